@@ -1,0 +1,3 @@
+#include "ZelvanorApp.h"
+
+wxIMPLEMENT_APP(ZelvanorApp);

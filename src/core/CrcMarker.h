@@ -1,0 +1,24 @@
+// The checksum trailer of the program's configuration files: appended after
+// the owner has written a file, checked before the file is parsed, so that a
+// file changed by hand or damaged can be reported.
+#pragma once
+
+#include <wx/string.h>
+
+enum CrcMarkerStyle
+{
+    CRC_MARKER_INI = 0, // "[CRC]\nCRC=%lu\n"
+    CRC_MARKER_XML = 1  // "<!-- CRC=%lu -->\n"
+};
+
+// Appends the marker to an existing file; false on any failure.
+bool WriteCrcMarker(const wxString& path, int style);
+
+// False when the file has no usable marker (callers then count it as valid);
+// otherwise true, with crcOk telling whether the text matches the marker.
+bool VerifyCrcMarker(const wxString& path, int style, bool& crcOk);
+
+// The text as it is written with its marker appended (line ends kept in the
+// file's own style). Owners that build their file in memory use it to write
+// the file and its marker in one atomic step.
+wxString AppendCrcMarker(const wxString& text, int style);

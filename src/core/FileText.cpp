@@ -1,0 +1,123 @@
+#include "FileText.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/convauto.h>
+#include <wx/filename.h>
+#include <wx/strconv.h>
+
+namespace
+{
+std::string Native(const wxString& path)
+{
+    return std::string(path.utf8_str());
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::atomic<unsigned> g_tempCounter{0};
+} // namespace
+
+bool FileText::Exists(const wxString& path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(Native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileText::ReadBytes(const wxString& path, std::string& bytes)
+{
+    bytes.clear();
+    FILE* f = ::fopen(Native(path).c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    char buffer[65536];
+    bool ok = true;
+    for (;;)
+    {
+        size_t n = ::fread(buffer, 1, sizeof buffer, f);
+        bytes.append(buffer, n);
+        if (n < sizeof buffer)
+        {
+            ok = ::ferror(f) == 0;
+            break;
+        }
+    }
+    return ::fclose(f) == 0 && ok;
+}
+
+wxString FileText::Decode(const std::string& bytes)
+{
+    if (bytes.empty())
+        return wxString();
+    // wxConvAuto looks for a byte-order mark, then tries UTF-8 and falls back
+    // to Latin-1.
+    wxConvAuto conv(wxFONTENCODING_ISO8859_1);
+    wxString text(bytes.data(), conv, bytes.size());
+    if (text.empty())
+        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    return text;
+}
+
+bool FileText::Read(const wxString& path, wxString& text)
+{
+    std::string bytes;
+    if (!ReadBytes(path, bytes))
+        return false;
+    text = Decode(bytes);
+    return true;
+}
+
+bool FileText::WriteAtomic(const wxString& path, const std::string& bytes, int newFileMode)
+{
+    if (path.empty())
+        return false;
+    wxFileName target(path);
+    wxString temp = target.GetPathWithSep() + "." + target.GetFullName() +
+                    wxString::Format(".tmp%ld_%u", static_cast<long>(::getpid()), g_tempCounter++);
+    std::string nativeTemp = Native(temp);
+    std::string nativeTarget = Native(path);
+
+    int fd = ::open(nativeTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
+    if (fd < 0)
+        return false;
+
+    // Keep the permissions of the file being replaced.
+    struct stat st;
+    if (::stat(nativeTarget.c_str(), &st) == 0)
+        (void)::fchmod(fd, st.st_mode & 07777);
+
+    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    ok = (::fsync(fd) == 0) && ok;
+    ok = (::close(fd) == 0) && ok;
+    if (ok)
+        ok = ::rename(nativeTemp.c_str(), nativeTarget.c_str()) == 0;
+    if (!ok)
+        ::unlink(nativeTemp.c_str());
+    return ok;
+}
+
+bool FileText::WriteAtomicUtf8(const wxString& path, const wxString& text, int newFileMode)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return WriteAtomic(path, std::string(utf8.data(), utf8.length()), newFileMode);
+}

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "CRC.h"
+#include "CrcMarker.h"
+#include "TempDir.h"
+#include "TestEnvironment.h"
+
+namespace
+{
+uint32_t ZlibCrc(const std::string& bytes)
+{
+    return static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+} // namespace
+
+TEST(Crc, BufferMatchesZlib)
+{
+    CRC crc;
+    EXPECT_EQ(0xCBF43926u, crc.CalcBuffer("123456789", 9));
+    std::string all;
+    for (int i = 0; i < 3000; ++i)
+        all += static_cast<char>((i * 7 + 3) & 0xFF);
+    for (size_t len : {size_t(1), size_t(2), size_t(255), size_t(256), all.size()})
+        EXPECT_EQ(ZlibCrc(all.substr(0, len)), crc.CalcBuffer(all.data(), len)) << "length " << len;
+}
+
+TEST(Crc, StringUsesLowByteOfEachCharacterAndStopsAtNul)
+{
+    CRC crc;
+    // é is 0xE9; the euro sign U+20AC contributes 0xAC.
+    const wxString text = wxString::FromUTF8("caf\xC3\xA9 \xE2\x82\xAC");
+    const std::string latin1Low = std::string("caf\xE9 \xAC");
+    EXPECT_EQ(ZlibCrc(latin1Low), crc.CalcString(text));
+
+    wxString withNul("ab");
+    withNul += wxUniChar(0);
+    withNul += "c";
+    EXPECT_EQ(crc.CalcString("ab"), crc.CalcString(withNul));
+}
+
+TEST(Crc, EmptyInputGivesZero)
+{
+    CRC crc;
+    EXPECT_EQ(0u, crc.CalcString(wxString()));
+    EXPECT_EQ(0u, crc.CalcString(wxString(wxUniChar(0), 3)));
+    EXPECT_EQ(0u, crc.CalcBuffer("abc", 0));
+    EXPECT_EQ(0u, crc.CalcBuffer(nullptr, 5));
+}
+
+TEST(Crc, CopiesHaveTheirOwnTable)
+{
+    CRC a;
+    CRC b(a);
+    CRC c;
+    c = a;
+    EXPECT_EQ(a.CalcBuffer("xyz", 3), b.CalcBuffer("xyz", 3));
+    EXPECT_EQ(a.CalcBuffer("xyz", 3), c.CalcBuffer("xyz", 3));
+    EXPECT_FALSE(a.IsBusy());
+}
+
+class CrcMarkerTest : public ZvnTest
+{
+protected:
+    wxString Write(const std::string& bytes)
+    {
+        const wxString path = Dir().File("file.txt");
+        WriteFileBytes(path, bytes);
+        return path;
+    }
+    static std::string Checksum(const std::string& text)
+    {
+        return std::to_string(ZlibCrc(text));
+    }
+};
+
+TEST_F(CrcMarkerTest, IniMarkerAppendsFinalLineEndAndTrailer)
+{
+    const wxString path = Write("a\nb");
+    ASSERT_TRUE(WriteCrcMarker(path, CRC_MARKER_INI));
+    EXPECT_EQ("a\nb\n[CRC]\nCRC=" + Checksum("a\nb\n") + "\n", ReadFileBytes(path));
+
+    bool ok = false;
+    ASSERT_TRUE(VerifyCrcMarker(path, CRC_MARKER_INI, ok));
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(CrcMarkerTest, XmlMarker)
+{
+    const wxString path = Write("<a/>\n");
+    ASSERT_TRUE(WriteCrcMarker(path, CRC_MARKER_XML));
+    EXPECT_EQ("<a/>\n<!-- CRC=" + Checksum("<a/>\n") + " -->\n", ReadFileBytes(path));
+    bool ok = false;
+    ASSERT_TRUE(VerifyCrcMarker(path, CRC_MARKER_XML, ok));
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(CrcMarkerTest, CrLfFilesKeepCrLfEverywhere)
+{
+    // One CR LF anywhere makes the whole file CR LF, the trailer included.
+    const wxString path = Write("a\r\nb\nc");
+    ASSERT_TRUE(WriteCrcMarker(path, CRC_MARKER_INI));
+    EXPECT_EQ("a\r\nb\r\nc\r\n[CRC]\r\nCRC=" + Checksum("a\nb\nc\n") + "\r\n", ReadFileBytes(path));
+    bool ok = false;
+    ASSERT_TRUE(VerifyCrcMarker(path, CRC_MARKER_INI, ok));
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(CrcMarkerTest, FileConvertedToCrLfLaterStillVerifies)
+{
+    const wxString path = Write("x=1\ny=2\n");
+    ASSERT_TRUE(WriteCrcMarker(path, CRC_MARKER_INI));
+    std::string bytes = ReadFileBytes(path), crlf;
+    for (char ch : bytes)
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    WriteFileBytes(path, crlf);
+    bool ok = false;
+    ASSERT_TRUE(VerifyCrcMarker(path, CRC_MARKER_INI, ok));
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(CrcMarkerTest, TamperedTextFailsTheCheck)
+{
+    const wxString path = Write("[Group]\nKey=1\n");
+    ASSERT_TRUE(WriteCrcMarker(path, CRC_MARKER_INI));
+    std::string bytes = ReadFileBytes(path);
+    bytes[bytes.find("Key=1") + 4] = '2';
+    WriteFileBytes(path, bytes);
+    bool ok = true;
+    ASSERT_TRUE(VerifyCrcMarker(path, CRC_MARKER_INI, ok));
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(CrcMarkerTest, UnusableMarkersReturnFalseAndLeaveFlag)
+{
+    const std::string sum = Checksum("a\n");
+    struct Case
+    {
+        const char* why;
+        std::string content;
+        int style;
+    } cases[] = {
+        {"no marker", "a\n", CRC_MARKER_INI},
+        {"text after the marker", "a\n[CRC]\nCRC=" + sum + "\nextra\n", CRC_MARKER_INI},
+        {"non-numeric marker", "a\n[CRC]\nCRC=12x\n", CRC_MARKER_INI},
+        {"number over 32 bits", "a\n[CRC]\nCRC=4294967296\n", CRC_MARKER_INI},
+        {"\"[CRC]\" inside a value splits early", "k=[CRC]x\n[CRC]\nCRC=" + sum + "\n", CRC_MARKER_INI},
+        {"unknown style", "a\n[CRC]\nCRC=" + sum + "\n", 7},
+        {"empty number", "a\n[CRC]\nCRC=\n", CRC_MARKER_INI},
+    };
+    for (const Case& c : cases)
+    {
+        const wxString path = Write(c.content);
+        bool flag = true;
+        EXPECT_FALSE(VerifyCrcMarker(path, c.style, flag)) << c.why;
+        EXPECT_TRUE(flag) << c.why;
+    }
+}
+
+TEST_F(CrcMarkerTest, MissingFileIsNotCreated)
+{
+    const wxString path = Dir().File("missing.ini");
+    bool flag = true;
+    EXPECT_FALSE(WriteCrcMarker(path, CRC_MARKER_INI));
+    EXPECT_FALSE(VerifyCrcMarker(path, CRC_MARKER_INI, flag));
+    EXPECT_FALSE(wxFileExists(path));
+}
+
+TEST_F(CrcMarkerTest, NonUtf8FileIsReadAsLatin1AndRewrittenAsUtf8)
+{
+    const wxString path = Write("name=caf\xE9\n");
+    ASSERT_TRUE(WriteCrcMarker(path, CRC_MARKER_INI));
+    EXPECT_EQ("name=caf\xC3\xA9\n[CRC]\nCRC=" + Checksum("name=caf\xE9\n") + "\n", ReadFileBytes(path));
+    bool ok = false;
+    ASSERT_TRUE(VerifyCrcMarker(path, CRC_MARKER_INI, ok));
+    EXPECT_TRUE(ok);
+}

@@ -1,0 +1,23 @@
+// The application object of the test programs: no window, toolkit asserts
+// become test failures and toolkit log output goes to stderr, so a test never
+// stops on a modal box.
+#pragma once
+
+#include <wx/app.h>
+
+class TestApp : public wxApp
+{
+public:
+    bool OnInit() override;
+};
+
+// Number of toolkit asserts seen so far (tests that expect one read it).
+int TestAssertCount();
+
+// While alive, toolkit asserts are counted but do not fail the test.
+class ScopedExpectAsserts
+{
+public:
+    ScopedExpectAsserts();
+    ~ScopedExpectAsserts();
+};

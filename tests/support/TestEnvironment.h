@@ -1,0 +1,41 @@
+// Process-wide test set-up: the program's folders point into a temporary
+// folder for the whole run, so a stray settings file beside a test binary or
+// in the real home folder changes nothing.
+#pragma once
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+
+class TestEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Points the executable, data, configuration and temporary folders and
+    // HOME into root (used by the fixture for each test, and once at start).
+    static void RedirectFolders(const wxString& root);
+
+private:
+    std::unique_ptr<TempDir> m_root;
+};
+
+// Base fixture for tests that touch files: a fresh HOME, executable folder,
+// data folder and temporary folder for each test.
+class ZvnTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    const TempDir& Dir() const { return *m_dir; }
+    wxString HomeDir() const;
+    wxString ExeDir() const;  // with separator
+    wxString DataDir() const; // with separator
+
+private:
+    std::unique_ptr<TempDir> m_dir;
+};

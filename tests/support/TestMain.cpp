@@ -1,0 +1,34 @@
+// Entry point of every test program: starts the toolkit (a display is needed,
+// which `make test` provides with Xvfb), then runs GoogleTest. Listing the
+// tests needs no display, so building and discovery work anywhere.
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+#include "TestApp.h"
+#include "TestEnvironment.h"
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
+            listing = true;
+    if (listing)
+        return RUN_ALL_TESTS();
+
+    wxApp::SetInstance(new TestApp());
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    {
+        std::fprintf(stderr, "The toolkit could not start; the tests need a display (run them under xvfb-run).\n");
+        return 1;
+    }
+    ::testing::AddGlobalTestEnvironment(new TestEnvironment());
+    const int result = RUN_ALL_TESTS();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

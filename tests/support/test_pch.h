@@ -1,0 +1,11 @@
+#pragma once
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <wx/wxprec.h>
+#include <wx/wx.h>
+#include <wx/filename.h>
+#include <wx/fileconf.h>
+#include <wx/thread.h>
+#include <string>
+#include <vector>
+#include <functional>
