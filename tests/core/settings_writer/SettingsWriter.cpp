@@ -18,9 +18,9 @@ int main(int argc, char** argv)
     for (long round = 0;; ++round)
     {
         // Every key carries the round number, so a file mixing two rounds shows.
-        for (int key = 0; key < 200; ++key)
+        for (int key = 0; key < 8; ++key)
             config->GetConfig()->Write(wxString::Format("/Data/Key%d", key),
-                                       wxString::Format("%ld-%s", round, wxString('x', 200 + key)));
+                                       wxString::Format("%ld-%s", round, wxString('x', 100000 + key)));
         config->GetConfig()->Write("/Data/Round", round);
         config->Flush();
         std::printf("%ld\n", round);

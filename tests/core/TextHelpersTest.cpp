@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "CsvHelpers.h"
+#include "TempDir.h"
+#include "TestEnvironment.h"
+#include "TextHelpers.h"
+
+namespace
+{
+wxString Show(const wxArrayString& list)
+{
+    wxString s;
+    for (const wxString& item : list)
+        s << "[" << item << "]";
+    return s;
+}
+
+wxString Show(const CsvRow& row)
+{
+    wxString s;
+    for (const wxString& field : row)
+        s << "[" << field << "]";
+    return s;
+}
+
+wxArrayString List(std::initializer_list<const char*> items)
+{
+    wxArrayString list;
+    for (const char* item : items)
+        list.Add(item);
+    return list;
+}
+} // namespace
+
+TEST(TextHelpers, SplitString)
+{
+    const struct
+    {
+        const char* text;
+        const char* delimiters;
+        bool trim;
+        const char* expected;
+    } cases[] = {
+        {" b | a |b|| ", "|", true, "[a][b][b]"},   // trimmed, empty dropped, sorted, duplicates kept
+        {"", "|", true, ""},                         // empty text
+        {"Zeta|alpha", "|", true, "[Zeta][alpha]"},  // upper case sorts first
+        {"a||b", "|", false, "[][a][b]"},            // empty token between delimiters
+        {"|a", "|", false, "[][a]"},                 // leading delimiter
+        {"a|", "|", false, "[a]"},                   // trailing delimiter gives no token
+        {"|||", "|", false, "[]"},                   // only delimiters: one empty token
+        {"b \t a", " \t", false, "[a][b]"},          // white-space delimiters merge
+        {"h2: v\th1: v", "\t", true, "[h1: v][h2: v]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wxString(c.expected), Show(SplitString(c.text, c.delimiters, c.trim))) << c.text;
+}
+
+TEST(TextHelpers, SplitResultStaysSorted)
+{
+    wxArrayString list = SplitString("c|a", "|", true);
+    list.Add("b");
+    EXPECT_EQ(wxString("[a][b][c]"), Show(list));
+    EXPECT_NE(wxNOT_FOUND, list.Index("c"));
+}
+
+TEST(TextHelpers, JoinStrings)
+{
+    EXPECT_EQ("a||b", JoinStrings(List({"a", "", "b"}), "|", false));
+    EXPECT_EQ("a|b", JoinStrings(List({"a", "", "b"}), "|", true));
+    EXPECT_EQ("b", JoinStrings(List({"", "b"}), "|", false));
+    EXPECT_EQ("b", JoinStrings(List({"", "b"}), "|", true));
+    EXPECT_EQ("a\tb", JoinStrings(List({" a ", "b "}), "\t", true));
+}
+
+TEST(TextHelpers, RemoveDuplicates)
+{
+    wxArrayString sorted = List({"a", "a", "b", "b", "b", "c"});
+    RemoveDuplicates(sorted);
+    EXPECT_EQ(wxString("[a][b][c]"), Show(sorted));
+    wxArrayString unsorted = List({"a", "b", "a"});
+    RemoveDuplicates(unsorted);
+    EXPECT_EQ(wxString("[a][b][a]"), Show(unsorted));
+    wxArrayString single = List({"x"});
+    RemoveDuplicates(single);
+    EXPECT_EQ(1u, single.size());
+}
+
+TEST(CsvHelpers, QuoteField)
+{
+    EXPECT_EQ("\"say \"\"hi\"\"\"", QuoteCsvField("say \"hi\""));
+    EXPECT_EQ("\"a;b\"", QuoteCsvField("a;b"));
+    EXPECT_EQ("line1line2", QuoteCsvField("line1\r\nline2"));
+    EXPECT_EQ(" a ", QuoteCsvField(" a "));
+    EXPECT_EQ("\"x;y\"", QuoteCsvField("x\n;y"));
+}
+
+TEST(CsvHelpers, ParseLine)
+{
+    const struct
+    {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"a;\"b;c\";\"d\"\"e\"", "[a][b;c][d\"e]"}, // quoted separator and doubled quote
+        {"\"ab\"c;d", "[ab][d]"},                  // text after a closing quote is lost
+        {"ab\"c;d", "[abc;d]"},                    // a quote opens quoting mid-field
+        {"", "[]"},                                // empty line: one empty field
+        {"a;", "[a][]"},                           // trailing separator
+        {";", "[][]"},
+        {"\"a\rb\";\"c\td\"", "[ab][c\td]"},       // CR dropped even in quotes, tab kept
+        {"\"unclosed;x", "[unclosed;x]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wxString::FromUTF8(c.expected), Show(ParseCsvLine(wxString::FromUTF8(c.line)))) << c.line;
+}
+
+class CsvFileTest : public ZvnTest
+{
+protected:
+    CsvTable Read(const std::string& bytes, CsvReadError& error, long& line, wxString& text)
+    {
+        const wxString path = Dir().File("t.csv");
+        WriteFileBytes(path, bytes);
+        line = -1;
+        return ReadCsvFile(path, error, line, text);
+    }
+};
+
+TEST_F(CsvFileTest, ColumnMismatchReportsLineAndKeepsEarlierRows)
+{
+    CsvReadError error;
+    long line;
+    wxString text;
+    // The empty line is not counted, the line of blanks is.
+    const CsvTable table = Read("h1;h2;h3\n\n1;2;3\n   \nx;y \t\n4;5;6\n", error, line, text);
+    EXPECT_EQ(CSV_ERROR_COLUMNS, error);
+    EXPECT_EQ(4, line);
+    EXPECT_EQ("x;y", text);
+    ASSERT_EQ(2u, table.size());
+    EXPECT_EQ("[1][2][3]", Show(table[1]));
+}
+
+TEST_F(CsvFileTest, BomAndCrLfReadLikePlainFile)
+{
+    CsvReadError e1, e2;
+    long l1, l2;
+    wxString t1, t2;
+    const CsvTable plain = Read("a;b\n\"x \";caf\xC3\xA9\n", e1, l1, t1);
+    const CsvTable bom = Read("\xEF\xBB\xBF" "a;b\r\n\"x \";caf\xC3\xA9\r\n", e2, l2, t2);
+    EXPECT_EQ(CSV_OK, e1);
+    EXPECT_EQ(CSV_OK, e2);
+    ASSERT_EQ(plain.size(), bom.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(Show(plain[i]), Show(bom[i]));
+    EXPECT_EQ(wxString::FromUTF8("[x ][caf\xC3\xA9]"), Show(plain[1])); // quoted blank survives
+}
+
+TEST_F(CsvFileTest, SkippedAndLatin1Lines)
+{
+    CsvReadError error;
+    long line;
+    wxString text;
+    const CsvTable table = Read("\"\"\nk;v\n;\nna\xEFve;x\n", error, line, text);
+    EXPECT_EQ(CSV_OK, error);
+    ASSERT_EQ(3u, table.size()); // the line of two quotes is skipped
+    EXPECT_EQ("[][]", Show(table[1]));
+    EXPECT_EQ(wxString::FromUTF8("[na\xC3\xAFve][x]"), Show(table[2]));
+    EXPECT_EQ(-1, line); // only set for column errors
+}
+
+TEST_F(CsvFileTest, MissingFile)
+{
+    CsvReadError error;
+    long line = -1;
+    wxString text;
+    EXPECT_TRUE(ReadCsvFile(Dir().File("none.csv"), error, line, text).empty());
+    EXPECT_EQ(CSV_ERROR_OPEN, error);
+}
