@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "ScriptedDesktop.h"
 #include "StandardDirs.h"
 
 void TestEnvironment::RedirectFolders(const wxString& root)
@@ -18,14 +19,21 @@ void TestEnvironment::RedirectFolders(const wxString& root)
     StandardDirs::SetTempDir(root + "/tmp");
 }
 
+TestEnvironment::TestEnvironment() = default;
+TestEnvironment::~TestEnvironment() = default;
+
 void TestEnvironment::SetUp()
 {
     m_root = std::make_unique<TempDir>("zvn-run");
     RedirectFolders(m_root->Path());
+    // Unless a test scripts the desktop itself, any file chooser, message
+    // box, browser or program start fails the test instead of happening.
+    m_desktop = std::make_unique<ScriptedDesktop>(true);
 }
 
 void TestEnvironment::TearDown()
 {
+    m_desktop.reset();
     StandardDirs::ClearOverrides();
     m_root.reset();
 }
