@@ -21,9 +21,11 @@ LogManager::SinkFactory& Factory()
 }
 } // namespace
 
-void LogManager::SetSinkFactory(SinkFactory factory)
+LogManager::SinkFactory LogManager::SetSinkFactory(SinkFactory factory)
 {
+    SinkFactory previous = std::move(Factory());
     Factory() = std::move(factory);
+    return previous;
 }
 
 LogManager::LogManager()

@@ -80,9 +80,9 @@ public:
     static wxString FormatLogLine(const wxDateTime& when, const wxString& text);
 
     // What the constructor creates as its sink; tests install a recorder.
-    // An empty function restores the log window.
+    // An empty function restores the log window. Returns the previous one.
     using SinkFactory = std::function<LogSink*()>;
-    static void SetSinkFactory(SinkFactory factory);
+    static SinkFactory SetSinkFactory(SinkFactory factory);
 
 private:
     void OnTimer(wxTimerEvent& event);

@@ -209,13 +209,13 @@ TEST(LogService, LastLinesReachTheSinkBeforeItIsDestroyed)
 {
     ASSERT_FALSE(LogManager::HasInstance());
     std::vector<wxString> calls;
-    LogManager::SetSinkFactory([&]() -> LogSink* { return new EventSink(calls); });
+    LogManager::SinkFactory previous = LogManager::SetSinkFactory([&]() -> LogSink* { return new EventSink(calls); });
     LogManager::Instance()->AddLog("working");
     LogManager::Instance()->Flush();
     LogManager::Instance()->AddCurlLog("bye curl\n");
     LogManager::Instance()->AddLog("Destroying LogManager. Good bye.");
     delete LogManager::Instance();
-    LogManager::SetSinkFactory(nullptr);
+    LogManager::SetSinkFactory(previous);
 
     EXPECT_FALSE(LogManager::HasInstance());
 
@@ -245,7 +245,10 @@ TEST_F(LogWindowTest, ServiceFeedsItsHiddenWindowAndStoresItsGeometryEarly)
 {
     LoadedSettings settings;
     ASSERT_FALSE(LogManager::HasInstance());
+    // The program's own sink: the log window.
+    LogManager::SinkFactory previous = LogManager::SetSinkFactory(nullptr);
     LogManager* service = LogManager::Instance();
+    LogManager::SetSinkFactory(previous);
     LogDlg* window = FindLogWindow();
     ASSERT_NE(nullptr, window);
     EXPECT_FALSE(window->IsShown());
@@ -260,6 +263,14 @@ TEST_F(LogWindowTest, ServiceFeedsItsHiddenWindowAndStoresItsGeometryEarly)
     EXPECT_TRUE(text.Contains("]: one\n000002: [")) << text.utf8_str();
     EXPECT_TRUE(text.EndsWith("]: two\n")) << text.utf8_str();
     EXPECT_EQ("== Info: hello\n", window->GetCurlLogText());
+
+    service->ShowLogDlg(nullptr, nullptr, true);
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_TRUE(window->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    service->SetLogDlgStayOnTop(false);
+    EXPECT_FALSE(window->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    service->Flush();
+    EXPECT_TRUE(window->GetLogText().Contains("to stay on top: No.")) << window->GetLogText().utf8_str();
 
     window->SetSize(40, 50, 420, 330);
     service->SaveLogDlgSettings();

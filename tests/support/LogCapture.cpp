@@ -44,7 +44,7 @@ LogCapture::LogCapture() : m_state(std::make_shared<State>())
     if (LogManager::HasInstance())
         delete LogManager::Instance();
     std::shared_ptr<State> state = m_state;
-    LogManager::SetSinkFactory([state]() -> LogSink* { return new CaptureSink(state); });
+    m_previousFactory = LogManager::SetSinkFactory([state]() -> LogSink* { return new CaptureSink(state); });
     LogManager::Instance();
 }
 
@@ -52,7 +52,7 @@ LogCapture::~LogCapture()
 {
     if (LogManager::HasInstance())
         delete LogManager::Instance();
-    LogManager::SetSinkFactory(nullptr);
+    LogManager::SetSinkFactory(m_previousFactory);
 }
 
 const std::vector<CapturedLog>& LogCapture::Entries()

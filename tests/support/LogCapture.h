@@ -1,7 +1,8 @@
 // Records what the program logs, in order, with level and kind, without a
 // log window. While a LogCapture lives, LogManager::Instance() is a fresh
 // logging service whose sink is this recorder; the destructor deletes that
-// service again.
+// service again. (Without a LogCapture, tests log into a sink that drops
+// everything, so no test builds the log window by accident.)
 //
 //   LogCapture log;
 //   DoSomething();
@@ -54,4 +55,5 @@ public:
 
 private:
     std::shared_ptr<State> m_state;
+    LogManager::SinkFactory m_previousFactory;
 };
