@@ -20,6 +20,7 @@ void HandleAssert(const wxString& file, int line, const wxString& func, const wx
     ADD_FAILURE_AT(static_cast<const char*>(file.utf8_str()), line)
         << "toolkit assert in " << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
 }
+
 // No real modal dialog ever opens in a test: it would wait for a user. Code
 // under test reaches modal windows through DesktopServices, which tests
 // script; anything that slips past fails the test and is cancelled.
