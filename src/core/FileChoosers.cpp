@@ -1,0 +1,113 @@
+#include "FileChoosers.h"
+
+#include <wx/confbase.h>
+#include <wx/filedlg.h>
+#include <wx/textctrl.h>
+
+#include "AppConfigManager.h"
+#include "DesktopServices.h"
+
+namespace
+{
+// -> AppConfigManager::GetFileDialogPath(name): both parts, or both empty
+// when either key is missing.
+void ReadChooserMemory(const wxString& name, wxString& dir, wxString& file)
+{
+    dir.clear();
+    file.clear();
+    AppConfigManager* store = AppConfigManager::Instance();
+    wxMutexLocker lock(store->GetMutex());
+    wxConfigBase* config = store->GetConfig();
+    if (config == nullptr)
+        return;
+    wxString d, f;
+    const bool hasDir = config->Read(wxString::Format("/%s/Dir", name), &d, wxEmptyString);
+    const bool hasFile = config->Read(wxString::Format("/%s/File", name), &f, wxEmptyString);
+    if (hasDir && hasFile)
+    {
+        dir = d;
+        file = f;
+    }
+}
+
+// -> AppConfigManager::SetFileDialogPath(name, path)
+void WriteChooserMemory(const wxString& name, const wxString& dir, const wxString& file)
+{
+    AppConfigManager* store = AppConfigManager::Instance();
+    wxMutexLocker lock(store->GetMutex());
+    wxConfigBase* config = store->GetConfig();
+    if (config == nullptr)
+        return;
+    config->Write(wxString::Format("/%s/Dir", name), dir);
+    config->Write(wxString::Format("/%s/File", name), file);
+}
+
+wxString Filter(const wxString& typeName, const char* pattern)
+{
+    return typeName + pattern;
+}
+
+wxString AllFiles()
+{
+    return _("All files") +
+           wxString::Format(" (%s)|%s", wxFileSelectorDefaultWildcardStr, wxFileSelectorDefaultWildcardStr);
+}
+
+bool Browse(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name, const wxString& prefix,
+            const wxString& filters, bool mustExist)
+{
+    FileChooserRequest request;
+    request.parent = parent;
+    request.title = title;
+    ReadChooserMemory(name, request.defaultDir, request.defaultFile);
+    request.wildcard = filters;
+    request.style = wxFD_OPEN | (mustExist ? wxFD_FILE_MUST_EXIST : 0);
+
+    FileChooserResult result;
+    if (!DesktopServices::Get().ChooseFile(request, result))
+        return false;
+    if (text != nullptr)
+        text->SetValue(prefix.empty() ? result.path : prefix + result.path);
+    WriteChooserMemory(name, result.directory, result.filename);
+    return true;
+}
+} // namespace
+
+bool BrowseFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name,
+                const wxString& prefix)
+{
+    return Browse(parent, text, title, name, prefix, AllFiles(), true);
+}
+
+bool BrowseWavFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name)
+{
+    return Browse(parent, text, title, name, wxEmptyString, Filter(_("WAV files"), " (*.wav)|*.wav|") + AllFiles(),
+                  true);
+}
+
+bool BrowseDbFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name)
+{
+    return Browse(parent, text, title, name, wxEmptyString, Filter(_("DB files"), " (*.db)|*.db|") + AllFiles(),
+                  false);
+}
+
+bool BrowseAccelFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name)
+{
+    return Browse(parent, text, title, name, wxEmptyString,
+                  Filter(_("Accelerator files"), " (*.accel)|*.accel|") + AllFiles(), false);
+}
+
+bool BrowseHtmlFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name)
+{
+    return Browse(parent, text, title, name, wxEmptyString,
+                  Filter(_("HTM files"), " (*.htm)|*.htm|") + Filter(_("HTML files"), " (*.html)|*.html|") +
+                      AllFiles(),
+                  false);
+}
+
+bool BrowseCertFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name)
+{
+    return Browse(parent, text, title, name, wxEmptyString,
+                  Filter(_("CRT files"), " (*.crt)|*.crt|") + Filter(_("PEM files"), " (*.pem)|*.pem|") + AllFiles(),
+                  false);
+}
