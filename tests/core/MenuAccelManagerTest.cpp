@@ -9,8 +9,10 @@
 #include <wx/menu.h>
 
 #include "CrcMarker.h"
+#include "LogCapture.h"
 #include "MenuAccelManager.h"
 #include "ScriptedDesktop.h"
+#include "ServiceStartup.h"
 #include "TempDir.h"
 #include "TestEnvironment.h"
 
@@ -592,4 +594,47 @@ TEST_F(MenuAccelTest, OtherTopLevelNodesSurviveASave)
     const std::string written = ReadFileBytes(path);
     EXPECT_NE(std::string::npos, written.find("<!-- kept by hand -->")) << written;
     EXPECT_EQ(written.find("CRC="), written.rfind("CRC=")) << written;
+}
+
+TEST_F(MenuAccelTest, StartUpReportsUnreadableAndChangedFiles)
+{
+    const std::string good = File(Accel("Save", "File", "", " flags=\"1\" keycode=\"75\"", "Save\tALT-K"));
+    std::string tampered = AppendCrcMarker(wxString::FromUTF8(good.c_str()), CRC_MARKER_XML).ToStdString();
+    tampered.replace(tampered.find("ALT-K"), 5, "ALT-J");
+    struct Row
+    {
+        const char* what;
+        bool exists;
+        std::string content;
+        bool loaded;
+        bool error;
+        bool crcOk;
+    };
+    const Row rows[] = {
+        {"first start without a file", false, "", false, false, true},
+        {"a readable file", true, good, true, false, true},
+        {"not well-formed", true, "<ZelvanorMenuAccel", false, true, true},
+        {"changed by hand", true, tampered, true, false, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        if (wxFileExists(path))
+            wxRemoveFile(path);
+        if (row.exists)
+        {
+            ASSERT_TRUE(WriteFileBytes(path, row.content));
+        }
+        menus = std::make_unique<Menus>();
+        LogCapture log;
+        EXPECT_EQ(row.loaded, InitMenuAccelerators(menus->bar.get(), menus->popup.get(), path));
+        EXPECT_EQ(row.error, log.Contains("Error initialising menu accelerators.", LOG_LEVEL_RED));
+        EXPECT_EQ(row.crcOk, log.Contains("Menu acceleration file CRC check: OK.", LOG_LEVEL_GREEN));
+        EXPECT_EQ(!row.crcOk, log.Contains("Menu acceleration file CRC check: FAILED.", LOG_LEVEL_YELLOW));
+        // Loaded files are applied, a broken one leaves the menu's own accelerator.
+        std::unique_ptr<wxAcceleratorEntry> accel(menus->Item(ID_SAVE)->GetAccel());
+        ASSERT_TRUE(accel);
+        EXPECT_EQ(row.loaded ? 1 : 2, accel->GetFlags());
+        delete MenuAccelManager::Instance();
+    }
 }

@@ -1,0 +1,14 @@
+// The start-up steps of the translation and accelerator services, as the
+// application object and the main window take them, kept out of the window
+// classes so that they can be run and checked on their own.
+#pragma once
+
+#include <wx/string.h>
+
+class wxMenu;
+class wxMenuBar;
+
+// Collects the menus' items, applies the accelerator file and logs the
+// outcome: an error when an existing file could not be read, then whether
+// its checksum marker matched. Returns MenuAccelManager::Init's result.
+bool InitMenuAccelerators(wxMenuBar* menuBar, wxMenu* popupMenu, const wxString& filePath);
