@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "MemorySecretStore.h"
 #include "StandardDirs.h"
 
 void TestEnvironment::RedirectFolders(const wxString& root)
@@ -22,6 +23,8 @@ void TestEnvironment::SetUp()
 {
     m_root = std::make_unique<TempDir>("zvn-run");
     RedirectFolders(m_root->Path());
+    // No test reaches the desktop's real keyring unless it asks for one.
+    SecretStore::SetDefault(std::make_shared<MemorySecretStore>());
 }
 
 void TestEnvironment::TearDown()
@@ -34,6 +37,7 @@ void ZvnTest::SetUp()
 {
     m_dir = std::make_unique<TempDir>();
     TestEnvironment::RedirectFolders(m_dir->Path());
+    SecretStore::SetDefault(std::make_shared<MemorySecretStore>());
 }
 
 void ZvnTest::TearDown()
