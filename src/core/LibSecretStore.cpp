@@ -27,8 +27,8 @@ const SecretSchema* Schema()
 
 std::mutex g_callLock;
 
-// Overwrites a converted secret before its buffer is freed.
-void Wipe(wxScopedCharBuffer& buffer)
+// Overwrites our copy of a converted secret before it is freed.
+void Wipe(wxCharBuffer& buffer)
 {
     if (buffer.data() != nullptr && buffer.length() > 0)
         std::memset(buffer.data(), 0, buffer.length());
@@ -72,9 +72,11 @@ bool LibSecretStore::Store(const wxString& name, const wxString& secret)
     std::lock_guard<std::mutex> lock(g_callLock);
     if (!Connect())
         return false;
-    const wxScopedCharBuffer key = name.utf8_str();
-    const wxScopedCharBuffer label = (AppConfigManager::GetAppName() + ": " + name).utf8_str();
-    wxScopedCharBuffer value = secret.utf8_str();
+    // Owned copies: a converted buffer may live only as long as its string.
+    const wxCharBuffer key(name.utf8_str());
+    const wxString labelText = AppConfigManager::GetAppName() + ": " + name;
+    const wxCharBuffer label(labelText.utf8_str());
+    wxCharBuffer value(secret.utf8_str());
     GError* error = nullptr;
     const gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.data(), value.data(),
                                                    nullptr, &error, "application",
@@ -94,7 +96,7 @@ SecretStore::LookupResult LibSecretStore::Lookup(const wxString& name, wxString&
     std::lock_guard<std::mutex> lock(g_callLock);
     if (!Connect())
         return SECRET_UNAVAILABLE;
-    const wxScopedCharBuffer key = name.utf8_str();
+    const wxCharBuffer key(name.utf8_str());
     GError* error = nullptr;
     gchar* value = secret_password_lookup_sync(Schema(), nullptr, &error, "application",
                                                static_cast<const char*>(AppConfigManager::GetAppName().utf8_str()),
@@ -118,7 +120,7 @@ bool LibSecretStore::Remove(const wxString& name)
     std::lock_guard<std::mutex> lock(g_callLock);
     if (!Connect())
         return false;
-    const wxScopedCharBuffer key = name.utf8_str();
+    const wxCharBuffer key(name.utf8_str());
     GError* error = nullptr;
     secret_password_clear_sync(Schema(), nullptr, &error, "application",
                                static_cast<const char*>(AppConfigManager::GetAppName().utf8_str()), "key",
