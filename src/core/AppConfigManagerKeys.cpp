@@ -185,6 +185,7 @@ wxString AppConfigManager::GetTranslationActive() { return ReadText(K::Translati
 
 bool AppConfigManager::SetTranslationActive(const wxString& name, int mode)
 {
+    wxMutexLocker lock(m_mutex);
     if (mode == 0)
         return WriteText(K::TranslationActive, K::TranslationDefault);
     if (mode == 1)

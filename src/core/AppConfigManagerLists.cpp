@@ -300,6 +300,7 @@ void AppConfigManager::GetIdentifiers(wxArrayString& domains, wxArrayString& ide
 
 bool AppConfigManager::FindIdentifier(const wxString& domain, wxString& identifier)
 {
+    wxMutexLocker lock(m_mutex);
     wxArrayString domains, identifiers;
     GetIdentifiers(domains, identifiers);
     for (size_t i = 0; i < domains.size(); ++i)

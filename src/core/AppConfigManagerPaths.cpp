@@ -165,6 +165,7 @@ bool AppConfigManager::SetTempDir(const wxString& path, bool portable)
 
 bool AppConfigManager::TempDirExists()
 {
+    wxMutexLocker lock(m_mutex);
     const wxString dir = ReadText(K::TempDir);
     return dir.empty() || wxDirExists(dir);
 }
@@ -293,26 +294,22 @@ void AppConfigManager::ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstall
 
 bool AppConfigManager::CheckKillFile()
 {
-    if (!GetKillFileEnabled())
+    wxMutexLocker lock(m_mutex);
+    if (!GetKillFileEnabled() || m_config == nullptr)
         return false;
     wxString folder;
+    if (m_portable)
     {
-        wxMutexLocker lock(m_mutex);
-        if (m_config == nullptr)
-            return false;
-        if (m_portable)
-        {
-            folder = StandardDirs::GetExecutableDir();
-        }
-        else
-        {
-            // Outside portable mode: the folder of the settings file, where
-            // the user finds "Zelvanor.ini" (not the working folder, which
-            // depends on how the program was started).
-            wxFileName file(m_configFile);
-            file.Normalize(wxPATH_NORM_ABSOLUTE | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE);
-            folder = file.GetPathWithSep();
-        }
+        folder = StandardDirs::GetExecutableDir();
+    }
+    else
+    {
+        // Outside portable mode: the folder of the settings file, where the
+        // user finds "Zelvanor.ini" (not the working folder, which depends on
+        // how the program was started).
+        wxFileName file(m_configFile);
+        file.Normalize(wxPATH_NORM_ABSOLUTE | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE);
+        folder = file.GetPathWithSep();
     }
     const wxString path = folder + DataFileName("kill");
     if (!wxFileExists(path))
@@ -326,6 +323,7 @@ bool AppConfigManager::CheckKillFile()
 
 int AppConfigManager::GetRegExCompileFlags()
 {
+    wxMutexLocker lock(m_mutex);
     int flags = wxRE_EXTENDED;
     switch (GetRegExFlavour())
     {
@@ -347,6 +345,7 @@ int AppConfigManager::GetRegExCompileFlags()
 
 int AppConfigManager::GetRegExMatchFlags()
 {
+    wxMutexLocker lock(m_mutex);
     int flags = 0;
     if (GetRegExNotBOL())
         flags |= wxRE_NOTBOL;

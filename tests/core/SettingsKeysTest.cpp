@@ -2,6 +2,7 @@
 // key definitions: defaults, recording of defaults, range and list checks,
 // unreadable values, environment-variable expansion and the choice setters.
 #include <climits>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -541,4 +542,39 @@ TEST_F(SettingsKeysTest, EveryProxyKindOfTheDialogSurvivesTheGetter)
         ASSERT_TRUE(store.GetProxyType(type));
         EXPECT_EQ(0, ProxyTypeToPosition(type)) << "stored " << stored << " shows HTTP";
     }
+}
+
+// Download threads read the dump switches and the temporary folder while the
+// GUI thread writes; a read of a missing key records it, so reads write too.
+TEST_F(SettingsKeysTest, ConcurrentReadsAndWritesKeepEveryRecordedKey)
+{
+    AppConfigManager& store = Open();
+    const int kThreads = 4;
+    const long kKeysPerThread = 300;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        workers.emplace_back([&store, t] {
+            for (long i = 0; i < kKeysPerThread; ++i)
+            {
+                long count = 0;
+                store.GetIgnoreHitCount(t * kKeysPerThread + i + 1, count); // records 0
+                store.GetLogTagErrors();
+                if (i % 50 == 0)
+                    store.GetTempDir();
+            }
+        });
+    }
+    for (long i = 1; i <= 300; ++i)
+    {
+        store.SetTool(i, wxString::Format("tool%ld", i), "cmd");
+        if (i % 100 == 0)
+            store.Flush();
+    }
+    for (std::thread& w : workers)
+        w.join();
+    for (long n = 1; n <= kThreads * kKeysPerThread; ++n)
+        ASSERT_EQ("0", Raw(wxString::Format("/Ignores/HitCount%ld", n))) << n;
+    wxString id, command;
+    EXPECT_TRUE(store.GetTool(300, id, command));
 }
