@@ -124,35 +124,14 @@ TEST_F(ProxyPasswordTest, MissingKeyIsNotRecordedAndEmptyPasswordClears)
 class DesktopKeyringTest : public SettingsTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_keyring = new PrivateKeyring();
-        if (!s_keyring->Start(s_why))
-        {
-            delete s_keyring;
-            s_keyring = nullptr;
-        }
-    }
-
-    static void TearDownTestSuite()
-    {
-        delete s_keyring; // stops both daemons
-        s_keyring = nullptr;
-    }
-
     void SetUp() override
     {
         SettingsTest::SetUp();
-        if (s_keyring == nullptr)
-            GTEST_SKIP() << "no private keyring: " << s_why;
+        std::string why;
+        if (PrivateKeyring::Shared(why) == nullptr)
+            GTEST_SKIP() << "no private keyring: " << why;
     }
-
-    static PrivateKeyring* s_keyring;
-    static std::string s_why;
 };
-
-PrivateKeyring* DesktopKeyringTest::s_keyring = nullptr;
-std::string DesktopKeyringTest::s_why;
 
 TEST_F(DesktopKeyringTest, StoreLookUpAndRemove)
 {
@@ -177,6 +156,7 @@ TEST_F(DesktopKeyringTest, StoreLookUpAndRemove)
 TEST_F(DesktopKeyringTest, ProxyPasswordRoundTripAcrossRestarts)
 {
     auto keyring = std::make_shared<LibSecretStore>();
+    ASSERT_TRUE(keyring->Remove("/Misc/ProxyPassword")); // whatever an earlier test left
     AppConfigManager& store = Open(kLegacyFile);
     store.SetSecretStore(keyring);
     EXPECT_EQ("plain-old", store.GetProxyPassword());
@@ -195,6 +175,9 @@ TEST_F(DesktopKeyringTest, ProxyPasswordRoundTripAcrossRestarts)
 // keeps the password out of the settings file.
 TEST(DesktopKeyringUnreachable, SetProxyPasswordFailsWithoutWritingTheFile)
 {
+    if (PrivateKeyring::SharedTried())
+        GTEST_SKIP() << "this process is bound to the private keyring's bus; the test needs a process of its own "
+                        "(as CTest runs it)";
     TempDir dir("zvn-nobus");
     const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     const std::string saved = old ? old : "";

@@ -1,5 +1,6 @@
 #include "PrivateKeyring.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -8,7 +9,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,11 +25,35 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// Starts a program (looked up in PATH, no shell) with the given stdin and
-// stdout/stderr descriptors (-1 keeps the test's own).
+// The full path of a program found in PATH, or empty.
+std::string FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size())
+    {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+// Starts a program (no shell) with the given stdin and stdout/stderr
+// descriptors (-1 keeps the test's own). The child is killed when the test
+// process dies, so a crashing test leaves no daemon behind.
 pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int in, int out, int err,
             std::string& why)
 {
+    const std::string program = FindProgram(args[0]);
+    if (program.empty())
+    {
+        why = args[0] + " is not installed";
+        return -1;
+    }
     std::vector<char*> argv;
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -38,21 +63,23 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (in >= 0)
-        posix_spawn_file_actions_adddup2(&actions, in, 0);
-    if (out >= 0)
-        posix_spawn_file_actions_adddup2(&actions, out, 1);
-    if (err >= 0)
-        posix_spawn_file_actions_adddup2(&actions, err, 2);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0)
     {
-        why = args[0] + " could not be started: " + std::strerror(rc);
+        why = std::string("fork failed: ") + std::strerror(errno);
         return -1;
+    }
+    if (pid == 0)
+    {
+        // Only async-signal-safe calls from here on.
+        if ((in >= 0 && ::dup2(in, 0) < 0) || (out >= 0 && ::dup2(out, 1) < 0) || (err >= 0 && ::dup2(err, 2) < 0))
+            ::_exit(127);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
     }
     return pid;
 }
@@ -124,6 +151,31 @@ bool KeyringReady(GDBusConnection* bus)
     return ready;
 }
 } // namespace
+
+namespace
+{
+bool g_sharedTried = false;
+} // namespace
+
+bool PrivateKeyring::SharedTried()
+{
+    return g_sharedTried;
+}
+
+PrivateKeyring* PrivateKeyring::Shared(std::string& why)
+{
+    static std::unique_ptr<PrivateKeyring> shared;
+    static std::string failure;
+    if (!g_sharedTried)
+    {
+        g_sharedTried = true;
+        shared = std::make_unique<PrivateKeyring>();
+        if (!shared->Start(failure))
+            shared.reset();
+    }
+    why = failure;
+    return shared.get();
+}
 
 PrivateKeyring::PrivateKeyring() = default;
 

@@ -1,7 +1,8 @@
 // A real desktop keyring for tests: a private D-Bus session bus and an
 // unlocked gnome-keyring-daemon on it, both started by the test and stopped
-// again by Stop() or the destructor. While it runs, the process's
-// DBUS_SESSION_BUS_ADDRESS points at the private bus.
+// again by Stop() or the destructor (and killed with the test process should
+// it crash). While it runs, the process's DBUS_SESSION_BUS_ADDRESS points at
+// the private bus.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,15 @@ class TempDir;
 class PrivateKeyring
 {
 public:
+    // The keyring of this test process, started on first use and stopped at
+    // exit. Tests use this one: GIO keeps the process's session connection
+    // once it was used, so a second bus in the same process is never reached.
+    // Null, with the reason, when it cannot start.
+    static PrivateKeyring* Shared(std::string& why);
+    // Whether this process has tried to start the shared keyring (and so
+    // may be bound to its bus).
+    static bool SharedTried();
+
     PrivateKeyring();
     ~PrivateKeyring();
     PrivateKeyring(const PrivateKeyring&) = delete;
