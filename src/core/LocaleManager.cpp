@@ -6,13 +6,12 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
+#include "SettingKeys.h"
 #include "StandardDirs.h"
 
-const char* const LocaleManager::DefaultLanguage = "[default]";
-const char* const LocaleManager::SystemLanguage = "[system]";
 const char* const LocaleManager::CatalogName = "Zelvanor";
 
-LocaleManager::LocaleManager() : m_activeLanguage(DefaultLanguage)
+LocaleManager::LocaleManager() : m_activeLanguage(SettingKeys::TranslationDefault)
 {
     // A missing catalogue or locale is reported by the results alone, never by
     // a toolkit message box (wxLogNull only mutes this thread off the GUI one).
@@ -131,6 +130,6 @@ bool LocaleManager::SetSystemLanguage()
         return false;
     if (!SetLanguage(wxLocale::GetLanguageInfo(wxLANGUAGE_DEFAULT)))
         return false;
-    m_activeLanguage = SystemLanguage;
+    m_activeLanguage = SettingKeys::TranslationSystem;
     return true;
 }

@@ -20,18 +20,15 @@ public:
 
     // The languages whose folder holds the program's catalogue, sorted.
     wxArrayString GetAvailableLanguages() const;
-    // "[default]" before a selection, "[system]" after SetSystemLanguage,
-    // else the canonical name of the selected language.
+    // "[default]" before a selection, "[system]" after SetSystemLanguage
+    // (the values "/Translation/Active" holds for these), else the canonical
+    // name of the selected language.
     wxString GetActiveLanguage() const;
 
     bool SetLanguage(const wxLanguageInfo* info);
     bool SetLanguageByName(const wxString& name);
     bool SetSystemLanguage();
 
-    // The values of "/Translation/Active" for no translation and for the
-    // system's language.
-    static const char* const DefaultLanguage;
-    static const char* const SystemLanguage;
     // The program's catalogue.
     static const char* const CatalogName;
 

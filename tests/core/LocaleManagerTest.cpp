@@ -12,6 +12,8 @@
 #include <wx/intl.h>
 #include <wx/translation.h>
 
+#include "AppConfigManager.h"
+#include "LoadedSettings.h"
 #include "LocaleManager.h"
 #include "LogCapture.h"
 #include "MenuAccelManager.h"
@@ -224,5 +226,99 @@ TEST_F(LocaleManagerTest, ASelectionThatFailsLeavesNoLocale)
         EXPECT_EQ("[default]", locale.GetActiveLanguage());
         EXPECT_EQ(before, CurrentCLocale());
         EXPECT_EQ("Error", _("Error"));
+    }
+}
+
+namespace
+{
+// The application object's start-up selection, over the settings store and
+// the process-wide translation manager.
+class StartupLanguageTest : public LocaleManagerTest
+{
+protected:
+    void TearDown() override
+    {
+        delete LocaleManager::Instance();
+        settings.reset();
+        LocaleManagerTest::TearDown();
+    }
+    void Configure(bool enabled, const wxString& active)
+    {
+        settings.reset(); // before the next one: each deletes the store it finds
+        settings = std::make_unique<LoadedSettings>();
+        settings->Store()->SetTranslationEnabled(enabled);
+        settings->Store()->SetTranslationActive(active, 2);
+    }
+    std::unique_ptr<LoadedSettings> settings;
+};
+} // namespace
+
+TEST_F(StartupLanguageTest, TheSettingsOrTheSwitchSelectTheLanguage)
+{
+    NeedGermanLocale();
+    InstallGerman();
+    ScopedEnv all("LC_ALL", "de_DE.UTF-8"); // the system's language is German
+    struct Row
+    {
+        const char* what;
+        bool translateSwitch;
+        bool enabled;
+        const char* active;
+        bool selected;
+        const char* activeLanguage;
+        bool enabledAfter;
+    };
+    const Row rows[] = {
+        {"switched off", false, false, "de_DE", false, "[default]", false},
+        {"the built-in language", false, true, "[default]", false, "[default]", true},
+        {"nothing chosen", false, true, "", false, "[default]", true},
+        {"German by name", false, true, "de_DE", true, "de_DE", true},
+        {"the system's language", false, true, "[system]", true, "[system]", true},
+        {"the switch overrides the settings", true, false, "[default]", true, "[system]", false},
+        {"a language without catalogue", false, true, "fr_FR", false, "[default]", false},
+        {"a name in other letter case", false, true, "DE_de", false, "[default]", false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Configure(row.enabled, row.active);
+        EXPECT_EQ(row.selected, SelectStartupLanguage(row.translateSwitch));
+        EXPECT_EQ(row.activeLanguage, LocaleManager::Instance()->GetActiveLanguage());
+        EXPECT_EQ(row.enabledAfter, settings->Store()->GetTranslationEnabled());
+        EXPECT_EQ(row.selected ? "Fehler" : "Error", _("Error"));
+
+        LogCapture log;
+        LogTranslationState();
+        if (row.enabledAfter)
+        {
+            const wxString active = *row.active ? row.active : "(not setup)";
+            const wxString expected =
+                row.selected ? wxString::FromUTF8("Übersetzung ist eingeschaltet und eingestellt auf: '") + active +
+                                   "' (derzeit aktiv = '" + row.activeLanguage + "')"
+                             : "Translation is enabled and setup to: '" + active + "' (currently active = '" +
+                                   row.activeLanguage + "')";
+            EXPECT_TRUE(log.Contains(expected)) << expected;
+        }
+        else
+        {
+            EXPECT_TRUE(log.Contains(row.selected ? wxString::FromUTF8("Übersetzung ist ausgeschaltet.")
+                                                  : wxString("Translation is disabled.")));
+        }
+
+        delete LocaleManager::Instance();
+        wxTranslations::Set(nullptr);
+    }
+}
+
+TEST_F(StartupLanguageTest, WithoutCataloguesTheSettingIsSwitchedOff)
+{
+    for (const char* active : {"de_DE", "[system]"})
+    {
+        SCOPED_TRACE(active);
+        Configure(true, active);
+        EXPECT_FALSE(SelectStartupLanguage(false));
+        EXPECT_EQ("[default]", LocaleManager::Instance()->GetActiveLanguage());
+        EXPECT_FALSE(settings->Store()->GetTranslationEnabled());
+        delete LocaleManager::Instance();
     }
 }
