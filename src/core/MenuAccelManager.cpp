@@ -35,7 +35,8 @@ int32_t IntAttribute(const wxXmlNode* element, const wxString& name)
 {
     wxString text;
     long value = 0;
-    if (!element->GetAttribute(name, &text) || !text.ToLong(&value, 10) || value < INT32_MIN || value > INT32_MAX)
+    if (!element->GetAttribute(name, &text) || !text.ToLong(&value, 10) || value < INT32_MIN ||
+        value > INT32_MAX)
         return -1;
     return static_cast<int32_t>(value);
 }
@@ -84,7 +85,8 @@ bool MenuAccelManager::Init(wxMenuBar* menuBar, wxMenu* popupMenu, const wxStrin
 
 void MenuAccelManager::CollectMenuItems(wxMenu* menu, const wxString& parent, const wxString& group)
 {
-    for (wxMenuItemList::compatibility_iterator node = menu->GetMenuItems().GetFirst(); node; node = node->GetNext())
+    for (wxMenuItemList::compatibility_iterator node = menu->GetMenuItems().GetFirst(); node;
+         node = node->GetNext())
     {
         wxMenuItem* item = node->GetData();
         if (wxMenu* subMenu = item->GetSubMenu())
@@ -176,8 +178,8 @@ bool MenuAccelManager::ApplyAccel(const MenuAccelEntry& record)
     for (size_t i = 0; i < m_entries.size(); ++i)
     {
         const MenuAccelEntry& entry = m_entries[i];
-        if (entry.parent == record.parent && entry.group == record.group && entry.label_text == record.label_text &&
-            entry.label != record.label)
+        if (entry.parent == record.parent && entry.group == record.group &&
+            entry.label_text == record.label_text && entry.label != record.label)
         {
             index = i;
             break;
@@ -335,7 +337,8 @@ bool MenuAccelManager::IsPopup(const MenuAccelEntry& entry) const
     return entry.parent == PopupParent;
 }
 
-bool MenuAccelManager::HasAccelConflict(size_t index, bool alt, bool ctrl, bool shift, bool cmd, int32_t keycode) const
+bool MenuAccelManager::HasAccelConflict(size_t index, bool alt, bool ctrl, bool shift, bool cmd,
+                                        int32_t keycode) const
 {
     if (index >= m_entries.size())
         return true;
@@ -369,8 +372,8 @@ wxString MenuAccelManager::AccelText(bool alt, bool ctrl, bool shift, bool cmd, 
         cmd = false;
     }
     wxString text;
-    for (const auto& [set, name] : {std::pair<bool, const char*>{alt, "ALT"}, {ctrl, "CTRL"}, {shift, "SHIFT"},
-                                    {cmd, "CMD"}})
+    for (const auto& [set, name] :
+         {std::pair<bool, const char*>{alt, "ALT"}, {ctrl, "CTRL"}, {shift, "SHIFT"}, {cmd, "CMD"}})
     {
         if (!set)
             continue;
@@ -380,7 +383,8 @@ wxString MenuAccelManager::AccelText(bool alt, bool ctrl, bool shift, bool cmd, 
     return text + keyName;
 }
 
-bool MenuAccelManager::SetAccel(size_t index, bool alt, bool ctrl, bool shift, bool cmd, const wxString& keyName)
+bool MenuAccelManager::SetAccel(size_t index, bool alt, bool ctrl, bool shift, bool cmd,
+                                const wxString& keyName)
 {
     if (index >= m_entries.size() || m_entries[index].item == nullptr)
         return false;
@@ -391,7 +395,8 @@ bool MenuAccelManager::SetAccel(size_t index, bool alt, bool ctrl, bool shift, b
     const bool popup = IsPopup(m_entries[index]);
     std::vector<MenuAccelEntry*> targets{&m_entries[index]};
     for (MenuAccelEntry& entry : m_entries)
-        if (IsPopup(entry) != popup && entry.item != nullptr && entry.label_text == m_entries[index].label_text)
+        if (IsPopup(entry) != popup && entry.item != nullptr &&
+            entry.label_text == m_entries[index].label_text)
             targets.push_back(&entry);
 
     if (keyName.empty())
@@ -445,9 +450,10 @@ wxString MenuAccelManager::KeyCodeToName(int32_t keycode, bool allowDigits)
     if (keycode >= WXK_F1 && keycode <= WXK_F24)
         return wxString::Format("F%d", static_cast<int>(keycode - WXK_F1 + 1));
 
-    ShowMessageBox(wxString::Format(_("The key '%s' (%d) is not supported as an accelerator directly.\nYou may try "
-                                      "with an active modifier like ALT or CTRL instead."),
-                                    CharacterOf(keycode), static_cast<int>(keycode)),
-                   _("Error"), wxOK | wxICON_WARNING, nullptr);
+    ShowMessageBox(
+        wxString::Format(_("The key '%s' (%d) is not supported as an accelerator directly.\nYou may try "
+                           "with an active modifier like ALT or CTRL instead."),
+                         CharacterOf(keycode), static_cast<int>(keycode)),
+        _("Error"), wxOK | wxICON_WARNING, nullptr);
     return wxString();
 }

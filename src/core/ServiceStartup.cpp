@@ -48,8 +48,8 @@ void LogTranslationState()
     wxString active = settings->GetTranslationActive();
     if (active.empty())
         active = _("(not setup)");
-    log->AddLog(wxString::Format(_("Translation is enabled and setup to: '%s' (currently active = '%s')"), active,
-                                 LocaleManager::Instance()->GetActiveLanguage()));
+    log->AddLog(wxString::Format(_("Translation is enabled and setup to: '%s' (currently active = '%s')"),
+                                 active, LocaleManager::Instance()->GetActiveLanguage()));
 }
 
 bool InitMenuAccelerators(wxMenuBar* menuBar, wxMenu* popupMenu, const wxString& filePath)

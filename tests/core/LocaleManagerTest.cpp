@@ -76,7 +76,8 @@ protected:
         ASSERT_FALSE(catalogue.empty()) << "the build compiles resources/locale/de_DE.po";
         ASSERT_TRUE(WriteFileBytes(dir + "/Zelvanor.mo", catalogue));
     }
-    void WriteCatalogue(const wxString& relativePath, const std::map<std::string, std::string>& messages) const
+    void WriteCatalogue(const wxString& relativePath,
+                        const std::map<std::string, std::string>& messages) const
     {
         const wxFileName file(LocaleDir() + relativePath);
         ASSERT_TRUE(wxFileName::Mkdir(file.GetPath(), 0777, wxPATH_MKDIR_FULL));
@@ -92,10 +93,7 @@ protected:
         manager = std::make_unique<LocaleManager>();
         return *manager;
     }
-    static std::string CurrentCLocale()
-    {
-        return std::setlocale(LC_ALL, nullptr);
-    }
+    static std::string CurrentCLocale() { return std::setlocale(LC_ALL, nullptr); }
 
     std::unique_ptr<LocaleManager> manager;
 };
@@ -293,8 +291,8 @@ TEST_F(StartupLanguageTest, TheSettingsOrTheSwitchSelectTheLanguage)
         {
             const wxString active = *row.active ? row.active : "(not setup)";
             const wxString expected =
-                row.selected ? wxString::FromUTF8("Übersetzung ist eingeschaltet und eingestellt auf: '") + active +
-                                   "' (derzeit aktiv = '" + row.activeLanguage + "')"
+                row.selected ? wxString::FromUTF8("Übersetzung ist eingeschaltet und eingestellt auf: '") +
+                                   active + "' (derzeit aktiv = '" + row.activeLanguage + "')"
                              : "Translation is enabled and setup to: '" + active + "' (currently active = '" +
                                    row.activeLanguage + "')";
             EXPECT_TRUE(log.Contains(expected)) << expected;

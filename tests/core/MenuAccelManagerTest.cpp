@@ -126,8 +126,8 @@ protected:
     static std::string Accel(const char* labelText, const char* parent, const char* group, const char* attrs,
                              const char* label)
     {
-        return std::string("  <Accel label_text=\"") + labelText + "\" parent=\"" + parent + "\" group=\"" + group +
-               "\"" + attrs + ">" + label + "</Accel>\n";
+        return std::string("  <Accel label_text=\"") + labelText + "\" parent=\"" + parent + "\" group=\"" +
+               group + "\"" + attrs + ">" + label + "</Accel>\n";
     }
     static std::string File(const std::string& body)
     {
@@ -217,7 +217,8 @@ TEST_F(MenuAccelTest, SettingAnAcceleratorReachesTheTwinAndConflictsPerScope)
 
     // Taken for every other entry of either scope, not for the two themselves.
     for (size_t i = 0; i < E_COUNT; ++i)
-        EXPECT_EQ(i != E_COPY && i != E_POP_COPY, manager->HasAccelConflict(i, true, false, true, false, 'K')) << i;
+        EXPECT_EQ(i != E_COPY && i != E_POP_COPY, manager->HasAccelConflict(i, true, false, true, false, 'K'))
+            << i;
     EXPECT_FALSE(manager->HasAccelConflict(E_NEW, true, false, false, false, 'K')); // other modifiers
     EXPECT_TRUE(manager->HasAccelConflict(E_COUNT, false, false, false, false, 'Q'));
 
@@ -269,24 +270,24 @@ TEST_F(MenuAccelTest, KeyCodesPrintAsNames)
         bool message;
     };
     const Row rows[] = {
-        {-1, true, "", false},        // negative: no key
-        {'a', false, "a", false},     // letters keep their case
-        {'z', true, "z", false},      //
-        {'A', false, "A", false},     //
-        {'Z', false, "Z", false},     //
-        {'5', true, "5", false},      // a digit with ALT or CTRL
-        {'0', true, "0", false},      //
-        {'5', false, "", true},       // a digit alone is refused with a message
-        {WXK_SHIFT, false, "", false}, // modifier keys: silently nothing
-        {WXK_ALT, true, "", false},   //
-        {WXK_CONTROL, false, "", false},
-        {WXK_F1, false, "F1", false}, // 340
-        {351, false, "F12", false},   //
-        {WXK_F24, true, "F24", false}, // 363
-        {364, true, "", true},        // past F24
-        {WXK_DELETE, true, "", true}, // named keys the store cannot name
-        {'@', true, "", true},        //
-        {'{', true, "", true},        // just past z
+        {-1, true, "", false},           // negative: no key
+        {'a', false, "a", false},        // letters keep their case
+        {'z', true, "z", false},         //
+        {'A', false, "A", false},        //
+        {'Z', false, "Z", false},        //
+        {'5', true, "5", false},         // a digit with ALT or CTRL
+        {'0', true, "0", false},         //
+        {'5', false, "", true},          // a digit alone is refused with a message
+        {WXK_SHIFT, false, "", false},   // modifier keys: silently nothing
+        {WXK_ALT, true, "", false},      //
+        {WXK_CONTROL, false, "", false}, //
+        {WXK_F1, false, "F1", false},    // 340
+        {351, false, "F12", false},      //
+        {WXK_F24, true, "F24", false},   // 363
+        {364, true, "", true},           // past F24
+        {WXK_DELETE, true, "", true},    // named keys the store cannot name
+        {'@', true, "", true},           //
+        {'{', true, "", true},           // just past z
     };
     size_t messages = 0;
     for (const Row& row : rows)
@@ -347,7 +348,8 @@ TEST_F(MenuAccelTest, KeyNamesParseAsTheToolkitReadsThem)
     // Names the toolkit refuses change nothing.
     for (const char* refused : {"F25", "\xc3\xa4", "NOSUCHKEY"})
     {
-        EXPECT_FALSE(manager->SetAccel(E_CLEAR, false, true, false, false, wxString::FromUTF8(refused))) << refused;
+        EXPECT_FALSE(manager->SetAccel(E_CLEAR, false, true, false, false, wxString::FromUTF8(refused)))
+            << refused;
         EXPECT_EQ("Clear list\tALT-CTRL-SHIFT-A", Entry(E_CLEAR).label);
     }
     EXPECT_FALSE(manager->SetAccel(E_COUNT, false, true, false, false, "A"));
@@ -370,15 +372,19 @@ TEST_F(MenuAccelTest, ChangedAcceleratorsRoundTripThroughTheFile)
     ASSERT_TRUE(manager->Save(wxEmptyString));
     const std::string saved = ReadFileBytes(path);
     EXPECT_EQ(std::string::npos, saved.find("CRC="));
-    EXPECT_EQ(0u, saved.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n"));
-    EXPECT_NE(std::string::npos,
-              saved.find("  <Accel label_text=\"Clear list\" parent=\"File\" group=\"Recent files\" flags=\"1\" "
-                         "keycode=\"348\">Clear list\tALT-F9</Accel>\n"))
+    EXPECT_EQ(
+        0u, saved.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n"));
+    EXPECT_NE(
+        std::string::npos,
+        saved.find("  <Accel label_text=\"Clear list\" parent=\"File\" group=\"Recent files\" flags=\"1\" "
+                   "keycode=\"348\">Clear list\tALT-F9</Accel>\n"))
         << saved;
-    EXPECT_NE(std::string::npos, saved.find("<Accel label_text=\"Save\" parent=\"File\" group=\"\" flags=\"-1\" "
-                                            "keycode=\"-1\">Save</Accel>"));
-    EXPECT_NE(std::string::npos, saved.find("<Accel label_text=\"New\" parent=\"File\" group=\"\" flags=\"2\" "
-                                            "keycode=\"78\">&amp;New\tCtrl+N</Accel>"));
+    EXPECT_NE(std::string::npos,
+              saved.find("<Accel label_text=\"Save\" parent=\"File\" group=\"\" flags=\"-1\" "
+                         "keycode=\"-1\">Save</Accel>"));
+    EXPECT_NE(std::string::npos,
+              saved.find("<Accel label_text=\"New\" parent=\"File\" group=\"\" flags=\"2\" "
+                         "keycode=\"78\">&amp;New\tCtrl+N</Accel>"));
     EXPECT_TRUE(manager->GetFilePath(shown));
     EXPECT_EQ(path, shown);
     wxString major, minor;
@@ -453,7 +459,8 @@ TEST_F(MenuAccelTest, RecordsApplyInFileOrderToTheFirstDifferingEntry)
         // The later record for the same command wins in both scopes.
         Accel("Copy", "Edit", "", " flags=\"2\" keycode=\"67\"", "x") +
         Accel("Copy", "[POPUP]", "", " flags=\"1\" keycode=\"340\"", "x") +
-        "  <Other flags=\"2\" keycode=\"79\" label_text=\"Open in browser\" parent=\"[POPUP]\" group=\"\">x</Other>\n";
+        "  <Other flags=\"2\" keycode=\"79\" label_text=\"Open in browser\" parent=\"[POPUP]\" "
+        "group=\"\">x</Other>\n";
     ASSERT_TRUE(WriteFileBytes(path, File(body)));
 
     ASSERT_TRUE(manager->Init(menus->bar.get(), menus->popup.get(), path));
@@ -487,12 +494,13 @@ TEST_F(MenuAccelTest, BrokenFilesLeaveTheMenusAsTheyAre)
         const char* what;
         std::string content;
     };
-    const std::string renamed =
-        "<?xml version=\"1.0\"?>\n<OtherAccel version=\"1.1\">\n" +
-        Accel("Save", "File", "", " flags=\"1\" keycode=\"75\"", "Save\tALT-K") + "</OtherAccel>\n";
+    const std::string renamed = "<?xml version=\"1.0\"?>\n<OtherAccel version=\"1.1\">\n" +
+                                Accel("Save", "File", "", " flags=\"1\" keycode=\"75\"", "Save\tALT-K") +
+                                "</OtherAccel>\n";
     const Row rows[] = {
         {"not XML", "this is not XML at all"},
-        {"cut short", File(Accel("Save", "File", "", " flags=\"1\" keycode=\"75\"", "Save\tALT-K")).substr(0, 120)},
+        {"cut short",
+         File(Accel("Save", "File", "", " flags=\"1\" keycode=\"75\"", "Save\tALT-K")).substr(0, 120)},
         {"wrong root", renamed},
         {"empty", ""},
     };
@@ -543,13 +551,13 @@ TEST_F(MenuAccelTest, FileVersionAndPath)
     };
     const Row rows[] = {
         {"1.1", 0, "1", "1"}, {"1.2", 1, "1", "2"}, {"1.0", -1, "1", "0"},
-        {"2", -2, "", ""},     {"", -2, "", ""},      {"1.x", -2, "1", "x"},
+        {"2", -2, "", ""},    {"", -2, "", ""},     {"1.x", -2, "1", "x"},
     };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.version);
         ASSERT_TRUE(WriteFileBytes(path, "<ZelvanorMenuAccel version=\"" + std::string(row.version) +
-                                              "\"></ZelvanorMenuAccel>"));
+                                             "\"></ZelvanorMenuAccel>"));
         EXPECT_TRUE(Restart());
         wxString major, minor;
         EXPECT_EQ(row.result, manager->CompareFileVersion(major, minor));
@@ -567,17 +575,22 @@ TEST_F(MenuAccelTest, FileVersionAndPath)
 TEST_F(MenuAccelTest, TheFileIsWrittenAsUtf8WhateverALoadedFileDeclared)
 {
     // A hand-made Latin-1 file with a non-ASCII label.
-    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n"
-                               "</ZelvanorMenuAccel>\n";
+    const std::string latin1 =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n"
+        "</ZelvanorMenuAccel>\n";
     ASSERT_TRUE(WriteFileBytes(path, latin1));
-    menus->Item(ID_POP_OPEN)->SetItemLabel(wxString::FromUTF8("\xc3\x96""ffnen"));
+    menus->Item(ID_POP_OPEN)
+        ->SetItemLabel(wxString::FromUTF8("\xc3\x96"
+                                          "ffnen"));
     ASSERT_TRUE(manager->Init(menus->bar.get(), menus->popup.get(), path));
     ASSERT_TRUE(manager->SetAccel(E_POP_OPEN, false, true, false, false, "O"));
     manager.reset();
 
     const std::string written = ReadFileBytes(path);
     EXPECT_EQ(0u, written.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-    EXPECT_NE(std::string::npos, written.find("\xc3\x96""ffnen\tCTRL-O")) << written;
+    EXPECT_NE(std::string::npos, written.find("\xc3\x96"
+                                              "ffnen\tCTRL-O"))
+        << written;
     bool crcOk = false;
     ASSERT_TRUE(VerifyCrcMarker(path, CRC_MARKER_XML, crcOk));
     EXPECT_TRUE(crcOk);

@@ -66,7 +66,8 @@ bool EnsureSystemLocale(const std::string& name, std::string& error)
         wxFileName::Mkdir(wxString::FromUTF8(cache.c_str()), 0777, wxPATH_MKDIR_FULL);
         const std::string temporary = target + ".tmp-" + std::to_string(getpid());
         const std::string input = name.substr(0, name.find('.'));
-        const std::string charmap = name.find('.') == std::string::npos ? "UTF-8" : name.substr(name.find('.') + 1);
+        const std::string charmap =
+            name.find('.') == std::string::npos ? "UTF-8" : name.substr(name.find('.') + 1);
         // Status 1 only reports warnings; the locale is written all the same.
         const int status = Run({"localedef", "-c", "-i", input, "-f", charmap, temporary});
         if (status != 0 && status != 1)
@@ -77,7 +78,8 @@ bool EnsureSystemLocale(const std::string& name, std::string& error)
             return false;
         }
         if (std::rename(temporary.c_str(), target.c_str()) != 0)
-            wxFileName::Rmdir(wxString::FromUTF8(temporary.c_str()), wxPATH_RMDIR_RECURSIVE); // another process won
+            wxFileName::Rmdir(wxString::FromUTF8(temporary.c_str()),
+                              wxPATH_RMDIR_RECURSIVE); // another process won
     }
 
     setenv("LOCPATH", cache.c_str(), 1);
