@@ -314,11 +314,38 @@ wxString RedactLine(const wxString& line, bool& headerToEnd)
     return out + line.Mid(copied);
 }
 
+// One pass without copying: most log lines hold none of the words that a
+// secret needs, and every line pays for this test.
 bool MightHoldSecret(const wxString& text)
 {
-    const wxString lower = text.Lower();
-    return lower.Contains("cookie") || lower.Contains("authorization") || text.Contains("TRUE") ||
-           text.Contains("FALSE");
+    const size_t length = text.length();
+    for (size_t i = 0; i < length; ++i)
+    {
+        switch (text[i].GetValue())
+        {
+        case 'c':
+        case 'C':
+            if (StartsWithNoCase(text, i, "cookie"))
+                return true;
+            break;
+        case 'a':
+        case 'A':
+            if (StartsWithNoCase(text, i, "authorization"))
+                return true;
+            break;
+        case 'T':
+            if (StartsWithAt(text, i, "TRUE"))
+                return true;
+            break;
+        case 'F':
+            if (StartsWithAt(text, i, "FALSE"))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 uint64_t Mix(uint64_t x)

@@ -3,6 +3,7 @@
 // doubled across rotations, starting a file, and folders that cannot be
 // written.
 #include <algorithm>
+#include <climits>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,15 @@ TEST_F(LogFileTest, LinesAreNumberedByTheirOwnCounterWhetherWrittenOrNot)
 
 TEST_F(LogFileTest, SizeLimitIsCheckedBeforeEachWrite)
 {
+    // Units of 1,000 times 1,024 bytes; below 1 counts as 1; no overflow.
+    const std::pair<long, uint64_t> limits[] = {
+        {5, 5120000u}, {1, 1024000u}, {0, 1024000u}, {-3, 1024000u}, {LONG_MAX, UINT64_MAX}};
+    for (const auto& [units, bytes] : limits)
+    {
+        file.SetSizeLimitUnits(units);
+        EXPECT_EQ(bytes, file.GetSizeLimit()) << units;
+    }
+
     struct Row
     {
         bool backup;
