@@ -3,15 +3,138 @@
 // UTF-8, whatever the process locale is.
 #include "XPathSelection.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
 
+namespace
+{
+
+bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+    {
+        if (name == n)
+            return true;
+    }
+    return false;
+}
+
+// Elements that never contain others.
+bool IsVoidElement(const std::string& name)
+{
+    return IsOneOf(name, {"area", "base", "basefont", "br", "col", "command", "embed", "frame", "hr", "img", "input",
+                          "isindex", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+}
+
+// Elements that an unclosed sibling of the same kind ends, so a run of them
+// does not nest in Tidy's tree.
+bool IsImplicitlyClosed(const std::string& name)
+{
+    return IsOneOf(name, {"li", "p", "td", "th", "tr", "option", "optgroup", "dt", "dd", "thead", "tbody", "tfoot",
+                          "colgroup", "caption", "rb", "rt", "rtc", "rp"});
+}
+
+// Elements whose content is text up to their end tag.
+bool IsRawText(const std::string& name)
+{
+    return IsOneOf(name, {"script", "style", "textarea", "title", "xmp"});
+}
+
+} // namespace
+
+size_t EstimateHtmlNesting(const std::string& html, size_t limit)
+{
+    size_t depth = 0;
+    size_t deepest = 0;
+    size_t i = 0;
+    const size_t n = html.size();
+    while (deepest <= limit)
+    {
+        i = html.find('<', i);
+        if (i == std::string::npos || i + 1 >= n)
+            break;
+        ++i;
+        if (html.compare(i, 3, "!--") == 0)
+        {
+            const size_t end = html.find("-->", i + 3);
+            if (end == std::string::npos)
+                break;
+            i = end + 3;
+            continue;
+        }
+        const bool closing = html[i] == '/';
+        if (closing)
+            ++i;
+        if (i >= n || !std::isalpha(static_cast<unsigned char>(html[i])))
+            continue; // "<!DOCTYPE", "<?xml", a lone "<"
+        std::string name;
+        while (i < n && (std::isalnum(static_cast<unsigned char>(html[i])) || html[i] == '-' || html[i] == ':'))
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[i++])));
+        // To the end of the tag, past quoted attribute values.
+        char quote = 0;
+        bool selfClosing = false;
+        for (; i < n; ++i)
+        {
+            const char c = html[i];
+            if (quote)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '>')
+            {
+                selfClosing = i > 0 && html[i - 1] == '/';
+                ++i;
+                break;
+            }
+        }
+        if (IsVoidElement(name) || IsImplicitlyClosed(name))
+            continue;
+        if (closing)
+        {
+            if (depth > 0)
+                --depth;
+            continue;
+        }
+        if (selfClosing)
+            continue;
+        if (IsRawText(name))
+        {
+            const size_t end = html.find("</", i);
+            size_t j = end;
+            // The raw text ends only at the element's own end tag.
+            while (j != std::string::npos)
+            {
+                std::string endName;
+                size_t k = j + 2;
+                while (k < n && std::isalnum(static_cast<unsigned char>(html[k])))
+                    endName += static_cast<char>(std::tolower(static_cast<unsigned char>(html[k++])));
+                if (endName == name)
+                    break;
+                j = html.find("</", j + 2);
+            }
+            if (j == std::string::npos)
+                break;
+            i = j;
+            continue;
+        }
+        deepest = std::max(deepest, ++depth);
+    }
+    return deepest;
+}
+
 std::string ConvertHtmlToXml(const std::string& html, bool& failed)
 {
     failed = true;
     std::string result;
+    if (EstimateHtmlNesting(html, kMaxHtmlNesting) > kMaxHtmlNesting)
+        return html;
 
     TidyDoc doc = tidyCreate();
     TidyBuffer output;

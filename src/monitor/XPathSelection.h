@@ -4,8 +4,20 @@
 
 #include <string>
 
+#include <cstddef>
+
 // Runs HTML Tidy over UTF-8 HTML and gives well-formed XML (UTF-8). When
 // Tidy cannot convert it (it refuses documents with errors), failed is set
 // and the input comes back unchanged. Tidy's diagnostics are kept away from
 // the terminal.
+//
+// Tidy recurses once per nesting level and overflows the stack near 70,000
+// levels, so markup that nests deeper than kMaxHtmlNesting is not handed to
+// it and counts as not convertible.
 std::string ConvertHtmlToXml(const std::string& html, bool& failed);
+
+constexpr size_t kMaxHtmlNesting = 10000;
+
+// A quick upper estimate of how deep the elements of the markup nest, as far
+// as it matters for Tidy; stops counting above the limit.
+size_t EstimateHtmlNesting(const std::string& html, size_t limit);
