@@ -1,8 +1,11 @@
 #include "TestApp.h"
 
 #include <atomic>
+#include <memory>
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 
 namespace
 {
@@ -17,6 +20,21 @@ void HandleAssert(const wxString& file, int line, const wxString& func, const wx
     ADD_FAILURE_AT(static_cast<const char*>(file.utf8_str()), line)
         << "toolkit assert in " << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
 }
+
+// No real modal dialog ever opens in a test: it would wait for a user. Code
+// under test reaches modal windows through DesktopServices, which tests
+// script; anything that slips past fails the test and is cancelled.
+class RefuseModalDialogs : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ADD_FAILURE() << "a modal dialog was opened: " << dialog->GetTitle().utf8_str();
+        return wxID_CANCEL;
+    }
+};
+
+std::unique_ptr<RefuseModalDialogs> g_refuseModal;
 } // namespace
 
 bool TestApp::OnInit()
@@ -24,7 +42,15 @@ bool TestApp::OnInit()
     SetAppName("Zelvanor");
     wxSetAssertHandler(HandleAssert);
     delete wxLog::SetActiveTarget(new wxLogStderr());
+    g_refuseModal = std::make_unique<RefuseModalDialogs>();
+    g_refuseModal->Register();
     return true;
+}
+
+int TestApp::OnExit()
+{
+    g_refuseModal.reset();
+    return wxApp::OnExit();
 }
 
 int TestAssertCount()

@@ -9,6 +9,7 @@ class TestApp : public wxApp
 {
 public:
     bool OnInit() override;
+    int OnExit() override;
 };
 
 // Number of toolkit asserts seen so far (tests that expect one read it).

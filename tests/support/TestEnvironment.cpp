@@ -4,7 +4,27 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "LogManager.h"
+#include "LogSink.h"
+#include "MemorySecretStore.h"
+#include "ScriptedDesktop.h"
 #include "StandardDirs.h"
+
+namespace
+{
+class DroppingSink : public LogSink
+{
+public:
+    void AppendLog(const wxString&, int, int) override {}
+    void AppendCurlLog(const wxString&) override {}
+};
+
+void DeleteLogService()
+{
+    if (LogManager::HasInstance())
+        delete LogManager::Instance();
+}
+} // namespace
 
 void TestEnvironment::RedirectFolders(const wxString& root)
 {
@@ -18,14 +38,27 @@ void TestEnvironment::RedirectFolders(const wxString& root)
     StandardDirs::SetTempDir(root + "/tmp");
 }
 
+TestEnvironment::TestEnvironment() = default;
+TestEnvironment::~TestEnvironment() = default;
+
 void TestEnvironment::SetUp()
 {
     m_root = std::make_unique<TempDir>("zvn-run");
     RedirectFolders(m_root->Path());
+    // Unless a test scripts the desktop itself, any file chooser, message
+    // box, browser or program start fails the test instead of happening.
+    m_desktop = std::make_unique<ScriptedDesktop>(true);
+    // Code under test logs into nothing unless the test captures the log.
+    LogManager::SetSinkFactory([]() -> LogSink* { return new DroppingSink; });
+    // No test reaches the desktop's real keyring unless it asks for one.
+    SecretStore::SetDefault(std::make_shared<MemorySecretStore>());
 }
 
 void TestEnvironment::TearDown()
 {
+    DeleteLogService();
+    LogManager::SetSinkFactory(nullptr);
+    m_desktop.reset();
     StandardDirs::ClearOverrides();
     m_root.reset();
 }
@@ -34,10 +67,13 @@ void ZvnTest::SetUp()
 {
     m_dir = std::make_unique<TempDir>();
     TestEnvironment::RedirectFolders(m_dir->Path());
+    SecretStore::SetDefault(std::make_shared<MemorySecretStore>());
 }
 
 void ZvnTest::TearDown()
 {
+    // Each test starts with a fresh logging service (and duplicate filter).
+    DeleteLogService();
     m_dir.reset();
 }
 

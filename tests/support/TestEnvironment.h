@@ -9,6 +9,8 @@
 
 #include "TempDir.h"
 
+class ScriptedDesktop;
+
 class TestEnvironment : public ::testing::Environment
 {
 public:
@@ -19,8 +21,12 @@ public:
     // HOME into root (used by the fixture for each test, and once at start).
     static void RedirectFolders(const wxString& root);
 
+    TestEnvironment();
+    ~TestEnvironment() override;
+
 private:
     std::unique_ptr<TempDir> m_root;
+    std::unique_ptr<ScriptedDesktop> m_desktop;
 };
 
 // Base fixture for tests that touch files: a fresh HOME, executable folder,

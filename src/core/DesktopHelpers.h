@@ -1,0 +1,34 @@
+// Small links between the program and the desktop: the default or configured
+// web browser, the stay-on-top style of a window, the system's network
+// interfaces and the rebuilding of a text view with another wrap mode.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/defs.h>
+#include <wx/string.h>
+
+class wxSizer;
+class wxTextCtrl;
+class wxTopLevelWindow;
+class wxWindow;
+
+// The desktop's default browser when "/Commands/DefaultBrowser" is on,
+// otherwise the tool named by "/Commands/Browser" with the address as its last
+// argument. True when a browser was started.
+bool OpenInBrowser(const wxString& address);
+
+// Switches the window's stay-on-top style (shown windows only) and logs it.
+void SetStayOnTop(wxTopLevelWindow* window, bool on);
+
+// Element i holds the name of the interface with index i; indexes without an
+// interface hold empty strings.
+bool GetNetworkInterfaces(wxArrayString& interfaces);
+
+// Replaces a read-only multi-line text view by one with another wrap mode:
+// 1 character, 2 word, 3 best, anything else no wrapping. On success ctrl
+// points to the new control.
+void RecreateTextCtrl(wxWindow* parent, wxSizer* sizer, wxTextCtrl*& ctrl, wxWindowID id, const wxString& name,
+                      int wrapMode);
+
+// The style RecreateTextCtrl gives a view for a wrap mode.
+long TextCtrlStyleForWrapMode(int wrapMode);

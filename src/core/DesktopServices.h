@@ -1,0 +1,52 @@
+// Everything that waits for the user or starts another program goes through
+// this seam: file choosers, message boxes, the default browser and the
+// launcher of external programs. The program uses the toolkit's dialogs and
+// launchers; tests install a scripted replacement, so none can hang on a
+// modal window or start a real program.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class wxWindow;
+
+struct FileChooserRequest
+{
+    wxWindow* parent = nullptr;
+    wxString title;
+    wxString defaultDir;
+    wxString defaultFile;
+    wxString wildcard;
+    long style = 0; // wxFD_OPEN, wxFD_SAVE, wxFD_FILE_MUST_EXIST, ...
+};
+
+struct FileChooserResult
+{
+    wxString path;      // the full path chosen
+    wxString directory; // its folder
+    wxString filename;  // its name without folder
+};
+
+class DesktopServices
+{
+public:
+    virtual ~DesktopServices() = default;
+
+    // A modal file chooser; true when the user confirmed with OK.
+    virtual bool ChooseFile(const FileChooserRequest& request, FileChooserResult& result) = 0;
+    // A modal message box; returns wxOK, wxYES, wxNO or wxCANCEL.
+    virtual int ShowMessage(const wxString& message, const wxString& caption, long style, wxWindow* parent) = 0;
+    virtual bool LaunchDefaultBrowser(const wxString& url) = 0;
+    // Starts a program from an argument vector (no shell); returns what
+    // wxExecute returns (a process id when asynchronous, 0 on failure).
+    virtual long Execute(const wxArrayString& argv, int flags) = 0;
+
+    // GUI thread. The installed services, or the toolkit's.
+    static DesktopServices& Get();
+    // Not owned; null restores the toolkit's. Returns the previous one (null
+    // for the toolkit's).
+    static DesktopServices* Set(DesktopServices* services);
+};
+
+// Message box through the seam.
+int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent = nullptr);

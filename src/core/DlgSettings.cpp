@@ -1,0 +1,130 @@
+#include "DlgSettings.h"
+
+#include <wx/confbase.h>
+#include <wx/settings.h>
+#include <wx/toplevel.h>
+
+#include "AppConfigManager.h"
+
+namespace
+{
+DlgSettings::ScreenSizeSource& ScreenSource()
+{
+    static DlgSettings::ScreenSizeSource source;
+    return source;
+}
+
+wxString Key(const wxString& group, const char* name)
+{
+    return wxString::Format("/%s/%s", group, name);
+}
+} // namespace
+
+DlgSettings::DlgSettings(const wxString& name) : m_name(name) {}
+
+DlgSettings::~DlgSettings()
+{
+    Save();
+}
+
+void DlgSettings::SetScreenSizeSource(ScreenSizeSource source)
+{
+    ScreenSource() = std::move(source);
+}
+
+wxSize DlgSettings::GetScreenSize()
+{
+    if (ScreenSource())
+        return ScreenSource()();
+    return wxSize(wxSystemSettings::GetMetric(wxSYS_SCREEN_X), wxSystemSettings::GetMetric(wxSYS_SCREEN_Y));
+}
+
+void DlgSettings::Load(wxTopLevelWindow* dialog)
+{
+    if (dialog == nullptr || m_name.empty())
+        return;
+
+    const wxSize screen = GetScreenSize();
+    const int sw = screen.GetWidth();
+    const int sh = screen.GetHeight();
+
+    AppConfigManager* store = AppConfigManager::Instance();
+    wxMutexLocker lock(store->GetMutex());
+    wxConfigBase* config = store->GetConfig();
+
+    // Every key is read (a missing one records its default); a value counts
+    // only while all reads so far succeeded.
+    bool ok = true;
+    bool first = true;
+    auto read = [&](const char* name, long def) {
+        long value = def;
+        const bool found = config != nullptr && config->Read(Key(m_name, name), &value, def);
+        ok = first ? found : (ok && found);
+        first = false;
+        return value;
+    };
+
+    const long x = read("FrameX", -1);
+    m_x = (ok && -sw < x && x < sw) ? static_cast<int>(x) : -1;
+    const long y = read("FrameY", -1);
+    m_y = (ok && -sh < y && y < sh) ? static_cast<int>(y) : -1;
+    const long w = read("FrameW", -1);
+    m_w = (ok && 1 <= w && w < sw) ? static_cast<int>(w) : -1;
+    const long h = read("FrameH", -1);
+    m_h = (ok && 1 <= h && h <= sh) ? static_cast<int>(h) : -1;
+    const long iconised = read("Iconised", 0);
+    m_iconised = ok && iconised != 0;
+    const long maximised = read("Maximised", 0);
+
+    if (ok)
+    {
+        m_maximised = maximised != 0;
+        ApplyGeometry(dialog);
+    }
+    else
+        m_maximised = false;
+}
+
+void DlgSettings::ApplyGeometry(wxTopLevelWindow* dialog)
+{
+    if (dialog == nullptr)
+        return;
+    dialog->SetSize(m_x, m_y, m_w, m_h, wxSIZE_AUTO);
+    dialog->Maximize(m_maximised);
+    dialog->Iconize(m_iconised);
+    dialog->Layout();
+}
+
+void DlgSettings::CaptureGeometry(wxTopLevelWindow* dialog)
+{
+    if (dialog == nullptr)
+        return;
+    const wxPoint pos = dialog->GetScreenPosition();
+    const wxSize size = dialog->GetSize();
+    m_x = pos.x;
+    m_y = pos.y;
+    m_w = size.GetWidth();
+    m_h = size.GetHeight();
+    m_iconised = dialog->IsIconized();
+    m_maximised = dialog->IsMaximized();
+}
+
+void DlgSettings::Save()
+{
+    if (m_name.empty() || m_saved)
+        return;
+    if (m_x == -1 && m_y == -1 && m_w == -1 && m_h == -1 && !m_iconised && !m_maximised)
+        return;
+
+    AppConfigManager* store = AppConfigManager::Instance();
+    wxMutexLocker lock(store->GetMutex());
+    wxConfigBase* config = store->GetConfig();
+    if (config == nullptr)
+        return;
+    config->Write(Key(m_name, "FrameX"), static_cast<long>(m_x));
+    config->Write(Key(m_name, "FrameY"), static_cast<long>(m_y));
+    config->Write(Key(m_name, "FrameW"), static_cast<long>(m_w));
+    config->Write(Key(m_name, "FrameH"), static_cast<long>(m_h));
+    config->Write(Key(m_name, "Iconised"), m_iconised);
+    config->Write(Key(m_name, "Maximised"), m_maximised);
+}

@@ -1,0 +1,192 @@
+#include "LogManager.h"
+
+#include <wx/datetime.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+#include "AppConfigManager.h"
+#include "DesktopHelpers.h"
+#include "LogDlg.h"
+#include "LogSink.h"
+
+namespace
+{
+const int kFlushIntervalMs = 100;
+
+LogManager::SinkFactory& Factory()
+{
+    static LogManager::SinkFactory factory;
+    return factory;
+}
+} // namespace
+
+LogManager::SinkFactory LogManager::SetSinkFactory(SinkFactory factory)
+{
+    SinkFactory previous = std::move(Factory());
+    Factory() = std::move(factory);
+    return previous;
+}
+
+LogManager::LogManager()
+{
+    // One identifier for the program's run, allocated on first use.
+    static const int timerId = wxWindow::NewControlId();
+    m_timerId = timerId;
+    m_timer = new wxTimer(this, m_timerId);
+    Bind(wxEVT_TIMER, &LogManager::OnTimer, this, m_timerId);
+
+    m_sink = Factory() ? Factory()() : new LogDlg(nullptr);
+}
+
+LogManager::~LogManager()
+{
+    if (m_timer != nullptr)
+    {
+        Unbind(wxEVT_TIMER, &LogManager::OnTimer, this, m_timerId);
+        if (m_timer->IsRunning())
+            m_timer->Stop();
+        delete m_timer;
+        m_timer = nullptr;
+    }
+    if (m_sink != nullptr)
+        m_sink->DisableConfigAccess();
+
+    // Whatever is still queued, the farewell line included, reaches the sink.
+    Flush();
+
+    {
+        wxMutexLocker lock(m_lock);
+        m_stopped = true;
+    }
+    if (m_sink != nullptr)
+    {
+        m_sink->DestroySink();
+        m_sink = nullptr;
+    }
+}
+
+wxString LogManager::FormatLogLine(const wxDateTime& when, const wxString& text)
+{
+    return wxString::Format("[%s]: %s\n", DateTimeToString(when, ' '), text);
+}
+
+void LogManager::AddLog(const wxString& text, LogLevel level, LogMsgType type)
+{
+    wxMutexLocker lock(m_lock);
+    if (m_sink == nullptr || m_stopped)
+        return;
+    // Test and replacement form one step under the lock, so of two equal
+    // texts logged at once exactly one gets through.
+    if (text == m_previousText)
+        return;
+    m_previousText = text.Clone();
+
+    LogEntry entry;
+    entry.kind = type;
+    entry.level = level;
+    entry.line = FormatLogLine(wxDateTime::Now(), text);
+    m_messages.push_back(std::move(entry));
+    RequestTimer();
+}
+
+void LogManager::AddCurlLog(const wxString& text)
+{
+    wxMutexLocker lock(m_lock);
+    if (m_sink == nullptr || m_stopped)
+        return;
+    m_curlTexts.push_back(text.Clone());
+    RequestTimer();
+}
+
+void LogManager::RequestTimer()
+{
+    if (wxThread::IsMain())
+    {
+        ArmTimer();
+        return;
+    }
+    // A worker asks the GUI thread to arm the timer; one request at a time.
+    if (!m_armRequested)
+    {
+        m_armRequested = true;
+        CallAfter(&LogManager::ArmTimer);
+    }
+}
+
+void LogManager::ArmTimer()
+{
+    wxMutexLocker lock(m_lock);
+    m_armRequested = false;
+    if (m_timer != nullptr && !m_stopped && !m_timer->IsRunning())
+        m_timer->Start(kFlushIntervalMs);
+}
+
+void LogManager::OnTimer(wxTimerEvent& /*event*/)
+{
+    if (m_flushing || m_stopped)
+        return;
+    if (m_timer != nullptr)
+        m_timer->Stop();
+    Flush();
+}
+
+void LogManager::Flush()
+{
+    if (m_sink == nullptr || m_stopped)
+        return;
+    m_flushing = true;
+    {
+        // The lock is recursive: a line logged on the GUI thread while the
+        // sink works joins the queue being emptied.
+        wxMutexLocker lock(m_lock);
+        while (!m_messages.empty())
+        {
+            LogEntry entry = std::move(m_messages.front());
+            m_messages.pop_front();
+            m_sink->AppendLog(entry.line, entry.level, entry.kind);
+        }
+        while (!m_curlTexts.empty())
+        {
+            wxString text = std::move(m_curlTexts.front());
+            m_curlTexts.pop_front();
+            m_sink->AppendCurlLog(text);
+        }
+    }
+    m_flushing = false;
+}
+
+void LogManager::ShowLogDlg(DownloadThread* downloadThread, PingThread* pingThread, bool stayOnTop)
+{
+    if (m_sink == nullptr || m_stopped)
+        return;
+    m_sink->SetDownloadThread(downloadThread);
+    m_sink->SetPingThread(pingThread);
+    if (wxTopLevelWindow* window = m_sink->GetSinkWindow())
+    {
+        window->Show();
+        window->Raise();
+        SetStayOnTop(window, stayOnTop);
+    }
+}
+
+void LogManager::SetLogDlgStayOnTop(bool stayOnTop)
+{
+    if (m_sink == nullptr || m_stopped)
+        return;
+    if (wxTopLevelWindow* window = m_sink->GetSinkWindow())
+        SetStayOnTop(window, stayOnTop);
+}
+
+void LogManager::ApplyLogDlgSettings()
+{
+    if (m_sink == nullptr || m_stopped)
+        return;
+    m_sink->ApplyColours();
+}
+
+void LogManager::SaveLogDlgSettings()
+{
+    if (m_sink != nullptr)
+        m_sink->SaveDlgSettings();
+}

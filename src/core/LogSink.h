@@ -1,0 +1,33 @@
+// Where the logging service hands its lines on the GUI thread: the log
+// window in the program, a recorder in tests. The window operations have
+// no effect on a sink without a window.
+#pragma once
+
+#include <wx/string.h>
+
+class DownloadThread;
+class PingThread;
+class wxTopLevelWindow;
+
+class LogSink
+{
+public:
+    virtual ~LogSink() = default;
+
+    // One finished line "[time]: text\n" with the caller's level and kind.
+    virtual void AppendLog(const wxString& line, int level, int kind) = 0;
+    // Raw libcurl debug text.
+    virtual void AppendCurlLog(const wxString& text) = 0;
+
+    // The window behind the sink, if there is one.
+    virtual wxTopLevelWindow* GetSinkWindow() { return nullptr; }
+    virtual void SetDownloadThread(DownloadThread* /*thread*/) {}
+    virtual void SetPingThread(PingThread* /*thread*/) {}
+    virtual void ApplyColours() {}
+    virtual void SaveDlgSettings() {}
+    // From now on the sink reads no setting (the store is gone).
+    virtual void DisableConfigAccess() {}
+
+    // Ends the sink: a window asks for the toolkit's deferred destruction.
+    virtual void DestroySink() { delete this; }
+};

@@ -1,0 +1,279 @@
+// File choosers and desktop helpers, with the desktop scripted: the filter
+// lists, the chooser memory per name, the browser launch without a shell,
+// stay-on-top, network interfaces and the rebuilt text view.
+#include <memory>
+
+#include <net/if.h>
+
+#include <gtest/gtest.h>
+#include <wx/confbase.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "DesktopHelpers.h"
+#include "FileChoosers.h"
+#include "LoadedSettings.h"
+#include "LogCapture.h"
+#include "ScriptedDesktop.h"
+#include "TestEnvironment.h"
+
+namespace
+{
+class DesktopTest : public ZvnTest
+{
+protected:
+    void SetUp() override
+    {
+        ZvnTest::SetUp();
+        settings = std::make_unique<LoadedSettings>();
+        log = std::make_unique<LogCapture>();
+        desktop = std::make_unique<ScriptedDesktop>();
+        frame = new wxFrame(nullptr, wxID_ANY, "Host");
+        text = new wxTextCtrl(frame, wxID_ANY);
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        desktop.reset();
+        log.reset();
+        settings.reset();
+        ZvnTest::TearDown();
+    }
+
+    wxString Read(const wxString& key)
+    {
+        wxString value;
+        settings->Config()->Read(key, &value);
+        return value;
+    }
+
+    std::unique_ptr<LoadedSettings> settings;
+    std::unique_ptr<LogCapture> log;
+    std::unique_ptr<ScriptedDesktop> desktop;
+    wxFrame* frame = nullptr;
+    wxTextCtrl* text = nullptr;
+};
+
+using BrowseFunction = bool (*)(wxWindow*, wxTextCtrl*, const wxString&, const wxString&);
+
+bool BrowseAny(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name)
+{
+    return BrowseFile(parent, text, title, name, wxEmptyString);
+}
+} // namespace
+
+TEST_F(DesktopTest, EachChooserHasItsFiltersAndExistenceRule)
+{
+    struct Row
+    {
+        const char* function;
+        BrowseFunction browse;
+        const char* filters;
+        bool mustExist;
+    };
+    const Row rows[] = {
+        {"BrowseFile", BrowseAny, "All files (*)|*", true},
+        {"BrowseWavFile", BrowseWavFile, "WAV files (*.wav)|*.wav|All files (*)|*", true},
+        {"BrowseDbFile", BrowseDbFile, "DB files (*.db)|*.db|All files (*)|*", false},
+        {"BrowseAccelFile", BrowseAccelFile, "Accelerator files (*.accel)|*.accel|All files (*)|*", false},
+        {"BrowseHtmlFile", BrowseHtmlFile, "HTM files (*.htm)|*.htm|HTML files (*.html)|*.html|All files (*)|*",
+         false},
+        {"BrowseCertFile", BrowseCertFile, "CRT files (*.crt)|*.crt|PEM files (*.pem)|*.pem|All files (*)|*", false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.function);
+        desktop->CancelFileChooser();
+        EXPECT_FALSE(row.browse(frame, text, "Title", "Chooser"));
+        const FileChooserRequest& request = desktop->fileRequests.back();
+        EXPECT_EQ(frame, request.parent);
+        EXPECT_EQ("Title", request.title);
+        EXPECT_EQ(row.filters, request.wildcard);
+        EXPECT_EQ(wxFD_OPEN | (row.mustExist ? wxFD_FILE_MUST_EXIST : 0), request.style);
+    }
+}
+
+TEST_F(DesktopTest, ChooserRemembersFolderAndFilePerName)
+{
+    text->SetValue("old");
+    int changes = 0;
+    text->Bind(wxEVT_TEXT, [&](wxCommandEvent&) { ++changes; });
+
+    // Never used: nothing proposed, and both keys are recorded empty.
+    desktop->ChooseFileAnswer("/home/u/sounds/bell.wav");
+    ASSERT_TRUE(BrowseWavFile(frame, text, "Select Wave file to play on update", "ConfigDlg_Snd"));
+    EXPECT_EQ("", desktop->fileRequests[0].defaultDir);
+    EXPECT_EQ("", desktop->fileRequests[0].defaultFile);
+    EXPECT_EQ("/home/u/sounds/bell.wav", text->GetValue());
+    EXPECT_EQ(1, changes);
+    EXPECT_EQ("/home/u/sounds", Read("/ConfigDlg_Snd/Dir"));
+    EXPECT_EQ("bell.wav", Read("/ConfigDlg_Snd/File"));
+
+    // The same chooser opens there; cancelling changes nothing.
+    desktop->CancelFileChooser();
+    EXPECT_FALSE(BrowseWavFile(frame, text, "Select Wave file to play on update", "ConfigDlg_Snd"));
+    EXPECT_EQ("/home/u/sounds", desktop->fileRequests[1].defaultDir);
+    EXPECT_EQ("bell.wav", desktop->fileRequests[1].defaultFile);
+    EXPECT_EQ("/home/u/sounds/bell.wav", text->GetValue());
+    EXPECT_EQ("/home/u/sounds", Read("/ConfigDlg_Snd/Dir"));
+
+    // Another name is unaffected.
+    desktop->CancelFileChooser();
+    BrowseWavFile(frame, text, "Select Wave file to play on update", "ItemDlg_Snd");
+    EXPECT_EQ("", desktop->fileRequests[2].defaultDir);
+
+    // Without a text control only the memory changes; the prefix goes first.
+    desktop->ChooseFileAnswer("/opt/tool/run");
+    EXPECT_TRUE(BrowseFile(frame, nullptr, "Select an application", "ConfigDlg_ToolCmd", ""));
+    EXPECT_EQ("run", Read("/ConfigDlg_ToolCmd/File"));
+    desktop->ChooseFileAnswer("/opt/tool/run");
+    EXPECT_TRUE(BrowseFile(frame, text, "Select an application", "ConfigDlg_ToolCmd", "nice "));
+    EXPECT_EQ("nice /opt/tool/run", text->GetValue());
+}
+
+TEST_F(DesktopTest, OpenInBrowserUsesTheDefaultBrowserOrTheBrowserTool)
+{
+    // Default browser (the default setting).
+    desktop->BrowserAnswer(true);
+    EXPECT_TRUE(OpenInBrowser("https://example.org/a b"));
+    ASSERT_EQ(1u, desktop->browserUrls.size());
+    EXPECT_EQ("https://example.org/a b", desktop->browserUrls[0]);
+    EXPECT_TRUE(desktop->executed.empty());
+
+    // Browser tool, found by its identifier; the address is one argument.
+    wxConfigBase* config = settings->Config();
+    config->Write("/Commands/DefaultBrowser", false);
+    config->Write("/Commands/Browser", "Web");
+    config->Write("/Tools/ID1", "Editor");
+    config->Write("/Tools/Command1", "gedit");
+    config->Write("/Tools/ID2", "Web");
+    config->Write("/Tools/Command2", "\"/opt/my browser/run\" --new-window");
+    desktop->ExecuteAnswer(4321);
+    EXPECT_TRUE(OpenInBrowser("https://example.org/a b;$(rm -rf x)"));
+    ASSERT_EQ(1u, desktop->executed.size());
+    const wxArrayString& argv = desktop->executed[0];
+    ASSERT_EQ(3u, argv.size());
+    EXPECT_EQ("/opt/my browser/run", argv[0]);
+    EXPECT_EQ("--new-window", argv[1]);
+    EXPECT_EQ("https://example.org/a b;$(rm -rf x)", argv[2]);
+    EXPECT_FALSE(desktop->executeFlags[0] & wxEXEC_SYNC);
+
+    // Found by its command text; a start that fails is reported.
+    config->Write("/Commands/Browser", "gedit");
+    desktop->ExecuteAnswer(0);
+    EXPECT_FALSE(OpenInBrowser("x"));
+    EXPECT_EQ("gedit", desktop->executed[1][0]);
+
+    // No such tool: nothing starts.
+    config->Write("/Commands/Browser", "web"); // letter case matters
+    EXPECT_FALSE(OpenInBrowser("x"));
+    config->Write("/Commands/Browser", "");
+    EXPECT_FALSE(OpenInBrowser("x"));
+    EXPECT_EQ(2u, desktop->executed.size());
+    EXPECT_EQ(1u, desktop->browserUrls.size());
+}
+
+TEST_F(DesktopTest, StayOnTopChangesOnlyShownWindowsAndSaysSo)
+{
+    wxDialog* window = new wxDialog(nullptr, wxID_ANY, "Tool", wxDefaultPosition, wxDefaultSize,
+                                    wxDEFAULT_DIALOG_STYLE);
+    SetStayOnTop(window, true);
+    EXPECT_FALSE(window->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    EXPECT_TRUE(log->Entries().empty());
+    SetStayOnTop(nullptr, true);
+
+    window->Show();
+    SetStayOnTop(window, true);
+    EXPECT_TRUE(window->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    SetStayOnTop(window, true);
+    SetStayOnTop(window, false);
+    EXPECT_FALSE(window->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+
+    const wxString address = wxString::Format("%p", static_cast<void*>(window));
+    ASSERT_TRUE(address.StartsWith("0x"));
+    const std::vector<CapturedLog>& entries = log->Entries();
+    ASSERT_EQ(3u, entries.size());
+    EXPECT_EQ("Configuring window (address " + address + ") to stay on top: Yes.", entries[0].text);
+    EXPECT_EQ("Window (address " + address + ") is configured to stay on top: Yes.", entries[1].text);
+    EXPECT_EQ("Configuring window (address " + address + ") to stay on top: No.", entries[2].text);
+    for (const CapturedLog& entry : entries)
+    {
+        EXPECT_EQ(LOG_LEVEL_DEFAULT, entry.level);
+        EXPECT_EQ(LOG_MSG_TYPE_FILE_WIN_OPS, entry.kind);
+    }
+    window->Destroy();
+}
+
+TEST_F(DesktopTest, NetworkInterfacesAreIndexedByTheirSystemIndex)
+{
+    wxArrayString interfaces;
+    interfaces.Add("stale");
+    ASSERT_TRUE(GetNetworkInterfaces(interfaces));
+    struct if_nameindex* list = if_nameindex();
+    ASSERT_NE(nullptr, list);
+    unsigned maxIndex = 0;
+    size_t named = 0;
+    for (struct if_nameindex* entry = list; entry->if_index != 0; ++entry)
+    {
+        ASSERT_LT(entry->if_index, interfaces.size());
+        EXPECT_EQ(wxString(entry->if_name), interfaces[entry->if_index]);
+        maxIndex = std::max(maxIndex, entry->if_index);
+        ++named;
+    }
+    if_freenameindex(list);
+    EXPECT_EQ(maxIndex + 1, interfaces.size());
+    EXPECT_EQ("", interfaces[0]);
+    size_t nonEmpty = 0;
+    for (const wxString& name : interfaces)
+        nonEmpty += name.empty() ? 0 : 1;
+    EXPECT_EQ(named, nonEmpty);
+    EXPECT_GE(named, 1u); // at least the loopback
+}
+
+TEST_F(DesktopTest, RecreatedTextViewKeepsTextTipAndPlace)
+{
+    struct Row
+    {
+        int mode;
+        long wrap;
+    };
+    const Row rows[] = {{0, wxTE_DONTWRAP}, {1, wxTE_CHARWRAP}, {2, wxTE_WORDWRAP}, {3, wxTE_BESTWRAP},
+                        {7, wxTE_DONTWRAP}, {-1, wxTE_DONTWRAP}};
+    const long base = wxTE_READONLY | wxTE_MULTILINE | wxTE_RICH | wxTE_NOHIDESEL;
+    for (const Row& row : rows)
+        EXPECT_EQ(base | row.wrap, TextCtrlStyleForWrapMode(row.mode)) << row.mode;
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    frame->SetSizer(sizer);
+    wxTextCtrl* view = new wxTextCtrl(frame, 1234, "line one\nline two", wxDefaultPosition, wxSize(200, 100),
+                                      TextCtrlStyleForWrapMode(2), wxDefaultValidator, "ID_TXT_CONTENT");
+    view->SetToolTip("The content.");
+    view->SetMinSize(wxSize(150, 80));
+    sizer->Add(view, 1, wxEXPAND);
+    frame->Layout();
+    const wxPoint position = view->GetPosition();
+    wxTextCtrl* const old = view;
+
+    RecreateTextCtrl(frame, sizer, view, 1234, "ID_TXT_CONTENT", 0);
+    ASSERT_NE(old, view);
+    EXPECT_EQ("line one\nline two", view->GetValue());
+    EXPECT_EQ("The content.", view->GetToolTipText());
+    EXPECT_EQ(position, view->GetPosition());
+    EXPECT_EQ(wxSize(150, 80), view->GetMinSize());
+    EXPECT_EQ("ID_TXT_CONTENT", view->GetName());
+    EXPECT_EQ(1234, view->GetId());
+    EXPECT_TRUE(view->HasFlag(wxTE_DONTWRAP));
+    EXPECT_EQ(view, sizer->GetItem(static_cast<size_t>(0))->GetWindow());
+
+    // Missing parts: nothing happens.
+    wxTextCtrl* same = view;
+    RecreateTextCtrl(nullptr, sizer, same, 1234, "x", 1);
+    RecreateTextCtrl(frame, nullptr, same, 1234, "x", 1);
+    wxTextCtrl* none = nullptr;
+    RecreateTextCtrl(frame, sizer, none, 1234, "x", 1);
+    EXPECT_EQ(view, same);
+    EXPECT_EQ(nullptr, none);
+}

@@ -1,0 +1,218 @@
+// Dialog geometry: stored values checked against the screen (off-screen
+// positions and impossible sizes are refused), all-or-nothing loading, and
+// the round trip through a real dialog.
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <wx/confbase.h>
+#include <wx/dialog.h>
+
+#include "AppConfigManager.h"
+#include "DlgSettings.h"
+#include "LoadedSettings.h"
+#include "TestEnvironment.h"
+
+namespace
+{
+class DlgSettingsTest : public ZvnTest
+{
+protected:
+    void SetUp() override
+    {
+        ZvnTest::SetUp();
+        settings = std::make_unique<LoadedSettings>();
+        DlgSettings::SetScreenSizeSource([] { return wxSize(1920, 1080); });
+        dialog = new wxDialog(nullptr, wxID_ANY, "Test", wxDefaultPosition, wxSize(200, 150),
+                              wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    }
+    void TearDown() override
+    {
+        dialog->Destroy();
+        DlgSettings::SetScreenSizeSource(nullptr);
+        settings.reset();
+        ZvnTest::TearDown();
+    }
+
+    void Store(const wxString& group, long x, long y, long w, long h, long iconised, long maximised)
+    {
+        wxConfigBase* config = settings->Config();
+        config->Write("/" + group + "/FrameX", x);
+        config->Write("/" + group + "/FrameY", y);
+        config->Write("/" + group + "/FrameW", w);
+        config->Write("/" + group + "/FrameH", h);
+        config->Write("/" + group + "/Iconised", iconised);
+        config->Write("/" + group + "/Maximised", maximised);
+    }
+
+    std::unique_ptr<LoadedSettings> settings;
+    wxDialog* dialog = nullptr;
+};
+} // namespace
+
+TEST_F(DlgSettingsTest, StoredValuesAreCheckedAgainstTheScreen)
+{
+    struct Row
+    {
+        long x, y, w, h;
+        int ex, ey, ew, eh;
+        const char* why;
+    };
+    // Screen 1920 x 1080.
+    const Row rows[] = {
+        {100, 80, 640, 480, 100, 80, 640, 480, "an ordinary window"},
+        {-1919, 1079, 1919, 1080, -1919, 1079, 1919, 1080, "the extremes that are still taken"},
+        {-1920, -1080, 1920, 1081, -1, -1, -1, -1, "one step beyond each limit"},
+        {1920, 1080, 0, 0, -1, -1, -1, -1, "right of and below the screen, empty size"},
+        {5000, -5000, -3, 100000, -1, -1, -1, -1, "far off screen (a monitor that is gone)"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.why);
+        Store("Geo", row.x, row.y, row.w, row.h, 0, 0);
+        DlgSettings geometry("Geo");
+        geometry.Load(dialog);
+        EXPECT_EQ(row.ex, geometry.GetX());
+        EXPECT_EQ(row.ey, geometry.GetY());
+        EXPECT_EQ(row.ew, geometry.GetW());
+        EXPECT_EQ(row.eh, geometry.GetH());
+        EXPECT_FALSE(geometry.IsIconised());
+        EXPECT_FALSE(geometry.IsMaximised());
+        geometry.SetSaved(true);
+    }
+}
+
+TEST_F(DlgSettingsTest, OffScreenPositionIsNotApplied)
+{
+    dialog->SetSize(30, 40, 200, 150);
+    Store("Geo", 4000, 60, 300, 250, 0, 0);
+    DlgSettings geometry("Geo");
+    geometry.Load(dialog);
+    EXPECT_EQ(-1, geometry.GetX());
+    EXPECT_EQ(wxSize(300, 250), dialog->GetSize());
+    EXPECT_NE(4000, dialog->GetPosition().x);
+    EXPECT_EQ(60, dialog->GetPosition().y);
+    geometry.SetSaved(true);
+}
+
+TEST_F(DlgSettingsTest, MissingKeyAppliesNothing)
+{
+    // Maximised missing: the five others still pass their checks.
+    Store("NoMax", 10, 20, 300, 200, 1, 0);
+    settings->Config()->DeleteEntry("/NoMax/Maximised");
+    DlgSettings noMax("NoMax");
+    dialog->SetSize(5, 6, 210, 160);
+    noMax.Load(dialog);
+    EXPECT_EQ(10, noMax.GetX());
+    EXPECT_EQ(300, noMax.GetW());
+    EXPECT_TRUE(noMax.IsIconised());
+    EXPECT_FALSE(noMax.IsMaximised());
+    EXPECT_EQ(wxSize(210, 160), dialog->GetSize());
+    // The read recorded the default.
+    EXPECT_TRUE(settings->Config()->HasEntry("/NoMax/Maximised"));
+    noMax.SetSaved(true);
+
+    // FrameX missing: nothing passes, whatever the others hold.
+    Store("NoX", 10, 20, 300, 200, 1, 1);
+    settings->Config()->DeleteEntry("/NoX/FrameX");
+    DlgSettings noX("NoX");
+    noX.Load(dialog);
+    EXPECT_EQ(-1, noX.GetX());
+    EXPECT_EQ(-1, noX.GetY());
+    EXPECT_EQ(-1, noX.GetW());
+    EXPECT_EQ(-1, noX.GetH());
+    EXPECT_FALSE(noX.IsIconised());
+    EXPECT_FALSE(noX.IsMaximised());
+    EXPECT_EQ(wxSize(210, 160), dialog->GetSize());
+    noX.SetSaved(true);
+}
+
+namespace
+{
+// A dialog as every dialog of the program is built.
+class GeometryDlg : public wxDialog, public DlgSettings
+{
+public:
+    GeometryDlg()
+        : wxDialog(nullptr, wxID_ANY, "Geometry", wxDefaultPosition, wxSize(220, 170),
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+          DlgSettings("GeometryDlg")
+    {
+        Load(this);
+    }
+    ~GeometryDlg() override { CaptureGeometry(this); }
+};
+} // namespace
+
+TEST_F(DlgSettingsTest, DialogReappearsWhereItWasLeft)
+{
+    {
+        // Never moved or resized: still stored, as a real geometry.
+        GeometryDlg first;
+    }
+    long w = 0;
+    EXPECT_TRUE(settings->Config()->Read("/GeometryDlg/FrameW", &w));
+    EXPECT_GT(w, 0);
+
+    {
+        GeometryDlg second;
+        second.SetSize(120, 90, 333, 222);
+    }
+    long x = 0, y = 0, h = 0, iconised = -1, maximised = -1;
+    settings->Config()->Read("/GeometryDlg/FrameX", &x);
+    settings->Config()->Read("/GeometryDlg/FrameY", &y);
+    settings->Config()->Read("/GeometryDlg/FrameW", &w);
+    settings->Config()->Read("/GeometryDlg/FrameH", &h);
+    settings->Config()->Read("/GeometryDlg/Iconised", &iconised);
+    settings->Config()->Read("/GeometryDlg/Maximised", &maximised);
+    EXPECT_EQ(120, x);
+    EXPECT_EQ(90, y);
+    EXPECT_EQ(333, w);
+    EXPECT_EQ(222, h);
+    EXPECT_EQ(0, iconised);
+    EXPECT_EQ(0, maximised);
+
+    GeometryDlg third;
+    EXPECT_EQ(wxPoint(120, 90), third.GetPosition());
+    EXPECT_EQ(wxSize(333, 222), third.GetSize());
+    third.SetSaved(true);
+}
+
+TEST_F(DlgSettingsTest, SaveWritesNothingWhenThereIsNothingToWrite)
+{
+    {
+        DlgSettings nothingCaptured("Nothing");
+    }
+    EXPECT_FALSE(settings->Config()->HasGroup("/Nothing"));
+    {
+        DlgSettings alreadySaved("Saved");
+        alreadySaved.CaptureGeometry(dialog);
+        alreadySaved.SetSaved(true);
+    }
+    EXPECT_FALSE(settings->Config()->HasGroup("/Saved"));
+    {
+        DlgSettings unnamed("");
+        unnamed.Load(dialog);
+        EXPECT_EQ(-1, unnamed.GetX());
+        unnamed.CaptureGeometry(dialog);
+    }
+    // A null dialog is ignored.
+    DlgSettings geometry("Null");
+    geometry.CaptureGeometry(nullptr);
+    geometry.ApplyGeometry(nullptr);
+    geometry.Load(nullptr);
+    EXPECT_EQ(-1, geometry.GetX());
+}
+
+TEST_F(DlgSettingsTest, StoreWithoutFileReadsNothing)
+{
+    settings.reset();
+    delete AppConfigManager::Instance();
+    AppConfigManager::Instance(); // not loaded: no backend
+    dialog->SetSize(7, 8, 230, 180);
+    DlgSettings geometry("Unloaded");
+    geometry.Load(dialog);
+    EXPECT_EQ(-1, geometry.GetX());
+    EXPECT_EQ(wxSize(230, 180), dialog->GetSize());
+    geometry.CaptureGeometry(dialog); // the save finds no backend
+    settings = std::make_unique<LoadedSettings>();
+}

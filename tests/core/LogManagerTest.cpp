@@ -1,0 +1,288 @@
+// The logging service: line format, the duplicate filter, levels and kinds
+// passed through, logging from worker threads, the order of a flush, the
+// end of the service, and the log window as its default sink.
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/datetime.h>
+#include <wx/regex.h>
+#include <wx/app.h>
+#include <wx/toplevel.h>
+
+#include "AppConfigManager.h"
+#include "EventPump.h"
+#include "LoadedSettings.h"
+#include "LogCapture.h"
+#include "LogDlg.h"
+#include "LogManager.h"
+#include "LogSink.h"
+#include "TestEnvironment.h"
+
+TEST(LogLine, FormatIsTimeStampColonBlankTextLineEnd)
+{
+    const wxDateTime when(1, wxDateTime::Apr, 2025, 12, 34, 56);
+    EXPECT_EQ("[2025-04-01 12:34:56]: Saved.\n", LogManager::FormatLogLine(when, "Saved."));
+    // The text is an argument, never a format.
+    EXPECT_EQ("[2025-04-01 12:34:56]: 100% %s %d\n", LogManager::FormatLogLine(when, "100% %s %d"));
+    EXPECT_EQ("[2025-04-01 12:34:56]: \n", LogManager::FormatLogLine(when, ""));
+}
+
+TEST(LogLine, WindowNumbersHaveSixDigitsUpTo999999)
+{
+    EXPECT_EQ("000001: x", LogDlg::FormatNumberedLine(1, "x"));
+    EXPECT_EQ("000042: x", LogDlg::FormatNumberedLine(42, "x"));
+    EXPECT_EQ("999999: x", LogDlg::FormatNumberedLine(999999, "x"));
+    EXPECT_EQ("1000000: x", LogDlg::FormatNumberedLine(1000000, "x"));
+    EXPECT_EQ("4294967294: x", LogDlg::FormatNumberedLine(4294967294ul, "x"));
+}
+
+TEST(LogService, QueuedLineCarriesTheCurrentLocalTime)
+{
+    LogCapture log;
+    const wxString before = DateTimeToString(wxDateTime::Now(), ' ');
+    LogManager::Instance()->AddLog("Started.");
+    const wxString after = DateTimeToString(wxDateTime::Now(), ' ');
+
+    ASSERT_EQ(1u, log.Entries().size());
+    const wxString line = log.Entries()[0].line;
+    wxRegEx pattern("^\\[([0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2})\\]: Started\\.\n$", wxRE_ADVANCED);
+    ASSERT_TRUE(pattern.Matches(line)) << line.utf8_str();
+    const wxString stamp = pattern.GetMatch(line, 1);
+    EXPECT_LE(before, stamp);
+    EXPECT_GE(after, stamp);
+}
+
+TEST(LogService, RepeatedTextIsDroppedWhateverItsLevelAndKind)
+{
+    struct Step
+    {
+        const char* text;
+        LogLevel level;
+        int kind;
+    };
+    // Each row is logged in turn; the comment says what the filter does.
+    const Step steps[] = {
+        {"", LOG_LEVEL_DEFAULT, 0},                       // dropped: the previous text starts empty
+        {"first", LOG_LEVEL_DEFAULT, 0},                  // queued
+        {"first", LOG_LEVEL_RED, 0},                      // dropped: same text at another level
+        {"first", LOG_LEVEL_DEFAULT, 32},                 // dropped: same text of another kind
+        {"second", LOG_LEVEL_GREEN, 64},                  // queued
+        {"first", LOG_LEVEL_YELLOW, 2},                   // queued again after another text
+        {"", LOG_LEVEL_DEFAULT, 0},                       // queued: empty after another text
+        {"two\nlines", LOG_LEVEL_RED, 3},                 // one message, combined kind kept
+        {"odd level", static_cast<LogLevel>(3), 1000},    // values pass through unchanged
+        {"Firstx", LOG_LEVEL_DEFAULT, 0},                 // queued (different length)
+        {"FIRSTX", LOG_LEVEL_DEFAULT, 0},                 // queued (letter case differs)
+    };
+    LogCapture log;
+    for (const Step& step : steps)
+        LogManager::Instance()->AddLog(step.text, step.level, static_cast<LogMsgType>(step.kind));
+
+    const std::vector<CapturedLog>& got = log.Entries();
+    struct Expected
+    {
+        const char* text;
+        int level;
+        int kind;
+    };
+    const Expected expected[] = {{"first", 0, 0},      {"second", 1, 64},     {"first", 2, 2},
+                                 {"", 0, 0},           {"two\nlines", 4, 3}, {"odd level", 3, 1000},
+                                 {"Firstx", 0, 0},     {"FIRSTX", 0, 0}};
+    ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), got.size());
+    for (size_t i = 0; i < got.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(wxString::FromUTF8(expected[i].text), got[i].text);
+        EXPECT_EQ(expected[i].level, got[i].level);
+        EXPECT_EQ(expected[i].kind, got[i].kind);
+    }
+    EXPECT_TRUE(got[3].line.EndsWith("]: \n"));
+}
+
+TEST(LogService, FlushHandsMessagesBeforeCurlTextsEachInOrder)
+{
+    LogCapture log;
+    std::vector<wxString> order;
+    LogManager::Instance()->AddCurlLog("== Info: a\n");
+    LogManager::Instance()->AddLog("m1");
+    LogManager::Instance()->AddCurlLog("== Info: a\n"); // cURL text has no duplicate filter
+    LogManager::Instance()->AddLog("m2");
+    LogManager::Instance()->AddCurlLog("=> Send header\n");
+
+    EXPECT_EQ((std::vector<wxString>{"m1", "m2"}), log.Texts());
+    EXPECT_EQ((std::vector<wxString>{"== Info: a\n", "== Info: a\n", "=> Send header\n"}), log.CurlTexts());
+}
+
+TEST(LogService, LinesFromWorkerThreadsArriveThroughTheTimerInOrder)
+{
+    // The timer is armed on the GUI thread only; starting it from a worker
+    // would raise a toolkit assert, which fails the test.
+    LogCapture log;
+    const int kThreads = 6;
+    const int kPerThread = 150;
+    std::atomic<bool> go{false};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([&, t] {
+            while (!go)
+                std::this_thread::yield();
+            for (int i = 0; i < kPerThread; ++i)
+            {
+                LogManager::Instance()->AddLog(wxString::Format("worker %d line %d", t, i), LOG_LEVEL_GREEN,
+                                               LOG_MSG_TYPE_QUEUING);
+                if (i % 50 == 0)
+                    LogManager::Instance()->AddCurlLog(wxString::Format("curl %d %d\n", t, i));
+            }
+        });
+    go = true;
+    for (std::thread& worker : workers)
+        worker.join();
+
+    // No flush by hand: only the timer delivers.
+    ASSERT_TRUE(log.WaitForCount(kThreads * kPerThread, 10000));
+    std::vector<int> next(kThreads, 0);
+    for (const CapturedLog& entry : log.Entries())
+    {
+        int t = -1, i = -1;
+        ASSERT_EQ(2, sscanf(entry.text.utf8_str(), "worker %d line %d", &t, &i)) << entry.text.utf8_str();
+        EXPECT_EQ(next[t], i) << "thread " << t;
+        next[t] = i + 1;
+        EXPECT_EQ(LOG_LEVEL_GREEN, entry.level);
+        EXPECT_EQ(LOG_MSG_TYPE_QUEUING, entry.kind);
+    }
+    EXPECT_EQ(static_cast<size_t>(kThreads * 3), log.CurlTexts().size());
+}
+
+TEST(LogService, OfEqualTextsLoggedAtOnceExactlyOneGetsThrough)
+{
+    LogCapture log;
+    const int kRounds = 40;
+    const int kThreads = 4;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        std::atomic<int> ready{0};
+        std::vector<std::thread> workers;
+        for (int t = 0; t < kThreads; ++t)
+            workers.emplace_back([&, round] {
+                ++ready;
+                while (ready < kThreads)
+                    std::this_thread::yield();
+                LogManager::Instance()->AddLog(wxString::Format("same text %d", round));
+            });
+        for (std::thread& worker : workers)
+            worker.join();
+        LogManager::Instance()->AddLog(wxString::Format("separator %d", round));
+    }
+    const std::vector<wxString> texts = log.Texts();
+    ASSERT_EQ(static_cast<size_t>(2 * kRounds), texts.size());
+    for (int round = 0; round < kRounds; ++round)
+    {
+        EXPECT_EQ(wxString::Format("same text %d", round), texts[2 * round]);
+        EXPECT_EQ(wxString::Format("separator %d", round), texts[2 * round + 1]);
+    }
+}
+
+namespace
+{
+// Records what the service does with its sink, in order.
+class EventSink : public LogSink
+{
+public:
+    explicit EventSink(std::vector<wxString>& calls) : m_calls(calls) {}
+    void AppendLog(const wxString& line, int, int) override { m_calls.push_back("log " + line.AfterFirst(']')); }
+    void AppendCurlLog(const wxString& text) override { m_calls.push_back("curl " + text); }
+    void DisableConfigAccess() override { m_calls.push_back("no settings"); }
+    void DestroySink() override
+    {
+        m_calls.push_back("destroyed");
+        delete this;
+    }
+
+private:
+    std::vector<wxString>& m_calls;
+};
+} // namespace
+
+TEST(LogService, LastLinesReachTheSinkBeforeItIsDestroyed)
+{
+    ASSERT_FALSE(LogManager::HasInstance());
+    std::vector<wxString> calls;
+    LogManager::SinkFactory previous = LogManager::SetSinkFactory([&]() -> LogSink* { return new EventSink(calls); });
+    LogManager::Instance()->AddLog("working");
+    LogManager::Instance()->Flush();
+    LogManager::Instance()->AddCurlLog("bye curl\n");
+    LogManager::Instance()->AddLog("Destroying LogManager. Good bye.");
+    delete LogManager::Instance();
+    LogManager::SetSinkFactory(previous);
+
+    EXPECT_FALSE(LogManager::HasInstance());
+
+    const std::vector<wxString> expected = {"log : working\n", "no settings",
+                                            "log : Destroying LogManager. Good bye.\n", "curl bye curl\n",
+                                            "destroyed"};
+    EXPECT_EQ(expected, calls);
+}
+
+namespace
+{
+LogDlg* FindLogWindow()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dlg = dynamic_cast<LogDlg*>(window))
+            if (!dlg->IsBeingDeleted())
+                return dlg;
+    return nullptr;
+}
+} // namespace
+
+class LogWindowTest : public ZvnTest
+{
+};
+
+TEST_F(LogWindowTest, ServiceFeedsItsHiddenWindowAndStoresItsGeometryEarly)
+{
+    LoadedSettings settings;
+    ASSERT_FALSE(LogManager::HasInstance());
+    // The program's own sink: the log window.
+    LogManager::SinkFactory previous = LogManager::SetSinkFactory(nullptr);
+    LogManager* service = LogManager::Instance();
+    LogManager::SetSinkFactory(previous);
+    LogDlg* window = FindLogWindow();
+    ASSERT_NE(nullptr, window);
+    EXPECT_FALSE(window->IsShown());
+
+    service->AddLog("one", LOG_LEVEL_RED);
+    service->AddLog("two");
+    service->AddCurlLog("== Info: hello\n");
+    // Delivered by the timer, not by hand.
+    ASSERT_TRUE(PumpUntil([&] { return window->GetWindowCounter() == 2; }, 5000));
+    const wxString text = window->GetLogText();
+    EXPECT_TRUE(text.StartsWith("000001: [")) << text.utf8_str();
+    EXPECT_TRUE(text.Contains("]: one\n000002: [")) << text.utf8_str();
+    EXPECT_TRUE(text.EndsWith("]: two\n")) << text.utf8_str();
+    EXPECT_EQ("== Info: hello\n", window->GetCurlLogText());
+
+    service->ShowLogDlg(nullptr, nullptr, true);
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_TRUE(window->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    service->SetLogDlgStayOnTop(false);
+    EXPECT_FALSE(window->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    service->Flush();
+    EXPECT_TRUE(window->GetLogText().Contains("to stay on top: No.")) << window->GetLogText().utf8_str();
+
+    window->SetSize(40, 50, 420, 330);
+    service->SaveLogDlgSettings();
+    long w = 0;
+    EXPECT_TRUE(settings.Config()->Read("/LogDlg/FrameW", &w));
+    EXPECT_EQ(420, w);
+    settings.Config()->Write("/LogDlg/FrameW", 999L);
+
+    delete service;
+    wxTheApp->ProcessIdle(); // the window's deferred destruction
+    EXPECT_EQ(nullptr, FindLogWindow());
+    // Stored once, early: the window's end writes nothing more.
+    EXPECT_TRUE(settings.Config()->Read("/LogDlg/FrameW", &w));
+    EXPECT_EQ(999, w);
+}
