@@ -4,8 +4,11 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <wx/init.h>
+#include <wx/string.h>
 
 #include "JsonPath.h"
+#include "JsonSelection.h"
 
 namespace
 {
@@ -93,3 +96,19 @@ static void BM_JsonPathRegexFilter(benchmark::State& state)
     RunQuery(state, "$.store.products[?match(@.name, '.*model 1[0-9]{3}')].id");
 }
 BENCHMARK(BM_JsonPathRegexFilter)->Unit(benchmark::kMillisecond);
+
+// The content function as the pipeline calls it: conversion, parse, query, text.
+static void BM_SelectByJsonPath5MiB(benchmark::State& state)
+{
+    // The settings store behind the debug switch needs the toolkit started.
+    static wxInitializer toolkit;
+    const std::string text = MakeProductFeed(5u << 20);
+    const wxString content = wxString::FromUTF8(text.data(), text.size());
+    wxString result, error;
+    for (auto _ : state)
+    {
+        if (!SelectByJson(content, "$.store.products.12000.sku", false, result, error))
+            state.SkipWithError("the selection failed");
+    }
+}
+BENCHMARK(BM_SelectByJsonPath5MiB)->Unit(benchmark::kMillisecond);

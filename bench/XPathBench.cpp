@@ -5,6 +5,8 @@
 #include <string>
 
 #include <pugixml.hpp>
+#include <wx/init.h>
+#include <wx/string.h>
 
 #include "XPathSelection.h"
 
@@ -109,3 +111,18 @@ static void BM_XPathSelectionFromHtml1MiB(benchmark::State& state)
         state.SkipWithError("the query found nothing");
 }
 BENCHMARK(BM_XPathSelectionFromHtml1MiB)->Unit(benchmark::kMillisecond);
+
+// The content function as the pipeline calls it, from the wide string on.
+static void BM_SelectByXPathHtml1MiB(benchmark::State& state)
+{
+    // The settings store behind the debug switch needs the toolkit started.
+    static wxInitializer toolkit;
+    const wxString content = wxString::FromUTF8(Page().data(), Page().size());
+    wxString result, error;
+    for (auto _ : state)
+    {
+        if (!SelectByXPath(content, kQuery, true, result, error))
+            state.SkipWithError("the selection failed");
+    }
+}
+BENCHMARK(BM_SelectByXPathHtml1MiB)->Unit(benchmark::kMillisecond);

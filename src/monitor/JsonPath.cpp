@@ -1408,7 +1408,7 @@ private:
 
 const char* JsonPathErrorCategory()
 {
-    return "jsonpath";
+    return "zelvanor/jsonpath";
 }
 
 JsonPathResult JsonPathQuery(const json& doc, const std::string& path)

@@ -48,7 +48,7 @@ struct JsonPathResult
     JsonPathError error;  // set when !ok
 };
 
-// The category name reported with the evaluator's errors: "jsonpath".
+// The category name reported with the evaluator's errors: "zelvanor/jsonpath".
 const char* JsonPathErrorCategory();
 
 // Nesting limit of brackets, parentheses and function calls in a query.

@@ -7,8 +7,14 @@
 #include <cctype>
 #include <cstring>
 
+#include <pugixml.hpp>
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>
+#include <wx/intl.h>
+#include <wx/string.h>
+
+#include "AppConfigManager.h"
+#include "LogManager.h"
 
 namespace
 {
@@ -163,4 +169,67 @@ std::string ConvertHtmlToXml(const std::string& html, bool& failed)
     if (failed)
         result = html;
     return result;
+}
+
+namespace
+{
+
+// The libraries read C strings: the UTF-8 text ends at the first NUL.
+std::string ToUtf8CString(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return std::string(utf8.data() ? utf8.data() : "");
+}
+
+} // namespace
+
+bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wxString& result, wxString& error)
+{
+    result.clear();
+
+    std::string xml = ToUtf8CString(content);
+    if (html)
+    {
+        bool failed = false;
+        std::string converted = ConvertHtmlToXml(xml, failed);
+        if (failed)
+            LogManager::Instance()->AddLog("XML/XPath: Unable to convert content from HTML to XML. Is it really HTML? "
+                                           "Using original content as fall-back.",
+                                           LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        else
+            xml.swap(converted);
+    }
+
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_string(xml.c_str(), pugi::parse_default);
+    if (!parsed)
+    {
+        error = wxString::Format(_("XML/XPath: Error parsing XML: %s at offset %ld."),
+                                 wxString::FromUTF8(parsed.description()), static_cast<long>(parsed.offset));
+        return false;
+    }
+
+    std::string value;
+    try
+    {
+        const pugi::xpath_query query(ToUtf8CString(xpath).c_str());
+        value = query.evaluate_string(doc);
+    }
+    catch (const pugi::xpath_exception& e)
+    {
+        error = wxString::Format(_("XML/XPath: Error applying XPath: %s at offset %ld."), wxString::FromUTF8(e.what()),
+                                 static_cast<long>(e.result().offset));
+        return false;
+    }
+
+    result = wxString::FromUTF8(value);
+    if (result.empty())
+    {
+        error = _("XML/XPath: Error obtaining result / match: Result is empty.");
+        return false;
+    }
+    if (AppConfigManager::Instance()->GetDebugContentFilter())
+        LogManager::Instance()->AddLog(wxString::Format("XML/XPath: [path: '%s'][value: '%s']", xpath, result),
+                                       LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
+    return true;
 }

@@ -2,9 +2,18 @@
 // XPath 1.0 expression.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-#include <cstddef>
+class wxString;
+
+// Evaluates the XPath 1.0 expression on the content (converted from HTML
+// first when html is set) and gives the string value of the result: for a
+// node set the text of its first node in document order. True only for a
+// non-empty value; otherwise error holds the reason and result is empty.
+// Content after a NUL character is ignored. Logs a warning when the HTML
+// conversion fails and, with "/Misc/DebugContentFilter", the value.
+bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wxString& result, wxString& error);
 
 // Runs HTML Tidy over UTF-8 HTML and gives well-formed XML (UTF-8). When
 // Tidy cannot convert it (it refuses documents with errors), failed is set

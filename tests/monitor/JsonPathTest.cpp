@@ -441,7 +441,7 @@ TEST(JsonPath, SyntaxErrorsPointAtTheOffendingSpot)
     ASSERT_FALSE(nul.ok);
     EXPECT_EQ(3u, nul.error.offset);
 
-    EXPECT_STREQ("jsonpath", JsonPathErrorCategory());
+    EXPECT_STREQ("zelvanor/jsonpath", JsonPathErrorCategory());
     EXPECT_EQ("Expected ',' or ']' but found end of expression at offset 6", JsonPathQuery(doc, "$[?(@)").error.message);
 }
 
