@@ -20,12 +20,13 @@ bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wx
 // and the input comes back unchanged. Tidy's diagnostics are kept away from
 // the terminal.
 //
-// Tidy recurses once per nesting level and overflows the stack near 70,000
-// levels, so markup that nests deeper than kMaxHtmlNesting is not handed to
-// it and counts as not convertible.
+// Tidy recurses once per nesting level (up to about 400 bytes of stack per
+// level, 8 MiB overflow near 20,000 levels of some elements), so markup that
+// nests deeper than kMaxHtmlNesting is not handed to it and counts as not
+// convertible.
 std::string ConvertHtmlToXml(const std::string& html, bool& failed);
 
-constexpr size_t kMaxHtmlNesting = 10000;
+constexpr size_t kMaxHtmlNesting = 5000;
 
 // A quick upper estimate of how deep the elements of the markup nest, as far
 // as it matters for Tidy; stops counting above the limit.

@@ -77,6 +77,7 @@ TEST(HtmlToXml, RefusedMarkupComesBackUnchangedWithoutNoise)
         {"XML vocabulary Tidy does not know", "<?xml version=\"1.0\"?><root><a>1</a></root>"},
         {"nesting beyond the safe limit", Repeat("<div>", 100000) + "x"},
         {"inline nesting beyond the limit", Repeat("<span>", 100000) + "x"},
+        {"lists nested in list items", Repeat("<dl><dd>", 20000) + "x"},
     };
     for (const auto& c : cases)
     {
@@ -92,7 +93,7 @@ TEST(HtmlToXml, RefusedMarkupComesBackUnchangedWithoutNoise)
 TEST(HtmlToXml, DeepButSafeNestingIsConverted)
 {
     bool failed = true;
-    const std::string xml = ConvertHtmlToXml(Repeat("<div>", 5000) + "deep" + Repeat("</div>", 5000), failed);
+    const std::string xml = ConvertHtmlToXml(Repeat("<div>", 4000) + "deep" + Repeat("</div>", 4000), failed);
     ASSERT_FALSE(failed);
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(xml.c_str()));
