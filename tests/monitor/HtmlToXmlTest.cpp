@@ -39,6 +39,19 @@ template <typename F> std::string CaptureStderr(F&& f)
     return text;
 }
 
+// Tidy's report lines ("line 1 column 8 - Error: ...", "Info: ...", "Tidy
+// found ..."); other text on stderr, such as the desktop's accessibility
+// warnings that a toolkit thread may print at any moment, does not count.
+bool HasTidyDiagnostics(const std::string& text)
+{
+    for (const char* mark : {"Error:", "Warning:", "Info:", "Tidy", "line "})
+    {
+        if (text.find(mark) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 std::string Repeat(const std::string& s, int n)
 {
     std::string out;
@@ -59,7 +72,7 @@ TEST(HtmlToXml, RealWorldFixturesBecomeWellFormedXml)
         std::string xml;
         const std::string diagnostics = CaptureStderr([&] { xml = ConvertHtmlToXml(html, failed); });
         EXPECT_FALSE(failed) << name;
-        EXPECT_EQ("", diagnostics) << name;
+        EXPECT_FALSE(HasTidyDiagnostics(diagnostics)) << name << ": " << diagnostics;
         pugi::xml_document doc;
         const pugi::xml_parse_result parsed = doc.load_string(xml.c_str(), pugi::parse_default);
         EXPECT_TRUE(parsed) << name << ": " << parsed.description() << " at " << parsed.offset << "\n" << xml;
@@ -86,7 +99,7 @@ TEST(HtmlToXml, RefusedMarkupComesBackUnchangedWithoutNoise)
         const std::string diagnostics = CaptureStderr([&] { xml = ConvertHtmlToXml(c.input, failed); });
         EXPECT_TRUE(failed) << c.comment;
         EXPECT_EQ(c.input, xml) << c.comment;
-        EXPECT_EQ("", diagnostics) << c.comment;
+        EXPECT_FALSE(HasTidyDiagnostics(diagnostics)) << c.comment << ": " << diagnostics;
     }
 }
 
