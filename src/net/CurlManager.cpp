@@ -472,10 +472,10 @@ bool CurlManager::ApplyCookies(CurlHandleData& data, void* handle, const Downloa
 {
     if (request.cookies.empty())
     {
-        // Cookies held from an earlier transfer of this handle (another item's,
-        // or set by its server) must not go out with this one.
+        // Switches the cookie engine off and drops what it held, so cookies of
+        // an earlier transfer (another item's, or set by its server) stay home.
         SetOptionIgnored(handle, CURLOPT_COOKIEFILE, static_cast<const char*>(nullptr));
-        SetOptionIgnored(handle, CURLOPT_COOKIELIST, "ALL");
+        SetOptionIgnored(handle, CURLOPT_COOKIELIST, static_cast<const char*>(nullptr));
         return true;
     }
     if (!SetOption(data, handle, CURLOPT_COOKIEFILE, "", _("Could not initialise cookie engine: %s")) ||

@@ -1,5 +1,6 @@
 // CurlManager: the callbacks of a running transfer and what its user reads
 // afterwards.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
