@@ -1,4 +1,4 @@
-// Shared pieces of the transfer tests: a manager with fast test settings, a
+// Helpers of the transfer tests: a manager with fast test settings, a
 // request for an address, and a recorder of the progress and debug events.
 #pragma once
 
