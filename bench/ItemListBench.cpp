@@ -107,6 +107,7 @@ void ReportMemory(benchmark::State& state, long baselineKb)
     const long peakKb = ReadStatusKb("VmHWM");
     state.counters["peak_MB"] = peakKb / 1024.0;
     state.counters["above_start_MB"] = (peakKb - baselineKb) / 1024.0;
+    state.counters["start_MB"] = baselineKb / 1024.0;
 }
 } // namespace
 
@@ -116,9 +117,9 @@ static void BM_ItemListSave(benchmark::State& state)
     ConfigManager list;
     Fill(list);
     const wxString path = folder.File("Zelvanor.config");
-    list.WriteConfig(path); // so that every timed save also makes the backup
     ResetPeak();
     const long baseline = ReadStatusKb("VmRSS");
+    list.WriteConfig(path); // so that every timed save also makes the backup
     for (auto _ : state)
         benchmark::DoNotOptimize(list.WriteConfig(path));
     ReportMemory(state, baseline);
@@ -130,19 +131,24 @@ static void BM_ItemListSaveAtShutDown(benchmark::State& state)
 {
     BenchFolder folder;
     const wxString path = folder.File("Zelvanor.config");
-    long baseline = 0;
+    long baseline = -1;
     for (auto _ : state)
     {
         state.PauseTiming();
         auto list = std::make_unique<ConfigManager>();
         list->ReadConfig(path); // sets the current file (missing the first time)
         Fill(*list);
-        ResetPeak();
-        baseline = ReadStatusKb("VmRSS");
+        const bool first = baseline < 0;
+        if (first)
+        {
+            ResetPeak();
+            baseline = ReadStatusKb("VmRSS");
+        }
         state.ResumeTiming();
         list.reset(); // saves with the checksum marker
+        if (first)
+            ReportMemory(state, baseline); // the first save, on a heap that has not seen one
     }
-    ReportMemory(state, baseline);
 }
 BENCHMARK(BM_ItemListSaveAtShutDown)->Unit(benchmark::kMillisecond);
 

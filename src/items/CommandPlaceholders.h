@@ -25,6 +25,8 @@ class ConfigItem;
 // Unix rules (blanks separate; single and double quotes and backslashes
 // group and are removed), then every argument expanded by ExpandCommandText.
 // The content folder is AppConfigManager::GetTempDir() (with its separator).
+// An empty or blank command line gives no arguments: there is nothing to
+// start. An argument whose value is empty stays, as an empty argument.
 wxArrayString ExpandCommandArgs(const ConfigItem& item, const wxString& commandLine,
                                 const wxString& contentFolder);
 

@@ -164,6 +164,10 @@ TEST_F(PlaceholderTest, ArgumentVectorKeepsItsShapeWhateverTheValuesHold)
     m_lookups = 0;
     ExpandCommandArgs(Item(), "prog %desc", kFolder);
     EXPECT_EQ(0, m_lookups);
+
+    // Nothing to start.
+    EXPECT_TRUE(ExpandCommandArgs(Item(), "", kFolder).empty());
+    EXPECT_TRUE(ExpandCommandArgs(Item(), "   ", kFolder).empty());
 }
 
 TEST_F(PlaceholderTest, HostPlaceholders)
