@@ -146,7 +146,7 @@ bool HasOtherBom(const std::string& bytes)
 
 // CRC::CalcString of valid UTF-8: the low byte of every character, up to
 // the first NUL; with normalise, of the covered text made of it (CR LF as
-// LF, a final LF). Computed in pieces with zlib's CRC-32, which is the same
+// LF, a final LF). Computed in chunks with zlib's CRC-32, which is the same
 // checksum, so that a large file needs no second copy in memory.
 uint32_t LowByteCrc(const char* utf8, size_t length, bool normalise)
 {
