@@ -1,5 +1,7 @@
 #include "CrcMarker.h"
 
+#include <zlib.h>
+
 #include "CRC.h"
 #include "FileText.h"
 
@@ -16,6 +18,186 @@ wxString NormaliseCovered(wxString text, size_t* crlfCount)
         text += '\n';
     return text;
 }
+
+const char* MarkerStart(int style)
+{
+    if (style == CRC_MARKER_INI)
+        return "[CRC]";
+    if (style == CRC_MARKER_XML)
+        return "<!-- CRC=";
+    return nullptr;
+}
+
+wxString Trailer(int style, unsigned long crc)
+{
+    if (style == CRC_MARKER_INI)
+        return wxString::Format("[CRC]\nCRC=%lu\n", crc);
+    if (style == CRC_MARKER_XML)
+        return wxString::Format("<!-- CRC=%lu -->\n", crc);
+    return wxString();
+}
+
+// The number of a marker text (from its start to the end of the file);
+// false when what remains after removing the marker's words, line ends and
+// blanks is not an unsigned 32-bit decimal number.
+bool MarkerNumber(wxString marker, int style, uint32_t& number)
+{
+    if (style == CRC_MARKER_INI)
+    {
+        marker.Replace("[CRC]", "");
+    }
+    else
+    {
+        marker.Replace("<!--", "");
+        marker.Replace("-->", "");
+    }
+    for (const char* s : {"CRC=", "\r", "\n", " "})
+        marker.Replace(s, "");
+
+    if (marker.empty() || marker.length() > 10)
+        return false;
+    unsigned long long value = 0;
+    for (wxUniChar ch : marker)
+    {
+        if (ch < '0' || ch > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(ch.GetValue() - '0');
+    }
+    if (value > 0xFFFFFFFFull)
+        return false;
+    number = static_cast<uint32_t>(value);
+    return true;
+}
+
+bool VerifyText(const wxString& text, int style, bool& crcOk)
+{
+    const char* start = MarkerStart(style);
+    if (start == nullptr)
+        return false;
+    const size_t pos = text.find(start);
+    if (pos == wxString::npos)
+        return false;
+    uint32_t number = 0;
+    if (!MarkerNumber(text.substr(pos), style, number))
+        return false;
+    const uint32_t crc = CRC().CalcString(NormaliseCovered(text.substr(0, pos), nullptr));
+    if (crc == 0)
+        return false;
+    crcOk = (crc == number);
+    return true;
+}
+
+// Calls sink with every code point of UTF-8 bytes; false at the first
+// invalid sequence (truncated, overlong, a surrogate, beyond U+10FFFF).
+template <class Sink> bool ForEachCodePoint(const char* data, size_t length, Sink sink)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    size_t i = 0;
+    while (i < length)
+    {
+        const unsigned char b = p[i];
+        uint32_t cp = b;
+        size_t extra = 0;
+        if (b >= 0x80)
+        {
+            if (b >= 0xC2 && b <= 0xDF)
+                cp = b & 0x1F, extra = 1;
+            else if (b >= 0xE0 && b <= 0xEF)
+                cp = b & 0x0F, extra = 2;
+            else if (b >= 0xF0 && b <= 0xF4)
+                cp = b & 0x07, extra = 3;
+            else
+                return false;
+            if (length - i <= extra)
+                return false;
+            for (size_t k = 1; k <= extra; ++k)
+            {
+                if ((p[i + k] & 0xC0) != 0x80)
+                    return false;
+                cp = (cp << 6) | (p[i + k] & 0x3F);
+            }
+            if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+                (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+                return false;
+        }
+        sink(cp);
+        i += extra + 1;
+    }
+    return true;
+}
+
+bool IsUtf8(const std::string& bytes)
+{
+    return ForEachCodePoint(bytes.data(), bytes.size(), [](uint32_t) {});
+}
+
+bool HasUtf8Bom(const std::string& bytes)
+{
+    return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+           static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF;
+}
+
+bool HasOtherBom(const std::string& bytes)
+{
+    const auto b = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100; };
+    return (b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF) ||
+           (b(0) == 0 && b(1) == 0 && b(2) == 0xFE && b(3) == 0xFF);
+}
+
+// CRC::CalcString of valid UTF-8: the low byte of every character, up to
+// the first NUL; with normalise, of the covered text made of it (CR LF as
+// LF, a final LF). Computed in chunks with zlib's CRC-32, which is the same
+// checksum, so that a large file needs no second copy in memory.
+uint32_t LowByteCrc(const char* utf8, size_t length, bool normalise)
+{
+    char chunk[65536];
+    size_t n = 0;
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    size_t total = 0;
+    char last = 0;
+    const auto put = [&](char ch)
+    {
+        chunk[n++] = ch;
+        last = ch;
+        ++total;
+        if (n == sizeof chunk)
+        {
+            crc = ::crc32(crc, reinterpret_cast<const Bytef*>(chunk), static_cast<uInt>(n));
+            n = 0;
+        }
+    };
+    bool stopped = false;
+    bool pendingCr = false;
+    ForEachCodePoint(utf8, length,
+                     [&](uint32_t cp)
+                     {
+                         if (stopped)
+                             return;
+                         if (pendingCr)
+                         {
+                             pendingCr = false;
+                             if (cp != '\n')
+                                 put('\r');
+                         }
+                         if (cp == 0)
+                             stopped = true;
+                         else if (cp == '\r' && normalise)
+                             pendingCr = true;
+                         else
+                             put(static_cast<char>(cp & 0xFF));
+                     });
+    if (!stopped && normalise)
+    {
+        if (pendingCr)
+            put('\r');
+        if (total == 0 || last != '\n')
+            put('\n');
+    }
+    if (total == 0)
+        return 0; // as CRC::CalcString for an empty text
+    crc = ::crc32(crc, reinterpret_cast<const Bytef*>(chunk), static_cast<uInt>(n));
+    return static_cast<uint32_t>(crc);
+}
 } // namespace
 
 wxString AppendCrcMarker(const wxString& original, int style)
@@ -23,13 +205,49 @@ wxString AppendCrcMarker(const wxString& original, int style)
     size_t crlf = 0;
     wxString text = NormaliseCovered(original, &crlf);
     const unsigned long crc = CRC().CalcString(text);
-    if (style == CRC_MARKER_INI)
-        text += wxString::Format("[CRC]\nCRC=%lu\n", crc);
-    else if (style == CRC_MARKER_XML)
-        text += wxString::Format("<!-- CRC=%lu -->\n", crc);
+    text += Trailer(style, crc);
     if (crlf > 0)
         text.Replace("\n", "\r\n");
     return text;
+}
+
+std::string AppendCrcMarkerUtf8(const std::string& utf8, int style)
+{
+    if (HasUtf8Bom(utf8) || HasOtherBom(utf8) || !IsUtf8(utf8))
+    {
+        const wxString marked = AppendCrcMarker(FileText::Decode(utf8), style);
+        const wxScopedCharBuffer converted = marked.utf8_str(); // points into marked
+        return std::string(converted.data(), converted.length());
+    }
+    // CR and LF are single bytes in UTF-8: the line ends are normalised on
+    // the bytes themselves.
+    std::string text;
+    text.reserve(utf8.size() + 64);
+    size_t crlf = 0;
+    for (size_t i = 0; i < utf8.size(); ++i)
+    {
+        if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
+        {
+            ++crlf;
+            continue;
+        }
+        text += utf8[i];
+    }
+    if (text.empty() || text.back() != '\n')
+        text += '\n';
+    // The checksum of exactly this text, as the text form computes it.
+    text += std::string(Trailer(style, LowByteCrc(text.data(), text.size(), false)).ToAscii());
+    if (crlf == 0)
+        return text;
+    std::string withCrLf;
+    withCrLf.reserve(text.size() + text.size() / 16 + 8);
+    for (char ch : text)
+    {
+        if (ch == '\n')
+            withCrLf += '\r';
+        withCrLf += ch;
+    }
+    return withCrLf;
 }
 
 bool WriteCrcMarker(const wxString& path, int style)
@@ -46,49 +264,30 @@ bool VerifyCrcMarker(const wxString& path, int style, bool& crcOk)
 {
     if (!FileText::Exists(path))
         return false;
-    wxString text;
-    if (!FileText::Read(path, text))
+    std::string bytes;
+    if (!FileText::ReadBytes(path, bytes))
         return false;
+    return VerifyCrcMarkerBytes(bytes, style, crcOk);
+}
 
-    wxString start;
-    if (style == CRC_MARKER_INI)
-        start = "[CRC]";
-    else if (style == CRC_MARKER_XML)
-        start = "<!-- CRC=";
-    else
+bool VerifyCrcMarkerBytes(const std::string& bytes, int style, bool& crcOk)
+{
+    const char* start = MarkerStart(style);
+    if (start == nullptr)
         return false;
+    if (HasOtherBom(bytes) || !IsUtf8(bytes))
+        return VerifyText(FileText::Decode(bytes), style, crcOk);
 
-    const size_t pos = text.find(start);
-    if (pos == wxString::npos)
+    // ASCII never occurs inside a UTF-8 sequence: the first marker in the
+    // bytes is the first in the text.
+    const size_t begin = HasUtf8Bom(bytes) ? 3 : 0;
+    const size_t pos = bytes.find(start, begin);
+    if (pos == std::string::npos)
         return false;
-
-    const wxString covered = NormaliseCovered(text.substr(0, pos), nullptr);
-    wxString marker = text.substr(pos);
-    if (style == CRC_MARKER_INI)
-    {
-        marker.Replace("[CRC]", "");
-    }
-    else
-    {
-        marker.Replace("<!--", "");
-        marker.Replace("-->", "");
-    }
-    for (const char* s : {"CRC=", "\r", "\n", " "})
-        marker.Replace(s, "");
-
-    if (marker.empty() || marker.length() > 10)
+    uint32_t number = 0;
+    if (!MarkerNumber(wxString::FromUTF8(bytes.data() + pos, bytes.size() - pos), style, number))
         return false;
-    unsigned long long number = 0;
-    for (wxUniChar ch : marker)
-    {
-        if (ch < '0' || ch > '9')
-            return false;
-        number = number * 10 + static_cast<unsigned>(ch.GetValue() - '0');
-    }
-    if (number > 0xFFFFFFFFull)
-        return false;
-
-    const uint32_t crc = CRC().CalcString(covered);
+    const uint32_t crc = LowByteCrc(bytes.data() + begin, pos - begin, true);
     if (crc == 0)
         return false;
     crcOk = (crc == number);

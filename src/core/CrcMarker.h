@@ -3,6 +3,7 @@
 // file changed by hand or damaged can be reported.
 #pragma once
 
+#include <string>
 #include <wx/string.h>
 
 enum CrcMarkerStyle
@@ -22,3 +23,11 @@ bool VerifyCrcMarker(const wxString& path, int style, bool& crcOk);
 // file's own style). Owners that build their file in memory use it to write
 // the file and its marker in one atomic step.
 wxString AppendCrcMarker(const wxString& text, int style);
+
+// The same on a file's bytes, for large files: valid UTF-8 is handled without
+// decoding the whole text into a string; anything else (a byte-order mark,
+// bytes that are no UTF-8) is decoded as a file is read and handled as
+// above. The results equal those of the text forms on the decoded text, and
+// AppendCrcMarkerUtf8 returns UTF-8.
+bool VerifyCrcMarkerBytes(const std::string& bytes, int style, bool& crcOk);
+std::string AppendCrcMarkerUtf8(const std::string& utf8, int style);

@@ -50,6 +50,11 @@ bool FileText::ReadBytes(const wxString& path, std::string& bytes)
     FILE* f = ::fopen(Native(path).c_str(), "rb");
     if (f == nullptr)
         return false;
+    // Room for the whole file at once: growing a large buffer step by step
+    // copies it several times.
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
     bool ok = true;
     for (;;)

@@ -3,6 +3,7 @@
 
 #include "CRC.h"
 #include "CrcMarker.h"
+#include "FileText.h"
 #include "TempDir.h"
 #include "TestEnvironment.h"
 
@@ -69,10 +70,7 @@ protected:
         WriteFileBytes(path, bytes);
         return path;
     }
-    static std::string Checksum(const std::string& text)
-    {
-        return std::to_string(ZlibCrc(text));
-    }
+    static std::string Checksum(const std::string& text) { return std::to_string(ZlibCrc(text)); }
 };
 
 TEST_F(CrcMarkerTest, IniMarkerAppendsFinalLineEndAndTrailer)
@@ -175,4 +173,70 @@ TEST_F(CrcMarkerTest, NonUtf8FileIsReadAsLatin1AndRewrittenAsUtf8)
     bool ok = false;
     ASSERT_TRUE(VerifyCrcMarker(path, CRC_MARKER_INI, ok));
     EXPECT_TRUE(ok);
+}
+
+// The forms on bytes, which large files use, give what the text forms give
+// on the decoded text.
+TEST_F(CrcMarkerTest, ByteFormsAgreeWithTextForms)
+{
+    const auto utf8 = [](const wxString& text)
+    {
+        const wxScopedCharBuffer buffer = text.utf8_str();
+        return std::string(buffer.data(), buffer.length());
+    };
+    const struct
+    {
+        const char* why;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"no final line end", "a"},
+        {"LF", "a\nb\n"},
+        {"CR LF", "a\r\nb\r\n"},
+        {"mixed line ends", "a\r\nb\nc"},
+        {"lone CR inside", "x\ry\n"},
+        {"lone CR at the end", "x\r"}, // the marker then covers "x\r\n", which reads as "x\n"
+        {"non-ASCII, beyond the BMP too", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\n"},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF"
+                                  "bom\n"},
+        {"Latin-1", "caf\xE9\n"},
+        {"embedded NUL", std::string("a\0b\n", 4)},
+        {"UTF-16 with byte-order mark", std::string("\xFF\xFE"
+                                                    "a\0\n\0",
+                                                    6)},
+        {"surrogate in UTF-8 form", "\xED\xA0\x80x\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        for (int style : {CRC_MARKER_INI, CRC_MARKER_XML})
+        {
+            const std::string expected = utf8(AppendCrcMarker(FileText::Decode(c.bytes), style));
+            EXPECT_EQ(expected, AppendCrcMarkerUtf8(c.bytes, style));
+            bool ok = false;
+            ASSERT_TRUE(VerifyCrcMarkerBytes(expected, style, ok));
+            EXPECT_EQ(c.bytes != "x\r", ok);
+        }
+    }
+
+    // A file whose text starts with NUL has no usable checksum.
+    bool flag = true;
+    EXPECT_FALSE(VerifyCrcMarkerBytes(std::string("\0a\n<!-- CRC=1 -->\n", 18), CRC_MARKER_XML, flag));
+    EXPECT_TRUE(flag);
+    // A changed character beyond the BMP changes the checksum of its low byte.
+    std::string marked = AppendCrcMarkerUtf8("\xF0\x9F\x98\x80\n", CRC_MARKER_XML);
+    marked[3] = static_cast<char>(0x81);
+    ASSERT_TRUE(VerifyCrcMarkerBytes(marked, CRC_MARKER_XML, flag));
+    EXPECT_FALSE(flag);
+    // A UTF-16 file with a marker is decoded and verified.
+    const std::string text = AppendCrcMarkerUtf8("k\xC3\xA9=1\n", CRC_MARKER_INI);
+    std::string utf16 = "\xFF\xFE";
+    for (wxUniChar ch : wxString::FromUTF8(text))
+    {
+        utf16 += static_cast<char>(ch.GetValue() & 0xFF);
+        utf16 += static_cast<char>(ch.GetValue() >> 8);
+    }
+    flag = false;
+    ASSERT_TRUE(VerifyCrcMarkerBytes(utf16, CRC_MARKER_INI, flag));
+    EXPECT_TRUE(flag);
 }

@@ -1,0 +1,3 @@
+#include "ConfigItem.h"
+
+ConfigItem::ConfigItem() : last_check(wxDateTime::Now()) {}

@@ -1,0 +1,240 @@
+#include "ConfigManager.h"
+
+#include <algorithm>
+#include <pugixml.hpp>
+#include <wx/uri.h>
+
+#include "AppConfigManager.h"
+#include "GuidGen.h"
+
+ConfigManager::ConfigManager() : m_document(std::make_unique<pugi::xml_document>()) {}
+
+void ConfigManager::SetClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+wxDateTime ConfigManager::Now() const
+{
+    return m_clock ? m_clock() : wxDateTime::Now();
+}
+
+size_t ConfigManager::IndexOf(const wxString& guid) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].guid == guid)
+            return i;
+    return m_items.size();
+}
+
+ConfigItem ConfigManager::GetItemAt(size_t index) const
+{
+    if (index < m_items.size())
+        return m_items[index];
+    return ConfigItem();
+}
+
+ConfigItem ConfigManager::GetItem(const wxString& guid) const
+{
+    return GetItemAt(IndexOf(guid));
+}
+
+wxString ConfigManager::GetDescription(const wxString& guid) const
+{
+    const size_t i = IndexOf(guid);
+    return (guid.empty() || i >= m_items.size()) ? wxString() : m_items[i].description;
+}
+
+wxString ConfigManager::GetOpenAddress(const wxString& guid) const
+{
+    const size_t i = IndexOf(guid);
+    if (guid.empty() || i >= m_items.size())
+        return wxString();
+    const ConfigItem& item = m_items[i];
+    return item.alt_address.empty() ? item.address : item.alt_address;
+}
+
+wxArrayString ConfigManager::GetHosts() const
+{
+    wxArrayString hosts(true);
+    for (const ConfigItem& item : m_items)
+    {
+        wxURI uri;
+        if (uri.Create(item.address) && uri.HasServer() && !uri.GetServer().empty())
+            hosts.Add(uri.GetServer());
+    }
+    return hosts;
+}
+
+bool ConfigManager::HasState(const wxString& guid, uint32_t mask) const
+{
+    return HasStateAt(IndexOf(guid), mask);
+}
+
+bool ConfigManager::HasStateAt(size_t index, uint32_t mask) const
+{
+    return index < m_items.size() && HasFlags(m_items[index].state, mask);
+}
+
+void ConfigManager::SetState(const wxString& guid, uint32_t mask)
+{
+    const size_t i = IndexOf(guid);
+    if (i < m_items.size() && !HasFlags(m_items[i].state, mask))
+        m_items[i].state |= mask;
+}
+
+void ConfigManager::ClearState(const wxString& guid, uint32_t mask)
+{
+    const size_t i = IndexOf(guid);
+    if (i < m_items.size() && HasFlags(m_items[i].state, mask))
+        m_items[i].state &= ~mask;
+}
+
+size_t ConfigManager::GetUpdatedCount() const
+{
+    return std::count_if(m_items.begin(), m_items.end(),
+                         [](const ConfigItem& item) { return HasFlags(item.state, ITEM_STATE_UPDATED); });
+}
+
+size_t ConfigManager::GetBrokenCount() const
+{
+    return std::count_if(m_items.begin(), m_items.end(),
+                         [](const ConfigItem& item) { return HasFlags(item.state, ITEM_STATE_BROKEN); });
+}
+
+void ConfigManager::AddOrReplaceItem(const ConfigItem& item)
+{
+    if (item.guid.empty())
+        return;
+    const size_t i = IndexOf(item.guid);
+    if (i < m_items.size())
+        m_items[i] = item;
+    else
+        m_items.push_back(item);
+}
+
+void ConfigManager::UpdateItem(const wxString& guid, const ConfigItem& item, int mode)
+{
+    const size_t i = IndexOf(guid);
+    if (i >= m_items.size())
+        return;
+    ConfigItem& stored = m_items[i];
+    if (mode == 1)
+    {
+        // A ping result never undoes what a content check stored meanwhile;
+        // it brings an update time only when this very check recorded one.
+        stored.last_check = item.last_check;
+        if (item.last_update == DateTimeToString(item.last_check, ' '))
+            stored.last_update = item.last_update;
+        stored.ping_result = item.ping_result;
+        stored.ping_resp = item.ping_resp;
+        stored.ping_ip = item.ping_ip;
+        return;
+    }
+    if (mode == 2)
+    {
+        const int32_t pingResult = stored.ping_result;
+        const uint32_t pingResp = stored.ping_resp;
+        const wxString pingIp = stored.ping_ip;
+        const wxString guidBefore = stored.guid;
+        stored = item;
+        if (stored.guid.empty())
+            stored.guid = guidBefore;
+        stored.ping_result = pingResult;
+        stored.ping_resp = pingResp;
+        stored.ping_ip = pingIp;
+        return;
+    }
+    const wxString guidBefore = stored.guid;
+    stored = item;
+    if (stored.guid.empty())
+        stored.guid = guidBefore; // the list never holds an item without GUID
+}
+
+void ConfigManager::RemoveItem(const wxString& guid)
+{
+    const size_t i = IndexOf(guid);
+    if (i < m_items.size())
+        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void ConfigManager::SwapItems(const wxString& guid, const wxString& otherGuid)
+{
+    const size_t i = IndexOf(guid);
+    const size_t j = IndexOf(otherGuid);
+    if (i < m_items.size() && j < m_items.size() && i != j)
+        std::swap(m_items[i], m_items[j]);
+}
+
+void ConfigManager::MoveItem(const wxString& guid, const wxString& targetGuid)
+{
+    const size_t i = IndexOf(guid);
+    const size_t t = IndexOf(targetGuid);
+    if (i >= m_items.size() || t >= m_items.size() || i == t)
+        return;
+    ConfigItem moved = std::move(m_items[i]);
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+    m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(t), std::move(moved));
+}
+
+wxString ConfigManager::DuplicateItem(const wxString& guid, const wxString& suffix)
+{
+    const size_t i = IndexOf(guid);
+    if (i >= m_items.size())
+        return wxString();
+    ConfigItem copy = m_items[i];
+    copy.guid = GuidGen::Instance()->GetGUID();
+    copy.description += suffix;
+    m_items.push_back(copy);
+    return copy.guid;
+}
+
+bool ConfigManager::CopySettings(const wxString& fromGuid, const wxString& toGuid)
+{
+    const size_t from = IndexOf(fromGuid);
+    const size_t to = IndexOf(toGuid);
+    if (from >= m_items.size() || to >= m_items.size())
+        return false;
+    if (from == to)
+        return true;
+    const ConfigItem& s = m_items[from];
+    ConfigItem& d = m_items[to];
+    d.update_check = s.update_check;
+    d.ping = s.ping;
+    d.ping_max_sequences = s.ping_max_sequences;
+    d.ping_max_interval = s.ping_max_interval;
+    d.headers = s.headers;
+    d.post = s.post;
+    d.post_fields = s.post_fields;
+    d.tag_start = s.tag_start;
+    d.tag_start_regex = s.tag_start_regex;
+    d.tag_stop = s.tag_stop;
+    d.tag_stop_regex = s.tag_stop_regex;
+    d.reg_ex = s.reg_ex;
+    d.xml_xpath = s.xml_xpath;
+    d.xml_xpath_html = s.xml_xpath_html;
+    d.json_xpath = s.json_xpath;
+    d.json_xpath_pointer = s.json_xpath_pointer;
+    d.interpreter = s.interpreter;
+    d.interpreter_updates = s.interpreter_updates;
+    d.specific_value = s.specific_value;
+    d.data_type = s.data_type;
+    d.condition = s.condition;
+    d.value_cmp = s.value_cmp;
+    d.whitespace = s.whitespace;
+    d.ignores = s.ignores;
+    d.ignore_groups = s.ignore_groups;
+    d.cookies = s.cookies;
+    d.cmd_trigger = s.cmd_trigger;
+    d.cmd = s.cmd;
+    d.content_contains = s.content_contains;
+    d.snd_trigger = s.snd_trigger;
+    d.snd = s.snd;
+    d.comp_cmd_trigger = s.comp_cmd_trigger;
+    d.comp_cmd = s.comp_cmd;
+    d.interval = s.interval;
+    d.minutes = s.minutes;
+    d.hours = s.hours;
+    d.days = s.days;
+    return true;
+}

@@ -1,0 +1,127 @@
+// The list of monitored items, in list order, addressed by GUID, with its XML
+// file ("Zelvanor.config": daily backup, checksum marker) and its CSV export
+// and import. GUI thread only; everything else works on copies.
+//
+// ConfigManager.cpp holds the list operations, ConfigManagerFile.cpp the
+// item list file, ConfigManagerCsv.cpp the CSV export and import.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include "ConfigItem.h"
+#include "singleton.h"
+
+namespace pugi
+{
+class xml_document;
+}
+
+class ConfigManager : public CSingleton<ConfigManager>
+{
+public:
+    ConfigManager();
+    // Saves the list with its checksum marker to the current file, in one
+    // atomic write (nothing when no file was ever read or written).
+    virtual ~ConfigManager();
+
+    // ---------------------------------------------------------------------
+    // Lookups and copies (a GUID is compared exactly).
+    size_t GetCount() const { return m_items.size(); }
+    // The index of the first item with that GUID, or GetCount() when absent.
+    size_t IndexOf(const wxString& guid) const;
+    // Copies; a default item (empty GUID) for an index or GUID not held.
+    ConfigItem GetItemAt(size_t index) const;
+    ConfigItem GetItem(const wxString& guid) const;
+    wxString GetDescription(const wxString& guid) const;
+    // alt_address when not empty, else address.
+    wxString GetOpenAddress(const wxString& guid) const;
+    // The host of every item's address, sorted, duplicates kept.
+    wxArrayString GetHosts() const;
+
+    // ItemState bits.
+    bool HasState(const wxString& guid, uint32_t mask) const;
+    bool HasStateAt(size_t index, uint32_t mask) const;
+    void SetState(const wxString& guid, uint32_t mask);
+    void ClearState(const wxString& guid, uint32_t mask);
+    size_t GetUpdatedCount() const;
+    size_t GetBrokenCount() const;
+
+    // ---------------------------------------------------------------------
+    // Changes.
+    // Replaces the item with the same GUID in place or appends; an item with
+    // an empty GUID is ignored.
+    void AddOrReplaceItem(const ConfigItem& item);
+    // Mode 1: a ping result; mode 2: a content result; any other: the whole
+    // record (see the implementation for the fields each mode takes).
+    void UpdateItem(const wxString& guid, const ConfigItem& item, int mode);
+    void RemoveItem(const wxString& guid);
+    void SwapItems(const wxString& guid, const wxString& otherGuid);
+    // Moves the item to the index the target had (after it when dragged
+    // downwards, before it when dragged upwards).
+    void MoveItem(const wxString& guid, const wxString& targetGuid);
+    // Appends a copy under a new GUID with the suffix added to its
+    // description; the new GUID, or an empty text when the GUID is absent.
+    wxString DuplicateItem(const wxString& guid, const wxString& suffix);
+    // Copies the settings fields (not addresses, description, results, state).
+    bool CopySettings(const wxString& fromGuid, const wxString& toGuid);
+
+    // ---------------------------------------------------------------------
+    // The item list file.
+    bool IsLoaded() const { return m_loaded; }
+    // False only after reading a file whose checksum marker did not match.
+    bool IsConfigCrcValid() const { return m_fileCrcValid; }
+    // The current file, normalised; true only when it exists.
+    bool GetConfigPath(wxString& path) const;
+    static void GetConfigVersion(wxString& major, wxString& minor);
+    // CompareVersion of the program's format against the file's version as
+    // last read; -2 when there is none or it cannot be compared.
+    int GetFileVersion(wxString& major, wxString& minor) const;
+
+    // Replaces the list with the items of the file (empty path: the current
+    // file). A file that exists but cannot be read or parsed loads nothing,
+    // is logged in red, and is protected against being overwritten (below).
+    bool ReadConfig(const wxString& path);
+    // ReadConfig, remembered for IsLoaded().
+    bool LoadConfig(const wxString& path);
+    // Writes the list atomically (empty path: the current file), after the
+    // daily backup copy. A file that failed to read in this session is never
+    // replaced by an empty list: the write is refused; once the list holds
+    // items the unreadable file is first renamed aside and kept.
+    bool WriteConfig(const wxString& path);
+
+    // ---------------------------------------------------------------------
+    // CSV (";"-separated, header line of column names).
+    bool ExportCsv(const wxString& path) const;
+    bool ImportCsv(const wxString& path, int& invalidRows);
+
+    // ---------------------------------------------------------------------
+    // Where the current local time comes from (the daily backup's date, the
+    // fall-back time of incomplete items); the system clock unless replaced.
+    using Clock = std::function<wxDateTime()>;
+    void SetClock(Clock clock);
+
+private:
+    wxDateTime Now() const;
+    bool WriteConfigFile(const wxString& path, bool withMarker);
+    void MakeDailyBackup(const wxString& path) const;
+    // Renames a file that failed to read out of the way; false when it stays.
+    bool KeepUnreadableFile(const wxString& path);
+
+    bool m_loaded = false;
+    wxString m_currentPath;
+    wxString m_fileVersion;
+    // The nodes around the root element of the file read last (comments,
+    // processing instructions), written again ahead of the root.
+    std::unique_ptr<pugi::xml_document> m_document;
+    bool m_fileCrcValid = true;
+    std::vector<ConfigItem> m_items;
+
+    // The file that exists but failed to read in this session (empty: none).
+    wxString m_unreadablePath;
+    Clock m_clock;
+};

@@ -1,0 +1,962 @@
+// The item list file: UTF-8 XML, root "ZelvanorConfig" version "1.4", one
+// "Page" element per item whose attributes hold the fields and whose text is
+// the address. The file is replaced atomically; the checksum marker goes in
+// with the last save of a run, in the same write. Written directly and read
+// with pugixml: the list may hold thousands of items.
+#include "ConfigManager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+#include "AppConfigManager.h"
+#include "CrcMarker.h"
+#include "FileText.h"
+#include "GuidGen.h"
+#include "ItemCodeTexts.h"
+#include "LogManager.h"
+#include "TextHelpers.h"
+
+namespace
+{
+const char* const kRootName = "ZelvanorConfig";
+const char* const kPageName = "Page";
+const char* const kVersionMajor = "1";
+const char* const kVersionMinor = "4";
+
+// GUIDs already read, to find one that repeats.
+struct StringHash
+{
+    size_t operator()(const wxString& text) const
+    {
+        return std::hash<std::wstring_view>()(std::wstring_view(text.wc_str(), text.length()));
+    }
+};
+
+// The attributes of a "Page", in the order they are written.
+enum Attribute
+{
+    A_GUID,
+    A_ALT_ADDRESS,
+    A_DESCRIPTION,
+    A_UPDATE_CHECK,
+    A_HEADER_DATE,
+    A_PREV_HEADER_DATE,
+    A_HEADER_SIZE,
+    A_PREV_HEADER_SIZE,
+    A_LAST_UPDATE,
+    A_LAST_CHECK_YEAR,
+    A_LAST_CHECK_MONTH,
+    A_LAST_CHECK_DAY,
+    A_LAST_CHECK_HOUR,
+    A_LAST_CHECK_MINUTE,
+    A_LAST_CHECK_SECOND,
+    A_LAST_SIZE,
+    A_PREV_SIZE,
+    A_CHECKSUM,
+    A_PREV_CHECKSUM,
+    A_CONTENT,
+    A_PREV_CONTENT,
+    A_RESULT,
+    A_PING,
+    A_PING_MAX_SEQUENCES,
+    A_PING_MAX_INTERVAL,
+    A_PING_RESULT,
+    A_PING_RESP,
+    A_PING_IP,
+    A_STATE,
+    A_HEADERS,
+    A_POST,
+    A_POST_FIELDS,
+    A_TAG_START,
+    A_TAG_START_REGEX,
+    A_TAG_STOP,
+    A_TAG_STOP_REGEX,
+    A_REG_EX,
+    A_XML_XPATH,
+    A_XML_XPATH_HTML,
+    A_JSON_XPATH,
+    A_JSON_XPATH_POINTER,
+    A_INTERPRETER,
+    A_INTERPRETER_UPDATES,
+    A_SPECIFIC_VALUE,
+    A_DATA_TYPE,
+    A_CONDITION,
+    A_VALUE_CMP,
+    A_WHITESPACE,
+    A_IGNORES,
+    A_IGNORE_GROUPS,
+    A_COOKIES,
+    A_CMD_TRIGGER,
+    A_CMD,
+    A_CONTENT_CONTAINS,
+    A_SND_TRIGGER,
+    A_SND,
+    A_COMP_CMD_TRIGGER,
+    A_COMP_CMD,
+    A_INTERVAL,
+    A_MINUTES,
+    A_HOURS,
+    A_DAYS,
+    A_COUNT
+};
+
+const char* const kAttributeNames[A_COUNT] = {"guid",
+                                              "alt_address",
+                                              "description",
+                                              "update_check",
+                                              "header_date",
+                                              "prev_header_date",
+                                              "header_size",
+                                              "prev_header_size",
+                                              "last_update",
+                                              "last_check_year",
+                                              "last_check_month",
+                                              "last_check_day",
+                                              "last_check_hour",
+                                              "last_check_minute",
+                                              "last_check_second",
+                                              "last_size",
+                                              "prev_size",
+                                              "checksum",
+                                              "prev_checksum",
+                                              "content",
+                                              "prev_content",
+                                              "result",
+                                              "ping",
+                                              "ping_max_sequences",
+                                              "ping_max_interval",
+                                              "ping_result",
+                                              "ping_resp",
+                                              "ping_ip",
+                                              "state",
+                                              "headers",
+                                              "post",
+                                              "post_fields",
+                                              "tag_start",
+                                              "tag_start_regex",
+                                              "tag_stop",
+                                              "tag_stop_regex",
+                                              "reg_ex",
+                                              "xml_xpath",
+                                              "xml_xpath_html",
+                                              "json_xpath",
+                                              "json_xpath_pointer",
+                                              "interpreter",
+                                              "interpreter_updates",
+                                              "specific_value",
+                                              "data_type",
+                                              "condition",
+                                              "value_cmp",
+                                              "whitespace",
+                                              "ignores",
+                                              "ignore_groups",
+                                              "cookies",
+                                              "cmd_trigger",
+                                              "cmd",
+                                              "content_contains",
+                                              "snd_trigger",
+                                              "snd",
+                                              "comp_cmd_trigger",
+                                              "comp_cmd",
+                                              "interval",
+                                              "minutes",
+                                              "hours",
+                                              "days"};
+
+// The reader's lookup of attribute names.
+struct AttributeIndex
+{
+    std::unordered_map<std::string_view, int> index;
+
+    AttributeIndex()
+    {
+        for (int i = 0; i < A_COUNT; ++i)
+            index.emplace(kAttributeNames[i], i);
+    }
+};
+
+int AttributeOf(const char* name)
+{
+    static const AttributeIndex table;
+    const auto found = table.index.find(name);
+    return found == table.index.end() ? -1 : found->second;
+}
+
+bool IsBlank(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
+}
+
+// A whole base-10 number between blanks, with an optional sign; false when
+// the text is anything else or the number is outside [min, max].
+bool ParseSigned(const char* text, long long min, long long max, long long& value, bool allowSign = true)
+{
+    while (IsBlank(*text))
+        ++text;
+    bool negative = false;
+    if (*text == '-' || *text == '+')
+    {
+        if (!allowSign)
+            return false;
+        negative = *text == '-';
+        ++text;
+    }
+    if (*text < '0' || *text > '9')
+        return false;
+    long long number = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+    {
+        number = number * 10 + (*text - '0');
+        if (number > 0xFFFFFFFFLL)
+            return false;
+    }
+    while (IsBlank(*text))
+        ++text;
+    if (*text != '\0')
+        return false;
+    value = negative ? -number : number;
+    return value >= min && value <= max;
+}
+
+// Unsigned fields take digits only: a minus sign makes the text invalid
+// rather than wrapping round to a huge number.
+bool ParseUnsigned(const char* text, uint32_t& value)
+{
+    long long number = 0;
+    if (!ParseSigned(text, 0, 0xFFFFFFFFLL, number, false))
+        return false;
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
+int32_t SignedOr(const char* text, int32_t fallback)
+{
+    long long n = 0;
+    return ParseSigned(text, INT32_MIN, INT32_MAX, n) ? static_cast<int32_t>(n) : fallback;
+}
+
+uint32_t UnsignedOr(const char* text, uint32_t fallback)
+{
+    uint32_t n = 0;
+    return ParseUnsigned(text, n) ? n : fallback;
+}
+
+// The parser hands out UTF-8; bytes that are not (a file declared as UTF-8
+// but written otherwise) are taken as Latin-1 rather than lost.
+wxString Text(const char* utf8)
+{
+    if (*utf8 == '\0')
+        return wxString();
+    size_t length = 0;
+    bool ascii = true;
+    for (; utf8[length] != '\0'; ++length)
+        ascii = ascii && static_cast<unsigned char>(utf8[length]) < 0x80;
+    if (ascii) // most values: no conversion needed
+        return wxString::FromAscii(utf8, length);
+    wxString text = wxString::FromUTF8(utf8);
+    if (text.empty())
+        text = wxString(utf8, wxConvISO8859_1);
+    return text;
+}
+
+bool IsXmlChar(wchar_t ch)
+{
+    const uint32_t c = static_cast<uint32_t>(ch);
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Appends the text as UTF-8, escaped for an attribute value (tabs and line
+// breaks as references, so they read back exactly) or for element text.
+// XML 1.0 cannot hold control characters, not even as references: one such
+// character from downloaded content would make the whole file unreadable, so
+// they are left out.
+void AppendEscaped(std::string& out, const wxString& text, bool attribute)
+{
+    const wchar_t* p = text.wc_str();
+    const size_t length = text.length();
+    for (size_t i = 0; i < length; ++i)
+    {
+        const wchar_t ch = p[i];
+        switch (ch)
+        {
+        case '&':
+            out += "&amp;";
+            continue;
+        case '<':
+            out += "&lt;";
+            continue;
+        case '>':
+            out += "&gt;";
+            continue;
+        case '\r':
+            out += "&#xD;";
+            continue;
+        case '"':
+            out += attribute ? "&quot;" : "\"";
+            continue;
+        case '\t':
+            out += attribute ? "&#x9;" : "\t";
+            continue;
+        case '\n':
+            out += attribute ? "&#xA;" : "\n";
+            continue;
+        default:
+            break;
+        }
+        if (!IsXmlChar(ch))
+            continue;
+        const uint32_t c = static_cast<uint32_t>(ch);
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else if (c < 0x800)
+        {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+// Moves the value into the field: the toolkit's strings cannot be moved,
+// and copying every value of thousands of items costs more than parsing.
+void Take(wxString& field, const char* utf8)
+{
+    wxString value = Text(utf8);
+    field.swap(value);
+}
+
+// The local time made of the components, each of which falls back to the
+// current time's when missing or out of range. An impossible date of valid
+// components (31 February) takes the month's last day.
+wxDateTime MakeLastCheck(const long long parts[6], const bool present[6], const long long fallback[6])
+{
+    static const long long kMin[6] = {1901, 1, 1, 0, 0, 0};
+    static const long long kMax[6] = {2099, 12, 31, 23, 59, 59};
+    long long v[6];
+    for (int i = 0; i < 6; ++i)
+        v[i] = (present[i] && parts[i] >= kMin[i] && parts[i] <= kMax[i]) ? parts[i] : fallback[i];
+    const wxDateTime::Month month = static_cast<wxDateTime::Month>(v[1] - 1);
+    const long long lastDay = wxDateTime::GetNumberOfDays(month, static_cast<int>(v[0]));
+    if (v[2] > lastDay)
+        v[2] = lastDay;
+    wxDateTime result;
+    result.Set(static_cast<wxDateTime::wxDateTime_t>(v[2]), month, static_cast<int>(v[0]),
+               static_cast<wxDateTime::wxDateTime_t>(v[3]), static_cast<wxDateTime::wxDateTime_t>(v[4]),
+               static_cast<wxDateTime::wxDateTime_t>(v[5]), 0);
+    return result;
+}
+
+// One "Page" element into an item; the GUID is checked by the caller.
+// now: the current local time as year, month (1 to 12), day, hour, minute,
+// second.
+void ReadPage(const pugi::xml_node& page, const long long now[6], ConfigItem& item)
+{
+    item.result = 0; // a missing "result" reads as its default text "OK"
+
+    wxString address;
+    Take(address, page.text().get());
+    address.Replace("\r", "");
+    address.Replace("\n", "");
+    address.Trim(true).Trim(false);
+    item.address.swap(address);
+
+    long long dateParts[6] = {0, 0, 0, 0, 0, 0};
+    bool datePresent[6] = {false, false, false, false, false, false};
+
+    for (pugi::xml_attribute attr = page.first_attribute(); attr; attr = attr.next_attribute())
+    {
+        const int which = AttributeOf(attr.name());
+        const char* v = attr.value();
+        const bool on = v[0] == '1' && v[1] == '\0'; // only "1" is true
+        switch (which)
+        {
+        case A_GUID:
+            Take(item.guid, v);
+            break;
+        case A_ALT_ADDRESS:
+            Take(item.alt_address, v);
+            break;
+        case A_DESCRIPTION:
+            Take(item.description, v);
+            break;
+        case A_UPDATE_CHECK:
+        {
+            long long n = 0;
+            item.update_check = ParseSigned(v, 0, 16, n) ? static_cast<int32_t>(n) : 4;
+            break;
+        }
+        case A_HEADER_DATE:
+            Take(item.header_date, v);
+            break;
+        case A_PREV_HEADER_DATE:
+            Take(item.prev_header_date, v);
+            break;
+        case A_HEADER_SIZE:
+            Take(item.header_size, v);
+            break;
+        case A_PREV_HEADER_SIZE:
+            Take(item.prev_header_size, v);
+            break;
+        case A_LAST_UPDATE:
+            Take(item.last_update, v);
+            break;
+        case A_LAST_CHECK_YEAR:
+        case A_LAST_CHECK_MONTH:
+        case A_LAST_CHECK_DAY:
+        case A_LAST_CHECK_HOUR:
+        case A_LAST_CHECK_MINUTE:
+        case A_LAST_CHECK_SECOND:
+        {
+            const int part = which - A_LAST_CHECK_YEAR;
+            datePresent[part] = ParseSigned(v, INT32_MIN, INT32_MAX, dateParts[part]);
+            break;
+        }
+        case A_LAST_SIZE:
+            item.last_size = UnsignedOr(v, 0);
+            break;
+        case A_PREV_SIZE:
+            item.prev_size = UnsignedOr(v, 0);
+            break;
+        case A_CHECKSUM:
+            item.checksum = UnsignedOr(v, 0);
+            break;
+        case A_PREV_CHECKSUM:
+            item.prev_checksum = UnsignedOr(v, 0);
+            break;
+        case A_CONTENT:
+            Take(item.content, v);
+            break;
+        case A_PREV_CONTENT:
+            Take(item.prev_content, v);
+            break;
+        case A_RESULT:
+            item.result = TextToResult(Text(v));
+            break;
+        case A_PING:
+            item.ping = on;
+            break;
+        case A_PING_MAX_SEQUENCES:
+            item.ping_max_sequences = UnsignedOr(v, 3);
+            break;
+        case A_PING_MAX_INTERVAL:
+            item.ping_max_interval = UnsignedOr(v, 1000);
+            break;
+        case A_PING_RESULT:
+            item.ping_result = TextToPingResult(Text(v));
+            break;
+        case A_PING_RESP:
+            item.ping_resp = UnsignedOr(v, 0);
+            break;
+        case A_PING_IP:
+            Take(item.ping_ip, v);
+            break;
+        case A_STATE:
+        {
+            const uint32_t state = UnsignedOr(v, 0);
+            item.state = state <= 15 ? state : 0;
+            break;
+        }
+        case A_HEADERS:
+            item.headers = SplitString(Text(v), "\t", true);
+            break;
+        case A_POST:
+            item.post = on;
+            break;
+        case A_POST_FIELDS:
+            Take(item.post_fields, v);
+            break;
+        case A_TAG_START:
+            Take(item.tag_start, v);
+            break;
+        case A_TAG_START_REGEX:
+            item.tag_start_regex = on;
+            break;
+        case A_TAG_STOP:
+            Take(item.tag_stop, v);
+            break;
+        case A_TAG_STOP_REGEX:
+            item.tag_stop_regex = on;
+            break;
+        case A_REG_EX:
+            Take(item.reg_ex, v);
+            break;
+        case A_XML_XPATH:
+            Take(item.xml_xpath, v);
+            break;
+        case A_XML_XPATH_HTML:
+            item.xml_xpath_html = on;
+            break;
+        case A_JSON_XPATH:
+            Take(item.json_xpath, v);
+            break;
+        case A_JSON_XPATH_POINTER:
+            item.json_xpath_pointer = on;
+            break;
+        case A_INTERPRETER:
+            item.interpreter = on;
+            break;
+        case A_INTERPRETER_UPDATES:
+            item.interpreter_updates = on;
+            break;
+        case A_SPECIFIC_VALUE:
+            item.specific_value = on;
+            break;
+        case A_DATA_TYPE:
+            item.data_type = TextToDataType(Text(v));
+            break;
+        case A_CONDITION:
+            item.condition = TextToCondition(Text(v));
+            break;
+        case A_VALUE_CMP:
+            Take(item.value_cmp, v);
+            break;
+        case A_WHITESPACE:
+            item.whitespace = on;
+            break;
+        case A_IGNORES:
+            item.ignores = on;
+            break;
+        case A_IGNORE_GROUPS:
+            Take(item.ignore_groups, v);
+            break;
+        case A_COOKIES:
+            item.cookies = on;
+            break;
+        case A_CMD_TRIGGER:
+            item.cmd_trigger = TextToTrigger(Text(v));
+            break;
+        case A_CMD:
+            Take(item.cmd, v);
+            break;
+        case A_CONTENT_CONTAINS:
+            Take(item.content_contains, v);
+            break;
+        case A_SND_TRIGGER:
+            item.snd_trigger = TextToTrigger(Text(v));
+            break;
+        case A_SND:
+            Take(item.snd, v);
+            break;
+        case A_COMP_CMD_TRIGGER:
+            item.comp_cmd_trigger = TextToTrigger(Text(v));
+            break;
+        case A_COMP_CMD:
+            Take(item.comp_cmd, v);
+            break;
+        case A_INTERVAL:
+            item.interval = on;
+            break;
+        case A_MINUTES:
+            item.minutes = SignedOr(v, 0);
+            break;
+        case A_HOURS:
+            item.hours = SignedOr(v, 0);
+            break;
+        case A_DAYS:
+            item.days = SignedOr(v, 1);
+            break;
+        default:
+            break;
+        }
+    }
+    item.last_check = MakeLastCheck(dateParts, datePresent, now);
+    // Being checked never survives a reload.
+    item.state &= ~static_cast<uint32_t>(ITEM_STATE_CHECKING);
+}
+
+void AppendNumber(std::string& out, long long value)
+{
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%lld", value);
+    out += buffer;
+}
+
+// One "Page" element, indented under the root, with every attribute in order.
+void WritePage(std::string& out, const ConfigItem& item)
+{
+    auto text = [&](int name, const wxString& value)
+    {
+        out += ' ';
+        out += kAttributeNames[name];
+        out += "=\"";
+        AppendEscaped(out, value, true);
+        out += '"';
+    };
+    auto number = [&](int name, long long value)
+    {
+        out += ' ';
+        out += kAttributeNames[name];
+        out += "=\"";
+        AppendNumber(out, value);
+        out += '"';
+    };
+    auto flag = [&](int name, bool value)
+    {
+        out += ' ';
+        out += kAttributeNames[name];
+        out += value ? "=\"1\"" : "=\"0\"";
+    };
+    const wxDateTime::Tm tm = item.last_check.IsValid() ? item.last_check.GetTm() : wxDateTime::Now().GetTm();
+
+    out += "  <Page";
+    text(A_GUID, item.guid);
+    text(A_ALT_ADDRESS, item.alt_address);
+    text(A_DESCRIPTION, item.description);
+    number(A_UPDATE_CHECK, item.update_check);
+    text(A_HEADER_DATE, item.header_date);
+    text(A_PREV_HEADER_DATE, item.prev_header_date);
+    text(A_HEADER_SIZE, item.header_size);
+    text(A_PREV_HEADER_SIZE, item.prev_header_size);
+    text(A_LAST_UPDATE, item.last_update);
+    number(A_LAST_CHECK_YEAR, tm.year);
+    number(A_LAST_CHECK_MONTH, tm.mon + 1);
+    number(A_LAST_CHECK_DAY, tm.mday);
+    number(A_LAST_CHECK_HOUR, tm.hour);
+    number(A_LAST_CHECK_MINUTE, tm.min);
+    number(A_LAST_CHECK_SECOND, tm.sec);
+    number(A_LAST_SIZE, item.last_size);
+    number(A_PREV_SIZE, item.prev_size);
+    number(A_CHECKSUM, item.checksum);
+    number(A_PREV_CHECKSUM, item.prev_checksum);
+    text(A_CONTENT, item.content);
+    text(A_PREV_CONTENT, item.prev_content);
+    text(A_RESULT, ResultToText(item.result));
+    flag(A_PING, item.ping);
+    number(A_PING_MAX_SEQUENCES, item.ping_max_sequences);
+    number(A_PING_MAX_INTERVAL, item.ping_max_interval);
+    text(A_PING_RESULT, PingResultToText(item.ping_result));
+    number(A_PING_RESP, item.ping_resp);
+    text(A_PING_IP, item.ping_ip);
+    number(A_STATE, item.state);
+    text(A_HEADERS, JoinStrings(item.headers, "\t", true));
+    flag(A_POST, item.post);
+    text(A_POST_FIELDS, item.post_fields);
+    text(A_TAG_START, item.tag_start);
+    flag(A_TAG_START_REGEX, item.tag_start_regex);
+    text(A_TAG_STOP, item.tag_stop);
+    flag(A_TAG_STOP_REGEX, item.tag_stop_regex);
+    text(A_REG_EX, item.reg_ex);
+    text(A_XML_XPATH, item.xml_xpath);
+    flag(A_XML_XPATH_HTML, item.xml_xpath_html);
+    text(A_JSON_XPATH, item.json_xpath);
+    flag(A_JSON_XPATH_POINTER, item.json_xpath_pointer);
+    flag(A_INTERPRETER, item.interpreter);
+    flag(A_INTERPRETER_UPDATES, item.interpreter_updates);
+    flag(A_SPECIFIC_VALUE, item.specific_value);
+    text(A_DATA_TYPE, DataTypeToText(item.data_type));
+    text(A_CONDITION, ConditionToText(item.condition));
+    text(A_VALUE_CMP, item.value_cmp);
+    flag(A_WHITESPACE, item.whitespace);
+    flag(A_IGNORES, item.ignores);
+    text(A_IGNORE_GROUPS, item.ignore_groups);
+    flag(A_COOKIES, item.cookies);
+    text(A_CMD_TRIGGER, TriggerToText(item.cmd_trigger));
+    text(A_CMD, item.cmd);
+    text(A_CONTENT_CONTAINS, item.content_contains);
+    text(A_SND_TRIGGER, TriggerToText(item.snd_trigger));
+    text(A_SND, item.snd);
+    text(A_COMP_CMD_TRIGGER, TriggerToText(item.comp_cmd_trigger));
+    text(A_COMP_CMD, item.comp_cmd);
+    flag(A_INTERVAL, item.interval);
+    number(A_MINUTES, item.minutes);
+    number(A_HOURS, item.hours);
+    number(A_DAYS, item.days);
+    out += '>';
+    AppendEscaped(out, item.address, false);
+    out += "</Page>\n";
+}
+
+struct StringWriter : pugi::xml_writer
+{
+    std::string& out;
+    explicit StringWriter(std::string& target) : out(target) {}
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+void LogItem(const wxString& format, const wxString& badGuid, const ConfigItem& item)
+{
+    LogManager::Instance()->AddLog(
+        wxString::Format(format, badGuid,
+                         wxString::Format("%s (GUID='%s', %s)", item.description, item.guid, item.address)),
+        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+}
+} // namespace
+
+ConfigManager::~ConfigManager()
+{
+    // A manager that never read or wrote a file has no list to keep; saving
+    // it would put an empty list over the user's default file.
+    if (!m_currentPath.empty())
+        WriteConfigFile(wxEmptyString, true);
+    m_document.reset();
+    m_items.clear();
+}
+
+void ConfigManager::GetConfigVersion(wxString& major, wxString& minor)
+{
+    major = kVersionMajor;
+    minor = kVersionMinor;
+}
+
+int ConfigManager::GetFileVersion(wxString& major, wxString& minor) const
+{
+    major.clear();
+    minor.clear();
+    if (m_fileVersion.empty())
+        return -2;
+    const int last = m_fileVersion.Find('.', true);
+    const int first = m_fileVersion.Find('.');
+    if (last != wxNOT_FOUND)
+        major = m_fileVersion.Left(static_cast<size_t>(last));
+    if (first != wxNOT_FOUND)
+        minor = m_fileVersion.Mid(static_cast<size_t>(first) + 1);
+    if (major.empty() || minor.empty())
+        return -2;
+    return CompareVersion(kVersionMajor, kVersionMinor, major, minor);
+}
+
+bool ConfigManager::GetConfigPath(wxString& path) const
+{
+    path = m_currentPath;
+    if (!FileText::Exists(m_currentPath))
+        return false;
+    wxFileName name(m_currentPath);
+    if (!name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE))
+        return false;
+    path = name.GetFullPath();
+    return true;
+}
+
+bool ConfigManager::LoadConfig(const wxString& path)
+{
+    m_loaded = ReadConfig(path);
+    return m_loaded;
+}
+
+bool ConfigManager::ReadConfig(const wxString& path)
+{
+    m_items.clear();
+    m_document = std::make_unique<pugi::xml_document>();
+
+    wxString resolved = path.empty() ? m_currentPath : path;
+    AppConfigManager::Instance()->FindDataFile(resolved, "config", false);
+    m_currentPath = resolved;
+    if (!FileText::Exists(resolved))
+        return false;
+
+    // A file that is there but cannot be used must not be replaced later by
+    // the empty list this read leaves behind.
+    auto unreadable = [&](const wxString& reason)
+    {
+        m_unreadablePath = resolved;
+        LogManager::Instance()->AddLog(
+            wxString::Format(_("The item list file '%s' could not be read (%s). It will not be overwritten."),
+                             resolved, reason),
+            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        return false;
+    };
+
+    std::string bytes;
+    if (!FileText::ReadBytes(resolved, bytes))
+    {
+        m_fileCrcValid = true;
+        return unreadable(_("the file cannot be opened or read"));
+    }
+    bool crcOk = true;
+    if (!VerifyCrcMarkerBytes(bytes, CRC_MARKER_XML, crcOk))
+        crcOk = true; // no usable marker counts as valid
+    m_fileCrcValid = crcOk;
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(
+        &bytes[0], bytes.size(), pugi::parse_default | pugi::parse_comments | pugi::parse_pi,
+        pugi::encoding_auto);
+    // The parser lets text or a second element after the root pass; such a
+    // file is damaged all the same.
+    int elements = 0;
+    bool strayText = false;
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling())
+    {
+        elements += node.type() == pugi::node_element ? 1 : 0;
+        strayText = strayText || node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+    }
+    if (!parsed || elements != 1 || strayText)
+        return unreadable(parsed ? wxString(_("it is not well-formed XML"))
+                                 : wxString::Format(_("it is not well-formed XML: %s at byte %ld"),
+                                                    wxString::FromUTF8(parsed.description()),
+                                                    static_cast<long>(parsed.offset)));
+
+    const pugi::xml_node root = document.document_element();
+    if (std::strcmp(root.name(), kRootName) != 0)
+        return unreadable(wxString::Format(_("its root element is not '%s'"), kRootName));
+    m_fileVersion = Text(root.attribute("version").value());
+
+    // Comments and instructions around the root are written again with the
+    // next save, except an old checksum marker.
+    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling())
+    {
+        if (node.type() == pugi::node_comment && std::strstr(node.value(), "CRC=") != nullptr)
+            continue;
+        if (node.type() == pugi::node_comment || node.type() == pugi::node_pi)
+            m_document->append_copy(node);
+    }
+
+    size_t pages = 0;
+    for (pugi::xml_node page = root.first_child(); page; page = page.next_sibling())
+        ++pages;
+    m_items.reserve(pages); // growing would copy every record
+    const wxDateTime::Tm tm = Now().GetTm();
+    const long long now[6] = {tm.year, tm.mon + 1, tm.mday, tm.hour, tm.min, tm.sec};
+    std::unordered_set<wxString, StringHash> seen;
+    seen.reserve(pages);
+    for (pugi::xml_node page = root.first_child(); page; page = page.next_sibling())
+    {
+        if (page.type() != pugi::node_element || std::strcmp(page.name(), kPageName) != 0)
+            continue;
+        m_items.emplace_back();
+        ConfigItem& item = m_items.back();
+        ReadPage(page, now, item);
+        // Only a well-formed GUID may ever become part of a file name, and no
+        // two items may share one.
+        const bool wellFormed = IsWellFormedGuid(item.guid);
+        if (!wellFormed || seen.count(item.guid) != 0)
+        {
+            const wxString bad = item.guid;
+            do
+                item.guid = GuidGen::Instance()->GetGUID();
+            while (seen.count(item.guid) != 0);
+            LogItem(wellFormed
+                        ? _("The GUID '%s' occurs twice in the item list file; the later item got a new "
+                            "GUID: %s")
+                        : _("The item list file holds the invalid GUID '%s'; the item got a new GUID: %s"),
+                    bad, item);
+        }
+        seen.insert(item.guid);
+    }
+    m_unreadablePath.clear();
+    return true;
+}
+
+bool ConfigManager::WriteConfig(const wxString& path)
+{
+    return WriteConfigFile(path, false);
+}
+
+void ConfigManager::MakeDailyBackup(const wxString& path) const
+{
+    const wxFileName name(path);
+    const wxDateTime today = Now();
+    wxString backup =
+        name.GetPathWithSep() + wxString::Format("%s.%04d.%02d.%02d", name.GetName(), today.GetYear(),
+                                                 static_cast<int>(today.GetMonth()) + 1,
+                                                 static_cast<int>(today.GetDay()));
+    if (name.HasExt())
+        backup += "." + name.GetExt();
+    std::string bytes;
+    // Copied through a temporary file as well, so a killed save never leaves
+    // a truncated backup; a failed copy does not stop the save.
+    if (FileText::ReadBytes(path, bytes))
+        FileText::WriteAtomic(backup, bytes, 0600);
+}
+
+bool ConfigManager::KeepUnreadableFile(const wxString& path)
+{
+    const wxString stamp = Now().Format("%Y%m%d-%H%M%S");
+    wxString kept = path + ".unreadable-" + stamp;
+    for (int n = 2; FileText::Exists(kept) || wxFileName::DirExists(kept); ++n)
+        kept = wxString::Format("%s.unreadable-%s-%d", path, stamp, n);
+    // A rename needs no read access and cannot leave a half copy behind.
+    if (::rename(path.utf8_str(), kept.utf8_str()) != 0)
+    {
+        LogManager::Instance()->AddLog(
+            wxString::Format(
+                _("The item list file '%s' could not be read earlier and could not be moved aside; "
+                  "the item list is not saved."),
+                path),
+            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        return false;
+    }
+    LogManager::Instance()->AddLog(
+        wxString::Format(_("The item list file '%s', which could not be read, was kept as '%s'."), path,
+                         kept),
+        LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+    m_unreadablePath.clear();
+    return true;
+}
+
+bool ConfigManager::WriteConfigFile(const wxString& given, bool withMarker)
+{
+    wxString path = given;
+    path.Trim(true).Trim(false);
+    if (path.empty())
+        path = m_currentPath;
+    AppConfigManager* settings = AppConfigManager::Instance();
+    settings->FindDataFile(path, "config", false);
+    m_currentPath = path;
+
+    if (!m_unreadablePath.empty() && path == m_unreadablePath && FileText::Exists(path))
+    {
+        if (m_items.empty())
+        {
+            LogManager::Instance()->AddLog(
+                wxString::Format(
+                    _("The item list file '%s' could not be read earlier; it is not replaced by an "
+                      "empty list."),
+                    path),
+                LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+            return false;
+        }
+        if (!KeepUnreadableFile(path))
+            return false;
+    }
+
+    if (settings->GetConfigBackups() && FileText::Exists(path))
+        MakeDailyBackup(path);
+
+    m_fileVersion = wxString(kVersionMajor) + "." + kVersionMinor;
+    std::string bytes;
+    bytes.reserve(4096 + m_items.size() * 2048);
+    bytes += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    StringWriter writer(bytes);
+    for (pugi::xml_node node = m_document->first_child(); node; node = node.next_sibling())
+        node.print(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    bytes += "<ZelvanorConfig version=\"";
+    bytes += kVersionMajor;
+    bytes += '.';
+    bytes += kVersionMinor;
+    if (m_items.empty())
+        bytes += "\"/>\n";
+    else
+    {
+        bytes += "\">\n";
+        for (const ConfigItem& item : m_items)
+            WritePage(bytes, item);
+        bytes += "</ZelvanorConfig>\n";
+    }
+
+    if (withMarker)
+        bytes = AppendCrcMarkerUtf8(bytes, CRC_MARKER_XML);
+    if (!FileText::WriteAtomic(path, bytes, 0600))
+        return false;
+    settings->SetLastConfigFile(path);
+    return true;
+}

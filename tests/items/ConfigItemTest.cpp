@@ -1,0 +1,147 @@
+// The item record's defaults and copies, the texts of its codes and the bit
+// test.
+#include <gtest/gtest.h>
+
+#include "ConfigItem.h"
+#include "ItemCodeTexts.h"
+
+TEST(ConfigItem, DefaultsAndCopies)
+{
+    const wxDateTime before = wxDateTime::Now();
+    ConfigItem item;
+    EXPECT_TRUE(item.guid.empty());
+    EXPECT_EQ(4, item.update_check);
+    EXPECT_EQ(14, item.result);
+    EXPECT_EQ("Unknown state", ResultToText(item.result));
+    EXPECT_EQ(-1, item.ping_result);
+    EXPECT_EQ(3u, item.ping_max_sequences);
+    EXPECT_EQ(1000u, item.ping_max_interval);
+    EXPECT_EQ(1, item.days);
+    EXPECT_EQ(0, item.minutes);
+    EXPECT_EQ(4, item.data_type);
+    EXPECT_EQ(3, item.condition);
+    EXPECT_TRUE(item.xml_xpath_html && item.json_xpath_pointer && item.interpreter_updates &&
+                item.specific_value && item.whitespace);
+    EXPECT_FALSE(item.ping || item.post || item.tag_start_regex || item.tag_stop_regex || item.interpreter ||
+                 item.ignores || item.cookies || item.content_contains_found || item.interval);
+    EXPECT_TRUE(item.last_check.IsValid());
+    EXPECT_FALSE(item.last_check.IsEarlierThan(before.Subtract(wxTimeSpan::Seconds(1))));
+
+    // Header lines keep themselves sorted by character code, copies too.
+    item.headers.Add("B: 1");
+    item.headers.Add("A: 2");
+    item.headers.Add("a: 3");
+    item.content_contains_found = true;
+    ConfigItem copy = item;
+    copy.headers.Add("C: 4");
+    ASSERT_EQ(4u, copy.headers.size());
+    EXPECT_EQ("A: 2", copy.headers[0]);
+    EXPECT_EQ("B: 1", copy.headers[1]);
+    EXPECT_EQ("C: 4", copy.headers[2]);
+    EXPECT_EQ("a: 3", copy.headers[3]);
+    EXPECT_TRUE(copy.content_contains_found);
+    ConfigItem assigned;
+    assigned = item;
+    assigned.headers.Add("0");
+    EXPECT_EQ("0", assigned.headers[0]);
+    EXPECT_EQ(3u, item.headers.size()) << "a copy shares nothing with its source";
+}
+
+TEST(ConfigItem, HasFlags)
+{
+    EXPECT_TRUE(HasFlags(13, 8));
+    EXPECT_TRUE(HasFlags(13, 12));
+    EXPECT_FALSE(HasFlags(5, 12));
+    EXPECT_TRUE(HasFlags(0, 0));
+    EXPECT_FALSE(HasFlags(0, 16));
+}
+
+TEST(ItemCodeTexts, ValuesToTexts)
+{
+    struct Case
+    {
+        wxString (*convert)(int);
+        int value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ResultToText, 0, "OK"},
+        {ResultToText, 1, "OK Binary"},
+        {ResultToText, 2, "Connection error"},
+        {ResultToText, 3, "CURL error"},
+        {ResultToText, 4, "No content"},
+        {ResultToText, 5, "No header date"},
+        {ResultToText, 6, "No header size"},
+        {ResultToText, 7, "CRC invalid"},
+        {ResultToText, 8, "Start tag not found"},
+        {ResultToText, 9, "Stop tag not found"},
+        {ResultToText, 10, "RegEx invalid"},
+        {ResultToText, 11, "XML/XPath invalid"},
+        {ResultToText, 12, "JSON/XPath invalid"},
+        {ResultToText, 13, "Interpreter failed"},
+        {ResultToText, 14, "Unknown state"},
+        {ResultToText, 15, "OK"}, // outside the table
+        {ResultToText, -1, "OK"},
+        {PingResultToText, -1, "Unknown"},
+        {PingResultToText, 0, "Broken"},
+        {PingResultToText, 1, "Alive"},
+        {PingResultToText, 2, "Unknown"},
+        {DataTypeToText, 0, "Boolean"},
+        {DataTypeToText, 1, "IntegerDot"},
+        {DataTypeToText, 2, "IntegerColon"},
+        {DataTypeToText, 3, "FloatDotColon"},
+        {DataTypeToText, 4, "FloatColonDot"},
+        {DataTypeToText, 5, "String"},
+        {DataTypeToText, 6, "FloatColonDot"},
+        {DataTypeToText, -3, "FloatColonDot"},
+        {ConditionToText, 0, "Equal"},
+        {ConditionToText, 1, "NotEqual"},
+        {ConditionToText, 2, "Above"},
+        {ConditionToText, 3, "Below"},
+        {ConditionToText, 7, "Below"},
+        {TriggerToText, 0, "0"},
+        {TriggerToText, 8, "8"},
+        {TriggerToText, 9, "0"},
+        {TriggerToText, -1, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.text, c.convert(c.value)) << "value " << c.value << ", expected " << c.text;
+}
+
+TEST(ItemCodeTexts, TextsToValues)
+{
+    struct Case
+    {
+        int (*convert)(const wxString&);
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {
+        {TextToResult, " CRC invalid ", 7}, // trimmed
+        {TextToResult, "OK", 0},
+        {TextToResult, "ok", 0},             // unknown text
+        {TextToResult, "Binary content", 1}, // older name of "OK Binary"
+        {TextToResult, "OK Binary", 1},
+        {TextToResult, "Unknown state", 14},
+        {TextToResult, "", 0},
+        {TextToPingResult, "Alive", 1},
+        {TextToPingResult, "alive", -1}, // case-sensitive
+        {TextToPingResult, "Broken", 0},
+        {TextToPingResult, "Unknown", -1},
+        {TextToDataType, "Integer", 2}, // older names
+        {TextToDataType, "Float", 4},
+        {TextToDataType, "", 4},
+        {TextToDataType, "String", 5},
+        {TextToDataType, "Boolean\t", 0},
+        {TextToCondition, "Equals", 3},
+        {TextToCondition, "NotEqual", 1},
+        {TextToCondition, "Above", 2},
+        {TextToCondition, " Equal ", 0},
+        {TextToTrigger, "9", 0},
+        {TextToTrigger, "07", 0}, // zero-padded
+        {TextToTrigger, "8", 8},
+        {TextToTrigger, " 3 ", 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, c.convert(wxString::FromUTF8(c.text))) << "text '" << c.text << "'";
+}

@@ -1,0 +1,318 @@
+// Item CSV export and import: round trips of every column the import reads,
+// cells a spreadsheet would run as formulas, and how cells are read.
+#include <gtest/gtest.h>
+
+#include "ConfigManager.h"
+#include "CsvHelpers.h"
+#include "GuidGen.h"
+#include "ItemFixtures.h"
+#include "LogCapture.h"
+
+namespace
+{
+const char* const kHeader =
+    "guid;address;alt_address;description;update_check;last_update;last_check_year;last_check_month;"
+    "last_check_day;last_check_hour;last_check_minute;last_check_second;last_size;prev_size;checksum;"
+    "prev_checksum;content;prev_content;result;ping;ping_max_sequences;ping_max_interval;ping_result;ping_"
+    "resp;"
+    "ping_ip;state;headers;post;post_fields;tag_start;tag_start_regex;tag_stop;tag_stop_regex;reg_ex;xml_"
+    "xpath;"
+    "xml_xpath_html;json_xpath;json_xpath_pointer;interpreter;interpreter_updates;specific_value;data_type;"
+    "condition;value_cmp;whitespace;ignores;ignore_groups;cookies;cmd_trigger;cmd;content_contains;snd_"
+    "trigger;"
+    "snd;comp_cmd_trigger;comp_cmd;interval;minutes;hours;days\n";
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start))
+    {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    EXPECT_EQ(start, text.size()) << "every line ends with a line feed";
+    return lines;
+}
+
+bool IsNumber(const wxString& cell)
+{
+    long n = 0;
+    return cell.ToLong(&n);
+}
+} // namespace
+
+class ItemCsvTest : public ItemListTest
+{
+protected:
+    wxString CsvPath() const { return Dir().File("items.csv"); }
+
+    // Imports into a fresh list; the list and the invalid-row count.
+    std::unique_ptr<ConfigManager> Import(const std::string& bytes, bool& ok, int& invalid)
+    {
+        WriteFileBytes(CsvPath(), bytes);
+        std::unique_ptr<ConfigManager> list = MakeList();
+        invalid = -1;
+        ok = list->ImportCsv(CsvPath(), invalid);
+        return list;
+    }
+};
+
+TEST_F(ItemCsvTest, ExportAndImportKeepEveryColumnTheImportReads)
+{
+    for (int n = 1; n <= 3; ++n)
+        List().AddOrReplaceItem(RichItem(n, false));
+    // Text that a spreadsheet would run, in every text column.
+    ConfigItem formulas = RichItem(4, false);
+    formulas.address = "=HYPERLINK(\"http://evil.example\",\"x\")";
+    formulas.alt_address = "+cmd|' /C calc'!A0";
+    formulas.description = "-2+3";
+    formulas.post_fields = "@SUM(1,2)";
+    formulas.tag_start = "'=already quoted";
+    formulas.tag_stop = "'";
+    formulas.reg_ex = "''";
+    formulas.xml_xpath = "'plain apostrophe";
+    formulas.json_xpath = "=";
+    formulas.value_cmp = "-";
+    formulas.ignore_groups = "@";
+    formulas.cmd = "=cmd;with;semicolons";
+    formulas.content_contains = "=\"quoted\"";
+    formulas.snd = "+";
+    formulas.comp_cmd = "-meld %1 %2";
+    formulas.headers = wxArrayString(true);
+    formulas.headers.Add("=X-Evil: 1");
+    formulas.headers.Add("@Y: 2");
+    List().AddOrReplaceItem(formulas);
+    // Empty texts where the import allows them.
+    ConfigItem sparse;
+    sparse.guid = GuidGen::Instance()->GetGUID();
+    sparse.address = "http://sparse.example/";
+    sparse.description = "sparse";
+    List().AddOrReplaceItem(sparse);
+
+    ASSERT_TRUE(List().ExportCsv(CsvPath()));
+    const std::string bytes = ReadFileBytes(CsvPath());
+    const std::vector<std::string> lines = Lines(bytes);
+    ASSERT_EQ(1 + List().GetCount(), lines.size());
+    EXPECT_EQ(std::string(kHeader), lines[0] + "\n");
+    for (size_t i = 1; i < lines.size(); ++i)
+    {
+        const CsvRow cells = ParseCsvLine(wxString::FromUTF8(lines[i]));
+        ASSERT_EQ(59u, cells.size()) << lines[i];
+        for (const wxString& cell : cells)
+        {
+            const bool runs = !cell.empty() && wxString("=+-@").Contains(cell[0]);
+            EXPECT_TRUE(!runs || IsNumber(cell)) << "a spreadsheet would run: " << cell;
+        }
+    }
+
+    bool ok = false;
+    int invalid = 0;
+    std::unique_ptr<ConfigManager> imported = Import(bytes, ok, invalid);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(0, invalid);
+    ASSERT_EQ(List().GetCount(), imported->GetCount());
+    for (size_t i = 0; i < List().GetCount(); ++i)
+    {
+        const ConfigItem original = List().GetItemAt(i);
+        const ConfigItem copy = imported->GetItemAt(i);
+        EXPECT_EQ("", Joined(Differences(original, copy, true))) << "item " << i;
+        // A new item that has not been checked yet.
+        EXPECT_TRUE(IsWellFormedGuid(copy.guid));
+        EXPECT_NE(original.guid, copy.guid);
+        EXPECT_EQ(14, copy.result);
+        EXPECT_EQ(0u, copy.state);
+        EXPECT_EQ("", copy.content);
+    }
+
+    // Importing into the list it came from adds copies under new GUIDs.
+    ASSERT_TRUE(List().ImportCsv(CsvPath(), invalid));
+    EXPECT_EQ(10u, List().GetCount());
+    EXPECT_NE(List().GetItemAt(0).guid, List().GetItemAt(5).guid);
+}
+
+TEST_F(ItemCsvTest, FormulaGuardReadsBackToTheSameValue)
+{
+    struct Case
+    {
+        const char* value;
+        const char* cell; // as the export writes it
+    };
+    const Case cases[] = {
+        {"=1+2", "'=1+2"},
+        {"+1", "'+1"},
+        {"-x", "'-x"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"'", "''"},     // an apostrophe of its own is doubled...
+        {"''", "'''"},   // ...however many there are
+        {"'=x", "''=x"}, // so an escaped-looking value stays itself
+        {"'abc", "''abc"},
+        {"a'b", "a'b"},        // only a leading one matters
+        {"=a;b", "\"'=a;b\""}, // quoted after the guard
+        {"=\"q\"", "\"'=\"\"q\"\"\""},
+        {" =x", " =x"}, // not at the start
+        {"", ""},
+        {"plain", "plain"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        ConfigItem item;
+        item.guid = GuidGen::Instance()->GetGUID();
+        item.address = "http://example.org/";
+        item.description = "d";
+        item.post_fields = wxString::FromUTF8(c.value);
+        std::unique_ptr<ConfigManager> list = MakeList();
+        list->AddOrReplaceItem(item);
+        ASSERT_TRUE(list->ExportCsv(CsvPath()));
+        const std::vector<std::string> lines = Lines(ReadFileBytes(CsvPath()));
+        ASSERT_EQ(2u, lines.size());
+        EXPECT_NE(std::string::npos, lines[1].find(std::string(";") + c.cell + ";")) << lines[1];
+
+        bool ok = false;
+        int invalid = 0;
+        std::unique_ptr<ConfigManager> imported = Import(ReadFileBytes(CsvPath()), ok, invalid);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(1u, imported->GetCount());
+        EXPECT_EQ(wxString::FromUTF8(c.value), imported->GetItemAt(0).post_fields);
+    }
+}
+
+TEST_F(ItemCsvTest, ExportForms)
+{
+    ASSERT_TRUE(List().ExportCsv(CsvPath()));
+    EXPECT_EQ(kHeader, ReadFileBytes(CsvPath())) << "an empty list writes the header alone";
+
+    ConfigItem item = RichItem(1);
+    item.address = "http://example.org/a;b";
+    item.description = "say \"hi\"";
+    item.content = "one\r\ntwo\nthree";
+    List().AddOrReplaceItem(item);
+    ASSERT_TRUE(List().ExportCsv(CsvPath()));
+    const std::vector<std::string> lines = Lines(ReadFileBytes(CsvPath()));
+    ASSERT_EQ(2u, lines.size()) << "line breaks in values are removed, not written";
+    EXPECT_EQ(0u, lines[1].find("00000001-89ABCDEF-01234567-FEDCBA98;\"http://example.org/a;b\";"))
+        << lines[1];
+    EXPECT_NE(std::string::npos,
+              lines[1].find(";\"say \"\"hi\"\"\";16;2025-06-03 10:00:01;2024;2;29;23;59;58;"
+                            "4294967295;17;3735928559;1;onetwothree;"));
+    EXPECT_NE(std::string::npos, lines[1].find(";CRC invalid;1;10;10000;Alive;123456;::1;13;"));
+    EXPECT_NE(std::string::npos, lines[1].find(";String;Above;'-3.5;0;1;\"'=group1;group2\";1;7;"));
+    EXPECT_NE(std::string::npos, lines[1].find(";1;-5;2147483647;-2147483648"));
+
+    EXPECT_FALSE(List().ExportCsv(Dir().File("no/such/folder/items.csv")));
+}
+
+TEST_F(ItemCsvTest, ImportReadsCellsAsTheColumnsSay)
+{
+    struct Case
+    {
+        const char* header;
+        const char* row;
+        std::function<bool(const ConfigItem&)> check;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {"ADDRESS;Description", "http://a/;d", [](const ConfigItem& i) { return i.address == "http://a/"; },
+         "column names in any case"},
+        {"address;description;update_check", "a;d;17",
+         [](const ConfigItem& i) { return i.update_check == 4; }, "update_check 17"},
+        {"address;description;update_check", "a;d;-1",
+         [](const ConfigItem& i) { return i.update_check == 4; }, "update_check -1"},
+        {"address;description;update_check", "a;d; 13",
+         [](const ConfigItem& i) { return i.update_check == 13; }, "leading blank"},
+        {"address;description;cmd_trigger;snd_trigger;comp_cmd_trigger", "a;d;9;8;2",
+         [](const ConfigItem& i)
+         { return i.cmd_trigger == 0 && i.snd_trigger == 8 && i.comp_cmd_trigger == 0; },
+         "triggers"},
+        {"address;description;ping_max_sequences;ping_max_interval", "a;d;4;1500",
+         [](const ConfigItem& i) { return i.ping_max_sequences == 3 && i.ping_max_interval == 1000; },
+         "values outside the lists"},
+        {"address;description;ping_max_sequences;ping_max_interval", "a;d;5;500",
+         [](const ConfigItem& i) { return i.ping_max_sequences == 5 && i.ping_max_interval == 500; },
+         "values in the lists"},
+        {"address;description;minutes;hours;days", "a;d;-5;x;99999999999",
+         [](const ConfigItem& i) { return i.minutes == -5 && i.hours == 0 && i.days == 1; },
+         "any 32-bit number, else the default"},
+        {"address;description;ping;whitespace;post", "a;d;2;word;0",
+         [](const ConfigItem& i) { return i.ping && i.whitespace && !i.post; }, "flags"},
+        {"address;description;headers", "a;d;b\tA\t\t a ",
+         [](const ConfigItem& i) {
+             return i.headers.size() == 3 && i.headers[0] == "A" && i.headers[1] == "a" &&
+                    i.headers[2] == "b";
+         },
+         "header lines trimmed and sorted"},
+        {"address;description;data_type;condition", "a;d;1;2",
+         [](const ConfigItem& i) { return i.data_type == 1 && i.condition == 2; }, "numbers"},
+        {"address;description;data_type;condition", "a;d;4;3",
+         [](const ConfigItem& i) { return i.data_type == 4 && i.condition == 3; }, "numbers of the defaults"},
+        {"address;description;data_type;condition", "a;d;9;-1",
+         [](const ConfigItem& i) { return i.data_type == 4 && i.condition == 3; }, "other numbers"},
+        {"address;description;data_type;condition", "a;d;IntegerColon;NotEqual",
+         [](const ConfigItem& i) { return i.data_type == 2 && i.condition == 1; },
+         "the texts the export writes"},
+        {"address;description;cmd;x;cmd", "a;d;first;x;second",
+         [](const ConfigItem& i) { return i.cmd == "second"; }, "the later of two columns of a name"},
+        {"address;description;alt_address", "a \t;d  ;alt ",
+         [](const ConfigItem& i)
+         { return i.address == "a" && i.description == "d" && i.alt_address == "alt"; },
+         "trailing white space removed"},
+        {"address;description;result;state;guid", "a;d;CRC invalid;8;00000001-00000000-00000000-00000000",
+         [](const ConfigItem& i)
+         { return i.result == 14 && i.state == 0 && i.guid != "00000001-00000000-00000000-00000000"; },
+         "results, state and GUID are not read"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bool ok = false;
+        int invalid = 0;
+        std::unique_ptr<ConfigManager> list =
+            Import(std::string(c.header) + "\n" + c.row + "\n", ok, invalid);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(0, invalid);
+        ASSERT_EQ(1u, list->GetCount());
+        EXPECT_TRUE(c.check(list->GetItemAt(0))) << c.header << " / " << c.row;
+        EXPECT_TRUE(IsWellFormedGuid(list->GetItemAt(0).guid));
+    }
+}
+
+TEST_F(ItemCsvTest, InvalidRowsAndFailures)
+{
+    bool ok = false;
+    int invalid = 0;
+    // Rows without address or description are counted and skipped.
+    std::unique_ptr<ConfigManager> list = Import("address;description\na;d\nb;   \n;e\nc;f\n", ok, invalid);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(2, invalid);
+    EXPECT_EQ(2u, list->GetCount());
+    list = Import(" address;description\na;d\n", ok, invalid);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(1, invalid) << "a cell with a blank before the name is no column";
+    list = Import("address;description\n", ok, invalid);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(0, invalid);
+    EXPECT_EQ(0u, list->GetCount());
+
+    {
+        LogCapture log;
+        list = Import("address;description\na;b\nc;d\ng\nh;i\n", ok, invalid);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(0u, list->GetCount()) << "no row before the error is imported";
+        EXPECT_TRUE(log.Contains("Trying to import file: '" + CsvPath() + "'...", LOG_LEVEL_DEFAULT));
+        EXPECT_TRUE(log.Contains("Import failed due to content errors (error 3, row 4).", LOG_LEVEL_YELLOW));
+        EXPECT_TRUE(log.Contains("Content: 'g'", LOG_LEVEL_YELLOW));
+    }
+    {
+        LogCapture log;
+        list = Import("\n\n", ok, invalid);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(log.Contains("Import failed due to empty content.", LOG_LEVEL_YELLOW));
+    }
+    {
+        LogCapture log;
+        EXPECT_FALSE(List().ImportCsv(Dir().File("missing.csv"), invalid));
+        EXPECT_TRUE(log.Contains("Import failed due to content errors (error 1, row 0).", LOG_LEVEL_YELLOW));
+        EXPECT_FALSE(log.Contains("Content:"));
+    }
+}
