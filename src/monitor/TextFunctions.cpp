@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/regex.h>
 
+#include "AppConfigManager.h"
 #include "LogManager.h"
 #include "RegExScanner.h"
 
@@ -83,6 +84,32 @@ void AppendReplacement(wxString& out, const wxString& content, const std::vector
     }
 }
 } // namespace
+
+RegExOptions RegExOptions::FromSettings()
+{
+    AppConfigManager* settings = AppConfigManager::Instance();
+    RegExOptions options;
+    options.compileFlags = settings->GetRegExCompileFlags();
+    options.matchFlags = settings->GetRegExMatchFlags();
+    options.debugContentFilter = settings->GetDebugContentFilter();
+    return options;
+}
+
+bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& result, size_t& start,
+                   size_t& length, wxString& error)
+{
+    return SelectByRegEx(content, pattern, result, start, length, error, RegExOptions::FromSettings());
+}
+
+int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& replacement)
+{
+    return ReplaceByRegEx(content, pattern, replacement, RegExOptions::FromSettings());
+}
+
+int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, bool keepOnMatch)
+{
+    return FilterByRegEx(content, pattern, lineByLine, keepOnMatch, RegExOptions::FromSettings());
+}
 
 bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& result, size_t& start,
                    size_t& length, wxString& error, const RegExOptions& options)

@@ -31,11 +31,17 @@ struct RegExOptions
     int compileFlags = 0; // wxRE_* compile flags (0 is wxRE_EXTENDED)
     int matchFlags = 0;   // wxRE_NOTBOL, wxRE_NOTEOL
     bool debugContentFilter = false;
+
+    // "/Misc/RegExFlavour", "/Misc/RegExCaseSensitive", "/Misc/RegExSupportEOL",
+    // "/Misc/RegExNotBOL", "/Misc/RegExNotEOL" and "/Misc/DebugContentFilter".
+    static RegExOptions FromSettings();
 };
 
 // True when exactly one value was selected: the first match's only group,
 // or the whole match when the pattern has no group. result is cleared first;
 // start and length (in characters) are set on success, error on failure.
+bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& result, size_t& start,
+                   size_t& length, wxString& error);
 bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& result, size_t& start,
                    size_t& length, wxString& error, const RegExOptions& options);
 
@@ -45,6 +51,7 @@ bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& r
 // invalid pattern, no match, or a back reference to a group the pattern does
 // not have. A match of nothing is replaced once and the search goes on after
 // the next character.
+int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& replacement);
 int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& replacement,
                    const RegExOptions& options);
 
@@ -53,6 +60,7 @@ int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& r
 // line. Each written line ends with LF; the result replaces the content.
 // Returns the number of lines written; 0 and the content unchanged for an
 // empty or invalid pattern.
+int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, bool keepOnMatch);
 int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, bool keepOnMatch,
                   const RegExOptions& options);
 

@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 #include <wx/numformatter.h>
 
+#include "AppConfigManager.h"
 #include "LogManager.h"
 #include "TextFunctions.h"
 
@@ -94,6 +95,13 @@ wxString ProcessFloatSeparators(const wxString& text, int dataType, wxUniChar de
     else if (decimalSeparator == ',')
         processed.Replace(".", ",");
     return processed;
+}
+
+bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& compare, int dataType,
+                         int condition, wxString& result, wxString& error)
+{
+    return EvaluateInterpreter(content, updates, compare, dataType, condition, result, error,
+                               AppConfigManager::Instance()->GetDebugContentFilter());
 }
 
 bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& compare, int dataType,

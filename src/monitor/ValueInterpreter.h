@@ -33,6 +33,8 @@ enum InterpreterCondition
 // compared (false); truth values are always compared. The overload without
 // debugLog reads "/Misc/DebugContentFilter".
 bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& compare, int dataType,
+                         int condition, wxString& result, wxString& error);
+bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& compare, int dataType,
                          int condition, wxString& result, wxString& error, bool debugLog);
 
 // The separator processing of the floating-point types: the thousands

@@ -6,11 +6,14 @@
 #include <thread>
 #include <vector>
 
+#include <wx/config.h>
 #include <wx/log.h>
 #include <wx/regex.h>
 
+#include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "RegExScanner.h"
+#include "TestEnvironment.h"
 #include "TextFunctions.h"
 
 namespace
@@ -434,4 +437,61 @@ TEST(CleanupText, Table)
         CleanupText(text, true);
         EXPECT_EQ(std::string(c.withoutBlanks), Utf8(text)) << c.text;
     }
+}
+
+namespace
+{
+class SettingsTest : public ZvnTest
+{
+protected:
+    void SetUp() override
+    {
+        ZvnTest::SetUp();
+        settings = std::make_unique<LoadedSettings>();
+    }
+    void TearDown() override
+    {
+        settings.reset();
+        ZvnTest::TearDown();
+    }
+    std::unique_ptr<LoadedSettings> settings;
+};
+} // namespace
+
+TEST_F(SettingsTest, RegExFunctionsReadTheSettingsOnEveryCall)
+{
+    LogCapture log;
+    wxConfigBase* config = settings->Config();
+    wxString result;
+    wxString error;
+    size_t start = 0;
+    size_t length = 0;
+
+    // Defaults: extended, case-sensitive, no debug lines.
+    EXPECT_FALSE(SelectByRegEx("ABC", "b", result, start, length, error));
+    EXPECT_TRUE(SelectByRegEx("aab", "a+b", result, start, length, error) && result == "aab");
+
+    config->Write("/Misc/RegExCaseSensitive", false);
+    config->Write("/Misc/RegExFlavour", 0L);
+    config->Write("/Misc/DebugContentFilter", true);
+    EXPECT_TRUE(SelectByRegEx("ABC", "b", result, start, length, error));
+    EXPECT_TRUE(SelectByRegEx("A+B", "a+b", result, start, length, error) && result == "A+B");
+    EXPECT_TRUE(log.Contains("RegEx: [query: 'b'][result: 'B'](index: 1, length: 1)"));
+
+    config->Write("/Misc/RegExFlavour", 1L);
+    config->Write("/Misc/RegExSupportEOL", true);
+    config->Write("/Misc/RegExNotBOL", true);
+    wxString content = "a\na";
+    EXPECT_EQ(1, ReplaceByRegEx(content, "^A", "x"));
+    EXPECT_EQ("a\nx", content);
+
+    content = "ab\nb";
+    EXPECT_EQ(0, FilterByRegEx(content, "^b", true, true));
+    EXPECT_EQ("", content); // not BOL applies to each line
+
+    config->Write("/Misc/RegExNotBOL", false);
+    config->Write("/Misc/RegExNotEOL", true);
+    content = "ab\nb";
+    EXPECT_EQ(1, FilterByRegEx(content, "b$", false, true));
+    EXPECT_EQ("b\n", content);
 }

@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include <wx/config.h>
+
+#include "LoadedSettings.h"
 #include "LogCapture.h"
+#include "TestEnvironment.h"
 #include "ValueInterpreter.h"
 
 namespace
@@ -218,5 +222,24 @@ TEST(ValueInterpreter, DebugLines)
         EXPECT_EQ(expected[i], entries[i].text);
         EXPECT_EQ(LOG_LEVEL_DEFAULT, entries[i].level);
         EXPECT_EQ(LOG_MSG_TYPE_RESULT_DETAILS, entries[i].kind);
+    }
+}
+
+class ValueInterpreterSettings : public ZvnTest
+{
+};
+
+TEST_F(ValueInterpreterSettings, DebugSwitchFromTheSettings)
+{
+    {
+        LoadedSettings settings;
+        LogCapture log;
+        wxString result;
+        wxString error;
+        EvaluateInterpreter("1", true, "1", 1, EQ, result, error);
+        EXPECT_TRUE(log.Entries().empty());
+        settings.Config()->Write("/Misc/DebugContentFilter", true);
+        EXPECT_TRUE(EvaluateInterpreter("1", true, "1", 1, EQ, result, error));
+        EXPECT_TRUE(log.Contains("Interpreter result: '(int-upd): [value: '1']"));
     }
 }
