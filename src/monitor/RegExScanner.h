@@ -6,7 +6,7 @@
 // searches from an offset. A pattern that the toolkit rewrites before it
 // compiles it (the "***" directors, the escapes and embedded options of the
 // advanced flavour), or whose first match would differ from the toolkit's, is
-// searched through the toolkit instead, piece by piece; there, as in the
+// searched through the toolkit instead, match by match; there, as in the
 // toolkit's own replace, the text after the previous match is a new subject,
 // so a word boundary or look-behind right at that point sees a text start.
 #pragma once

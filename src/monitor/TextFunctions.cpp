@@ -13,8 +13,8 @@
 
 namespace
 {
-// One piece of a replacement text: literal text, or the text of a group.
-struct ReplacementPiece
+// One token of a replacement text: literal text, or the text of a group.
+struct ReplacementToken
 {
     wxString literal;
     size_t group = wxString::npos;
@@ -22,14 +22,14 @@ struct ReplacementPiece
 
 // The toolkit's replacement syntax. A trailing lone backslash stays a
 // backslash. False when a back reference names a group beyond maxGroup.
-bool ParseReplacement(const wxString& replacement, size_t maxGroup, std::vector<ReplacementPiece>& pieces)
+bool ParseReplacement(const wxString& replacement, size_t maxGroup, std::vector<ReplacementToken>& tokens)
 {
-    pieces.clear();
+    tokens.clear();
     wxString literal;
     auto flushLiteral = [&]() {
         if (!literal.empty())
         {
-            pieces.push_back(ReplacementPiece{literal, wxString::npos});
+            tokens.push_back(ReplacementToken{literal, wxString::npos});
             literal.clear();
         }
     };
@@ -40,7 +40,7 @@ bool ParseReplacement(const wxString& replacement, size_t maxGroup, std::vector<
         if (c == '&')
         {
             flushLiteral();
-            pieces.push_back(ReplacementPiece{wxString(), 0});
+            tokens.push_back(ReplacementToken{wxString(), 0});
         }
         else if (c == '\\' && i + 1 < n)
         {
@@ -56,7 +56,7 @@ bool ParseReplacement(const wxString& replacement, size_t maxGroup, std::vector<
                         return false;
                 }
                 flushLiteral();
-                pieces.push_back(ReplacementPiece{wxString(), group});
+                tokens.push_back(ReplacementToken{wxString(), group});
                 i = j - 1;
             }
             else
@@ -72,15 +72,15 @@ bool ParseReplacement(const wxString& replacement, size_t maxGroup, std::vector<
     return true;
 }
 
-void AppendReplacement(wxString& out, const wxString& content, const std::vector<ReplacementPiece>& pieces,
+void AppendReplacement(wxString& out, const wxString& content, const std::vector<ReplacementToken>& tokens,
                        const std::vector<RegExSpan>& parts)
 {
-    for (const ReplacementPiece& piece : pieces)
+    for (const ReplacementToken& token : tokens)
     {
-        if (piece.group == wxString::npos)
-            out += piece.literal;
-        else if (piece.group < parts.size() && parts[piece.group].start != wxString::npos)
-            out.append(content, parts[piece.group].start, parts[piece.group].length);
+        if (token.group == wxString::npos)
+            out += token.literal;
+        else if (token.group < parts.size() && parts[token.group].start != wxString::npos)
+            out.append(content, parts[token.group].start, parts[token.group].length);
     }
 }
 } // namespace
@@ -180,8 +180,8 @@ int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& r
         return 0;
     // A back reference to a missing group is an error of the toolkit's
     // replacement (it asserts); the content stays as it is.
-    std::vector<ReplacementPiece> pieces;
-    if (scanner.GetPartCount() == 0 || !ParseReplacement(replacement, scanner.GetPartCount() - 1, pieces))
+    std::vector<ReplacementToken> tokens;
+    if (scanner.GetPartCount() == 0 || !ParseReplacement(replacement, scanner.GetPartCount() - 1, tokens))
         return 0;
 
     std::vector<RegExSpan> parts;
@@ -200,7 +200,7 @@ int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& r
         if (matchStart == wxString::npos || matchStart < copied || matchEnd > size)
             break;
         out.append(content, copied, matchStart - copied);
-        AppendReplacement(out, content, pieces, parts);
+        AppendReplacement(out, content, tokens, parts);
         ++count;
 
         size_t next = matchEnd;
