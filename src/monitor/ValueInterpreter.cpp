@@ -14,6 +14,24 @@
 
 namespace
 {
+// The item's data types and conditions, as numbers.
+enum
+{
+    kBoolean = 0,
+    kIntegerDot = 1,
+    kIntegerColon = 2,
+    kFloatDotColon = 3,
+    kFloatColonDot = 4,
+    kString = 5
+};
+enum
+{
+    kEqual = 0,
+    kNotEqual = 1,
+    kAbove = 2,
+    kBelow = 3
+};
+
 const size_t kMaxNumericLength = 64;
 
 wxString YesNo(bool value)
@@ -53,10 +71,10 @@ bool Holds(int condition, const T& value, const T& compare)
 {
     switch (condition)
     {
-        case CONDITION_EQUAL: return value == compare;
-        case CONDITION_NOT_EQUAL: return !(value == compare);
-        case CONDITION_ABOVE: return compare < value;
-        case CONDITION_BELOW: return value < compare;
+        case kEqual: return value == compare;
+        case kNotEqual: return !(value == compare);
+        case kAbove: return compare < value;
+        case kBelow: return value < compare;
         default: return false;
     }
 }
@@ -89,7 +107,7 @@ bool ReadTruthValue(const wxString& text)
 wxString ProcessFloatSeparators(const wxString& text, int dataType, wxUniChar decimalSeparator)
 {
     wxString processed = text;
-    processed.Replace(dataType == DATA_TYPE_FLOAT_DOT_COLON ? "." : ",", wxEmptyString);
+    processed.Replace(dataType == kFloatDotColon ? "." : ",", wxEmptyString);
     if (decimalSeparator == '.')
         processed.Replace(",", ".");
     else if (decimalSeparator == ',')
@@ -110,7 +128,7 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
     error.clear();
     wxString v = content;
     wxString c = compare;
-    const bool isString = dataType == DATA_TYPE_STRING;
+    const bool isString = dataType == kString;
     CleanupText(v, !isString);
     if (updates)
         CleanupText(c, !isString);
@@ -131,7 +149,7 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
 
     bool outcome = false;
     wxString detail;
-    if (dataType == DATA_TYPE_BOOLEAN)
+    if (dataType == kBoolean)
     {
         const bool value = ReadTruthValue(v);
         const bool comp = ReadTruthValue(c);
@@ -139,9 +157,9 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
         detail = wxString::Format("Interpreter (bool): [value: '%d'][comp.: '%d'][content: '%s'][result: '%s']",
                                   value ? 1 : 0, comp ? 1 : 0, v, YesNo(outcome));
     }
-    else if (dataType == DATA_TYPE_INTEGER_DOT || dataType == DATA_TYPE_INTEGER_COLON)
+    else if (dataType == kIntegerDot || dataType == kIntegerColon)
     {
-        v.Replace(dataType == DATA_TYPE_INTEGER_DOT ? "." : ",", wxEmptyString);
+        v.Replace(dataType == kIntegerDot ? "." : ",", wxEmptyString);
         long value = 0;
         long comp = 0;
         if (!ReadInteger(v, value))
@@ -158,7 +176,7 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
                                       comp, v, YesNo(outcome));
         }
     }
-    else if (dataType == DATA_TYPE_FLOAT_DOT_COLON || dataType == DATA_TYPE_FLOAT_COLON_DOT)
+    else if (dataType == kFloatDotColon || dataType == kFloatColonDot)
     {
         const wxUniChar separator = wxNumberFormatter::GetDecimalSeparator();
         const wxString rawCompare = c;
@@ -180,10 +198,10 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
                 const bool equal = FloatsEqual(value, comp);
                 switch (condition)
                 {
-                    case CONDITION_EQUAL: outcome = equal; break;
-                    case CONDITION_NOT_EQUAL: outcome = !equal; break;
-                    case CONDITION_ABOVE: outcome = value > comp; break;
-                    case CONDITION_BELOW: outcome = value < comp; break;
+                    case kEqual: outcome = equal; break;
+                    case kNotEqual: outcome = !equal; break;
+                    case kAbove: outcome = value > comp; break;
+                    case kBelow: outcome = value < comp; break;
                     default: outcome = false; break;
                 }
                 detail = wxString::Format("(float-upd): [value: '%lf'][comp.: '%lf'][content: '%s'][result: '%s']",

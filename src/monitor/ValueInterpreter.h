@@ -6,26 +6,10 @@
 
 #include <wx/string.h>
 
-// The data types of an item's interpreter (`DataType`).
-enum InterpreterDataType
-{
-    DATA_TYPE_BOOLEAN = 0,
-    DATA_TYPE_INTEGER_DOT = 1,      // 1.234.567
-    DATA_TYPE_INTEGER_COLON = 2,    // 1,234,567
-    DATA_TYPE_FLOAT_DOT_COLON = 3,  // 1.234,56
-    DATA_TYPE_FLOAT_COLON_DOT = 4,  // 1,234.56
-    DATA_TYPE_STRING = 5
-};
-
-// The conditions (`CompareCondition`).
-enum InterpreterCondition
-{
-    CONDITION_EQUAL = 0,
-    CONDITION_NOT_EQUAL = 1,
-    CONDITION_ABOVE = 2, // value greater than the comparison value
-    CONDITION_BELOW = 3
-};
-
+// dataType and condition take the values of an item's `DataType` (0 Boolean,
+// 1 IntegerDot, 2 IntegerColon, 3 FloatDotColon, 4 FloatColonDot, 5 String)
+// and `CompareCondition` (0 Equal, 1 NotEqual, 2 Above: value greater than
+// the comparison value, 3 Below).
 // True when the comparison was made and holds. error is cleared first and
 // set when a precondition or a conversion fails; result is the value after
 // clean-up and separator processing, set on every run that passes the

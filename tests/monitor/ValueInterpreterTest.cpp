@@ -23,12 +23,13 @@ const char* const kUntouched = "\x01untouched";
 const char* const kEmptyError = "Cannot evaluate empty value to a numeric type.";
 const char* const kLongError = "Cannot evaluate a value with a length of more than 64 characters to a numeric type.";
 
+// Conditions.
 enum
 {
-    EQ = CONDITION_EQUAL,
-    NE = CONDITION_NOT_EQUAL,
-    ABOVE = CONDITION_ABOVE,
-    BELOW = CONDITION_BELOW
+    EQ = 0,
+    NE = 1,
+    ABOVE = 2,
+    BELOW = 3
 };
 
 struct Case
