@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <ctime>
+#include <memory>
 
 #include <curl/curl.h>
 #include <wx/filename.h>
@@ -10,6 +11,7 @@
 #include "CurlHandleData.h"
 #include "CurlOptions.h"
 #include "DownloadRequest.h"
+#include "EncodingDet.h"
 #include "ErrorDump.h"
 #include "EventPosting.h"
 #include "TransferTexts.h"
@@ -100,6 +102,13 @@ const char* OrNull(const std::string& text)
 
 CurlManager::CurlManager()
 {
+    // The manager's one converter, shared by all download threads.
+    auto converter = std::make_shared<const EncodingDet>();
+    m_converter = [converter](const char* bytes, size_t length, const std::string& address,
+                              const std::string& charset, int& flags, bool& binary, wxString& log) {
+        return converter->Convert(bytes, length, address, charset, flags, binary, log);
+    };
+
     curl_global_init(CURL_GLOBAL_ALL);
     for (unsigned i = 0; i < kHandleCount; ++i)
     {

@@ -83,7 +83,8 @@ public:
     // Once it returns, no event goes to the handler set before.
     void SetEventHandler(unsigned index, wxEvtHandler* handler);
 
-    // The converter behind GetConvertedContent; set before transfers start.
+    // The converter behind GetConvertedContent (the manager's own EncodingDet
+    // unless replaced); set before transfers start.
     void SetContentConverter(ContentConverter converter);
 
     // Smaller limits for tests; the defaults are kMaxBodyBytes and kMaxHeaderBytes.

@@ -1,0 +1,347 @@
+#include "TextFunctions.h"
+
+#include <string>
+#include <vector>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/regex.h>
+
+#include "AppConfigManager.h"
+#include "LogManager.h"
+#include "RegExScanner.h"
+
+namespace
+{
+// One token of a replacement text: literal text, or the text of a group.
+struct ReplacementToken
+{
+    wxString literal;
+    size_t group = wxString::npos;
+};
+
+// The toolkit's replacement syntax. A trailing lone backslash stays a
+// backslash. False when a back reference names a group beyond maxGroup.
+bool ParseReplacement(const wxString& replacement, size_t maxGroup, std::vector<ReplacementToken>& tokens)
+{
+    tokens.clear();
+    wxString literal;
+    auto flushLiteral = [&]() {
+        if (!literal.empty())
+        {
+            tokens.push_back(ReplacementToken{literal, wxString::npos});
+            literal.clear();
+        }
+    };
+    const size_t n = replacement.length();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const wxUniChar c = replacement[i];
+        if (c == '&')
+        {
+            flushLiteral();
+            tokens.push_back(ReplacementToken{wxString(), 0});
+        }
+        else if (c == '\\' && i + 1 < n)
+        {
+            const wxUniChar next = replacement[i + 1];
+            if (next >= '0' && next <= '9')
+            {
+                size_t group = 0;
+                size_t j = i + 1;
+                for (; j < n && replacement[j] >= '0' && replacement[j] <= '9'; ++j)
+                {
+                    group = group * 10 + static_cast<size_t>(replacement[j].GetValue() - '0');
+                    if (group > maxGroup)
+                        return false;
+                }
+                flushLiteral();
+                tokens.push_back(ReplacementToken{wxString(), group});
+                i = j - 1;
+            }
+            else
+            {
+                literal += next;
+                ++i;
+            }
+        }
+        else
+            literal += c;
+    }
+    flushLiteral();
+    return true;
+}
+
+void AppendReplacement(wxString& out, const wxString& content, const std::vector<ReplacementToken>& tokens,
+                       const std::vector<RegExSpan>& parts)
+{
+    for (const ReplacementToken& token : tokens)
+    {
+        if (token.group == wxString::npos)
+            out += token.literal;
+        else if (token.group < parts.size() && parts[token.group].start != wxString::npos)
+            out.append(content, parts[token.group].start, parts[token.group].length);
+    }
+}
+} // namespace
+
+RegExOptions RegExOptions::FromSettings()
+{
+    AppConfigManager* settings = AppConfigManager::Instance();
+    RegExOptions options;
+    options.compileFlags = settings->GetRegExCompileFlags();
+    options.matchFlags = settings->GetRegExMatchFlags();
+    options.debugContentFilter = settings->GetDebugContentFilter();
+    return options;
+}
+
+bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& result, size_t& start,
+                   size_t& length, wxString& error)
+{
+    return SelectByRegEx(content, pattern, result, start, length, error, RegExOptions::FromSettings());
+}
+
+int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& replacement)
+{
+    return ReplaceByRegEx(content, pattern, replacement, RegExOptions::FromSettings());
+}
+
+int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, bool keepOnMatch)
+{
+    return FilterByRegEx(content, pattern, lineByLine, keepOnMatch, RegExOptions::FromSettings());
+}
+
+bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& result, size_t& start,
+                   size_t& length, wxString& error, const RegExOptions& options)
+{
+    result.clear();
+    if (pattern.empty())
+        return false;
+
+    wxLogNull noToolkitLog;
+    wxRegEx regex;
+    if (!regex.Compile(pattern, options.compileFlags))
+    {
+        error = _("Regular expression is not valid (and cannot be compiled).");
+        return false;
+    }
+    if (!regex.Matches(content, options.matchFlags))
+    {
+        error = _("Regular expression is not applicable for the selected content (no matches found).");
+        return false;
+    }
+
+    const size_t parts = regex.GetMatchCount();
+    if (parts >= 3)
+    {
+        error = wxString::Format(
+            _("Regular expression is valid but has multiple (%lu) matches for the selected content (instead of exactly one)."),
+            static_cast<unsigned long>(parts));
+        if (options.debugContentFilter)
+        {
+            for (size_t i = 0; i < parts; ++i)
+                LogManager::Instance()->AddLog(wxString::Format("RegEx #%lu/%lu: '%s'", static_cast<unsigned long>(i + 1),
+                                                                static_cast<unsigned long>(parts), regex.GetMatch(content, i)),
+                                               LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
+        }
+        return false;
+    }
+
+    size_t matchStart = 0;
+    size_t matchLength = 0;
+    const size_t index = parts == 2 ? 1 : 0;
+    // A group that took no part has no position.
+    if (parts == 0 || !regex.GetMatch(&matchStart, &matchLength, index) || matchStart == wxString::npos ||
+        matchLength == 0 || matchStart + matchLength > content.length())
+    {
+        error = _("Regular expression: Error obtaining result / match: Result is empty or has invalid index.");
+        return false;
+    }
+    result = content.Mid(matchStart, matchLength);
+    start = matchStart;
+    length = matchLength;
+    if (options.debugContentFilter)
+        LogManager::Instance()->AddLog(wxString::Format("RegEx: [query: '%s'][result: '%s'](index: %lu, length: %lu)",
+                                                        pattern, result, static_cast<unsigned long>(start),
+                                                        static_cast<unsigned long>(length)),
+                                       LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
+    return true;
+}
+
+int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& replacement,
+                   const RegExOptions& options)
+{
+    if (pattern.empty())
+        return 0;
+
+    wxLogNull noToolkitLog;
+    RegExScanner scanner(pattern, options.compileFlags, options.matchFlags);
+    if (!scanner.IsValid())
+        return 0;
+    // A back reference to a missing group is an error of the toolkit's
+    // replacement (it asserts); the content stays as it is.
+    std::vector<ReplacementToken> tokens;
+    if (scanner.GetPartCount() == 0 || !ParseReplacement(replacement, scanner.GetPartCount() - 1, tokens))
+        return 0;
+
+    std::vector<RegExSpan> parts;
+    if (!scanner.Start(content, parts))
+        return 0;
+
+    const size_t size = content.length();
+    wxString out;
+    out.reserve(size);
+    size_t copied = 0; // content before this position is in out
+    int count = 0;
+    for (;;)
+    {
+        const size_t matchStart = parts[0].start;
+        const size_t matchEnd = matchStart + parts[0].length;
+        if (matchStart == wxString::npos || matchStart < copied || matchEnd > size)
+            break;
+        out.append(content, copied, matchStart - copied);
+        AppendReplacement(out, content, tokens, parts);
+        ++count;
+
+        size_t next = matchEnd;
+        if (matchEnd == matchStart)
+        {
+            // A match of nothing: keep the next character and search after it.
+            if (matchStart < size)
+                out += content[matchStart];
+            next = matchStart + 1;
+        }
+        copied = next;
+        if (next > size || !scanner.Find(content, next, parts))
+            break;
+    }
+    if (count == 0)
+        return 0;
+    if (copied < size)
+        out.append(content, copied, wxString::npos);
+    content = out;
+    return count;
+}
+
+int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, bool keepOnMatch,
+                  const RegExOptions& options)
+{
+    if (pattern.empty())
+        return 0;
+
+    wxLogNull noToolkitLog;
+    wxRegEx regex;
+    if (!regex.Compile(pattern, options.compileFlags))
+        return 0;
+
+    wxString out;
+    int lines = 0;
+    if (lineByLine)
+    {
+        const size_t size = content.length();
+        size_t pos = 0;
+        while (pos < size)
+        {
+            size_t end = content.find_first_of("\r\n", pos);
+            if (end == wxString::npos)
+                end = size;
+            if (end > pos)
+            {
+                const wxString line = content.substr(pos, end - pos);
+                if (regex.Matches(line, options.matchFlags) == keepOnMatch)
+                {
+                    out += line;
+                    out += '\n';
+                    ++lines;
+                }
+            }
+            pos = end + 1;
+        }
+    }
+    else if (regex.Matches(content, options.matchFlags))
+    {
+        const size_t parts = regex.GetMatchCount();
+        for (size_t i = 0; i < parts; ++i)
+        {
+            // A group that took no part writes an empty line.
+            out += regex.GetMatch(content, i);
+            out += '\n';
+            ++lines;
+        }
+    }
+    content = out;
+    return lines;
+}
+
+void NormaliseWhitespace(wxString& text, bool joinLines)
+{
+    // Each pass gives what repeating its rule until nothing changes would.
+    std::wstring s = text.ToStdWstring();
+    std::wstring out;
+    out.reserve(s.size());
+
+    // TAB to blank, CR to LF, runs of blanks to one blank.
+    for (wchar_t c : s)
+    {
+        if (c == L'\t')
+            c = L' ';
+        else if (c == L'\r')
+            c = L'\n';
+        if (c == L' ' && !out.empty() && out.back() == L' ')
+            continue;
+        out.push_back(c);
+    }
+    s.swap(out);
+    out.clear();
+
+    // No blank before an LF.
+    for (wchar_t c : s)
+    {
+        if (c == L'\n')
+            while (!out.empty() && out.back() == L' ')
+                out.pop_back();
+        out.push_back(c);
+    }
+    s.swap(out);
+    out.clear();
+
+    // No blank after an LF, and no empty lines.
+    for (wchar_t c : s)
+    {
+        if ((c == L' ' || c == L'\n') && !out.empty() && out.back() == L'\n')
+            continue;
+        out.push_back(c);
+    }
+
+    while (!out.empty() && out.back() == L'\n')
+        out.pop_back();
+    if (joinLines)
+        for (wchar_t& c : out)
+            if (c == L'\n')
+                c = L' ';
+    text = wxString(out);
+}
+
+void CleanupText(wxString& text, bool removeBlanks)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        const wxUniChar c = *it;
+        if (c == '\n')
+            continue;
+        out += c == '\t' ? wxUniChar(' ') : c;
+    }
+    out.Trim(true).Trim(false);
+    if (removeBlanks)
+    {
+        wxString compact;
+        compact.reserve(out.length());
+        for (wxString::const_iterator it = out.begin(); it != out.end(); ++it)
+            if (*it != ' ')
+                compact += *it;
+        out.swap(compact);
+    }
+    text.swap(out);
+}

@@ -1,0 +1,31 @@
+// Reads the selected content of an item as a typed value (truth value,
+// integer, floating-point number or text), reads the comparison value the
+// same way, and tells whether a condition holds between them. Shared by the
+// text pipeline and the item editor's "Try" button; keeps no state.
+#pragma once
+
+#include <wx/string.h>
+
+// dataType and condition take the values of an item's `DataType` (0 Boolean,
+// 1 IntegerDot, 2 IntegerColon, 3 FloatDotColon, 4 FloatColonDot, 5 String)
+// and `CompareCondition` (0 Equal, 1 NotEqual, 2 Above: value greater than
+// the comparison value, 3 Below).
+// True when the comparison was made and holds. error is cleared first and
+// set when a precondition or a conversion fails; result is the value after
+// clean-up and separator processing, set on every run that passes the
+// preconditions. Without updates, numbers and texts are read but not
+// compared (false); truth values are always compared. The overload without
+// debugLog reads "/Misc/DebugContentFilter".
+bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& compare, int dataType,
+                         int condition, wxString& result, wxString& error);
+bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& compare, int dataType,
+                         int condition, wxString& result, wxString& error, bool debugLog);
+
+// The separator processing of the floating-point types: the thousands
+// separator of the type is removed, then the other of "." and "," becomes
+// the locale's decimal separator when that is one of them.
+wxString ProcessFloatSeparators(const wxString& text, int dataType, wxUniChar decimalSeparator);
+
+// How a text reads as a truth value: false for "0" and, in any case, for
+// FALSE, NO, OFF, OFFLINE and DISABLED; true for everything else.
+bool ReadTruthValue(const wxString& text);

@@ -1,0 +1,370 @@
+#include "EncodingDet.h"
+
+#include <cstring>
+
+#include <wx/intl.h>
+#include <wx/strconv.h>
+
+#include "EncodingDetector.h"
+#include "UchardetDetector.h"
+
+namespace
+{
+// Cuts trailing U+0000 characters off, unless the text has nothing else.
+void CutTrailingNuls(wxString& text)
+{
+    const size_t last = text.find_last_not_of(wxUniChar(0));
+    if (last != wxString::npos)
+        text.erase(last + 1);
+}
+
+// Decodes the bytes whole; false when the converter fails or gives nothing.
+bool Decode(const wxMBConv& conv, const char* bytes, size_t length, wxString& text)
+{
+    size_t outLength = 0;
+    const wxWCharBuffer buffer = conv.cMB2WC(bytes, length, &outLength);
+    if (buffer.data() == nullptr || outLength == 0 || outLength == wxCONV_FAILED)
+        return false;
+    text.assign(buffer.data(), outLength);
+    return true;
+}
+
+// The first call of each of these touches process-wide state of the toolkit
+// (the locale switch behind the system encoding, iconv's name of the wide
+// character set); the constructor makes it on the thread that creates the
+// converter, before download threads use it.
+void PrepareToolkitConverters()
+{
+    EncodingDet::SystemEncoding();
+    wxCSConv probe("ISO-8859-2");
+    (void)probe.IsOk();
+}
+} // namespace
+
+EncodingDet::EncodingDet() : EncodingDet(std::make_unique<UchardetDetector>())
+{
+}
+
+EncodingDet::EncodingDet(std::unique_ptr<EncodingDetector> detector) : m_detector(std::move(detector))
+{
+    PrepareToolkitConverters();
+}
+
+EncodingDet::~EncodingDet() = default;
+
+wxString EncodingDet::Convert(const char* bytes, size_t length, const std::string& address,
+                              const std::string& charset, int& flags, bool& binary, wxString& log) const
+{
+    flags = 0;
+    binary = false;
+
+    if (bytes == nullptr)
+    {
+        flags = ENC_CONV_NO_BYTES;
+        return wxString();
+    }
+    if (length == 0)
+    {
+        flags = ENC_CONV_ZERO_LENGTH;
+        return wxString();
+    }
+
+    wxString text;
+    BomVerdict verdict;
+    if (DetectBom(bytes, length, verdict) && ConvertUnicode(bytes, length, verdict, text) && !text.empty())
+    {
+        log = _("Encoding detected as: UTF-XX using BOM.");
+        return text;
+    }
+    text.clear();
+
+    flags |= ENC_CONV_DETECTOR_ASKED;
+    const EncodingAnswer answer = m_detector->Detect(bytes, length, address, charset);
+
+    // A name the numbering does not know is logged as the detector gave it.
+    const wxString name = (answer.encoding == ENC_UNKNOWN && !answer.charset.empty())
+                              ? wxString::FromUTF8(answer.charset.c_str())
+                              : EncodingName(answer.encoding);
+    log = wxString::Format(_("Encoding detected: '%s' (=%ld), reliable=%s."), name,
+                           static_cast<long>(answer.encoding), answer.reliable ? _("yes") : _("no"));
+
+    if (answer.encoding == ENC_BINARY)
+    {
+        binary = true;
+        flags |= ENC_CONV_BINARY;
+        return wxString();
+    }
+
+    bool tryUtf8 = answer.encoding == ENC_UTF8;
+    if (answer.encoding == ENC_ASCII_7BIT)
+    {
+        if (ConvertAscii(bytes, length, text) && !text.empty())
+            return text;
+        text.clear();
+        flags |= ENC_CONV_ASCII_FAILED;
+        tryUtf8 = true;
+    }
+    if (tryUtf8)
+    {
+        if (ConvertUtf8(bytes, length, text) && !text.empty())
+            return text;
+        text.clear();
+        flags |= ENC_CONV_UTF8_FAILED;
+    }
+
+    wxFontEncoding fontEncoding;
+    bool converted = ToFontEncoding(answer.encoding, fontEncoding) && ConvertCharset(bytes, length, fontEncoding, text);
+    // A charset the table has no character set for (GB18030, ISO-2022-JP,
+    // ...) or whose character set the toolkit cannot build here (cp852) is
+    // converted by the detector's own name through iconv.
+    if (!converted && !answer.charset.empty())
+        converted = ConvertCharsetByName(bytes, length, answer.charset, text);
+    if (converted)
+        return text;
+
+    flags |= ENC_CONV_CHARSET_FAILED;
+    if (ConvertCharset(bytes, length, SystemEncoding(), text))
+        return text;
+
+    flags |= ENC_CONV_SYSTEM_FAILED;
+    if (ConvertLocale(bytes, length, text))
+        return text;
+
+    flags |= ENC_CONV_LOCALE_FAILED;
+    return wxString();
+}
+
+bool EncodingDet::DetectBom(const char* bytes, size_t length, BomVerdict& verdict)
+{
+    struct Mark
+    {
+        const char* bytes;
+        size_t size;
+        BomDecoder decoder;
+        size_t skip;
+    };
+    // First match wins: the four-byte forms before the two-byte forms they begin with.
+    static const Mark kMarks[] = {
+        {"\x2B\x2F\x76\x38\x2D", 5, BOM_UTF7, 5},
+        {"\xEF\xBB\xBF", 3, BOM_UTF8, 3},
+        {"\xFF\xFE\x00\x00", 4, BOM_UTF32LE, 4},
+        {"\x00\x00\xFE\xFF", 4, BOM_UTF32BE, 4},
+        {"\xFF\xFE", 2, BOM_UTF16LE, 2},
+        {"\xFE\xFF", 2, BOM_UTF16BE, 2},
+        {"\x3C\x00\x00\x00", 4, BOM_UTF32LE, 0},
+        {"\x00\x00\x00\x3C", 4, BOM_UTF32BE, 0},
+        {"\x3C\x00", 2, BOM_UTF16LE, 0},
+        {"\x00\x3C", 2, BOM_UTF16BE, 0},
+    };
+    if (bytes == nullptr || length < 2)
+        return false;
+    for (const Mark& mark : kMarks)
+    {
+        if (length >= mark.size && std::memcmp(bytes, mark.bytes, mark.size) == 0)
+        {
+            verdict.decoder = mark.decoder;
+            verdict.skip = mark.skip;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool EncodingDet::ConvertUnicode(const char* bytes, size_t length, const BomVerdict& verdict, wxString& text)
+{
+    if (verdict.skip > length)
+        return false;
+    const char* start = bytes + verdict.skip;
+    const size_t count = length - verdict.skip;
+    if (count == 0)
+        return false;
+
+    bool ok = false;
+    switch (verdict.decoder)
+    {
+        case BOM_UTF7:
+            ok = Decode(wxMBConvUTF7(), start, count, text);
+            break;
+        case BOM_UTF8:
+            ok = Decode(wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_NOT), start, count, text);
+            break;
+        case BOM_UTF16LE:
+            ok = Decode(wxMBConvUTF16LE(), start, count, text);
+            break;
+        case BOM_UTF16BE:
+            ok = Decode(wxMBConvUTF16BE(), start, count, text);
+            break;
+        case BOM_UTF32LE:
+            ok = Decode(wxMBConvUTF32LE(), start, count, text);
+            break;
+        case BOM_UTF32BE:
+            ok = Decode(wxMBConvUTF32BE(), start, count, text);
+            break;
+    }
+    if (ok)
+        CutTrailingNuls(text);
+    return ok;
+}
+
+bool EncodingDet::ConvertAscii(const char* bytes, size_t length, wxString& text)
+{
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    text = wxString::FromAscii(bytes, length);
+    return true;
+}
+
+bool EncodingDet::ConvertUtf8(const char* bytes, size_t length, wxString& text)
+{
+    if (!IsValidUtf8(bytes, length))
+        return false;
+    size_t outLength = 0;
+    const wxWCharBuffer buffer =
+        wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_NOT).cMB2WC(bytes, length, &outLength);
+    if (buffer.data() == nullptr || outLength == wxCONV_FAILED)
+        text.clear();
+    else
+        text.assign(buffer.data(), outLength);
+    return true;
+}
+
+bool EncodingDet::IsValidUtf8(const char* bytes, size_t length)
+{
+    if (bytes == nullptr || length == 0)
+        return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* const end = p + length;
+    while (p < end)
+    {
+        const unsigned char lead = *p;
+        if (lead < 0x80)
+        {
+            ++p;
+            continue;
+        }
+        // The Unicode Standard's table of well-formed sequences.
+        size_t size = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            size = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            size = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            size = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        }
+        else
+            return false;
+        if (static_cast<size_t>(end - p) < size)
+            return false;
+        if (p[1] < low || p[1] > high)
+            return false;
+        for (size_t i = 2; i < size; ++i)
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return false;
+        p += size;
+    }
+    return true;
+}
+
+bool EncodingDet::ConvertCharset(const char* bytes, size_t length, wxFontEncoding encoding, wxString& text)
+{
+    // The toolkit refuses these two as converter encodings.
+    if (encoding == wxFONTENCODING_DEFAULT || encoding == wxFONTENCODING_MAX)
+        encoding = wxFONTENCODING_SYSTEM;
+    wxCSConv conv(encoding);
+    if (!conv.IsOk())
+        return false;
+    if (!Decode(conv, bytes, length, text))
+        return false;
+    CutTrailingNuls(text);
+    return true;
+}
+
+bool EncodingDet::ConvertCharsetByName(const char* bytes, size_t length, const std::string& charset, wxString& text)
+{
+    if (charset.empty())
+        return false;
+    wxCSConv conv(wxString::FromUTF8(charset.c_str()));
+    if (!conv.IsOk())
+        return false;
+    if (!Decode(conv, bytes, length, text))
+        return false;
+    CutTrailingNuls(text);
+    return true;
+}
+
+bool EncodingDet::ConvertLocale(const char* bytes, size_t length, wxString& text)
+{
+    // The locale conversion reads a zero-terminated text: it ends at the
+    // first zero byte.
+    const void* zero = std::memchr(bytes, 0, length);
+    const size_t count = zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : length;
+    if (count == 0)
+        return false;
+    const std::string terminated(bytes, count);
+    text = wxSafeConvertMB2WX(terminated.c_str());
+    CutTrailingNuls(text);
+    return !text.empty();
+}
+
+bool EncodingDet::ToFontEncoding(int encoding, wxFontEncoding& fontEncoding)
+{
+    if (encoding >= ENC_ISO_8859_1 && encoding <= ENC_ISO_8859_10)
+    {
+        fontEncoding = static_cast<wxFontEncoding>(wxFONTENCODING_ISO8859_1 + (encoding - ENC_ISO_8859_1));
+        return true;
+    }
+    switch (encoding)
+    {
+        case ENC_EUC_JP: fontEncoding = wxFONTENCODING_EUC_JP; return true;
+        case ENC_SHIFT_JIS:
+        case ENC_CP932: fontEncoding = wxFONTENCODING_CP932; return true;
+        case ENC_BIG5:
+        case ENC_BIG5_CP950: fontEncoding = wxFONTENCODING_CP950; return true;
+        case ENC_EUC_KR: fontEncoding = wxFONTENCODING_CP949; return true;
+        // The detector's "Unicode" is taken as UTF-32, not UTF-16.
+        case ENC_UNICODE: fontEncoding = wxFONTENCODING_UTF32LE; return true;
+        case ENC_UTF8: fontEncoding = wxFONTENCODING_UTF8; return true;
+        case ENC_KOI8_R: fontEncoding = wxFONTENCODING_KOI8; return true;
+        case ENC_KOI8_U: fontEncoding = wxFONTENCODING_KOI8_U; return true;
+        case ENC_CP1251: fontEncoding = wxFONTENCODING_CP1251; return true;
+        case ENC_CP1252: fontEncoding = wxFONTENCODING_CP1252; return true;
+        case ENC_CP1250: fontEncoding = wxFONTENCODING_CP1250; return true;
+        case ENC_CP1254: fontEncoding = wxFONTENCODING_CP1254; return true;
+        case ENC_CP1257: fontEncoding = wxFONTENCODING_CP1257; return true;
+        case ENC_CP1256: fontEncoding = wxFONTENCODING_CP1256; return true;
+        case ENC_CP1255: fontEncoding = wxFONTENCODING_CP1255; return true;
+        case ENC_CP1253: fontEncoding = wxFONTENCODING_CP1253; return true;
+        case ENC_ISO_8859_15: fontEncoding = wxFONTENCODING_ISO8859_15; return true;
+        case ENC_ISO_8859_11: fontEncoding = wxFONTENCODING_ISO8859_11; return true;
+        case ENC_ISO_8859_13: fontEncoding = wxFONTENCODING_ISO8859_13; return true;
+        case ENC_CP874: fontEncoding = wxFONTENCODING_CP874; return true;
+        case ENC_CP852: fontEncoding = wxFONTENCODING_CP852; return true;
+        case ENC_CP866: fontEncoding = wxFONTENCODING_CP866; return true;
+        case ENC_UTF7: fontEncoding = wxFONTENCODING_UTF7; return true;
+        case ENC_UTF16BE: fontEncoding = wxFONTENCODING_UTF16BE; return true;
+        case ENC_UTF16LE: fontEncoding = wxFONTENCODING_UTF16LE; return true;
+        case ENC_UTF32BE: fontEncoding = wxFONTENCODING_UTF32BE; return true;
+        case ENC_UTF32LE: fontEncoding = wxFONTENCODING_UTF32LE; return true;
+        default: return false;
+    }
+}
+
+wxFontEncoding EncodingDet::SystemEncoding()
+{
+    static const wxFontEncoding encoding = wxLocale::GetSystemEncoding();
+    return encoding;
+}

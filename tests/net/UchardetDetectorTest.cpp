@@ -1,0 +1,273 @@
+// The real detector on real texts: prose in ten charsets (made with iconv
+// from tests/data/encodings/prose), binary files, broken UTF-8, and the
+// server's charset as a hint.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/strconv.h>
+
+#include "EncodingDet.h"
+#include "TempDir.h"
+#include "UchardetDetector.h"
+
+namespace
+{
+std::string Fixture(const char* name)
+{
+    const std::string bytes = ReadFileBytes(TestDataPath(wxString("encodings/") + name));
+    EXPECT_FALSE(bytes.empty()) << "missing fixture " << name;
+    return bytes;
+}
+
+wxString Prose(const char* language)
+{
+    return wxString::FromUTF8(Fixture((std::string("prose/") + language + ".txt").c_str()));
+}
+
+std::string Utf8(const wxString& text)
+{
+    const wxScopedCharBuffer buffer = text.utf8_str();
+    return std::string(buffer.data(), buffer.length());
+}
+
+struct Converted
+{
+    wxString text;
+    int flags = 0;
+    bool binary = false;
+    wxString log;
+};
+
+Converted Convert(const EncodingDet& converter, const std::string& bytes, const std::string& charset = "")
+{
+    Converted result;
+    result.text = converter.Convert(bytes.data(), bytes.size(), "http://127.0.0.1/", charset, result.flags,
+                                    result.binary, result.log);
+    return result;
+}
+
+std::string Encode(const wxString& text, const char* charset)
+{
+    wxCSConv conv(charset);
+    size_t length = 0;
+    const wxCharBuffer buffer = conv.cWC2MB(text.wc_str(), text.length(), &length);
+    return std::string(buffer.data(), length);
+}
+
+struct RealText
+{
+    const char* file;
+    const char* language;
+    int flags;             // 0: the byte-order mark decided
+    const char* logName;   // the detector's answer as logged
+};
+
+const RealText kRealTexts[] = {
+    {"fr.utf-8.txt", "fr", 4, "UTF-8"},
+    {"de.utf-16.txt", "de", 0, nullptr},
+    {"es.windows-1252.txt", "es", 4, "windows-1252"},
+    {"pl.iso-8859-2.txt", "pl", 4, "ISO-8859-2"},
+    {"ru.windows-1251.txt", "ru", 4, "windows-1251"},
+    {"ru.koi8-r.txt", "ru", 4, "KOI8-R"},
+    {"ja.shift_jis.txt", "ja", 4, "Shift_JIS"},
+    {"ko.euc-kr.txt", "ko", 4, "EUC-KR"},
+    {"zh-tw.big5.txt", "zh-tw", 4, "Big5"},
+    // GB18030 has no character set in the table: converted by uchardet's name.
+    {"zh-cn.gb18030.txt", "zh-cn", 4, "GB18030"},
+};
+} // namespace
+
+TEST(UchardetDetector, RealTextsInTenCharsets)
+{
+    EncodingDet converter;
+    for (const RealText& c : kRealTexts)
+    {
+        const Converted result = Convert(converter, Fixture(c.file));
+        EXPECT_EQ(Utf8(Prose(c.language)), Utf8(result.text)) << c.file;
+        EXPECT_EQ(c.flags, result.flags) << c.file;
+        EXPECT_FALSE(result.binary) << c.file;
+        if (c.logName != nullptr)
+        {
+            EXPECT_TRUE(result.log.StartsWith(wxString::Format("Encoding detected: '%s' (", c.logName)))
+                << c.file << ": " << result.log;
+        }
+    }
+}
+
+TEST(UchardetDetector, BinaryFiles)
+{
+    EncodingDet converter;
+    for (const char* file : {"gradient.png", "de.txt.gz"})
+    {
+        const Converted result = Convert(converter, Fixture(file));
+        EXPECT_TRUE(result.binary) << file;
+        EXPECT_TRUE(result.text.empty()) << file;
+        EXPECT_EQ(12, result.flags) << file;
+        EXPECT_EQ("Encoding detected: 'Binary' (=61), reliable=yes.", result.log) << file;
+        // A charset in the header does not make an image text.
+        EXPECT_TRUE(Convert(converter, Fixture(file), "iso-8859-1").binary) << file;
+    }
+}
+
+TEST(UchardetDetector, BrokenUtf8StaysText)
+{
+    EncodingDet converter;
+    const Converted result = Convert(converter, Fixture("invalid-utf-8.txt"));
+    EXPECT_FALSE(result.binary);
+    EXPECT_TRUE(result.text.StartsWith("Le march")) << Utf8(result.text.Left(40));
+    EXPECT_TRUE(result.text.Contains("vers la rivi")) << Utf8(result.text.Right(40));
+    EXPECT_EQ(4, result.flags & 4);
+    EXPECT_EQ(0, result.flags & 256);
+}
+
+TEST(UchardetDetector, ServerCharsetWhenTheBytesAgree)
+{
+    const UchardetDetector detector;
+    const std::string polish = Fixture("pl.iso-8859-2.txt");
+    const std::string french = Fixture("fr.utf-8.txt");
+    const std::string russian = Fixture("ru.windows-1251.txt");
+    const std::string japanese = Fixture("ja.shift_jis.txt");
+    const std::string utf16 = Encode(Prose("de"), "UTF-16LE"); // no mark, does not start with '<'
+    const struct
+    {
+        const char* quirk;
+        const std::string& bytes;
+        const char* header;
+        int encoding;
+        const char* charset;
+    } cases[] = {
+        {"label agrees", polish, "iso-8859-2", ENC_ISO_8859_2, "iso-8859-2"},
+        {"label in quotes and capitals", polish, "\"ISO-8859-2\"", ENC_ISO_8859_2, "iso-8859-2"},
+        {"multi-byte label agrees", japanese, "shift_jis", ENC_SHIFT_JIS, "shift_jis"},
+        {"legacy label on a UTF-8 page", french, "iso-8859-1", ENC_UTF8, "UTF-8"},
+        {"UTF-8 label on bytes that are not", russian, "utf-8", ENC_CP1251, "WINDOWS-1251"},
+        {"label the system does not know", russian, "x-no-such-charset", ENC_CP1251, "WINDOWS-1251"},
+        {"label whose decoding fails", russian, "shift_jis", ENC_CP1251, "WINDOWS-1251"},
+        {"UTF-16 text has zero bytes but is no binary", utf16, "utf-16le", ENC_UTF16LE, "utf-16le"},
+        {"ASCII label on 7-bit text", std::string("plain"), "us-ascii", ENC_ASCII_7BIT, "us-ascii"},
+    };
+    for (const auto& c : cases)
+    {
+        const EncodingAnswer answer = detector.Detect(c.bytes.data(), c.bytes.size(), "", c.header);
+        EXPECT_EQ(c.encoding, answer.encoding) << c.quirk;
+        EXPECT_EQ(c.charset, answer.charset) << c.quirk;
+        EXPECT_TRUE(answer.reliable) << c.quirk;
+    }
+
+    // Without a label, UTF-16 without a mark counts as binary.
+    EXPECT_EQ(ENC_BINARY, detector.Detect(utf16.data(), utf16.size(), "", "").encoding);
+    // And the conversion takes the server's UTF-16.
+    EncodingDet converter;
+    EXPECT_EQ(Utf8(Prose("de")), Utf8(Convert(converter, utf16, "utf-16le").text));
+}
+
+TEST(UchardetDetector, NoAnswerIsUnreliable)
+{
+    const UchardetDetector detector;
+    // Bytes that no charset explains well enough for uchardet.
+    const std::string bytes = "\x80\x81";
+    const EncodingAnswer answer = detector.Detect(bytes.data(), bytes.size(), "", "");
+    if (answer.charset.empty())
+    {
+        EXPECT_EQ(ENC_UNKNOWN, answer.encoding);
+        EXPECT_FALSE(answer.reliable);
+    }
+    else
+    {
+        EXPECT_TRUE(answer.reliable);
+    }
+}
+
+TEST(UchardetDetector, LooksBinaryTable)
+{
+    const std::string text(1000, 'a');
+    std::string controls = text;
+    for (size_t i = 0; i < 101; ++i)
+        controls[i * 9] = '\x01'; // a little over a tenth
+    std::string fewControls = text;
+    for (size_t i = 0; i < 90; ++i)
+        fewControls[i * 9] = '\x01';
+    std::string lateZero(UchardetDetector::kBinaryCheckBytes + 10, 'a');
+    lateZero[UchardetDetector::kBinaryCheckBytes + 5] = '\0';
+    const struct
+    {
+        const char* quirk;
+        std::string bytes;
+        bool binary;
+    } cases[] = {
+        {"text", "Hello\tworld\r\n\f\v", false},
+        {"a zero byte", std::string("text\0text", 9), true},
+        {"over a tenth control bytes", controls, true},
+        {"under a tenth control bytes", fewControls, false},
+        {"ISO-2022 escapes are text", Encode(Prose("ja"), "ISO-2022-JP"), false},
+        {"zero byte after the checked head", lateZero, false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.binary, UchardetDetector::LooksBinary(c.bytes.data(), c.bytes.size())) << c.quirk;
+}
+
+TEST(UchardetDetector, LateNonAsciiTextIsSampled)
+{
+    // A long 7-bit head (scripts, styles) before the first Cyrillic letter.
+    std::string page = "<html><head><style>\n";
+    while (page.size() < 3 * UchardetDetector::kSampleBytes)
+        page += "p { margin: 0; padding: 0; font-family: sans-serif; }\n";
+    page += "</style></head><body>\n" + Fixture("ru.windows-1251.txt") + "</body></html>\n";
+
+    EncodingDet converter;
+    const Converted result = Convert(converter, page);
+    EXPECT_EQ(4, result.flags);
+    EXPECT_TRUE(result.log.StartsWith("Encoding detected: 'windows-1251'")) << result.log;
+    EXPECT_TRUE(result.text.Contains(Prose("ru")));
+}
+
+TEST(UchardetDetector, CharsetWithoutTableEntryByName)
+{
+    EncodingDet converter;
+    const std::string bytes = Encode(Prose("ja"), "ISO-2022-JP");
+    const Converted result = Convert(converter, bytes);
+    EXPECT_EQ(Utf8(Prose("ja")), Utf8(result.text));
+    EXPECT_EQ(4, result.flags);
+    EXPECT_TRUE(result.log.StartsWith("Encoding detected: 'ISO-2022-JP' (=12)")) << result.log;
+}
+
+TEST(UchardetDetector, ManyThreadsShareOneConverter)
+{
+    const EncodingDet converter;
+    std::vector<std::string> inputs;
+    std::vector<std::string> expected;
+    for (const RealText& c : kRealTexts)
+    {
+        inputs.push_back(Fixture(c.file));
+        expected.push_back(Utf8(Prose(c.language)));
+    }
+    std::vector<int> failures(4, 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < failures.size(); ++t)
+    {
+        threads.emplace_back([&, t]() {
+            for (int round = 0; round < 3; ++round)
+            {
+                for (size_t i = 0; i < inputs.size(); ++i)
+                {
+                    const size_t k = (i + t) % inputs.size();
+                    int flags = 0;
+                    bool binary = false;
+                    wxString log;
+                    const wxString text = converter.Convert(inputs[k].data(), inputs[k].size(), "", "", flags,
+                                                            binary, log);
+                    if (Utf8(text) != expected[k])
+                        ++failures[t];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int count : failures)
+        EXPECT_EQ(0, count);
+}
