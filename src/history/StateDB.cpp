@@ -1,5 +1,8 @@
 #include "StateDB.h"
 
+#include <algorithm>
+#include <string>
+
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -56,13 +59,42 @@ int g_liveObjects = 0;
 // converted is written as an empty text.
 wxCharBuffer Utf8(const wxString& text)
 {
+    // The toolkit writes a lone surrogate as bytes that are not UTF-8 at all;
+    // such a text has no UTF-8 form.
+    const wchar_t* wide = text.wc_str();
+    for (size_t i = 0, n = text.length(); i < n; ++i)
+    {
+        const auto c = static_cast<std::uint32_t>(wide[i]);
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            return wxCharBuffer("");
+    }
     wxCharBuffer buffer = text.utf8_str();
     if (buffer.data() == nullptr)
         return wxCharBuffer("");
     return buffer;
 }
 
-// Each statement of the table check's versions.
+// A text column (NULL as empty) into a field. History texts are mostly plain
+// ASCII, which widens without the cost of decoding UTF-8; the value is
+// swapped in, as the toolkit's strings have no move assignment.
+void TakeString(wxSQLite3ResultSet& rows, int column, wxString& field)
+{
+    int length = 0;
+    const unsigned char* bytes = rows.GetBlob(column, length);
+    wxString value;
+    if (bytes != nullptr && length > 0)
+    {
+        const char* text = reinterpret_cast<const char*>(bytes);
+        const size_t size = static_cast<size_t>(length);
+        if (std::all_of(bytes, bytes + size, [](unsigned char c) { return c < 0x80; }))
+            value = wxString(std::wstring(bytes, bytes + size));
+        else
+            value = wxString::FromUTF8(text, size);
+    }
+    field.swap(value);
+}
+
+// The tables of the table check's versions.
 bool TablesOfVersionExist(wxSQLite3Database& db, int version)
 {
     if (version < 1 || version > 4)
@@ -565,20 +597,25 @@ bool StateDB::GetContentEntries(const wxString& guid, StateEntryList& entries)
         return false;
     try
     {
+        const wxCharBuffer key = Utf8(guid);
         wxSQLite3StatementBuffer sql;
+        // The entries cannot be moved, only copied: room for all at once
+        // saves copying them over and over while the list grows.
+        sql.Format("select count(*) from zvn_stats where guid = %Q;", key.data());
+        entries.reserve(entries.size() + static_cast<size_t>(m_db->ExecuteScalar(sql)));
         sql.Format("select timestamp,result,checksum,size,content from zvn_stats where guid = %Q order by timestamp;",
-                   Utf8(guid).data());
+                   key.data());
         wxSQLite3ResultSet rows = m_db->ExecuteQuery(sql);
         while (rows.NextRow())
         {
-            StateEntry entry;
-            entry.timestamp = rows.GetString(0, wxEmptyString);
+            entries.emplace_back();
+            StateEntry& entry = entries.back();
+            TakeString(rows, 0, entry.timestamp);
             entry.result = rows.GetInt(1, 0);
             // Stored below 2^32; the low 32 bits give the value back.
             entry.checksum = static_cast<std::uint32_t>(rows.GetInt(2, 0));
             entry.size = static_cast<std::uint32_t>(rows.GetInt(3, 0));
-            entry.content = rows.GetString(4, wxEmptyString);
-            entries.push_back(std::move(entry));
+            TakeString(rows, 4, entry.content);
         }
     }
     catch (const wxSQLite3Exception& e)
@@ -597,18 +634,21 @@ bool StateDB::GetPingEntries(const wxString& guid, StateEntryList& entries)
         return false;
     try
     {
+        const wxCharBuffer key = Utf8(guid);
         wxSQLite3StatementBuffer sql;
+        sql.Format("select count(*) from zvn_ping where guid = %Q;", key.data());
+        entries.reserve(entries.size() + static_cast<size_t>(m_db->ExecuteScalar(sql)));
         sql.Format("select timestamp,ping_result,ping_resp,ping_ip from zvn_ping where guid = %Q order by timestamp;",
-                   Utf8(guid).data());
+                   key.data());
         wxSQLite3ResultSet rows = m_db->ExecuteQuery(sql);
         while (rows.NextRow())
         {
-            StateEntry entry;
-            entry.timestamp = rows.GetString(0, wxEmptyString);
+            entries.emplace_back();
+            StateEntry& entry = entries.back();
+            TakeString(rows, 0, entry.timestamp);
             entry.ping_result = rows.GetInt(1, 0);
             entry.ping_resp = static_cast<std::uint32_t>(rows.GetInt(2, 0));
-            entry.ping_ip = rows.GetString(3, wxEmptyString);
-            entries.push_back(std::move(entry));
+            TakeString(rows, 3, entry.ping_ip);
         }
     }
     catch (const wxSQLite3Exception& e)

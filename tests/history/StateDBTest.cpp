@@ -335,3 +335,12 @@ TEST_F(StateDBTest, BatchWritesAllOrNothing)
     EXPECT_FALSE(batch.IsActive());
     EXPECT_FALSE(batch.Commit());
 }
+
+TEST_F(StateDBTest, TextThatCannotBeUtf8IsStoredEmpty)
+{
+    CreateDatabase();
+    StateEntry entry = MakeContentEntry(kGuidA, "2024-01-01 00:00:00", wxString(wchar_t(0xD800)) + "x");
+    ASSERT_TRUE(Db().AddContentEntry(entry)) << Db().GetLastError();
+    EXPECT_EQ("", QueryFileValue(DbPath(), "select content from zvn_stats"));
+    EXPECT_EQ("2024-01-01 00:00:00", QueryFileValue(DbPath(), "select timestamp from zvn_stats"));
+}
