@@ -69,6 +69,7 @@ TEST_F(StateDBTest, FilesThatCannotBeMadeCurrentStayUnavailable)
         const char* sql; // builds the file
         const char* lastError;
         int version;
+        const char* tablesAfter;
     };
     const Case cases[] = {
         // A newer program's file is left alone.
@@ -76,15 +77,20 @@ TEST_F(StateDBTest, FilesThatCannotBeMadeCurrentStayUnavailable)
          "create table zvn_version (version INTEGER); insert into zvn_version values (5);"
          "create table zvn_items (guid TEXT PRIMARY KEY, address TEXT, description TEXT);"
          "create table zvn_stats (guid TEXT); create table zvn_ping (guid TEXT);",
-         "Error initialising tables of the state database: 1: ", 5},
+         "Error initialising tables of the state database: 1: ", 5, "zvn_items,zvn_ping,zvn_stats,zvn_version"},
         // Without a version row every table check fails.
         {"empty version table",
          "create table zvn_version (version INTEGER);"
          "create table zvn_items (guid TEXT PRIMARY KEY, address TEXT, description TEXT);"
          "create table zvn_stats (guid TEXT); create table zvn_ping (guid TEXT);",
-         "Error initialising tables of the state database: 1: ", 0},
+         "Error initialising tables of the state database: 1: ", 0, "zvn_items,zvn_ping,zvn_stats,zvn_version"},
+        // The tables are created all at once or not at all: a foreign table of
+        // the same name stops the creation without leaving the others behind.
+        {"foreign stats table", "create table zvn_stats (x INTEGER);",
+         "Error initialising tables of the state database: 1: ", 0, "zvn_stats"},
         // A current file is only ever opened, never initialised again.
-        {"version 4", nullptr, "Error initialising tables of the state database: 1: ", 4},
+        {"version 4", nullptr, "Error initialising tables of the state database: 1: ", 4,
+         "zvn_items,zvn_ping,zvn_stats,zvn_version"},
     };
     for (const Case& c : cases)
     {
@@ -105,6 +111,8 @@ TEST_F(StateDBTest, FilesThatCannotBeMadeCurrentStayUnavailable)
         EXPECT_TRUE(Db().GetLastError().StartsWith(c.lastError)) << Db().GetLastError();
         EXPECT_FALSE(Db().IsAvailable());
         EXPECT_EQ(c.version, Db().GetVersion());
+        EXPECT_EQ(c.tablesAfter, QueryFileValue(DbPath(), "select group_concat(name) from (select name from sqlite_master "
+                                                          "where type = 'table' order by name)"));
         Db().Close();
     }
 }
