@@ -62,11 +62,21 @@ wxCharBuffer Utf8(const wxString& text)
     // The toolkit writes a lone surrogate as bytes that are not UTF-8 at all;
     // such a text has no UTF-8 form.
     const wchar_t* wide = text.wc_str();
-    for (size_t i = 0, n = text.length(); i < n; ++i)
+    const size_t length = text.length();
+    bool ascii = true;
+    for (size_t i = 0; i < length; ++i)
     {
         const auto c = static_cast<std::uint32_t>(wide[i]);
         if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
             return wxCharBuffer("");
+        ascii = ascii && c < 0x80;
+    }
+    if (ascii)
+    {
+        // Plain ASCII is its own UTF-8 form.
+        wxCharBuffer buffer(length);
+        std::copy(wide, wide + length, buffer.data());
+        return buffer;
     }
     wxCharBuffer buffer = text.utf8_str();
     if (buffer.data() == nullptr)
