@@ -3,6 +3,7 @@
 // 10,000 checks each, recorded in turns as the scheduler would).
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <malloc.h>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -18,6 +19,16 @@ namespace
 {
 const int kItems = 100;
 const int kChecksPerItem = 10000;
+
+// Between two iterations the C library would hand the freed heap back to the
+// system and fault the same pages in again; on a virtual machine a fresh page
+// can cost tens of microseconds, which would swamp the reads measured here. A
+// long-running program keeps its heap, so the benchmark does too.
+const bool kHeapKept = [] {
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    return true;
+}();
 
 // A folder of its own, removed with its files when the process ends.
 class BenchFolder
