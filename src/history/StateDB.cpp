@@ -336,11 +336,10 @@ int StateDB::GetVersion()
         return -1;
     try
     {
-        wxSQLite3Table table = m_db->GetTable("select version from zvn_version;");
-        if (table.GetRowCount() == 0)
-            return 0;
-        table.SetRow(0);
-        return table.GetInt("version", 0);
+        // A result set rather than a whole table: the wrapper's table query
+        // leaks SQLite's error text when the table is missing.
+        wxSQLite3ResultSet rows = m_db->ExecuteQuery("select version from zvn_version;");
+        return rows.NextRow() ? rows.GetInt(0, 0) : 0;
     }
     catch (const wxSQLite3Exception& e)
     {
