@@ -14,6 +14,9 @@
 //   StateDB::Lock db;
 //   if (!db->GetGuids(guids))
 //       LogManager::Instance()->AddLog(db->GetLastError(), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+//
+// Deleting the object waits for the lock. A thread holding a Lock must never
+// wait for the other thread, or both wait forever.
 #pragma once
 
 #include <functional>
