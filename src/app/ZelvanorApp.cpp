@@ -1,12 +1,18 @@
 #include "ZelvanorApp.h"
 
 #include "AppConfigManager.h"
+#include "ServiceStartup.h"
 
 bool ZelvanorApp::OnInit()
 {
     SetAppName(AppConfigManager::GetAppName());
     SetVendorName(AppConfigManager::GetVendorName());
-    return AppConfigManager::Instance()->Load(wxEmptyString);
+    if (!AppConfigManager::Instance()->Load(wxEmptyString))
+        return false;
+    // The language is chosen once per run; the command line's translate
+    // switch comes with the command-line options.
+    SelectStartupLanguage(false);
+    return true;
 }
 
 int ZelvanorApp::OnRun()

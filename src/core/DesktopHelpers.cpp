@@ -3,7 +3,6 @@
 #include <net/if.h>
 
 #include <wx/cmdline.h>
-#include <wx/confbase.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -13,84 +12,14 @@
 #include "DesktopServices.h"
 #include "LogManager.h"
 
-namespace
-{
-// Settings read here until the store offers named getters for them; each
-// function names the getter that replaces it.
-
-// -> AppConfigManager::GetDefaultBrowser()
-bool ReadDefaultBrowser()
-{
-    AppConfigManager* store = AppConfigManager::Instance();
-    wxMutexLocker lock(store->GetMutex());
-    wxConfigBase* config = store->GetConfig();
-    bool value = true;
-    if (config != nullptr)
-        config->Read("/Commands/DefaultBrowser", &value, true);
-    return value;
-}
-
-// -> AppConfigManager::GetBrowser()
-wxString ReadBrowser()
-{
-    AppConfigManager* store = AppConfigManager::Instance();
-    wxMutexLocker lock(store->GetMutex());
-    wxConfigBase* config = store->GetConfig();
-    wxString value;
-    if (config != nullptr)
-        config->Read("/Commands/Browser", &value, wxEmptyString);
-    return value;
-}
-
-// -> AppConfigManager::GetToolsHideConsole()
-bool ReadToolsHideConsole()
-{
-    AppConfigManager* store = AppConfigManager::Instance();
-    wxMutexLocker lock(store->GetMutex());
-    wxConfigBase* config = store->GetConfig();
-    bool value = false;
-    if (config != nullptr)
-        config->Read("/Tools/HideConsole", &value, false);
-    return value;
-}
-
-// -> AppConfigManager::FindToolCommand(text, command): the first tool whose
-// identifier or command line equals the text.
-bool FindToolCommand(const wxString& text, wxString& command)
-{
-    if (text.empty())
-        return false;
-    AppConfigManager* store = AppConfigManager::Instance();
-    wxMutexLocker lock(store->GetMutex());
-    wxConfigBase* config = store->GetConfig();
-    if (config == nullptr)
-        return false;
-    for (unsigned long n = 1;; ++n)
-    {
-        wxString id, cmd;
-        if (!config->Read(wxString::Format("/Tools/ID%lu", n), &id) ||
-            !config->Read(wxString::Format("/Tools/Command%lu", n), &cmd))
-            return false;
-        id.Trim(true);
-        cmd.Trim(true);
-        if (id.empty() || cmd.empty())
-            return false;
-        if (text == id || text == cmd)
-        {
-            command = cmd;
-            return true;
-        }
-    }
-}
-} // namespace
-
 bool OpenInBrowser(const wxString& address)
 {
-    if (ReadDefaultBrowser())
+    AppConfigManager* settings = AppConfigManager::Instance();
+    if (settings->GetDefaultBrowser())
         return DesktopServices::Get().LaunchDefaultBrowser(address);
 
     wxString command;
-    if (!FindToolCommand(ReadBrowser(), command))
+    if (!settings->FindToolCommand(settings->GetBrowser(), command))
         return false;
     // The tool's command line is split into its arguments; the address is one
     // further argument that no shell ever sees.
@@ -99,7 +28,7 @@ bool OpenInBrowser(const wxString& address)
         return false;
     argv.Add(address);
     int flags = wxEXEC_ASYNC;
-    if (ReadToolsHideConsole())
+    if (settings->GetToolsHideConsole())
         flags |= wxEXEC_HIDE_CONSOLE;
     return DesktopServices::Get().Execute(argv, flags) > 0;
 }

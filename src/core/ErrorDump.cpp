@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include <wx/confbase.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -11,83 +10,28 @@
 #include "FileText.h"
 #include "GuidGen.h"
 #include "LogManager.h"
-#include "StandardDirs.h"
 
 namespace
 {
-struct DumpSwitch
-{
-    const char* kind;
-    const char* key; // read by the named getter of the same key later
-};
-
-const DumpSwitch kSwitches[] = {
-    {"encoding_error", "/Log/EncodingErrors"}, // -> AppConfigManager::GetLogEncodingErrors()
-    {"tag_error", "/Log/TagErrors"},           // -> AppConfigManager::GetLogTagErrors()
-    {"regex_error", "/Log/RegExErrors"},       // -> AppConfigManager::GetLogRegExErrors()
-    {"xml_xpath_error", "/Log/XMLXPathErrors"}, // -> AppConfigManager::GetLogXMLXPathErrors()
-    {"json_error", "/Log/JSONErrors"},         // -> AppConfigManager::GetLogJSONErrors()
-};
-
-// False when the kind has a switch and it is off (only that switch is read).
+// False when the kind has a switch and it is off.
 bool KindEnabled(const wxString& kind)
 {
-    for (const DumpSwitch& entry : kSwitches)
+    struct DumpSwitch
     {
-        if (kind != entry.kind)
-            continue;
-        AppConfigManager* store = AppConfigManager::Instance();
-        wxMutexLocker lock(store->GetMutex());
-        wxConfigBase* config = store->GetConfig();
-        bool on = false;
-        if (config != nullptr)
-            config->Read(entry.key, &on, false);
-        return on;
-    }
+        const char* kind;
+        bool (AppConfigManager::*enabled)();
+    };
+    static const DumpSwitch switches[] = {
+        {"encoding_error", &AppConfigManager::GetLogEncodingErrors},
+        {"tag_error", &AppConfigManager::GetLogTagErrors},
+        {"regex_error", &AppConfigManager::GetLogRegExErrors},
+        {"xml_xpath_error", &AppConfigManager::GetLogXMLXPathErrors},
+        {"json_error", &AppConfigManager::GetLogJSONErrors},
+    };
+    for (const DumpSwitch& entry : switches)
+        if (kind == entry.kind)
+            return (AppConfigManager::Instance()->*entry.enabled)();
     return true;
-}
-
-wxString WithSeparator(wxString dir)
-{
-    if (!dir.empty() && !wxFileName::IsPathSeparator(dir.Last()))
-        dir += wxFileName::GetPathSeparator();
-    return dir;
-}
-
-// -> AppConfigManager::GetTempDir(): the "pages" folder beside the executable
-// in portable mode, else the user-defined folder when it exists, else the
-// user data folder's "pages" folder (created when missing).
-wxString EffectiveTempDir()
-{
-    wxLogNull silence; // on a worker thread this silences only that thread
-    AppConfigManager* store = AppConfigManager::Instance();
-    wxMutexLocker lock(store->GetMutex());
-    wxConfigBase* config = store->GetConfig();
-
-    bool portable = store->IsPortable();
-    wxString candidate;
-    if (config != nullptr)
-        config->Read("/Folders/TempDirPortable", &portable, store->IsPortable());
-    if (portable)
-    {
-        candidate = StandardDirs::GetExecutableDir() + "pages" + wxFileName::GetPathSeparator();
-        if (!wxDirExists(candidate))
-            wxFileName::Mkdir(candidate, 0777, wxPATH_MKDIR_FULL);
-    }
-    else if (config != nullptr)
-        config->Read("/Folders/TempDir", &candidate, wxEmptyString);
-
-    candidate.Trim(true).Trim(false);
-    if (!candidate.empty())
-    {
-        candidate = WithSeparator(candidate);
-        if (wxDirExists(candidate))
-            return candidate;
-    }
-    candidate = WithSeparator(store->GetUserDataDir()) + "pages" + wxFileName::GetPathSeparator();
-    if (!wxDirExists(candidate))
-        wxFileName::Mkdir(candidate, 0777, wxPATH_MKDIR_FULL);
-    return candidate;
 }
 
 // Kinds become part of a file name: plain words only.
@@ -120,7 +64,7 @@ bool WriteErrorDump(const wxString& name, const wxString& kind, const char* cont
     if (!IsPlainKind(kind))
         return false;
 
-    const wxString path = EffectiveTempDir() + (name.empty() ? AppConfigManager::GetAppName() : name) + "." +
+    const wxString path = AppConfigManager::Instance()->GetTempDir() + (name.empty() ? AppConfigManager::GetAppName() : name) + "." +
                           kind + ".dump";
 
     wxLogNull silence; // file errors are the false result, never a message

@@ -1,6 +1,5 @@
 #include "FileChoosers.h"
 
-#include <wx/confbase.h>
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
 
@@ -9,39 +8,6 @@
 
 namespace
 {
-// -> AppConfigManager::GetFileDialogPath(name): both parts, or both empty
-// when either key is missing.
-void ReadChooserMemory(const wxString& name, wxString& dir, wxString& file)
-{
-    dir.clear();
-    file.clear();
-    AppConfigManager* store = AppConfigManager::Instance();
-    wxMutexLocker lock(store->GetMutex());
-    wxConfigBase* config = store->GetConfig();
-    if (config == nullptr)
-        return;
-    wxString d, f;
-    const bool hasDir = config->Read(wxString::Format("/%s/Dir", name), &d, wxEmptyString);
-    const bool hasFile = config->Read(wxString::Format("/%s/File", name), &f, wxEmptyString);
-    if (hasDir && hasFile)
-    {
-        dir = d;
-        file = f;
-    }
-}
-
-// -> AppConfigManager::SetFileDialogPath(name, path)
-void WriteChooserMemory(const wxString& name, const wxString& dir, const wxString& file)
-{
-    AppConfigManager* store = AppConfigManager::Instance();
-    wxMutexLocker lock(store->GetMutex());
-    wxConfigBase* config = store->GetConfig();
-    if (config == nullptr)
-        return;
-    config->Write(wxString::Format("/%s/Dir", name), dir);
-    config->Write(wxString::Format("/%s/File", name), file);
-}
-
 wxString Filter(const wxString& typeName, const char* pattern)
 {
     return typeName + pattern;
@@ -59,7 +25,9 @@ bool Browse(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxS
     FileChooserRequest request;
     request.parent = parent;
     request.title = title;
-    ReadChooserMemory(name, request.defaultDir, request.defaultFile);
+    const FileDialogPath memory = AppConfigManager::Instance()->GetFileDialogPath(name);
+    request.defaultDir = memory.dir;
+    request.defaultFile = memory.file;
     request.wildcard = filters;
     request.style = wxFD_OPEN | (mustExist ? wxFD_FILE_MUST_EXIST : 0);
 
@@ -68,7 +36,7 @@ bool Browse(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxS
         return false;
     if (text != nullptr)
         text->SetValue(prefix.empty() ? result.path : prefix + result.path);
-    WriteChooserMemory(name, result.directory, result.filename);
+    AppConfigManager::Instance()->SetFileDialogPath(name, FileDialogPath{result.directory, result.filename});
     return true;
 }
 } // namespace

@@ -1,12 +1,30 @@
 #include "LogDlg.h"
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/fdrepdlg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include "AppConfigManager.h"
+#include "ColourKeyNames.h"
+#include "DesktopHelpers.h"
+#include "DesktopServices.h"
+#include "FileDialogPath.h"
+#include "SecretRedaction.h"
+#include "TextSearch.h"
 
 namespace
 {
+const uint32_t kMaxCounter = 4294967295u;
+
+// Index of the level's check box and colour pair; every level other than
+// 1, 2 and 4 counts as default.
 int LevelIndex(int level)
 {
     switch (level)
@@ -18,54 +36,301 @@ int LevelIndex(int level)
     case 4:
         return 3;
     default:
-        return 0; // every other level counts as default
+        return 0;
     }
+}
+
+const int kLevels[4] = {0, 1, 2, 4};
+
+// Index of the kind's check box, or -1 for a kind without filter (0,
+// combinations of bits, unknown values).
+int KindIndex(int kind)
+{
+    for (int i = 0; i < 8; ++i)
+        if (kind == (1 << i))
+            return i;
+    return -1;
+}
+
+// The first colour element of the log window among the named colours:
+// default background, default text, green background, ... red text.
+const size_t kFirstLogColour = 13;
+
+// Remembered across the window's life, as a find dialog's position is.
+const char* const kFileChooserName = "LogDlg_LogFile";
+
+LogDlg::StateReport& Report()
+{
+    static LogDlg::StateReport report;
+    return report;
 }
 } // namespace
 
-LogDlg::LogDlg(wxWindow* parent)
+LogDlg::StateReport LogDlg::SetStateReport(StateReport report)
+{
+    StateReport previous = std::move(Report());
+    Report() = std::move(report);
+    return previous;
+}
+
+LogDlg::LogDlg(wxWindow* parent, const AccelKey& findKey)
     : wxDialog(parent, wxID_ANY, _("Log"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
-      DlgSettings("LogDlg")
+      DlgSettings("LogDlg"), m_findKey(findKey), m_findData(std::make_unique<wxFindReplaceData>())
 {
-    for (int i = 0; i < 4; ++i)
-        m_back[i] = wxColour(255, 255, 255);
+    for (wxColour& back : m_back)
+        back = wxColour(255, 255, 255);
     m_text[0] = wxColour(0, 0, 0);
     m_text[1] = wxColour(0, 255, 0);
     m_text[2] = wxColour(255, 255, 0);
     m_text[3] = wxColour(255, 0, 0);
+    m_logFile.SetNoticeHandler([this](const wxString& message) { LogInternal(message, true, false); });
 
-    auto* notebook = new wxNotebook(this, wxID_ANY);
-    auto* logPanel = new wxPanel(notebook, wxID_ANY);
-    m_txtLog = new wxTextCtrl(logPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(400, 200),
-                              wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxTE_AUTO_URL);
-    auto* logSizer = new wxBoxSizer(wxVERTICAL);
-    logSizer->Add(m_txtLog, 1, wxEXPAND);
-    logPanel->SetSizer(logSizer);
-
-    auto* curlPanel = new wxPanel(notebook, wxID_ANY);
-    m_txtCurlLog = new wxTextCtrl(curlPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(400, 200),
-                                  wxTE_MULTILINE | wxTE_READONLY);
-    m_txtCurlLog->SetFont(wxFont(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                                 "Courier New"));
-    auto* curlSizer = new wxBoxSizer(wxVERTICAL);
-    curlSizer->Add(m_txtCurlLog, 1, wxEXPAND);
-    curlPanel->SetSizer(curlSizer);
-
-    notebook->AddPage(logPanel, _("Log"), true);
-    notebook->AddPage(curlPanel, _("CURL Log"), false);
-
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(notebook, 1, wxEXPAND | wxALL, 5);
-    SetSizerAndFit(top);
+    CreateControls();
 
     Bind(wxEVT_CLOSE_WINDOW, &LogDlg::OnClose, this);
+    m_btnAllOn->Bind(wxEVT_BUTTON, &LogDlg::OnBtnAllOn, this);
+    m_chkLogFileEnabled->Bind(wxEVT_CHECKBOX, &LogDlg::OnChkLogFileEnabled, this);
+    m_chkLogFilePortable->Bind(wxEVT_CHECKBOX, &LogDlg::OnChkLogFilePortable, this);
+    m_btnLogFile->Bind(wxEVT_BUTTON, &LogDlg::OnBtnLogFile, this);
+    m_txtLog->Bind(wxEVT_TEXT_URL, &LogDlg::OnTxtLogUrl, this);
+    Bind(wxEVT_BUTTON, &LogDlg::OnBtnClose, this, wxID_YES);
+    Bind(wxEVT_BUTTON, &LogDlg::OnBtnFind, this, wxID_NO);
+    Bind(wxEVT_BUTTON, &LogDlg::OnBtnLogState, this, wxID_APPLY);
+    Bind(wxEVT_BUTTON, &LogDlg::OnBtnClear, this, wxID_HELP);
+    Bind(wxEVT_FIND, &LogDlg::OnFind, this);
+    Bind(wxEVT_FIND_NEXT, &LogDlg::OnFind, this);
+    Bind(wxEVT_FIND_CLOSE, &LogDlg::OnFindClose, this);
+    Bind(wxEVT_KEY_DOWN, &LogDlg::OnKeyDown, this);
+    BindKeyDown(this);
+
+    LoadSettings();
     Load(this);
 }
 
 LogDlg::~LogDlg()
 {
-    Unbind(wxEVT_CLOSE_WINDOW, &LogDlg::OnClose, this);
+    Unbind(wxEVT_BUTTON, &LogDlg::OnBtnClose, this, wxID_YES);
+    Unbind(wxEVT_BUTTON, &LogDlg::OnBtnFind, this, wxID_NO);
+    Unbind(wxEVT_BUTTON, &LogDlg::OnBtnLogState, this, wxID_APPLY);
+    Unbind(wxEVT_BUTTON, &LogDlg::OnBtnClear, this, wxID_HELP);
+    Unbind(wxEVT_FIND, &LogDlg::OnFind, this);
+    Unbind(wxEVT_FIND_NEXT, &LogDlg::OnFind, this);
+    Unbind(wxEVT_FIND_CLOSE, &LogDlg::OnFindClose, this);
+    if (m_findDialog != nullptr)
+    {
+        m_findDialog->Destroy();
+        m_findDialog = nullptr;
+    }
+    // The last line of the log file.
+    LogInternal(_("Shutting down."), false, true);
+}
+
+void LogDlg::CreateControls()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+
+    // Filters.
+    auto* options = new wxStaticBoxSizer(wxHORIZONTAL, this, _("Log level/content options:"));
+    auto* levels = new wxStaticBoxSizer(wxVERTICAL, options->GetStaticBox(), _("Show log-level:"));
+    const struct
+    {
+        const char* name;
+        wxString label;
+        wxString tip;
+    } levelBoxes[4] = {
+        {"ID_CHK_DEFAULT", _("Default"), _("Log level \"default\": Standard messages.")},
+        {"ID_CHK_GREEN", _("Green"), _("Log level \"green\": Success messages.")},
+        {"ID_CHK_YELLOW", _("Yellow"), _("Log level \"yellow\": Warning messages.")},
+        {"ID_CHK_RED", _("Red"), _("Log level \"red\": Error messages.")},
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        m_chkLevel[i] = new wxCheckBox(levels->GetStaticBox(), wxID_ANY, levelBoxes[i].label, wxDefaultPosition,
+                                       wxDefaultSize, 0, wxDefaultValidator, levelBoxes[i].name);
+        m_chkLevel[i]->SetToolTip(levelBoxes[i].tip);
+        levels->Add(m_chkLevel[i], 0, wxALL, 2);
+    }
+
+    auto* kinds = new wxStaticBoxSizer(wxVERTICAL, options->GetStaticBox(), _("Show log-content:"));
+    auto* kindGrid = new wxFlexGridSizer(2, wxSize(8, 0));
+    const struct
+    {
+        int index; // bit number of the kind
+        const char* name;
+        wxString label;
+        wxString tip;
+    } kindBoxes[8] = {
+        {0, "ID_CHK_FILE_WIN_OPS", _("File/win. operations"),
+         _("Log messages related to file and window operations (e.g. saving config file, sticking window to stay on "
+           "top etc.)...")},
+        {1, "ID_CHK_QUEUING", _("Queue/Op./Mon."),
+         _("Log messages related to queuing operations, actions on operating items and monitoring operations (incl. "
+           "RegEx/JSON/XPath...)...")},
+        {6, "ID_CHK_HEADER", _("Header"), _("Log messages related to HTTP header and its content...")},
+        {7, "ID_CHK_COOKIES", _("Cookies"),
+         _("Log messages related to cookie handling and list of cookies applied/requested...")},
+        {2, "ID_CHK_CONVERSION", _("Conversion"), _("Log messages related to conversion operations...")},
+        {3, "ID_CHK_APPLY_IGNORES", _("Ignore patterns"),
+         _("Log messages related to applying ignore patterns of any type...")},
+        {4, "ID_CHK_STATS", _("Statistics"), _("Log messages related to statistics like timing...")},
+        {5, "ID_CHK_RESULT_DETAILS", _("Result details"),
+         _("Log messages related to the results of the check (e.g. size of the content downloaded, CRC, ping "
+           "result...).")},
+    };
+    for (const auto& box : kindBoxes)
+    {
+        auto* check = new wxCheckBox(kinds->GetStaticBox(), wxID_ANY, box.label, wxDefaultPosition, wxDefaultSize, 0,
+                                     wxDefaultValidator, box.name);
+        check->SetToolTip(box.tip);
+        m_chkKind[box.index] = check;
+        kindGrid->Add(check, 0, wxALL, 2);
+    }
+    kinds->Add(kindGrid, 0, wxEXPAND);
+
+    auto* filter = new wxStaticBoxSizer(wxVERTICAL, options->GetStaticBox(), _("Filter:"));
+    m_btnAllOn = new wxButton(filter->GetStaticBox(), wxID_ANY, _("All on"), wxDefaultPosition, wxDefaultSize, 0,
+                              wxDefaultValidator, "ID_BTN_ALL_ON");
+    m_btnAllOn->SetToolTip(_("Enable all logging options at once for debugging and most detailed log output."));
+    filter->Add(m_btnAllOn, 0, wxALL, 2);
+
+    // A box is at least as wide as its title.
+    for (wxStaticBoxSizer* box : {levels, kinds, filter})
+        box->SetMinSize(wxSize(box->GetStaticBox()->GetTextExtent(box->GetStaticBox()->GetLabel()).x + 24, -1));
+    options->Add(levels, 0, wxEXPAND | wxALL, 3);
+    options->Add(kinds, 1, wxEXPAND | wxALL, 3);
+    options->Add(filter, 0, wxEXPAND | wxALL, 3);
+    top->Add(options, 0, wxEXPAND | wxALL, 5);
+
+    // Display and file options.
+    auto* fileBox = new wxStaticBoxSizer(wxVERTICAL, this, _("Log UI/file options:"));
+    wxWindow* fileParent = fileBox->GetStaticBox();
+    auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
+    m_chkLogFileEnabled = new wxCheckBox(fileParent, wxID_ANY, _("Log to file:"), wxDefaultPosition, wxDefaultSize, 0,
+                                         wxDefaultValidator, "ID_CHK_LOG_FILE_ENABLED");
+    m_chkLogFileEnabled->SetToolTip(_("Enable to additionally log to a file setup"));
+    m_txtLogFile = new wxTextCtrl(fileParent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                  wxTE_READONLY, wxDefaultValidator, "ID_TXT_LOG_FILE");
+    m_txtLogFile->SetToolTip(_("Shows log file selected"));
+    m_chkLogFilePortable = new wxCheckBox(fileParent, wxID_ANY, _("Portable"), wxDefaultPosition, wxDefaultSize, 0,
+                                          wxDefaultValidator, "ID_CHK_LOG_FILE_PORTABLE");
+    m_chkLogFilePortable->SetToolTip(_("If this is checked, the application is in portable mode thus writing the log "
+                                       "to the application folder. Disable to override."));
+    m_btnLogFile = new wxButton(fileParent, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                                "ID_BTN_LOG_FILE");
+    m_btnLogFile->SetToolTip(_("Select file to log messages to..."));
+    fileRow->Add(m_chkLogFileEnabled, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    fileRow->Add(m_txtLogFile, 1, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    fileRow->Add(m_chkLogFilePortable, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    fileRow->Add(m_btnLogFile, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    // A long path must not push the row out of its box.
+    m_txtLogFile->SetMinSize(wxSize(200, -1));
+    fileBox->Add(fileRow, 0, wxEXPAND);
+
+    auto* limitRow = new wxBoxSizer(wxHORIZONTAL);
+    m_spnMaxEntries = new wxSpinCtrl(fileParent, wxID_ANY, "512", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                     128, 65535, 512, "ID_SPN_MAX_ENTRIES");
+    m_spnMaxEntries->SetToolTip(_("Limit the amount of log messages displayed in the UI to this amount of rows.\n"
+                                  "Note: This does not limit the entries in the log file!"));
+    m_spnMaxLogFileSize = new wxSpinCtrl(fileParent, wxID_ANY, "5", wxDefaultPosition, wxDefaultSize,
+                                         wxSP_ARROW_KEYS, 1, 50, 5, "ID_SPN_MAX_LOG_FILE_SIZE");
+    m_spnMaxLogFileSize->SetToolTip(_("Limit the log file size on the disk to this amount of MB."));
+    limitRow->Add(new wxStaticText(fileParent, wxID_ANY, _("Max. entries:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    limitRow->Add(m_spnMaxEntries, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    limitRow->AddSpacer(10);
+    limitRow->Add(new wxStaticText(fileParent, wxID_ANY, _("Max. file size:")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+                  2);
+    limitRow->Add(m_spnMaxLogFileSize, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    limitRow->Add(new wxStaticText(fileParent, wxID_ANY, _("MB")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    fileBox->Add(limitRow, 0, wxEXPAND);
+
+    m_chkLogFileBackup = new wxCheckBox(fileParent, wxID_ANY, _("Backup old log files"), wxDefaultPosition,
+                                        wxDefaultSize, 0, wxDefaultValidator, "ID_CHK_LOG_FILE_BACKUP");
+    m_chkLogFileBackup->SetToolTip(_("If activated, the old log file will be saved before a new one is started. A new "
+                                     "log file is created either on application (re-)start or once the log file size "
+                                     "is reached."));
+    fileBox->Add(m_chkLogFileBackup, 0, wxALL, 2);
+    top->Add(fileBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+
+    // The two pages.
+    m_nbLogs = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "ID_NB_LOGS");
+    auto* logPanel = new wxPanel(m_nbLogs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PAN_LOG");
+    m_txtLog = new wxTextCtrl(logPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(400, 200),
+                              wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxTE_AUTO_URL, wxDefaultValidator,
+                              "ID_TXT_LOG");
+    m_txtLog->SetToolTip(_("Log messages reporting the actions and states Zelvanor executed to monitor items."));
+    auto* logSizer = new wxBoxSizer(wxVERTICAL);
+    logSizer->Add(m_txtLog, 1, wxEXPAND);
+    logPanel->SetSizer(logSizer);
+
+    auto* curlPanel =
+        new wxPanel(m_nbLogs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PAN_CURL_LOG");
+    m_txtCurlLog = new wxTextCtrl(curlPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(400, 200),
+                                  wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "ID_TXT_CURL_LOG");
+    m_txtCurlLog->SetFont(wxFont(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                                 "Courier New"));
+    m_txtCurlLog->SetToolTip(_("Log messages reporting the actions of CURL executed to monitor items."));
+    auto* curlSizer = new wxBoxSizer(wxVERTICAL);
+    curlSizer->Add(m_txtCurlLog, 1, wxEXPAND);
+    curlPanel->SetSizer(curlSizer);
+
+    m_nbLogs->AddPage(logPanel, _("Log"), true);
+    m_nbLogs->AddPage(curlPanel, _("CURL Log"), false);
+    top->Add(m_nbLogs, 1, wxEXPAND | wxALL, 5);
+
+    // The button row, standard identifiers with labels of their own.
+    auto* buttons = new wxStdDialogButtonSizer();
+    buttons->AddButton(new wxButton(this, wxID_YES, _("Close")));
+    buttons->AddButton(new wxButton(this, wxID_NO, _("Find...")));
+    buttons->AddButton(new wxButton(this, wxID_APPLY, _("Log state")));
+    buttons->AddButton(new wxButton(this, wxID_HELP, _("Clear")));
+    buttons->Realize();
+    top->Add(buttons, 0, wxEXPAND | wxALL, 5);
+
+    SetSizerAndFit(top);
+}
+
+void LogDlg::BindKeyDown(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren())
+    {
+        child->Bind(wxEVT_KEY_DOWN, &LogDlg::OnKeyDown, this);
+        BindKeyDown(child);
+    }
+}
+
+void LogDlg::LoadSettings()
+{
+    AppConfigManager* store = AppConfigManager::Instance();
+
+    // Log file. The backup switch is needed before the file is started, so
+    // that a program start keeps the previous run's file when asked to.
+    m_logFile.SetPath(store->GetLogFilePath());
+    m_logFile.SetEnabled(store->GetLogFileEnabled());
+    m_portable = store->GetLogFilePortable();
+    m_logFile.SetBackupEnabled(store->GetLogFileBackup());
+    m_chkLogFileBackup->SetValue(m_logFile.IsBackupEnabled());
+    RefreshFileLimit();
+    if (m_logFile.IsEnabled() && !InitLogFile())
+    {
+        m_logFile.SetEnabled(false);
+        LogInternal(_("Disabled file logging due to failed initialisation."), true, false);
+    }
+
+    for (int i = 0; i < 4; ++i)
+        m_chkLevel[i]->SetValue(store->GetLogFileEnabledForLevel(kLevels[i]));
+    for (int i = 0; i < 8; ++i)
+        m_chkKind[i]->SetValue(store->GetLogMsgTypeEnabled(1 << i));
+
+    const long maxEntries = store->GetLogMsgMaxEntries();
+    if (maxEntries >= m_spnMaxEntries->GetMin() && maxEntries <= m_spnMaxEntries->GetMax())
+        m_spnMaxEntries->SetValue(static_cast<int>(maxEntries));
+    const long maxFileSize = store->GetMaxLogFileSize();
+    if (maxFileSize >= m_spnMaxLogFileSize->GetMin() && maxFileSize <= m_spnMaxLogFileSize->GetMax())
+        m_spnMaxLogFileSize->SetValue(static_cast<int>(maxFileSize));
+
+    ApplyColours();
+    UpdateLogFileState();
 }
 
 void LogDlg::OnClose(wxCloseEvent& event)
@@ -80,42 +345,322 @@ void LogDlg::OnClose(wxCloseEvent& event)
     event.Skip();
 }
 
-void LogDlg::AppendColoured(wxTextCtrl* view, const wxString& text, const wxColour& fore, const wxColour& back)
+void LogDlg::AppendToView(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
+                          bool trim)
 {
     view->Freeze();
-    view->SetDefaultStyle(wxTextAttr(fore, back));
+    if (fore != nullptr && back != nullptr)
+        view->SetDefaultStyle(wxTextAttr(*fore, *back));
     view->AppendText(text);
-    view->SetInsertionPointEnd();
+    if (trim)
+    {
+        // One line per append, from the start up to column 0 of line 1.
+        const long secondLine = view->XYToPosition(0, 1);
+        if (secondLine > 0)
+            view->Remove(0, secondLine);
+    }
+    const long end = view->GetLastPosition();
+    view->SetInsertionPoint(end);
+    view->SetSelection(end, end);
     view->Thaw();
 }
 
-void LogDlg::AppendLog(const wxString& line, int level, int /*kind*/)
+void LogDlg::AppendLog(const wxString& line, int level, int kind)
 {
-    m_windowCounter = (m_windowCounter >= 4294967294u) ? 0 : m_windowCounter + 1;
-    const int index = LevelIndex(level);
-    AppendColoured(m_txtLog, FormatNumberedLine(m_windowCounter, line), m_text[index], m_back[index]);
+    if (m_configAccess)
+        m_maxEntries = AppConfigManager::Instance()->GetLogMsgMaxEntries();
+
+    // After 4294967294 the numbering starts again at 0.
+    m_windowCounter = m_windowCounter >= kMaxCounter - 1 ? 0 : m_windowCounter + 1;
+
+    // The kind filter first, then the level filter; a message that is not
+    // shown takes no number.
+    const int kindIndex = KindIndex(kind);
+    const int levelIndex = LevelIndex(level);
+    const bool shown =
+        (kindIndex < 0 || m_chkKind[kindIndex]->GetValue()) && m_chkLevel[levelIndex]->GetValue();
+    if (shown)
+    {
+        const bool trim = m_maxEntries > 0 && m_windowCounter > static_cast<unsigned long>(m_maxEntries);
+        AppendToView(m_txtLog, FormatNumberedLine(m_windowCounter, line), &m_text[levelIndex], &m_back[levelIndex],
+                     trim);
+    }
+    else if (m_windowCounter > 0)
+        --m_windowCounter;
+
+    // The file gets every message with its own number.
+    RefreshFileLimit();
+    m_logFile.WriteMessage(line);
 }
 
 void LogDlg::AppendCurlLog(const wxString& text)
 {
+    if (m_configAccess)
+        m_curlMaxEntries = AppConfigManager::Instance()->GetLogMsgMaxEntries();
+
     const uint32_t feeds = static_cast<uint32_t>(text.Freq('\n'));
-    if (m_curlLineCounter == 4294967295u)
+    if (m_curlLineCounter == kMaxCounter)
         m_curlLineCounter = 0;
     else
     {
-        m_curlLineCounter += feeds;
-        if (m_curlLineCounter == 4294967295u)
-            m_curlLineCounter = 0;
+        const uint64_t sum = static_cast<uint64_t>(m_curlLineCounter) + feeds;
+        m_curlLineCounter = sum >= kMaxCounter ? 0 : static_cast<uint32_t>(sum);
     }
+    // The counter is not reduced by trimming: once past the maximum every
+    // append removes one line.
+    const bool trim = m_curlMaxEntries > 0 && m_curlLineCounter > static_cast<unsigned long>(m_curlMaxEntries);
+    AppendToView(m_txtCurlLog, text, nullptr, nullptr, trim);
+}
+
+void LogDlg::LogInternal(const wxString& message, bool error, bool toFile)
+{
+    // The report's lines come from elsewhere; they are hidden like any line.
+    const wxString line = wxString::Format(_("<Logger:> %s\n"), RedactSecrets(message));
+    const int pair = error ? 3 : 0;
+    AppendToView(m_txtLog, line, &m_text[pair], &m_back[pair], false);
+    if (toFile)
+        WriteLogFile(line);
+}
+
+void LogDlg::LogFileState()
+{
+    const wxString path = m_configAccess ? AppConfigManager::Instance()->GetLogFilePath() : m_logFile.GetPath();
+    LogInternal(wxString::Format(_("Log file: '%s'"), path), false, true);
+    LogInternal(wxString::Format(_("Size of log file: %s bytes."),
+                                 wxString::Format("%llu", static_cast<unsigned long long>(GetLastFileSize()))),
+                false, true);
+    LogInternal(wxString::Format(_("Amount of log entries in this session: %lu (GUI); %lu (file); %lu (CURL)."),
+                                 static_cast<unsigned long>(m_windowCounter),
+                                 static_cast<unsigned long>(m_logFile.GetCounter()),
+                                 static_cast<unsigned long>(m_curlLineCounter)),
+                false, true);
+}
+
+void LogDlg::ApplyColours()
+{
+    if (!m_configAccess)
+        return;
+    wxColour* targets[8] = {&m_back[0], &m_text[0], &m_back[1], &m_text[1],
+                            &m_back[2], &m_text[2], &m_back[3], &m_text[3]};
+    AppConfigManager* store = AppConfigManager::Instance();
+    for (size_t i = 0; i < 8; ++i)
+    {
+        // An element that uses the default keeps the colour applied last.
+        wxColour colour;
+        if (store->GetColour(ColourKeyNames::Get(kFirstLogColour + i), colour) && colour.IsOk())
+            *targets[i] = colour;
+    }
+}
+
+void LogDlg::RefreshFileLimit()
+{
+    if (m_configAccess && m_logFile.IsEnabled())
+        m_logFile.SetSizeLimitUnits(AppConfigManager::Instance()->GetMaxLogFileSize());
+}
+
+void LogDlg::WriteLogFile(const wxString& line)
+{
+    RefreshFileLimit();
+    m_logFile.WriteLine(line);
+}
+
+bool LogDlg::InitLogFile()
+{
+    if (!m_logFile.Start())
+        return false;
+    // The first line of the new file.
+    LogInternal(wxString::Format(_("Logging file set to '%s'."), m_logFile.GetPath()), false, true);
+    return true;
+}
+
+void LogDlg::ApplyLogFileSettings()
+{
+    if (m_logFile.IsEnabled() && !InitLogFile())
+    {
+        m_logFile.SetEnabled(false);
+        LogInternal(_("Disabled file logging due to failed initialisation."), true, false);
+    }
+    UpdateLogFileState();
+}
+
+void LogDlg::UpdateLogFileState()
+{
+    const bool enabled = m_logFile.IsEnabled();
+    if (m_configAccess)
+        AppConfigManager::Instance()->SetLogFileEnabledAndPath(enabled, m_logFile.GetPath());
+    m_chkLogFileEnabled->SetValue(enabled);
+    m_txtLogFile->SetValue(m_logFile.GetPath());
+    m_txtLogFile->Enable(enabled && !m_portable);
+    m_btnLogFile->Enable(enabled && !m_portable);
+    m_chkLogFilePortable->Enable(enabled);
+    m_chkLogFilePortable->SetValue(m_portable);
+    LogInternal(wxString::Format(_("Logging to file is %s."), enabled ? _("enabled") : _("disabled")), false, true);
+}
+
+void LogDlg::OnChkLogFileEnabled(wxCommandEvent& /*event*/)
+{
+    m_logFile.SetEnabled(m_chkLogFileEnabled->GetValue());
+    if (m_configAccess)
+        m_logFile.SetPath(AppConfigManager::Instance()->GetLogFilePath());
+    ApplyLogFileSettings();
+}
+
+void LogDlg::OnChkLogFilePortable(wxCommandEvent& /*event*/)
+{
+    m_portable = m_chkLogFilePortable->GetValue();
+    if (m_configAccess)
+    {
+        AppConfigManager::Instance()->SetLogFilePortable(m_portable);
+        m_logFile.SetPath(AppConfigManager::Instance()->GetLogFilePath());
+    }
+    ApplyLogFileSettings();
+}
+
+void LogDlg::OnBtnLogFile(wxCommandEvent& /*event*/)
+{
+    if (!m_configAccess)
+        return;
+    AppConfigManager* store = AppConfigManager::Instance();
+    const FileDialogPath remembered = store->GetFileDialogPath(kFileChooserName);
+
+    FileChooserRequest request;
+    request.parent = this;
+    request.title = _("Save Zelvanor log file");
+    request.defaultDir = remembered.dir;
+    request.defaultFile = remembered.file.empty() ? AppConfigManager::GetAppName() + ".log" : remembered.file;
+    request.wildcard = _("Text files") + " (*.txt)|*.txt|" + _("Log Files") + " (*.log)|*.log|" + _("All files") +
+                       wxString::Format(" (%s)|%s", wxFileSelectorDefaultWildcardStr,
+                                        wxFileSelectorDefaultWildcardStr);
+    request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+    FileChooserResult result;
+    if (!DesktopServices::Get().ChooseFile(request, result))
+        return;
+
+    // The chosen file is appended to, not started anew.
+    m_logFile.SetPath(result.path);
+    UpdateLogFileState();
+    FileDialogPath chosen;
+    chosen.dir = result.directory;
+    chosen.file = result.filename;
+    store->SetFileDialogPath(kFileChooserName, chosen);
+}
+
+void LogDlg::OnTxtLogUrl(wxTextUrlEvent& event)
+{
+    // Motion over an address does nothing; a click opens it once.
+    if (!event.GetMouseEvent().ButtonDown())
+        return;
+    OpenInBrowser(m_txtLog->GetRange(event.GetURLStart(), event.GetURLEnd()));
+}
+
+void LogDlg::OnKeyDown(wxKeyEvent& event)
+{
+    if (IsFindKey(m_findKey, event))
+        ShowFindDialog();
+    event.Skip();
+}
+
+void LogDlg::OnBtnAllOn(wxCommandEvent& /*event*/)
+{
+    for (wxCheckBox* check : m_chkLevel)
+        check->SetValue(true);
+    for (wxCheckBox* check : m_chkKind)
+        check->SetValue(true);
+}
+
+void LogDlg::OnBtnClose(wxCommandEvent& /*event*/)
+{
+    m_logFile.SetBackupEnabled(m_chkLogFileBackup->GetValue());
+    if (m_configAccess)
+    {
+        AppConfigManager* store = AppConfigManager::Instance();
+        bool stored = true;
+        for (int i = 0; i < 4; ++i)
+            stored = store->SetLogFileEnabledForLevel(kLevels[i], m_chkLevel[i]->GetValue()) && stored;
+        for (int i = 0; i < 8; ++i)
+            stored = store->SetLogMsgTypeEnabled(1 << i, m_chkKind[i]->GetValue()) && stored;
+        stored = store->SetLogMsgMaxEntries(m_spnMaxEntries->GetValue()) && stored;
+        stored = store->SetMaxLogFileSize(m_spnMaxLogFileSize->GetValue()) && stored;
+        store->SetLogFileBackup(m_chkLogFileBackup->GetValue());
+        if (!stored)
+            LogInternal(_("Error saving settings."), true, true);
+    }
+    Close();
+}
+
+void LogDlg::OnBtnFind(wxCommandEvent& /*event*/)
+{
+    ShowFindDialog();
+}
+
+void LogDlg::OnBtnLogState(wxCommandEvent& /*event*/)
+{
+    if (Report())
+        Report()(*this);
+}
+
+void LogDlg::OnBtnClear(wxCommandEvent& /*event*/)
+{
+    m_txtLog->Freeze();
+    m_txtLog->Clear();
+    m_windowCounter = 0;
+    m_txtLog->Thaw();
     m_txtCurlLog->Freeze();
-    m_txtCurlLog->AppendText(text);
-    m_txtCurlLog->SetInsertionPointEnd();
+    m_txtCurlLog->Clear();
+    m_curlLineCounter = 0;
     m_txtCurlLog->Thaw();
+}
+
+void LogDlg::ShowFindDialog()
+{
+    if (m_findDialog == nullptr)
+        m_findDialog = new wxFindReplaceDialog(this, m_findData.get(), _("Find string in log"), wxFR_NOUPDOWN);
+    m_findDialog->Show();
+}
+
+void LogDlg::OnFind(wxFindDialogEvent& event)
+{
+    if (m_txtLog->IsEmpty())
+        return;
+    if (event.GetEventType() == wxEVT_FIND)
+        m_findPosition = -1;
+    const wxString what = event.GetFindString();
+    if (what.empty())
+    {
+        ShowMessageBox(_("You need to enter a string to find."), _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+        return;
+    }
+    const int flags = event.GetFlags();
+    size_t length = 0;
+    const long found = FindTextForward(m_txtLog->GetValue(), what, (flags & wxFR_MATCHCASE) != 0,
+                                       (flags & wxFR_WHOLEWORD) != 0, m_findPosition, length);
+    if (found < 0)
+    {
+        m_findPosition = -1;
+        ShowMessageBox(
+            _("String could not be found in the log.\nTry \"Find\" again to start search from the beginning."),
+            _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    m_findPosition = found + static_cast<long>(length);
+    m_txtLog->SetInsertionPoint(found);
+    m_txtLog->SetSelection(found, m_findPosition);
+    m_txtLog->SetFocus();
+}
+
+void LogDlg::OnFindClose(wxFindDialogEvent& /*event*/)
+{
+    // The find data, and with it the last find string, remain.
+    if (m_findDialog != nullptr)
+    {
+        m_findDialog->Destroy();
+        m_findDialog = nullptr;
+    }
 }
 
 wxString LogDlg::FormatNumberedLine(unsigned long number, const wxString& line)
 {
-    return number <= 999999 ? wxString::Format("%06lu: %s", number, line) : wxString::Format("%lu: %s", number, line);
+    return LogFile::FormatNumberedLine(number, line);
 }
 
 wxString LogDlg::GetLogText() const

@@ -1,56 +1,154 @@
 // The log window: the display end of the logging service, which creates it
 // once, owns it and feeds it on the GUI thread. A "Log" page shows the
-// numbered messages coloured by level, a "CURL Log" page the raw libcurl
-// debug text. The window is modeless, has no parent, starts hidden and
-// closing it only hides it.
+// messages numbered, coloured by level and filtered by level and kind; a
+// "CURL Log" page shows the raw libcurl debug text. Every message, shown or
+// not, also goes to the log file (LogFile), whose options the window
+// presents. The window is modeless, has no parent, starts hidden and closing
+// it only hides it.
 #pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
 
 #include <wx/colour.h>
 #include <wx/dialog.h>
 
+#include "AccelKey.h"
 #include "DlgSettings.h"
+#include "LogFile.h"
 #include "LogSink.h"
 
-class wxTextCtrl;
+class wxButton;
+class wxCheckBox;
 class wxCloseEvent;
+class wxCommandEvent;
+class wxFindDialogEvent;
+class wxFindReplaceData;
+class wxFindReplaceDialog;
+class wxKeyEvent;
+class wxNotebook;
+class wxSpinCtrl;
+class wxTextCtrl;
+class wxTextUrlEvent;
 
 class LogDlg : public wxDialog, public DlgSettings, public LogSink
 {
 public:
-    explicit LogDlg(wxWindow* parent);
+    // findKey: the find command's shortcut; unset means CTRL+F.
+    LogDlg(wxWindow* parent, const AccelKey& findKey = AccelKey());
     ~LogDlg() override;
 
+    // The logging service's calls.
     void AppendLog(const wxString& line, int level, int kind) override;
     void AppendCurlLog(const wxString& text) override;
-
     wxTopLevelWindow* GetSinkWindow() override { return this; }
     void SetDownloadThread(DownloadThread* thread) override { m_downloadThread = thread; }
     void SetPingThread(PingThread* thread) override { m_pingThread = thread; }
+    void ApplyColours() override;
     void SaveDlgSettings() override;
     void DisableConfigAccess() override { m_configAccess = false; }
     void DestroySink() override;
 
+    // The window's own lines "<Logger:> message": unnumbered, unfiltered, in
+    // the red colours when error is set, and into the log file when toFile.
+    void LogInternal(const wxString& message, bool error, bool toFile);
+
+    // The "Log state" button runs a report that the main window provides
+    // (it knows the threads, the engine and the stores). Without one the
+    // button does nothing. Returns the previous report.
+    using StateReport = std::function<void(LogDlg& window)>;
+    static StateReport SetStateReport(StateReport report);
+    // The report's lines on the log file and the counters: "Log file: ...",
+    // "Size of log file: ..." and "Amount of log entries in this session: ...".
+    void LogFileState();
+
+    // Read by the report.
+    DownloadThread* GetDownloadThread() const { return m_downloadThread; }
+    PingThread* GetPingThread() const { return m_pingThread; }
     // Number of the last message shown on the "Log" page.
-    unsigned long GetWindowCounter() const { return m_windowCounter; }
-    // The text of the "Log" page.
+    uint32_t GetWindowCounter() const { return m_windowCounter; }
+    uint32_t GetFileCounter() const { return m_logFile.GetCounter(); }
+    uint32_t GetCurlLineCounter() const { return m_curlLineCounter; }
+    uint64_t GetLastFileSize() const { return m_logFile.GetLastFileSize(); }
+
     wxString GetLogText() const;
     wxString GetCurlLogText() const;
+
+    // Test seams: start the numbering high, reach the file writer's clock,
+    // see the find dialog and the search position.
+    void SetWindowCounter(uint32_t counter) { m_windowCounter = counter; }
+    LogFile& GetLogFile() { return m_logFile; }
+    wxFindReplaceDialog* GetFindDialog() const { return m_findDialog; }
+    long GetFindPosition() const { return m_findPosition; }
 
     // "%06lu: %s" up to 999999, "%lu: %s" beyond.
     static wxString FormatNumberedLine(unsigned long number, const wxString& line);
 
 private:
-    void OnClose(wxCloseEvent& event);
-    void AppendColoured(wxTextCtrl* view, const wxString& text, const wxColour& fore, const wxColour& back);
+    void CreateControls();
+    void BindKeyDown(wxWindow* window);
+    void LoadSettings();
 
+    void OnClose(wxCloseEvent& event);
+    void OnBtnAllOn(wxCommandEvent& event);
+    void OnChkLogFileEnabled(wxCommandEvent& event);
+    void OnChkLogFilePortable(wxCommandEvent& event);
+    void OnBtnLogFile(wxCommandEvent& event);
+    void OnTxtLogUrl(wxTextUrlEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnBtnClose(wxCommandEvent& event);
+    void OnBtnFind(wxCommandEvent& event);
+    void OnBtnLogState(wxCommandEvent& event);
+    void OnBtnClear(wxCommandEvent& event);
+    void OnFind(wxFindDialogEvent& event);
+    void OnFindClose(wxFindDialogEvent& event);
+
+    void ShowFindDialog();
+    // Appends with the view frozen, removes the first line when the page is
+    // past its maximum, and leaves the insertion point at the end.
+    void AppendToView(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
+                      bool trim);
+
+    // Log file: the size limit is re-read before each write.
+    void RefreshFileLimit();
+    void WriteLogFile(const wxString& line);
+    bool InitLogFile();
+    void ApplyLogFileSettings();
+    void UpdateLogFileState();
+
+    // Levels 0 (and any undefined), 1, 2, 4 as 0..3.
+    wxCheckBox* m_chkLevel[4] = {};
+    // Kinds 1, 2, 4, ... 128 as 0..7.
+    wxCheckBox* m_chkKind[8] = {};
+    wxButton* m_btnAllOn = nullptr;
+    wxCheckBox* m_chkLogFileEnabled = nullptr;
+    wxTextCtrl* m_txtLogFile = nullptr;
+    wxCheckBox* m_chkLogFilePortable = nullptr;
+    wxButton* m_btnLogFile = nullptr;
+    wxSpinCtrl* m_spnMaxEntries = nullptr;
+    wxSpinCtrl* m_spnMaxLogFileSize = nullptr;
+    wxCheckBox* m_chkLogFileBackup = nullptr;
+    wxNotebook* m_nbLogs = nullptr;
     wxTextCtrl* m_txtLog = nullptr;
     wxTextCtrl* m_txtCurlLog = nullptr;
+
     DownloadThread* m_downloadThread = nullptr;
     PingThread* m_pingThread = nullptr;
     uint32_t m_windowCounter = 0;
     uint32_t m_curlLineCounter = 0;
+    // Page maximum of each page, re-read at every append while settings
+    // access is on.
+    long m_maxEntries = 0;
+    long m_curlMaxEntries = 0;
+    LogFile m_logFile;
+    bool m_portable = false;
     bool m_configAccess = true;
     // Background and text per level: default, green, yellow, red.
     wxColour m_back[4];
     wxColour m_text[4];
+    AccelKey m_findKey;
+    std::unique_ptr<wxFindReplaceData> m_findData;
+    wxFindReplaceDialog* m_findDialog = nullptr;
+    long m_findPosition = -1;
 };

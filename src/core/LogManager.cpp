@@ -9,6 +9,7 @@
 #include "DesktopHelpers.h"
 #include "LogDlg.h"
 #include "LogSink.h"
+#include "SecretRedaction.h"
 
 namespace
 {
@@ -73,6 +74,9 @@ wxString LogManager::FormatLogLine(const wxDateTime& when, const wxString& text)
 
 void LogManager::AddLog(const wxString& text, LogLevel level, LogMsgType type)
 {
+    // Secrets are hidden before anything is queued, so no sink ever sees
+    // them, whatever the kind of the message.
+    const wxString shown = RedactSecrets(text);
     wxMutexLocker lock(m_lock);
     if (m_sink == nullptr || m_stopped)
         return;
@@ -85,17 +89,19 @@ void LogManager::AddLog(const wxString& text, LogLevel level, LogMsgType type)
     LogEntry entry;
     entry.kind = type;
     entry.level = level;
-    entry.line = FormatLogLine(wxDateTime::Now(), text);
+    entry.line = FormatLogLine(wxDateTime::Now(), shown);
     m_messages.push_back(std::move(entry));
     RequestTimer();
 }
 
 void LogManager::AddCurlLog(const wxString& text)
 {
+    // The debug text may carry cookies and request headers.
+    const wxString shown = RedactSecrets(text);
     wxMutexLocker lock(m_lock);
     if (m_sink == nullptr || m_stopped)
         return;
-    m_curlTexts.push_back(text.Clone());
+    m_curlTexts.push_back(shown.Clone());
     RequestTimer();
 }
 

@@ -1,7 +1,9 @@
 // The program's one logging service. Any thread calls AddLog; the line is
 // time-stamped and queued under a lock, and a 100 ms timer on the GUI thread
 // hands everything queued to the sink (the log window, which also writes the
-// log file). Callers never touch the GUI.
+// log file). Callers never touch the GUI. Secrets (cookie values,
+// authorisation headers) are hidden before a text is queued, so no sink ever
+// sees them (SecretRedaction.h).
 #pragma once
 
 #include <deque>
@@ -60,7 +62,7 @@ public:
     ~LogManager() override;
 
     // Any thread. A text equal to the previous one is dropped, whatever its
-    // level and kind.
+    // level and kind. Both texts pass through RedactSecrets.
     void AddLog(const wxString& text, LogLevel level = LOG_LEVEL_DEFAULT, LogMsgType type = LOG_MSG_TYPE_NONE);
     void AddCurlLog(const wxString& text);
 

@@ -259,7 +259,8 @@ TEST_F(LogWindowTest, ServiceFeedsItsHiddenWindowAndStoresItsGeometryEarly)
     // Delivered by the timer, not by hand.
     ASSERT_TRUE(PumpUntil([&] { return window->GetWindowCounter() == 2; }, 5000));
     const wxString text = window->GetLogText();
-    EXPECT_TRUE(text.StartsWith("000001: [")) << text.utf8_str();
+    // After the window's own line on the file state.
+    EXPECT_TRUE(text.StartsWith("<Logger:> Logging to file is disabled.\n000001: [")) << text.utf8_str();
     EXPECT_TRUE(text.Contains("]: one\n000002: [")) << text.utf8_str();
     EXPECT_TRUE(text.EndsWith("]: two\n")) << text.utf8_str();
     EXPECT_EQ("== Info: hello\n", window->GetCurlLogText());
@@ -272,11 +273,11 @@ TEST_F(LogWindowTest, ServiceFeedsItsHiddenWindowAndStoresItsGeometryEarly)
     service->Flush();
     EXPECT_TRUE(window->GetLogText().Contains("to stay on top: No.")) << window->GetLogText().utf8_str();
 
-    window->SetSize(40, 50, 420, 330);
+    window->SetSize(40, 50, 920, 730);
     service->SaveLogDlgSettings();
     long w = 0;
     EXPECT_TRUE(settings.Config()->Read("/LogDlg/FrameW", &w));
-    EXPECT_EQ(420, w);
+    EXPECT_EQ(920, w);
     settings.Config()->Write("/LogDlg/FrameW", 999L);
 
     delete service;

@@ -6,6 +6,7 @@
 
 #include "LogManager.h"
 #include "LogSink.h"
+#include "MemorySecretStore.h"
 #include "ScriptedDesktop.h"
 #include "StandardDirs.h"
 
@@ -49,6 +50,8 @@ void TestEnvironment::SetUp()
     m_desktop = std::make_unique<ScriptedDesktop>(true);
     // Code under test logs into nothing unless the test captures the log.
     LogManager::SetSinkFactory([]() -> LogSink* { return new DroppingSink; });
+    // No test reaches the desktop's real keyring unless it asks for one.
+    SecretStore::SetDefault(std::make_shared<MemorySecretStore>());
 }
 
 void TestEnvironment::TearDown()
@@ -64,6 +67,7 @@ void ZvnTest::SetUp()
 {
     m_dir = std::make_unique<TempDir>();
     TestEnvironment::RedirectFolders(m_dir->Path());
+    SecretStore::SetDefault(std::make_shared<MemorySecretStore>());
 }
 
 void ZvnTest::TearDown()

@@ -2,6 +2,7 @@
 // which `make test` provides with Xvfb), then runs GoogleTest. Listing the
 // tests needs no display, so building and discovery work anywhere.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <wx/init.h>
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
     if (listing)
         return RUN_ALL_TESTS();
 
+    // Keep GTK from starting an accessibility bus (and with it a session bus
+    // through dbus-launch) in every test process.
+    setenv("NO_AT_BRIDGE", "1", 0);
     wxApp::SetInstance(new TestApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
     {

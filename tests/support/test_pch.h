@@ -9,3 +9,4 @@
 #include <string>
 #include <vector>
 #include <functional>
+#include "WxPrinters.h"

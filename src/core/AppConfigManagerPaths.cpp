@@ -1,0 +1,384 @@
+// Settings keys with logic of their own: the effective paths of data files
+// with their "Portable" companions, the temporary folder, the main window's
+// layout, the kill file, the regular-expression flags and the user agent.
+#include <algorithm>
+
+#include <wx/app.h>
+#include <wx/fileconf.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/regex.h>
+#include <wx/settings.h>
+#include <wx/toplevel.h>
+
+#include "AppConfigManager.h"
+#include "StandardDirs.h"
+
+namespace K = SettingKeys;
+
+namespace
+{
+wxString WithSeparator(wxString dir)
+{
+    if (!dir.empty() && !wxFileName::IsPathSeparator(dir.Last()))
+        dir += wxFileName::GetPathSeparator();
+    return dir;
+}
+
+// The folder of content files inside a base folder (which ends with a
+// separator), created when missing; a failure shows no message.
+wxString PagesDir(const wxString& base)
+{
+    const wxString dir = base + "pages" + wxFileName::GetPathSeparator();
+    if (!wxDirExists(dir))
+        wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL);
+    return dir;
+}
+} // namespace
+
+// --- Effective paths ---
+
+wxString AppConfigManager::EffectivePath(const SettingKeys::Path& key, bool fallback)
+{
+    wxMutexLocker lock(m_mutex);
+    if (ReadBool(key.portable))
+        return StandardDirs::GetExecutableDir() + DataFileName(key.ext);
+    if (m_config != nullptr)
+    {
+        wxString stored;
+        if (m_config->Read(key.key, &stored, wxString()))
+        {
+            stored.Trim(true); // leading blanks stay: they may be part of the name
+            if (!stored.empty())
+                return stored;
+        }
+    }
+    wxString path;
+    const bool exists = FindDataFile(path, key.ext, fallback);
+    if (fallback && !exists)
+        return StandardDirs::GetExecutableDir() + DataFileName(key.ext);
+    return path;
+}
+
+bool AppConfigManager::WritePath(const SettingKeys::Path& key, const wxString& path, bool portable)
+{
+    wxMutexLocker lock(m_mutex);
+    const bool a = m_config != nullptr && m_config->Write(key.key, path);
+    const bool b = WriteBool(key.portable, portable);
+    return a && b;
+}
+
+wxString AppConfigManager::GetSoundPath() { return EffectivePath(K::Sound, false); }
+bool AppConfigManager::SetSoundPath(const wxString& path, bool portable) { return WritePath(K::Sound, path, portable); }
+wxString AppConfigManager::GetLogStateDBPath() { return EffectivePath(K::LogStateDB, false); }
+
+bool AppConfigManager::SetLogStateDBPath(const wxString& path, bool portable)
+{
+    return WritePath(K::LogStateDB, path, portable);
+}
+
+wxString AppConfigManager::GetHTMLContentLogPath() { return EffectivePath(K::HTMLContentLog, false); }
+
+bool AppConfigManager::SetHTMLContentLogPath(const wxString& path, bool portable)
+{
+    return WritePath(K::HTMLContentLog, path, portable);
+}
+
+wxString AppConfigManager::GetHTMLPingLogPath() { return EffectivePath(K::HTMLPingLog, false); }
+
+bool AppConfigManager::SetHTMLPingLogPath(const wxString& path, bool portable)
+{
+    return WritePath(K::HTMLPingLog, path, portable);
+}
+
+// With no bundle anywhere this names the (missing) file beside the executable.
+wxString AppConfigManager::GetCurlCAInfoPath() { return EffectivePath(K::CurlCAInfo, true); }
+
+bool AppConfigManager::SetCurlCAInfoPath(const wxString& path, bool portable)
+{
+    return WritePath(K::CurlCAInfo, path, portable);
+}
+
+wxString AppConfigManager::GetCurlCAInfoCached()
+{
+    wxMutexLocker lock(m_mutex);
+    if (!m_caInfoPath.empty())
+        return m_caInfoPath.Clone();
+    return GetCurlCAInfoPath();
+}
+
+void AppConfigManager::SetCurlCAInfoCache(const wxString& path)
+{
+    wxMutexLocker lock(m_mutex);
+    m_caInfoPath = path.Clone();
+}
+
+wxString AppConfigManager::GetAccelFilePath() { return EffectivePath(K::AccelFile, false); }
+
+bool AppConfigManager::SetAccelFilePath(const wxString& path, bool portable)
+{
+    return WritePath(K::AccelFile, path, portable);
+}
+
+wxString AppConfigManager::GetLogFilePath() { return EffectivePath(K::LogFile, false); }
+
+// --- Temporary folder ---
+
+wxString AppConfigManager::GetTempDir()
+{
+    wxMutexLocker lock(m_mutex);
+    wxLogNull silence; // on a worker thread this silences only that thread
+    wxString candidate;
+    if (GetTempDirPortable())
+        candidate = PagesDir(StandardDirs::GetExecutableDir());
+    else
+        candidate = ReadText(K::TempDir);
+    candidate.Trim(true).Trim(false);
+    if (!candidate.empty())
+    {
+        candidate = WithSeparator(candidate);
+        if (wxDirExists(candidate))
+            return candidate;
+    }
+    // A user-defined folder that does not exist is never created here.
+    return WithSeparator(PagesDir(m_userDataDir));
+}
+
+bool AppConfigManager::SetTempDir(const wxString& path, bool portable)
+{
+    wxMutexLocker lock(m_mutex);
+    wxString dir = path;
+    dir.Trim(true).Trim(false);
+    wxString stored = m_userDataDir;
+    if (!dir.empty())
+    {
+        dir = WithSeparator(dir);
+        wxLogNull silence;
+        if (wxDirExists(dir) || wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL))
+            stored = dir;
+    }
+    const bool a = WriteText(K::TempDir, stored);
+    const bool b = WriteBool(K::TempDirPortable, portable);
+    return a && b;
+}
+
+bool AppConfigManager::TempDirExists()
+{
+    wxMutexLocker lock(m_mutex);
+    const wxString dir = ReadText(K::TempDir);
+    return dir.empty() || wxDirExists(dir);
+}
+
+// --- Main window layout ---
+
+void AppConfigManager::SetScreenSizeSource(ScreenSizeSource source)
+{
+    wxMutexLocker lock(m_mutex);
+    m_screenSize = std::move(source);
+}
+
+void AppConfigManager::GetScreenSize(int& width, int& height) const
+{
+    if (m_screenSize)
+    {
+        m_screenSize(width, height);
+        return;
+    }
+    width = wxSystemSettings::GetMetric(wxSYS_SCREEN_X);
+    height = wxSystemSettings::GetMetric(wxSYS_SCREEN_Y);
+}
+
+void AppConfigManager::GetLayout(int& x, int& y, int& width, int& height) const
+{
+    wxMutexLocker lock(m_mutex);
+    x = m_frameX;
+    y = m_frameY;
+    width = m_frameW;
+    height = m_frameH;
+}
+
+void AppConfigManager::SetLayout(int x, int y, int width, int height)
+{
+    wxMutexLocker lock(m_mutex);
+    m_frameX = x;
+    m_frameY = y;
+    m_frameW = width;
+    m_frameH = height;
+}
+
+void AppConfigManager::SetLayoutFromFrame(wxTopLevelWindow* frame)
+{
+    if (frame == nullptr)
+        return;
+    const wxPoint position = frame->GetPosition();
+    const wxSize size = frame->GetSize();
+    SetLayout(position.x, position.y, size.x, size.y);
+}
+
+void AppConfigManager::SaveLayout()
+{
+    wxMutexLocker lock(m_mutex);
+    if (m_config == nullptr)
+        return;
+    int sw = 0, sh = 0;
+    GetScreenSize(sw, sh);
+    // Each value is kept only when it fits the screen; the bounds themselves
+    // are not written.
+    if (-sw < m_frameX && m_frameX < sw)
+        m_config->Write(K::LayoutX, static_cast<long>(m_frameX));
+    if (-sh < m_frameY && m_frameY < sh)
+        m_config->Write(K::LayoutY, static_cast<long>(m_frameY));
+    if (0 < m_frameW && m_frameW <= sw)
+        m_config->Write(K::LayoutWidth, static_cast<long>(m_frameW));
+    if (0 < m_frameH && m_frameH <= sh)
+        m_config->Write(K::LayoutHeight, static_cast<long>(m_frameH));
+}
+
+void AppConfigManager::LoadLayout()
+{
+    wxMutexLocker lock(m_mutex);
+    if (m_config == nullptr)
+        return;
+    int sw = 0, sh = 0;
+    GetScreenSize(sw, sh);
+
+    // A stored size below the window's current size, or above the screen,
+    // gives way to the current size.
+    const long dw = m_frameW, dh = m_frameH;
+    long w = 0, h = 0;
+    if (m_config->Read(K::LayoutWidth, &w, dw) && m_config->Read(K::LayoutHeight, &h, dh))
+    {
+        m_frameW = (dw <= w && w <= std::max({dw, 0L, static_cast<long>(sw)})) ? w : dw;
+        m_frameH = (dh <= h && h <= std::max({dh, 0L, static_cast<long>(sh)})) ? h : dh;
+    }
+
+    const long dx = m_frameX, dy = m_frameY;
+    long x = 0, y = 0;
+    if (m_config->Read(K::LayoutX, &x, dx) && m_config->Read(K::LayoutY, &y, dy))
+    {
+        m_frameX = (-sw <= x && x <= sw) ? x : dx;
+        m_frameY = (-sh <= y && y <= sh) ? y : dy;
+    }
+}
+
+void AppConfigManager::ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstalled)
+{
+    if (frame == nullptr)
+        return;
+    int x, y, w, h;
+    GetLayout(x, y, w, h);
+    // A value still at -1 leaves that coordinate to the toolkit.
+    frame->SetSize(x, y, w, h, wxSIZE_AUTO);
+    frame->Layout();
+    if (trayIconInstalled && GetShowTaskbarIcon() && GetMinimiseHideOnStartup())
+    {
+        if (GetHideOnMinimise())
+        {
+            frame->Hide();
+        }
+        else
+        {
+            frame->Show();
+            frame->Iconize(true);
+        }
+        return;
+    }
+    frame->Show();
+    frame->Restore();
+    if (wxTheApp != nullptr)
+        wxTheApp->SetTopWindow(frame);
+}
+
+// --- Kill file ---
+
+bool AppConfigManager::CheckKillFile()
+{
+    wxMutexLocker lock(m_mutex);
+    if (!GetKillFileEnabled() || m_config == nullptr)
+        return false;
+    wxString folder;
+    if (m_portable)
+    {
+        folder = StandardDirs::GetExecutableDir();
+    }
+    else
+    {
+        // Outside portable mode: the folder of the settings file, where the
+        // user finds "Zelvanor.ini" (not the working folder, which depends on
+        // how the program was started).
+        wxFileName file(m_configFile);
+        file.Normalize(wxPATH_NORM_ABSOLUTE | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE);
+        folder = file.GetPathWithSep();
+    }
+    const wxString path = folder + DataFileName("kill");
+    if (!wxFileExists(path))
+        return false;
+    wxLogNull silence;
+    wxRemoveFile(path);
+    return true;
+}
+
+// --- Regular-expression flags ---
+
+int AppConfigManager::GetRegExCompileFlags()
+{
+    wxMutexLocker lock(m_mutex);
+    int flags = wxRE_EXTENDED;
+    switch (GetRegExFlavour())
+    {
+    case 0:
+        flags = wxRE_BASIC;
+        break;
+    case 2:
+        flags = wxRE_ADVANCED;
+        break;
+    default:
+        break;
+    }
+    if (!GetRegExCaseSensitive())
+        flags |= wxRE_ICASE;
+    if (GetRegExSupportEOL())
+        flags |= wxRE_NEWLINE;
+    return flags;
+}
+
+int AppConfigManager::GetRegExMatchFlags()
+{
+    wxMutexLocker lock(m_mutex);
+    int flags = 0;
+    if (GetRegExNotBOL())
+        flags |= wxRE_NOTBOL;
+    if (GetRegExNotEOL())
+        flags |= wxRE_NOTEOL;
+    return flags;
+}
+
+// --- User agent, moved once from its older key ---
+
+wxString AppConfigManager::GetCurlUserAgent()
+{
+    wxMutexLocker lock(m_mutex);
+    if (m_config == nullptr)
+        return K::CurlUserAgent.def;
+    // Existence tests only: nothing is recorded here.
+    const bool hasLegacy = m_config->HasEntry(K::LegacyUserAgent);
+    if (m_config->HasEntry(K::CurlUserAgent.key))
+    {
+        wxString value;
+        m_config->Read(K::CurlUserAgent.key, &value);
+        if (hasLegacy)
+            m_config->DeleteGroup(K::LegacyUserAgentGroup);
+        return value;
+    }
+    if (hasLegacy)
+    {
+        wxString value;
+        m_config->Read(K::LegacyUserAgent, &value);
+        value.Trim(true);
+        m_config->Write(K::CurlUserAgent.key, value);
+        m_config->DeleteGroup(K::LegacyUserAgentGroup);
+        return value;
+    }
+    return K::CurlUserAgent.def;
+}

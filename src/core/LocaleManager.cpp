@@ -1,0 +1,135 @@
+#include "LocaleManager.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/translation.h>
+
+#include "SettingKeys.h"
+#include "StandardDirs.h"
+
+const char* const LocaleManager::CatalogName = "Zelvanor";
+
+LocaleManager::LocaleManager() : m_activeLanguage(SettingKeys::TranslationDefault)
+{
+    // A missing catalogue or locale is reported by the results alone, never by
+    // a toolkit message box (wxLogNull only mutes this thread off the GUI one).
+    wxLogNull noLog;
+
+    m_catalogPath = StandardDirs::GetExecutableDir() + "locale";
+    if (!wxFileName::DirExists(m_catalogPath))
+        return;
+
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(m_catalogPath);
+    m_translations = new wxTranslations();
+    wxTranslations::Set(m_translations);
+    m_enabled = true;
+}
+
+LocaleManager::~LocaleManager()
+{
+    // The translations object stays installed: the toolkit owns it.
+    delete m_locale;
+    m_locale = nullptr;
+}
+
+wxArrayString LocaleManager::GetAvailableLanguages() const
+{
+    wxArrayString languages;
+    wxTranslations* translations = wxTranslations::Get();
+    if (!m_enabled || translations == nullptr)
+        return languages;
+    languages = translations->GetAvailableTranslations(CatalogName);
+    languages.Sort(); // ascending, case-sensitive
+    return languages;
+}
+
+wxString LocaleManager::GetActiveLanguage() const
+{
+    return m_activeLanguage.Clone();
+}
+
+namespace
+{
+// The names of the catalogue files directly in the folder (subfolders and
+// their content do not count), in the order of the listing.
+wxArrayString CatalogFilesIn(const wxString& folder)
+{
+    wxArrayString names;
+    if (!wxFileName::DirExists(folder))
+        return names;
+    wxDir dir(folder);
+    if (!dir.IsOpened())
+        return names;
+    wxString file;
+    for (bool more = dir.GetFirst(&file, "*.mo", wxDIR_FILES); more; more = dir.GetNext(&file))
+        names.Add(file);
+    return names;
+}
+} // namespace
+
+bool LocaleManager::SetLanguage(const wxLanguageInfo* info)
+{
+    wxLogNull noLog;
+
+    if (!m_enabled || info == nullptr)
+        return false;
+    if (!wxLocale::IsAvailable(info->Language))
+        return false;
+
+    // The old locale goes first: locales form a stack in the toolkit, and the
+    // new one must not restore the old one's settings when it goes.
+    delete m_locale;
+    m_locale = new wxLocale();
+    if (!m_locale->Init(info->Language, 0))
+    {
+        delete m_locale;
+        m_locale = nullptr;
+        return false;
+    }
+
+    m_languagePath = m_catalogPath + wxFileName::GetPathSeparator() + info->CanonicalName;
+    const wxArrayString catalogs = CatalogFilesIn(m_languagePath);
+    if (catalogs.empty())
+    {
+        delete m_locale;
+        m_locale = nullptr;
+        return false;
+    }
+
+    wxTranslations* translations = wxTranslations::Get();
+    if (translations != nullptr)
+    {
+        translations->AddStdCatalog();
+        translations->AddCatalog(CatalogName);
+    }
+    for (const wxString& file : catalogs)
+        m_locale->AddCatalog(wxFileName(file).GetName());
+
+    m_activeLanguage = info->CanonicalName.Clone();
+    return true;
+}
+
+bool LocaleManager::SetLanguageByName(const wxString& name)
+{
+    if (!m_enabled)
+        return false;
+    const wxArrayString languages = GetAvailableLanguages();
+    bool listed = false;
+    for (const wxString& language : languages)
+        listed = listed || language == name;
+    if (!listed)
+        return false;
+    return SetLanguage(wxLocale::FindLanguageInfo(name));
+}
+
+bool LocaleManager::SetSystemLanguage()
+{
+    if (!m_enabled)
+        return false;
+    if (!SetLanguage(wxLocale::GetLanguageInfo(wxLANGUAGE_DEFAULT)))
+        return false;
+    m_activeLanguage = SettingKeys::TranslationSystem;
+    return true;
+}

@@ -1,0 +1,459 @@
+#include "MenuAccelManager.h"
+
+#include <wx/accel.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include "AppConfigManager.h"
+#include "CrcMarker.h"
+#include "DesktopServices.h"
+#include "FileText.h"
+
+const char* const MenuAccelManager::PopupParent = "[POPUP]";
+const char* const MenuAccelManager::RootName = "ZelvanorMenuAccel";
+
+namespace
+{
+const char* const kVersionMajor = "1";
+const char* const kVersionMinor = "1";
+
+// The single character with the given code, or empty when the code is no
+// character at all (an accelerator file can hold any number).
+wxString CharacterOf(int32_t code)
+{
+    if (code <= 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return wxString();
+    return wxString(wxUniChar(static_cast<wxUint32>(code)));
+}
+
+// A base-10 attribute as a signed 32-bit value; -1 when missing or no number.
+int32_t IntAttribute(const wxXmlNode* element, const wxString& name)
+{
+    wxString text;
+    long value = 0;
+    if (!element->GetAttribute(name, &text) || !text.ToLong(&value, 10) || value < INT32_MIN ||
+        value > INT32_MAX)
+        return -1;
+    return static_cast<int32_t>(value);
+}
+
+bool HasBit(int flags, int bit)
+{
+    return (flags & bit) != 0;
+}
+
+// Where the toolkit has no key of its own for CMD (everywhere but macOS) it
+// stands for CTRL; the toolkit's parser does not know the name "CMD" there.
+constexpr bool kCmdIsCtrl = static_cast<int>(wxACCEL_CMD) == static_cast<int>(wxACCEL_CTRL);
+} // namespace
+
+MenuAccelManager::MenuAccelManager() : m_document(std::make_unique<wxXmlDocument>()) {}
+
+MenuAccelManager::~MenuAccelManager()
+{
+    // The file and its checksum marker go in one step, so a failed write
+    // never leaves a marker appended to the old file.
+    if (m_modified && BuildDocument(wxEmptyString))
+        WriteDocument(true);
+}
+
+bool MenuAccelManager::Init(wxMenuBar* menuBar, wxMenu* popupMenu, const wxString& filePath)
+{
+    m_entries.clear();
+    if (menuBar == nullptr)
+        return false;
+
+    for (size_t i = 0; i < menuBar->GetMenuCount(); ++i)
+    {
+        wxMenu* menu = menuBar->GetMenu(i);
+        if (menu != nullptr)
+            CollectMenuItems(menu, menuBar->GetMenuLabelText(i), wxEmptyString);
+    }
+    if (popupMenu != nullptr)
+        CollectMenuItems(popupMenu, PopupParent, wxEmptyString);
+
+    m_filePath = filePath;
+    m_loaded = Load(wxEmptyString);
+    // What the file applied is the starting point, not a change to write back.
+    m_modified = false;
+    return m_loaded;
+}
+
+void MenuAccelManager::CollectMenuItems(wxMenu* menu, const wxString& parent, const wxString& group)
+{
+    for (wxMenuItemList::compatibility_iterator node = menu->GetMenuItems().GetFirst(); node;
+         node = node->GetNext())
+    {
+        wxMenuItem* item = node->GetData();
+        if (wxMenu* subMenu = item->GetSubMenu())
+        {
+            CollectMenuItems(subMenu, parent, item->GetItemLabelText());
+            continue;
+        }
+        const int id = item->GetId();
+        if (id == wxID_ANY || id == wxID_SEPARATOR || (id >= wxID_FILE1 && id <= wxID_FILE9))
+            continue;
+
+        MenuAccelEntry entry;
+        entry.item = item;
+        entry.parent = parent;
+        entry.group = group;
+        entry.label = item->GetItemLabel();
+        entry.label_text = item->GetItemLabelText();
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (accel && accel->GetKeyCode() != 0)
+        {
+            entry.flags = accel->GetFlags();
+            entry.keycode = accel->GetKeyCode();
+        }
+        m_entries.push_back(entry);
+    }
+}
+
+bool MenuAccelManager::Load(const wxString& filePath)
+{
+    if (!filePath.empty())
+        m_filePath = filePath;
+    m_filePath.Trim(true);
+    if (m_filePath.empty() || !FileText::Exists(m_filePath))
+        return false;
+
+    bool crcOk = true;
+    if (!VerifyCrcMarker(m_filePath, CRC_MARKER_XML, crcOk))
+        crcOk = true;
+    m_crcValid = crcOk;
+
+    wxLogNull noLog;
+    if (!m_document->Load(m_filePath, "UTF-8") || m_document->GetRoot() == nullptr)
+    {
+        // Nothing of a broken file may be written back by a later save.
+        m_document = std::make_unique<wxXmlDocument>();
+        return false;
+    }
+
+    // The marker was checked above; a save writes a fresh one.
+    wxXmlNode* documentNode = m_document->GetDocumentNode();
+    for (wxXmlNode* child = documentNode->GetChildren(); child != nullptr;)
+    {
+        wxXmlNode* next = child->GetNext();
+        if (child->GetType() == wxXML_COMMENT_NODE && child->GetContent().Contains("CRC="))
+        {
+            documentNode->RemoveChild(child);
+            delete child;
+        }
+        child = next;
+    }
+
+    const wxXmlNode* root = m_document->GetRoot();
+    if (root->GetName() != RootName)
+        return false;
+    m_fileVersion = root->GetAttribute("version", wxEmptyString);
+
+    for (const wxXmlNode* child = root->GetChildren(); child != nullptr; child = child->GetNext())
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == "Accel")
+            ReadAccelNode(child);
+    return true;
+}
+
+void MenuAccelManager::ReadAccelNode(const wxXmlNode* element)
+{
+    MenuAccelEntry record;
+    record.label = element->GetNodeContent();
+    record.label_text = element->GetAttribute("label_text", wxEmptyString);
+    record.parent = element->GetAttribute("parent", wxEmptyString);
+    record.group = element->GetAttribute("group", wxEmptyString);
+    record.flags = IntAttribute(element, "flags");
+    record.keycode = IntAttribute(element, "keycode");
+    ApplyAccel(record);
+}
+
+bool MenuAccelManager::ApplyAccel(const MenuAccelEntry& record)
+{
+    // A file that only repeats the menus' own labels changes nothing.
+    size_t index = m_entries.size();
+    for (size_t i = 0; i < m_entries.size(); ++i)
+    {
+        const MenuAccelEntry& entry = m_entries[i];
+        if (entry.parent == record.parent && entry.group == record.group &&
+            entry.label_text == record.label_text && entry.label != record.label)
+        {
+            index = i;
+            break;
+        }
+    }
+    if (index == m_entries.size())
+        return false;
+
+    const bool alt = HasBit(record.flags, wxACCEL_ALT);
+    const bool ctrl = HasBit(record.flags, wxACCEL_CTRL);
+    const bool shift = HasBit(record.flags, wxACCEL_SHIFT);
+
+    wxString keyName;
+    bool removes = false;
+    if (alt || ctrl)
+    {
+        removes = record.flags == -1 && record.keycode == -1;
+        if (!removes)
+            keyName = KeyCodeToName(record.keycode, true);
+    }
+    else
+    {
+        removes = record.keycode == -1;
+        if (!removes)
+            keyName = KeyCodeToName(record.keycode, false);
+    }
+    if (!removes && keyName.empty())
+    {
+        keyName = CharacterOf(record.keycode);
+        if (keyName.empty())
+            return false; // no key at all: leave the entry as it is
+    }
+    return SetAccel(index, alt, ctrl, shift, ctrl, keyName);
+}
+
+bool MenuAccelManager::BuildDocument(const wxString& filePath)
+{
+    if (!filePath.empty())
+        m_filePath = filePath;
+    m_filePath.Trim(true);
+    if (m_filePath.empty())
+        return false;
+
+    delete m_document->DetachRoot();
+    // The file is UTF-8 whatever a loaded file declared.
+    m_document->SetFileEncoding("UTF-8");
+    m_fileVersion = wxString(kVersionMajor) + "." + kVersionMinor;
+
+    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, RootName);
+    root->AddAttribute("version", m_fileVersion);
+    wxXmlNode* last = nullptr;
+    for (const MenuAccelEntry& entry : m_entries)
+    {
+        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, "Accel");
+        node->AddAttribute("label_text", entry.label_text);
+        node->AddAttribute("parent", entry.parent);
+        node->AddAttribute("group", entry.group);
+        node->AddAttribute("flags", wxString::Format("%d", static_cast<int>(entry.flags)));
+        node->AddAttribute("keycode", wxString::Format("%d", static_cast<int>(entry.keycode)));
+        node->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxEmptyString, entry.label));
+        if (last == nullptr)
+            root->AddChild(node);
+        else
+            root->InsertChildAfter(node, last);
+        last = node;
+    }
+    m_document->SetRoot(root);
+    return true;
+}
+
+bool MenuAccelManager::WriteDocument(bool withMarker)
+{
+    wxLogNull noLog;
+    wxMemoryOutputStream out;
+    if (!m_document->Save(out, 2))
+        return false;
+    std::string bytes(out.GetSize(), '\0');
+    if (!bytes.empty())
+        out.CopyTo(&bytes[0], bytes.size());
+    if (!withMarker)
+        return FileText::WriteAtomic(m_filePath, bytes);
+    return FileText::WriteAtomicUtf8(
+        m_filePath, AppendCrcMarker(wxString::FromUTF8(bytes.data(), bytes.size()), CRC_MARKER_XML));
+}
+
+bool MenuAccelManager::Save(const wxString& filePath)
+{
+    return BuildDocument(filePath) && WriteDocument(false);
+}
+
+bool MenuAccelManager::GetFilePath(wxString& path) const
+{
+    if (!FileText::Exists(m_filePath))
+    {
+        path = m_filePath;
+        return false;
+    }
+    wxFileName name(m_filePath);
+    name.MakeAbsolute();
+    path = name.GetFullPath();
+    return true;
+}
+
+void MenuAccelManager::GetVersion(wxString& major, wxString& minor)
+{
+    major = kVersionMajor;
+    minor = kVersionMinor;
+}
+
+int MenuAccelManager::CompareFileVersion(wxString& major, wxString& minor) const
+{
+    if (m_fileVersion.empty())
+        return -2;
+    major = m_fileVersion.BeforeLast('.');
+    minor = m_fileVersion.AfterFirst('.');
+    if (major.empty() || minor.empty())
+        return -2;
+    wxString ownMajor, ownMinor;
+    GetVersion(ownMajor, ownMinor);
+    return CompareVersion(ownMajor, ownMinor, major, minor);
+}
+
+bool MenuAccelManager::GetEntry(size_t index, MenuAccelEntry& entry) const
+{
+    if (index >= m_entries.size())
+        return false;
+    entry = m_entries[index];
+    return true;
+}
+
+bool MenuAccelManager::FindEntry(const wxMenuItem* item, MenuAccelEntry& entry) const
+{
+    if (item == nullptr)
+        return false;
+    for (const MenuAccelEntry& candidate : m_entries)
+    {
+        if (candidate.item == item)
+        {
+            entry = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<wxAcceleratorEntry> MenuAccelManager::GetItemAccel(size_t index) const
+{
+    if (index >= m_entries.size() || m_entries[index].item == nullptr)
+        return nullptr;
+    return std::unique_ptr<wxAcceleratorEntry>(m_entries[index].item->GetAccel());
+}
+
+bool MenuAccelManager::IsPopup(const MenuAccelEntry& entry) const
+{
+    return entry.parent == PopupParent;
+}
+
+bool MenuAccelManager::HasAccelConflict(size_t index, bool alt, bool ctrl, bool shift, bool cmd,
+                                        int32_t keycode) const
+{
+    if (index >= m_entries.size())
+        return true;
+    // The same folding as SetAccel, so that CMD+K is found where it means CTRL+K.
+    if (kCmdIsCtrl)
+        ctrl = ctrl || cmd;
+
+    const bool popup = IsPopup(m_entries[index]);
+    for (size_t i = 0; i < m_entries.size(); ++i)
+    {
+        const MenuAccelEntry& entry = m_entries[i];
+        if (i == index || entry.item == nullptr || IsPopup(entry) != popup)
+            continue;
+        // The live accelerators count, not the stored fields.
+        std::unique_ptr<wxAcceleratorEntry> accel(entry.item->GetAccel());
+        if (!accel || accel->GetKeyCode() == 0)
+            continue;
+        const int flags = accel->GetFlags();
+        if (HasBit(flags, wxACCEL_ALT) == alt && HasBit(flags, wxACCEL_CTRL) == ctrl &&
+            HasBit(flags, wxACCEL_SHIFT) == shift && accel->GetKeyCode() == keycode)
+            return true;
+    }
+    return false;
+}
+
+wxString MenuAccelManager::AccelText(bool alt, bool ctrl, bool shift, bool cmd, const wxString& keyName)
+{
+    if (kCmdIsCtrl)
+    {
+        ctrl = ctrl || cmd;
+        cmd = false;
+    }
+    wxString text;
+    for (const auto& [set, name] :
+         {std::pair<bool, const char*>{alt, "ALT"}, {ctrl, "CTRL"}, {shift, "SHIFT"}, {cmd, "CMD"}})
+    {
+        if (!set)
+            continue;
+        text += name;
+        text += "-";
+    }
+    return text + keyName;
+}
+
+bool MenuAccelManager::SetAccel(size_t index, bool alt, bool ctrl, bool shift, bool cmd,
+                                const wxString& keyName)
+{
+    if (index >= m_entries.size() || m_entries[index].item == nullptr)
+        return false;
+
+    // A command offered in both menus keeps one accelerator: its twins are the
+    // entries of the other scope with the same label text.
+    const wxString labelText = m_entries[index].item->GetItemLabelText();
+    const bool popup = IsPopup(m_entries[index]);
+    std::vector<MenuAccelEntry*> targets{&m_entries[index]};
+    for (MenuAccelEntry& entry : m_entries)
+        if (IsPopup(entry) != popup && entry.item != nullptr &&
+            entry.label_text == m_entries[index].label_text)
+            targets.push_back(&entry);
+
+    if (keyName.empty())
+    {
+        for (MenuAccelEntry* entry : targets)
+        {
+            entry->label = labelText;
+            entry->label_text = labelText;
+            entry->flags = -1;
+            entry->keycode = -1;
+            entry->item->SetItemLabel(labelText);
+            entry->item->SetAccel(nullptr);
+        }
+        m_modified = true;
+        return true;
+    }
+
+    const wxString fullLabel = labelText + "\t" + AccelText(alt, ctrl, shift, cmd, keyName);
+    std::unique_ptr<wxAcceleratorEntry> accel;
+    {
+        wxLogNull noLog; // a refused text is reported by the result
+        accel.reset(wxAcceleratorEntry::Create(fullLabel));
+    }
+    if (!accel || accel->GetKeyCode() == 0)
+        return false;
+    accel->Set(accel->GetFlags(), accel->GetKeyCode(), m_entries[index].item->GetId());
+
+    for (MenuAccelEntry* entry : targets)
+    {
+        entry->label = fullLabel;
+        entry->label_text = labelText;
+        entry->flags = accel->GetFlags();
+        entry->keycode = accel->GetKeyCode();
+        entry->item->SetItemLabel(fullLabel);
+        entry->item->SetAccel(accel.get());
+    }
+    m_modified = true;
+    return true;
+}
+
+wxString MenuAccelManager::KeyCodeToName(int32_t keycode, bool allowDigits)
+{
+    if (keycode < 0)
+        return wxString();
+    if ((keycode >= 'a' && keycode <= 'z') || (keycode >= 'A' && keycode <= 'Z'))
+        return CharacterOf(keycode);
+    if (allowDigits && keycode >= '0' && keycode <= '9')
+        return CharacterOf(keycode);
+    if (keycode == WXK_SHIFT || keycode == WXK_ALT || keycode == WXK_CONTROL)
+        return wxString();
+    if (keycode >= WXK_F1 && keycode <= WXK_F24)
+        return wxString::Format("F%d", static_cast<int>(keycode - WXK_F1 + 1));
+
+    ShowMessageBox(
+        wxString::Format(_("The key '%s' (%d) is not supported as an accelerator directly.\nYou may try "
+                           "with an active modifier like ALT or CTRL instead."),
+                         CharacterOf(keycode), static_cast<int>(keycode)),
+        _("Error"), wxOK | wxICON_WARNING, nullptr);
+    return wxString();
+}

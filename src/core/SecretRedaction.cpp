@@ -1,0 +1,413 @@
+#include "SecretRedaction.h"
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+namespace
+{
+enum SecretHeader
+{
+    HEADER_COOKIE,
+    HEADER_SET_COOKIE,
+    HEADER_AUTHORIZATION
+};
+
+struct HeaderName
+{
+    const char* name;
+    SecretHeader kind;
+};
+
+// Longer names first, so "Proxy-Authorization" is not taken for a shorter one.
+const HeaderName kHeaders[] = {{"proxy-authorization", HEADER_AUTHORIZATION},
+                               {"authorization", HEADER_AUTHORIZATION},
+                               {"set-cookie", HEADER_SET_COOKIE},
+                               {"cookie", HEADER_COOKIE}};
+
+bool IsBlank(wxUniChar c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool IsTokenChar(wxUniChar c)
+{
+    if (c >= 'a' && c <= 'z')
+        return true;
+    if (c >= 'A' && c <= 'Z')
+        return true;
+    if (c >= '0' && c <= '9')
+        return true;
+    const wxUniChar::value_type v = c.GetValue();
+    return v < 128 && v != 0 && std::strchr("!#$%&'*+-.^_`|~", static_cast<int>(v)) != nullptr;
+}
+
+wxUniChar LowerAscii(wxUniChar c)
+{
+    return (c >= 'A' && c <= 'Z') ? wxUniChar(c.GetValue() + ('a' - 'A')) : c;
+}
+
+bool StartsWithNoCase(const wxString& text, size_t pos, const char* word)
+{
+    for (size_t i = 0; word[i] != '\0'; ++i)
+        if (pos + i >= text.length() || LowerAscii(text[pos + i]) != wxUniChar(word[i]))
+            return false;
+    return true;
+}
+
+bool StartsWithAt(const wxString& text, size_t pos, const char* word)
+{
+    for (size_t i = 0; word[i] != '\0'; ++i)
+        if (pos + i >= text.length() || text[pos + i] != wxUniChar(word[i]))
+            return false;
+    return true;
+}
+
+// A secret header name at pos, then optional blanks and a colon: the index
+// after the colon, or npos.
+size_t MatchHeader(const wxString& line, size_t pos, SecretHeader& kind)
+{
+    for (const HeaderName& header : kHeaders)
+    {
+        if (!StartsWithNoCase(line, pos, header.name))
+            continue;
+        size_t p = pos + std::strlen(header.name);
+        while (p < line.length() && IsBlank(line[p]))
+            ++p;
+        if (p < line.length() && line[p] == ':')
+        {
+            kind = header.kind;
+            return p + 1;
+        }
+    }
+    return wxString::npos;
+}
+
+// Leading and trailing blanks stay, the rest is replaced.
+wxString RedactKeepingBlanks(const wxString& text)
+{
+    size_t begin = 0;
+    while (begin < text.length() && IsBlank(text[begin]))
+        ++begin;
+    size_t end = text.length();
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.Left(begin) + RedactValue(text.Mid(begin, end - begin)) + text.Mid(end);
+}
+
+// "name=value": the name stays; a piece without "=" is all value.
+wxString RedactCookiePair(const wxString& pair)
+{
+    const int eq = pair.Find('=');
+    if (eq == wxNOT_FOUND)
+        return RedactKeepingBlanks(pair);
+    return pair.Left(eq + 1) + RedactKeepingBlanks(pair.Mid(eq + 1));
+}
+
+wxString RedactHeaderValue(SecretHeader kind, const wxString& value)
+{
+    switch (kind)
+    {
+    case HEADER_COOKIE:
+    {
+        // Every cookie of the list.
+        wxString out;
+        size_t start = 0;
+        for (;;)
+        {
+            const size_t semicolon = value.find(';', start);
+            if (semicolon == wxString::npos)
+            {
+                out += RedactCookiePair(value.Mid(start));
+                return out;
+            }
+            out += RedactCookiePair(value.Mid(start, semicolon - start)) + ";";
+            start = semicolon + 1;
+        }
+    }
+    case HEADER_SET_COOKIE:
+    {
+        // The attributes after the first ";" (path, domain, expiry) are no secret.
+        const size_t semicolon = value.find(';');
+        if (semicolon == wxString::npos)
+            return RedactCookiePair(value);
+        return RedactCookiePair(value.Left(semicolon)) + value.Mid(semicolon);
+    }
+    case HEADER_AUTHORIZATION:
+    default:
+    {
+        // "Basic xxx": the scheme stays.
+        size_t begin = 0;
+        while (begin < value.length() && IsBlank(value[begin]))
+            ++begin;
+        size_t p = begin;
+        while (p < value.length() && IsTokenChar(value[p]))
+            ++p;
+        if (p > begin && p < value.length() && IsBlank(value[p]))
+        {
+            while (p < value.length() && IsBlank(value[p]))
+                ++p;
+            return value.Left(p) + RedactKeepingBlanks(value.Mid(p));
+        }
+        return RedactKeepingBlanks(value);
+    }
+    }
+}
+
+bool IsFlag(const wxString& field)
+{
+    return field == "TRUE" || field == "FALSE";
+}
+
+// Domain and name of a cookie line are single words.
+bool IsWord(const wxString& field)
+{
+    if (field.empty())
+        return false;
+    for (wxUniChar c : field)
+        if (c == ' ' || c == '\t' || c == '\'' || c == '"')
+            return false;
+    return true;
+}
+
+bool IsNumber(const wxString& field)
+{
+    if (field.empty())
+        return false;
+    for (wxUniChar c : field)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// A cookie-file line in line[start, end): domain, flag, path, secure flag,
+// expiry, name, value. On success the value's range.
+bool MatchCookieFileLine(const wxString& line, size_t start, size_t end, size_t& valueStart)
+{
+    const wxString region = line.Mid(start, end - start);
+    const wxUniChar separator = region.Find('\t') != wxNOT_FOUND ? '\t' : ' ';
+    wxString fields[6];
+    size_t p = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        const size_t next = region.find(separator, p);
+        if (next == wxString::npos)
+        {
+            // Only the name may end the region (the value is empty then).
+            if (i != 5)
+                return false;
+            fields[i] = region.Mid(p);
+            p = region.length();
+            break;
+        }
+        fields[i] = region.Mid(p, next - p);
+        p = next + 1;
+    }
+    if (!IsWord(fields[0]) || !IsFlag(fields[1]) || fields[2].empty() || !IsFlag(fields[3]) ||
+        !IsNumber(fields[4]) || !IsWord(fields[5]))
+        return false;
+    valueStart = start + p;
+    return true;
+}
+
+// Once a secret header ran to the end of its line, its folded continuation
+// lines are secret too: indented lines, and, where whitespace was already
+// normalised away, lines that are neither a field ("name: value") nor a
+// status line.
+bool IsContinuation(const wxString& line)
+{
+    if (line.empty())
+        return false;
+    if (IsBlank(line[0]))
+        return true;
+    return !line.StartsWith("HTTP/") && line.Find(':') == wxNOT_FOUND;
+}
+
+// Blanks, and the direction marks of a transfer trace ("> ", "< ").
+size_t SkipLineMarkers(const wxString& line)
+{
+    size_t p = 0;
+    while (p < line.length() && IsBlank(line[p]))
+        ++p;
+    size_t q = p;
+    while (q < line.length() && (line[q] == '<' || line[q] == '>'))
+        ++q;
+    if (q > p && q < line.length() && line[q] == ' ')
+        p = q + 1;
+    return p;
+}
+
+// One line without its end. headerToEnd tells whether a secret header value
+// ran to the end of the line (so continuation lines may follow).
+wxString RedactLine(const wxString& line, bool& headerToEnd)
+{
+    headerToEnd = false;
+    const size_t start = SkipLineMarkers(line);
+    SecretHeader kind;
+    const size_t colon = MatchHeader(line, start, kind);
+    if (colon != wxString::npos)
+    {
+        headerToEnd = true;
+        return line.Left(colon) + RedactHeaderValue(kind, line.Mid(colon));
+    }
+    size_t valueStart = 0;
+    if (MatchCookieFileLine(line, start, line.length(), valueStart))
+        return line.Left(valueStart) + RedactKeepingBlanks(line.Mid(valueStart));
+
+    // Secrets inside a message: quoted header lines or cookie lines, and the
+    // transfer library's cookie notices.
+    wxString out;
+    size_t copied = 0;
+    size_t j = start;
+    while (j < line.length())
+    {
+        const wxUniChar c = line[j];
+        if (c == '\'' || c == '"')
+        {
+            size_t end = line.find(c, j + 1);
+            if (end == wxString::npos)
+                end = line.length();
+            const size_t quotedColon = MatchHeader(line, j + 1, kind);
+            if (quotedColon != wxString::npos && quotedColon <= end)
+            {
+                out += line.Mid(copied, quotedColon - copied) +
+                       RedactHeaderValue(kind, line.Mid(quotedColon, end - quotedColon));
+                copied = end;
+                j = end + 1; // the closing quote opens nothing
+                continue;
+            }
+            if (MatchCookieFileLine(line, j + 1, end, valueStart))
+            {
+                out += line.Mid(copied, valueStart - copied) + RedactValue(line.Mid(valueStart, end - valueStart));
+                copied = end;
+                j = end + 1;
+                continue;
+            }
+        }
+        const char* notice = StartsWithAt(line, j, "Added cookie ")      ? "Added cookie "
+                             : StartsWithAt(line, j, "Replaced cookie ") ? "Replaced cookie "
+                                                                         : nullptr;
+        if (notice != nullptr)
+        {
+            const size_t nameStart = j + std::strlen(notice);
+            const size_t eq = line.find("=\"", nameStart);
+            if (eq != wxString::npos && line.Mid(nameStart, eq - nameStart).find(' ') == wxString::npos)
+            {
+                const size_t value = eq + 2;
+                size_t end = line.find("\" for domain", value);
+                if (end == wxString::npos)
+                {
+                    end = line.rfind('"');
+                    if (end == wxString::npos || end < value)
+                        end = line.length();
+                }
+                out += line.Mid(copied, value - copied) + RedactValue(line.Mid(value, end - value));
+                copied = end;
+                j = end + 1;
+                continue;
+            }
+        }
+        ++j;
+    }
+    if (copied == 0)
+        return line;
+    return out + line.Mid(copied);
+}
+
+// One pass without copying: most log lines hold none of the words that a
+// secret needs, and every line pays for this test.
+bool MightHoldSecret(const wxString& text)
+{
+    const size_t length = text.length();
+    for (size_t i = 0; i < length; ++i)
+    {
+        switch (text[i].GetValue())
+        {
+        case 'c':
+        case 'C':
+            if (StartsWithNoCase(text, i, "cookie"))
+                return true;
+            break;
+        case 'a':
+        case 'A':
+            if (StartsWithNoCase(text, i, "authorization"))
+                return true;
+            break;
+        case 'T':
+            if (StartsWithAt(text, i, "TRUE"))
+                return true;
+            break;
+        case 'F':
+            if (StartsWithAt(text, i, "FALSE"))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+uint64_t Mix(uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+uint64_t RunKey()
+{
+    static const uint64_t key = [] {
+        std::random_device device;
+        return (static_cast<uint64_t>(device()) << 32) ^ device();
+    }();
+    return key;
+}
+} // namespace
+
+wxString RedactValue(const wxString& value)
+{
+    if (value.empty())
+        return value;
+    uint64_t h = Mix(RunKey());
+    const wxScopedCharBuffer utf8 = value.utf8_str();
+    for (size_t i = 0; i < utf8.length(); ++i)
+    {
+        h ^= static_cast<unsigned char>(utf8.data()[i]);
+        h = Mix(h + 0x9e3779b97f4a7c15ULL);
+    }
+    return wxString::Format("[redacted, %zu chars, #%04X]", value.length(), static_cast<unsigned>(h & 0xFFFF));
+}
+
+wxString RedactSecrets(const wxString& text)
+{
+    if (text.empty() || !MightHoldSecret(text))
+        return text;
+    wxString out;
+    out.reserve(text.length() + 32);
+    bool inHeader = false;
+    size_t pos = 0;
+    while (pos <= text.length())
+    {
+        size_t eol = pos;
+        while (eol < text.length() && text[eol] != '\n' && text[eol] != '\r')
+            ++eol;
+        const wxString line = text.Mid(pos, eol - pos);
+        if (inHeader && IsContinuation(line))
+            out += RedactKeepingBlanks(line);
+        else
+            out += RedactLine(line, inHeader);
+
+        if (eol >= text.length())
+            break;
+        size_t next = eol + 1;
+        if (text[eol] == '\r' && next < text.length() && text[next] == '\n')
+            ++next;
+        out += text.Mid(eol, next - eol);
+        pos = next;
+    }
+    return out;
+}

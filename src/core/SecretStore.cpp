@@ -1,0 +1,25 @@
+#include "SecretStore.h"
+
+#include <mutex>
+
+#include "LibSecretStore.h"
+
+namespace
+{
+std::mutex g_lock;
+std::shared_ptr<SecretStore> g_default;
+} // namespace
+
+std::shared_ptr<SecretStore> SecretStore::GetDefault()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!g_default)
+        g_default = std::make_shared<LibSecretStore>();
+    return g_default;
+}
+
+void SecretStore::SetDefault(std::shared_ptr<SecretStore> store)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_default = std::move(store);
+}

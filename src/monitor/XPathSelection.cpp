@@ -1,0 +1,235 @@
+// HTML Tidy turns downloaded HTML into XML that pugixml can parse; pugixml
+// evaluates the XPath expression. All text crosses into the libraries as
+// UTF-8, whatever the process locale is.
+#include "XPathSelection.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include <pugixml.hpp>
+#include <tidy/tidy.h>
+#include <tidy/tidybuffio.h>
+#include <wx/intl.h>
+#include <wx/string.h>
+
+#include "AppConfigManager.h"
+#include "LogManager.h"
+
+namespace
+{
+
+bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+    {
+        if (name == n)
+            return true;
+    }
+    return false;
+}
+
+// Elements that never contain others.
+bool IsVoidElement(const std::string& name)
+{
+    return IsOneOf(name, {"area", "base", "basefont", "br", "col", "command", "embed", "frame", "hr", "img", "input",
+                          "isindex", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+}
+
+// Elements that an unclosed sibling of the same kind ends, so a run of them
+// does not nest in Tidy's tree.
+bool IsImplicitlyClosed(const std::string& name)
+{
+    return IsOneOf(name, {"li", "p", "td", "th", "tr", "option", "optgroup", "dt", "dd", "thead", "tbody", "tfoot",
+                          "colgroup", "caption", "rb", "rt", "rtc", "rp"});
+}
+
+// Elements whose content is text up to their end tag.
+bool IsRawText(const std::string& name)
+{
+    return IsOneOf(name, {"script", "style", "textarea", "title", "xmp"});
+}
+
+} // namespace
+
+size_t EstimateHtmlNesting(const std::string& html, size_t limit)
+{
+    size_t depth = 0;
+    size_t deepest = 0;
+    size_t i = 0;
+    const size_t n = html.size();
+    while (deepest <= limit)
+    {
+        i = html.find('<', i);
+        if (i == std::string::npos || i + 1 >= n)
+            break;
+        ++i;
+        if (html.compare(i, 3, "!--") == 0)
+        {
+            const size_t end = html.find("-->", i + 3);
+            if (end == std::string::npos)
+                break;
+            i = end + 3;
+            continue;
+        }
+        const bool closing = html[i] == '/';
+        if (closing)
+            ++i;
+        if (i >= n || !std::isalpha(static_cast<unsigned char>(html[i])))
+            continue; // "<!DOCTYPE", "<?xml", a lone "<"
+        std::string name;
+        while (i < n && (std::isalnum(static_cast<unsigned char>(html[i])) || html[i] == '-' || html[i] == ':'))
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[i++])));
+        // To the end of the tag, past quoted attribute values.
+        char quote = 0;
+        bool selfClosing = false;
+        for (; i < n; ++i)
+        {
+            const char c = html[i];
+            if (quote)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '>')
+            {
+                selfClosing = i > 0 && html[i - 1] == '/';
+                ++i;
+                break;
+            }
+        }
+        if (IsVoidElement(name) || IsImplicitlyClosed(name))
+            continue;
+        if (closing)
+        {
+            if (depth > 0)
+                --depth;
+            continue;
+        }
+        if (selfClosing)
+            continue;
+        if (IsRawText(name))
+        {
+            const size_t end = html.find("</", i);
+            size_t j = end;
+            // The raw text ends only at the element's own end tag.
+            while (j != std::string::npos)
+            {
+                std::string endName;
+                size_t k = j + 2;
+                while (k < n && std::isalnum(static_cast<unsigned char>(html[k])))
+                    endName += static_cast<char>(std::tolower(static_cast<unsigned char>(html[k++])));
+                if (endName == name)
+                    break;
+                j = html.find("</", j + 2);
+            }
+            if (j == std::string::npos)
+                break;
+            i = j;
+            continue;
+        }
+        deepest = std::max(deepest, ++depth);
+    }
+    return deepest;
+}
+
+std::string ConvertHtmlToXml(const std::string& html, bool& failed)
+{
+    failed = true;
+    std::string result;
+    if (EstimateHtmlNesting(html, kMaxHtmlNesting) > kMaxHtmlNesting)
+        return html;
+
+    TidyDoc doc = tidyCreate();
+    TidyBuffer output;
+    TidyBuffer diagnostics;
+    tidyBufInit(&output);
+    tidyBufInit(&diagnostics);
+
+    // Without an error buffer Tidy prints its findings on stderr.
+    const bool configured = tidySetErrorBuffer(doc, &diagnostics) >= 0 && tidyOptSetBool(doc, TidyXmlOut, yes) &&
+                            tidyOptSetBool(doc, TidyQuiet, yes) && tidyOptSetBool(doc, TidyNumEntities, yes) &&
+                            tidyOptSetBool(doc, TidyShowWarnings, no);
+    // Recoverable problems (return values 1 and 2) are accepted; when Tidy
+    // finds errors it writes no output, which ends in the fall-back below.
+    if (configured && tidyParseString(doc, html.c_str()) >= 0 && tidyCleanAndRepair(doc) >= 0 &&
+        tidySaveBuffer(doc, &output) >= 0 && output.bp && output.size > 0)
+    {
+        const char* text = reinterpret_cast<const char*>(output.bp);
+        result.assign(text, strnlen(text, output.size));
+        failed = result.empty();
+    }
+
+    tidyBufFree(&output);
+    tidyBufFree(&diagnostics);
+    tidyRelease(doc);
+
+    if (failed)
+        result = html;
+    return result;
+}
+
+namespace
+{
+
+// The libraries read C strings: the UTF-8 text ends at the first NUL.
+std::string ToUtf8CString(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return std::string(utf8.data() ? utf8.data() : "");
+}
+
+} // namespace
+
+bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wxString& result, wxString& error)
+{
+    result.clear();
+
+    std::string xml = ToUtf8CString(content);
+    if (html)
+    {
+        bool failed = false;
+        std::string converted = ConvertHtmlToXml(xml, failed);
+        if (failed)
+            LogManager::Instance()->AddLog("XML/XPath: Unable to convert content from HTML to XML. Is it really HTML? "
+                                           "Using original content as fall-back.",
+                                           LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        else
+            xml.swap(converted);
+    }
+
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_string(xml.c_str(), pugi::parse_default);
+    if (!parsed)
+    {
+        error = wxString::Format(_("XML/XPath: Error parsing XML: %s at offset %ld."),
+                                 wxString::FromUTF8(parsed.description()), static_cast<long>(parsed.offset));
+        return false;
+    }
+
+    std::string value;
+    try
+    {
+        const pugi::xpath_query query(ToUtf8CString(xpath).c_str());
+        value = query.evaluate_string(doc);
+    }
+    catch (const pugi::xpath_exception& e)
+    {
+        error = wxString::Format(_("XML/XPath: Error applying XPath: %s at offset %ld."), wxString::FromUTF8(e.what()),
+                                 static_cast<long>(e.result().offset));
+        return false;
+    }
+
+    result = wxString::FromUTF8(value);
+    if (result.empty())
+    {
+        error = _("XML/XPath: Error obtaining result / match: Result is empty.");
+        return false;
+    }
+    if (AppConfigManager::Instance()->GetDebugContentFilter())
+        LogManager::Instance()->AddLog(wxString::Format("XML/XPath: [path: '%s'][value: '%s']", xpath, result),
+                                       LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
+    return true;
+}

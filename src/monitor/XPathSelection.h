@@ -1,0 +1,33 @@
+// Selecting a text value from XML, or from HTML turned into XML, with an
+// XPath 1.0 expression.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class wxString;
+
+// Evaluates the XPath 1.0 expression on the content (converted from HTML
+// first when html is set) and gives the string value of the result: for a
+// node set the text of its first node in document order. True only for a
+// non-empty value; otherwise error holds the reason and result is empty.
+// Content after a NUL character is ignored. Logs a warning when the HTML
+// conversion fails and, with "/Misc/DebugContentFilter", the value.
+bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wxString& result, wxString& error);
+
+// Runs HTML Tidy over UTF-8 HTML and gives well-formed XML (UTF-8). When
+// Tidy cannot convert it (it refuses documents with errors), failed is set
+// and the input comes back unchanged. Tidy's diagnostics are kept away from
+// the terminal.
+//
+// Tidy recurses once per nesting level (up to about 400 bytes of stack per
+// level, 8 MiB overflow near 20,000 levels of some elements), so markup that
+// nests deeper than kMaxHtmlNesting is not handed to it and counts as not
+// convertible.
+std::string ConvertHtmlToXml(const std::string& html, bool& failed);
+
+constexpr size_t kMaxHtmlNesting = 5000;
+
+// A quick upper estimate of how deep the elements of the markup nest, as far
+// as it matters for Tidy; stops counting above the limit.
+size_t EstimateHtmlNesting(const std::string& html, size_t limit);

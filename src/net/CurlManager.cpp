@@ -1,0 +1,558 @@
+#include "CurlManager.h"
+
+#include <climits>
+#include <ctime>
+
+#include <curl/curl.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+#include "CurlHandleData.h"
+#include "CurlOptions.h"
+#include "DownloadRequest.h"
+#include "ErrorDump.h"
+#include "EventPosting.h"
+#include "TransferTexts.h"
+#include "ZVNEventBase.h"
+
+// libcurl's C entry points: the user data is the handle's record, which
+// names the manager and the index. No exception may cross into libcurl.
+extern "C" {
+static size_t ZvnCurlHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* record = static_cast<CurlHandleData*>(user);
+    try
+    {
+        return record->manager->OnHeaderData(record->index, data, size, count);
+    }
+    catch (...)
+    {
+        return 0;
+    }
+}
+
+static size_t ZvnCurlWrite(char* data, size_t size, size_t count, void* user)
+{
+    auto* record = static_cast<CurlHandleData*>(user);
+    try
+    {
+        return record->manager->OnWriteData(record->index, data, size, count);
+    }
+    catch (...)
+    {
+        return 0;
+    }
+}
+
+static int ZvnCurlDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* user)
+{
+    auto* record = static_cast<CurlHandleData*>(user);
+    try
+    {
+        return record->manager->OnDebugData(record->index, handle, type, data, size);
+    }
+    catch (...)
+    {
+        return 0;
+    }
+}
+
+static int ZvnCurlTransferInfo(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
+                               curl_off_t ulNow)
+{
+    auto* record = static_cast<CurlHandleData*>(user);
+    try
+    {
+        return record->manager->OnTransferInfo(record->index, dlTotal, dlNow, ulTotal, ulNow);
+    }
+    catch (...)
+    {
+        return 1;
+    }
+}
+}
+
+namespace
+{
+// Sets one option; on failure the step's message with libcurl's text becomes
+// the status text.
+template <typename T>
+bool SetOption(CurlHandleData& data, void* handle, CURLoption option, T value, const wxString& message)
+{
+    const CURLcode result = curl_easy_setopt(static_cast<CURL*>(handle), option, value);
+    if (result == CURLE_OK)
+        return true;
+    data.status_text = wxString::Format(message, wxString::FromUTF8(curl_easy_strerror(result)));
+    return false;
+}
+
+template <typename T>
+void SetOptionIgnored(void* handle, CURLoption option, T value)
+{
+    curl_easy_setopt(static_cast<CURL*>(handle), option, value);
+}
+
+const char* OrNull(const std::string& text)
+{
+    return text.empty() ? nullptr : text.c_str();
+}
+} // namespace
+
+CurlManager::CurlManager()
+{
+    curl_global_init(CURL_GLOBAL_ALL);
+    for (unsigned i = 0; i < kHandleCount; ++i)
+    {
+        m_handles.push_back(curl_easy_init());
+        auto record = std::make_unique<CurlHandleData>();
+        record->manager = this;
+        record->index = i;
+        m_data.push_back(std::move(record));
+        m_headerLists.push_back(nullptr);
+    }
+    // The CA bundle libcurl was built to use: the fall-back when the settings
+    // name a bundle that does not exist.
+    for (void* handle : m_handles)
+    {
+        if (handle == nullptr)
+            continue;
+        char* path = nullptr;
+        if (curl_easy_getinfo(static_cast<CURL*>(handle), CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr)
+        {
+            m_defaultCAInfoBytes = path;
+            m_defaultCAInfo = wxString::FromUTF8(path);
+        }
+        break;
+    }
+}
+
+CurlManager::~CurlManager()
+{
+    Shutdown();
+    for (size_t i = 0; i < m_handles.size(); ++i)
+    {
+        if (m_handles[i] != nullptr)
+            curl_easy_cleanup(static_cast<CURL*>(m_handles[i]));
+        if (m_headerLists[i] != nullptr)
+            curl_slist_free_all(m_headerLists[i]);
+    }
+    curl_global_cleanup();
+}
+
+void CurlManager::Shutdown()
+{
+    std::unique_lock<std::mutex> lock(m_activeMutex);
+    m_stopping = true;
+    m_activeDone.wait(lock, [this] { return m_active == 0; });
+}
+
+void CurlManager::SetSettings(const CurlSettings& settings)
+{
+    CurlSettings mapped = settings;
+    mapped.user_agent = settings.user_agent.Clone();
+    mapped.ca_info = settings.ca_info.Clone();
+    mapped.dns_servers = settings.dns_servers.Clone();
+    mapped.accept_encoding_value = AcceptEncodingForChoice(settings.accept_encoding);
+    mapped.http_version = HttpVersionForChoice(settings.http_version);
+    mapped.ssl_version = SslVersionForChoice(settings.ssl_version);
+
+    std::lock_guard<std::mutex> lock(m_settingsMutex);
+    m_settings = std::move(mapped);
+}
+
+CurlSettings CurlManager::GetSettings() const
+{
+    std::lock_guard<std::mutex> lock(m_settingsMutex);
+    CurlSettings copy = m_settings;
+    copy.user_agent = m_settings.user_agent.Clone();
+    copy.ca_info = m_settings.ca_info.Clone();
+    copy.dns_servers = m_settings.dns_servers.Clone();
+    return copy;
+}
+
+wxString CurlManager::GetDefaultCAInfo() const
+{
+    return m_defaultCAInfo.Clone();
+}
+
+bool CurlManager::AreHandlesValid() const
+{
+    if (m_handles.empty())
+        return false;
+    for (void* handle : m_handles)
+        if (handle == nullptr)
+            return false;
+    return true;
+}
+
+void CurlManager::SetEventHandler(unsigned index, wxEvtHandler* handler)
+{
+    CurlHandleData* data = Data(index);
+    if (data == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(data->handler_mutex);
+    data->handler = handler;
+}
+
+void CurlManager::SetContentConverter(ContentConverter converter)
+{
+    std::lock_guard<std::mutex> lock(m_settingsMutex);
+    m_converter = std::move(converter);
+}
+
+void CurlManager::SetResponseLimits(size_t maxBodyBytes, size_t maxHeaderBytes)
+{
+    std::lock_guard<std::mutex> lock(m_settingsMutex);
+    m_maxBodyBytes = maxBodyBytes;
+    m_maxHeaderBytes = maxHeaderBytes;
+}
+
+CurlHandleData* CurlManager::Data(unsigned index) const
+{
+    if (index >= m_handles.size() || m_handles[index] == nullptr)
+        return nullptr;
+    return m_data[index].get();
+}
+
+bool CurlManager::GetContent(unsigned index, const DownloadRequest& request, AbortCheck abortCheck)
+{
+    CurlHandleData* data = Data(index);
+    if (data == nullptr)
+        return false;
+
+    data->url = ToBytes(request.address);
+    data->guid = ToBytes(request.guid);
+    data->header_text.clear();
+    data->header_bytes = 0;
+    data->header_map.clear();
+    data->content_buffer.clear();
+    data->received_bytes = 0;
+    data->statistics_text.clear();
+    data->cookie_list.clear();
+    data->status_text = _("OK");
+    data->failure.clear();
+
+    {
+        std::lock_guard<std::mutex> lock(m_activeMutex);
+        if (m_stopping)
+        {
+            data->status_text = _("Transfers are being stopped.");
+            return false;
+        }
+        ++m_active;
+    }
+
+    {
+        // The transfer's own copy: SetSettings may replace the record meanwhile.
+        std::lock_guard<std::mutex> lock(m_settingsMutex);
+        data->settings = m_settings;
+        data->settings.user_agent = m_settings.user_agent.Clone();
+        data->settings.ca_info = m_settings.ca_info.Clone();
+        data->settings.dns_servers = m_settings.dns_servers.Clone();
+        data->max_body_bytes = m_maxBodyBytes;
+        data->max_header_bytes = m_maxHeaderBytes;
+    }
+    data->abort_check = std::move(abortCheck);
+
+    const bool ok = PerformTransfer(index, request);
+
+    data->abort_check = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_activeMutex);
+        --m_active;
+    }
+    m_activeDone.notify_all();
+    return ok;
+}
+
+bool CurlManager::PerformTransfer(unsigned index, const DownloadRequest& request)
+{
+    CurlHandleData& data = *m_data[index];
+    void* handle = m_handles[index];
+
+    if (!ApplyConnectionOptions(data, handle, request) || !ApplyAddressOptions(data, handle, request) ||
+        !ApplyProxyOptions(data, handle, request) || !ApplyRedirectOptions(data, handle) ||
+        !ApplyHeaderLines(data, handle, request) || !ApplyCookies(data, handle, request) ||
+        !ApplyPostFields(data, handle, request))
+        return false;
+    if (index != kVerifyHandle && (!EnableProgress(data, handle) || !EnableHeaderCallback(data, handle)))
+        return false;
+    if (!EnableWriteCallback(data, handle) || !EnableDebugOutput(data, handle))
+        return false;
+
+    data.error_buffer[0] = '\0';
+    if (!SetOption(data, handle, CURLOPT_ERRORBUFFER, data.error_buffer, _("Could not setup CURL error buffer: %s")))
+        return false;
+
+    const CURLcode result = curl_easy_perform(static_cast<CURL*>(handle));
+    if (result != CURLE_OK)
+    {
+        // A limit or a stop request names itself; otherwise libcurl's own text.
+        wxString message = data.failure;
+        if (message.empty())
+            message = data.error_buffer[0] != '\0' ? FromBytes(std::string(data.error_buffer))
+                                                  : wxString::FromUTF8(curl_easy_strerror(result));
+        data.status_text = wxString::Format(_("Getting content of URL failed: %s"), message);
+        return false;
+    }
+    if (index == kVerifyHandle)
+        return true;
+    ParseHeaders(index);
+    CollectStatistics(index);
+    CollectCookies(index);
+    return true;
+}
+
+bool CurlManager::ApplyConnectionOptions(CurlHandleData& data, void* handle, const DownloadRequest& request)
+{
+    const CurlSettings& s = data.settings;
+    const std::string userAgent = ToBytes(request.user_agent);
+    if (!SetOption(data, handle, CURLOPT_USERAGENT, userAgent.c_str(), _("Could not set user agent option: %s")) ||
+        !SetOption(data, handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.connect_timeout),
+                   _("Could not setup connect timeout: %s")) ||
+        !SetOption(data, handle, CURLOPT_TIMEOUT, static_cast<long>(s.timeout), _("Could not setup timeout: %s")) ||
+        !SetOption(data, handle, CURLOPT_FAILONERROR, static_cast<long>(s.fail_on_error),
+                   _("Could not setup fail on error option: %s")) ||
+        !SetOption(data, handle, CURLOPT_ACCEPT_ENCODING,
+                   s.accept_encoding_value ? s.accept_encoding_value->c_str() : nullptr,
+                   _("Could not setup accepted encoding: %s")) ||
+        !SetOption(data, handle, CURLOPT_HTTP_VERSION, static_cast<long>(s.http_version),
+                   _("Could not setup HTTP version: %s")) ||
+        !SetOption(data, handle, CURLOPT_TCP_KEEPALIVE, static_cast<long>(s.tcp_keep_alive),
+                   _("Could not setup TCP keep alive: %s")) ||
+        !SetOption(data, handle, CURLOPT_TCP_KEEPIDLE, static_cast<long>(s.tcp_keep_idle),
+                   _("Could not setup TCP keep alive delay: %s")) ||
+        !SetOption(data, handle, CURLOPT_TCP_KEEPINTVL, static_cast<long>(s.tcp_keep_interval),
+                   _("Could not setup TCP keep alive frequency: %s")) ||
+        !SetOption(data, handle, CURLOPT_FORBID_REUSE, static_cast<long>(s.forbid_reuse),
+                   _("Could not setup forbidding re-use of connection: %s")) ||
+        !SetOption(data, handle, CURLOPT_MAXLIFETIME_CONN, static_cast<long>(s.max_lifetime),
+                   _("Could not setup maximum lifetime of connection: %s")))
+        return false;
+
+    if (!s.dns_servers.empty())
+    {
+        const std::string servers = ToBytes(s.dns_servers);
+        return SetOption(data, handle, CURLOPT_DNS_SERVERS, servers.c_str(),
+                         _("Could not setup DNS servers for connection: %s"));
+    }
+    SetOptionIgnored(handle, CURLOPT_DNS_SERVERS, static_cast<const char*>(nullptr));
+    return true;
+}
+
+bool CurlManager::ApplyAddressOptions(CurlHandleData& data, void* handle, const DownloadRequest& request)
+{
+    if (request.address.empty())
+    {
+        data.status_text = _("Invalid (empty) item address provided.");
+        return false;
+    }
+    if (!SetOption(data, handle, CURLOPT_URL, data.url.c_str(), _("Could not initialise CURL with address: %s")))
+        return false;
+    // Every transfer gets the SSL options, whatever its scheme: an http address
+    // may redirect to https, and no transfer may inherit another's options.
+    if (!ApplySslOptions(data, handle))
+        return false;
+    if (request.header_only)
+        return SetOption(data, handle, CURLOPT_NOBODY, 1L, _("Could not initialise CURL to no-body: %s"));
+    return SetOption(data, handle, CURLOPT_HTTPGET, 1L, _("Could not initialise CURL to http-get: %s"));
+}
+
+bool CurlManager::ApplySslOptions(CurlHandleData& data, void* handle)
+{
+    const CurlSettings& s = data.settings;
+    // A bundle file that does not exist would fail every https transfer;
+    // libcurl's own bundle serves instead.
+    if (!s.ca_info.empty() && wxFileName::FileExists(s.ca_info))
+    {
+        const std::string path = ToBytes(s.ca_info);
+        if (!SetOption(data, handle, CURLOPT_CAINFO, path.c_str(), _("Could not setup CA info path: %s")))
+            return false;
+    }
+    else
+    {
+        SetOptionIgnored(handle, CURLOPT_CAINFO, OrNull(m_defaultCAInfoBytes));
+    }
+    return SetOption(data, handle, CURLOPT_SSLVERSION, static_cast<long>(s.ssl_version),
+                     _("Could not setup SSL version: %s")) &&
+           SetOption(data, handle, CURLOPT_SSL_VERIFYPEER, static_cast<long>(s.ssl_verify_peer ? 1 : 0),
+                     _("Could not disable CURL SSL peer verification option: %s")) &&
+           SetOption(data, handle, CURLOPT_SSL_VERIFYHOST, static_cast<long>(s.ssl_verify_host ? 2 : 0),
+                     _("Could not disable CURL SSL host verification option: %s")) &&
+           SetOption(data, handle, CURLOPT_SSL_VERIFYSTATUS, static_cast<long>(s.ssl_verify_status ? 1 : 0),
+                     _("Could not disable CURL SSL status verification option: %s"));
+}
+
+bool CurlManager::ApplyProxyOptions(CurlHandleData& data, void* handle, const DownloadRequest& request)
+{
+    if (request.proxy_server.empty())
+    {
+        SetOptionIgnored(handle, CURLOPT_PROXY, static_cast<const char*>(nullptr));
+        return true;
+    }
+    const std::string server = ToBytes(request.proxy_server);
+    if (!SetOption(data, handle, CURLOPT_PROXY, server.c_str(), _("Could not setup CURL proxy server: %s")))
+        return false;
+
+    const long port = ProxyPortFor(request.proxy_port);
+    if (port != 0)
+    {
+        if (!SetOption(data, handle, CURLOPT_PROXYPORT, port, _("Could not setup CURL proxy server port: %s")))
+            return false;
+    }
+    else
+    {
+        SetOptionIgnored(handle, CURLOPT_PROXYPORT, 0L);
+    }
+
+    if (!request.proxy_user.empty())
+    {
+        const std::string user = ToBytes(request.proxy_user);
+        if (!SetOption(data, handle, CURLOPT_PROXYUSERNAME, user.c_str(),
+                       _("Could not setup CURL proxy server user name: %s")))
+            return false;
+    }
+    else
+    {
+        SetOptionIgnored(handle, CURLOPT_PROXYUSERNAME, "");
+    }
+
+    if (!request.proxy_password.empty())
+    {
+        const std::string password = ToBytes(request.proxy_password);
+        if (!SetOption(data, handle, CURLOPT_PROXYPASSWORD, password.c_str(),
+                       _("Could not setup CURL proxy server password: %s")))
+            return false;
+    }
+    else
+    {
+        SetOptionIgnored(handle, CURLOPT_PROXYPASSWORD, "");
+    }
+
+    return SetOption(data, handle, CURLOPT_PROXYTYPE, CurlProxyTypeFor(request.proxy_type),
+                     _("Could not setup CURL proxy server type: %s"));
+}
+
+bool CurlManager::ApplyRedirectOptions(CurlHandleData& data, void* handle)
+{
+    const CurlSettings& s = data.settings;
+    return SetOption(data, handle, CURLOPT_FOLLOWLOCATION, static_cast<long>(s.follow_location),
+                     _("Could not initialise CURL with option to follow location (redirect): %s")) &&
+           SetOption(data, handle, CURLOPT_MAXREDIRS, static_cast<long>(s.max_redirs),
+                     _("Could not setup max. follow location (redirect) option: %s"));
+}
+
+bool CurlManager::ApplyHeaderLines(CurlHandleData& data, void* handle, const DownloadRequest& request)
+{
+    curl_slist*& list = m_headerLists[data.index];
+    // The handle must let go of the old list before it is freed.
+    SetOptionIgnored(handle, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+    if (list != nullptr)
+    {
+        curl_slist_free_all(list);
+        list = nullptr;
+    }
+    if (request.headers.empty())
+        return true;
+    for (const wxString& line : request.headers)
+    {
+        curl_slist* grown = curl_slist_append(list, ToBytes(line).c_str());
+        if (grown == nullptr)
+        {
+            data.status_text =
+                wxString::Format(_("Could not set header entries: %s"), wxString::FromUTF8(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
+            return false;
+        }
+        list = grown;
+    }
+    return SetOption(data, handle, CURLOPT_HTTPHEADER, list, _("Could not set header entries: %s"));
+}
+
+bool CurlManager::ApplyCookies(CurlHandleData& data, void* handle, const DownloadRequest& request)
+{
+    if (request.cookies.empty())
+    {
+        // Switches the cookie engine off and drops what it held, so cookies of
+        // an earlier transfer (another item's, or set by its server) stay home.
+        SetOptionIgnored(handle, CURLOPT_COOKIEFILE, static_cast<const char*>(nullptr));
+        SetOptionIgnored(handle, CURLOPT_COOKIELIST, static_cast<const char*>(nullptr));
+        return true;
+    }
+    if (!SetOption(data, handle, CURLOPT_COOKIEFILE, "", _("Could not initialise cookie engine: %s")) ||
+        !SetOption(data, handle, CURLOPT_COOKIELIST, "ALL", _("Could not erase existing cookie list: %s")))
+        return false;
+
+    const std::string domain = CookieDomainFor(request.address);
+    const std::time_t expiry = std::time(nullptr) + 86400;
+    for (const wxString& cookie : request.cookies)
+    {
+        const std::string bytes = ToBytes(cookie);
+        std::string setCookieLine;
+        std::string netscapeLine;
+        MakeCookieLines(bytes, domain, expiry, setCookieLine, netscapeLine);
+        // The messages name the cookie only: its value is a secret.
+        const wxString name = FromBytes(CookieName(bytes));
+        const CURLcode first = curl_easy_setopt(static_cast<CURL*>(handle), CURLOPT_COOKIELIST, setCookieLine.c_str());
+        if (first != CURLE_OK)
+        {
+            data.status_text = wxString::Format(_("Could not set default cookie '%s': %s"), name,
+                                                wxString::FromUTF8(curl_easy_strerror(first)));
+            return false;
+        }
+        const CURLcode second = curl_easy_setopt(static_cast<CURL*>(handle), CURLOPT_COOKIELIST, netscapeLine.c_str());
+        if (second != CURLE_OK)
+        {
+            data.status_text = wxString::Format(_("Could not set Netscape cookie '%s': %s"), name,
+                                                wxString::FromUTF8(curl_easy_strerror(second)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CurlManager::ApplyPostFields(CurlHandleData& data, void* handle, const DownloadRequest& request)
+{
+    if (request.post_fields.empty())
+        return true;
+    const std::string fields = ToBytes(request.post_fields);
+    return SetOption(data, handle, CURLOPT_POST, 1L, _("Could not setup POST method: %s")) &&
+           SetOption(data, handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(fields.size()),
+                     _("Could not setup POST fields size for POST method: %s")) &&
+           SetOption(data, handle, CURLOPT_COPYPOSTFIELDS, fields.c_str(),
+                     _("Could not setup POST fields for POST method: %s"));
+}
+
+bool CurlManager::EnableProgress(CurlHandleData& data, void* handle)
+{
+    return SetOption(data, handle, CURLOPT_NOPROGRESS, 0L, _("Could not enable CURL progress option: %s")) &&
+           SetOption(data, handle, CURLOPT_XFERINFODATA, static_cast<void*>(&data),
+                     _("Could not setup CURL progress handler: %s")) &&
+           SetOption(data, handle, CURLOPT_XFERINFOFUNCTION, &ZvnCurlTransferInfo,
+                     _("Could not attach CURL progress function handler: %s"));
+}
+
+bool CurlManager::EnableHeaderCallback(CurlHandleData& data, void* handle)
+{
+    return SetOption(data, handle, CURLOPT_HEADERDATA, static_cast<void*>(&data),
+                     _("Could not setup CURL header data handler: %s")) &&
+           SetOption(data, handle, CURLOPT_HEADERFUNCTION, &ZvnCurlHeader,
+                     _("Could not attach CURL header function handler: %s"));
+}
+
+bool CurlManager::EnableWriteCallback(CurlHandleData& data, void* handle)
+{
+    return SetOption(data, handle, CURLOPT_WRITEDATA, static_cast<void*>(&data),
+                     _("Could not setup CURL write data handler: %s")) &&
+           SetOption(data, handle, CURLOPT_WRITEFUNCTION, &ZvnCurlWrite,
+                     _("Could not attach CURL write function handler: %s"));
+}
+
+bool CurlManager::EnableDebugOutput(CurlHandleData& data, void* handle)
+{
+    return SetOption(data, handle, CURLOPT_VERBOSE, static_cast<long>(data.settings.verbose ? 1 : 0),
+                     _("Could not setup CURL to be verbose for output: %s")) &&
+           SetOption(data, handle, CURLOPT_DEBUGDATA, static_cast<void*>(&data),
+                     _("Could not setup CURL debug handler: %s")) &&
+           SetOption(data, handle, CURLOPT_DEBUGFUNCTION, &ZvnCurlDebug,
+                     _("Could not attach CURL debug function handler: %s"));
+}

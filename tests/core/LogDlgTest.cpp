@@ -1,0 +1,633 @@
+// The log window on a real display: filtering by kind then level, numbering
+// (also beyond six digits and after "Clear"), colours per level, the page
+// maximum, find and find-next, the find shortcut, address clicks, the log
+// file options, "Close" and "Log state".
+#include <cstdlib>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/fdrepdlg.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/tokenzr.h>
+#include <wx/tooltip.h>
+
+#include "AppConfigManager.h"
+#include "EventPump.h"
+#include "LoadedSettings.h"
+#include "LogDlg.h"
+#include "LogManager.h"
+#include "ScriptedDesktop.h"
+#include "SecretRedaction.h"
+#include "TestEnvironment.h"
+#include "TextSearch.h"
+
+namespace
+{
+const wxDateTime kWhen(1, wxDateTime::Apr, 2025, 12, 34, 56);
+
+wxString Line(const wxString& text)
+{
+    return LogManager::FormatLogLine(kWhen, text);
+}
+
+class LogDlgTest : public ZvnTest
+{
+protected:
+    void SetUp() override
+    {
+        ZvnTest::SetUp();
+        settings = std::make_unique<LoadedSettings>();
+        desktop = std::make_unique<ScriptedDesktop>();
+    }
+
+    void TearDown() override
+    {
+        CloseWindow();
+        desktop.reset();
+        settings.reset();
+        ZvnTest::TearDown();
+    }
+
+    LogDlg* Open(const AccelKey& key = AccelKey())
+    {
+        window = new LogDlg(nullptr, key);
+        return window;
+    }
+
+    void CloseWindow()
+    {
+        if (window == nullptr)
+            return;
+        window->Destroy();
+        wxTheApp->ProcessIdle(); // the deferred destruction
+        window = nullptr;
+    }
+
+    template <class T> T* Control(const char* name)
+    {
+        T* control = dynamic_cast<T*>(wxWindow::FindWindowByName(name, window));
+        EXPECT_NE(nullptr, control) << name;
+        return control;
+    }
+
+    void Click(wxWindow* control)
+    {
+        if (auto* check = dynamic_cast<wxCheckBox*>(control))
+        {
+            check->SetValue(!check->GetValue());
+            wxCommandEvent event(wxEVT_CHECKBOX, check->GetId());
+            event.SetEventObject(check);
+            event.SetInt(check->GetValue() ? 1 : 0);
+            check->ProcessWindowEvent(event);
+            return;
+        }
+        wxCommandEvent event(wxEVT_BUTTON, control->GetId());
+        event.SetEventObject(control);
+        control->ProcessWindowEvent(event);
+    }
+
+    void ClickButton(int id) { Click(wxWindow::FindWindowById(id, window)); }
+
+    // The "Log" page's lines without their line ends.
+    std::vector<wxString> PageLines()
+    {
+        std::vector<wxString> lines;
+        wxStringTokenizer tokens(window->GetLogText(), "\n", wxTOKEN_RET_EMPTY);
+        while (tokens.HasMoreTokens())
+            lines.push_back(tokens.GetNextToken());
+        if (!lines.empty() && lines.back().empty())
+            lines.pop_back();
+        return lines;
+    }
+
+    void Find(const wxString& what, int flags, bool next)
+    {
+        wxFindDialogEvent event(next ? wxEVT_FIND_NEXT : wxEVT_FIND, wxID_ANY);
+        event.SetFindString(what);
+        event.SetFlags(flags);
+        window->GetEventHandler()->ProcessEvent(event);
+    }
+
+    wxString Selected()
+    {
+        long from = 0, to = 0;
+        Control<wxTextCtrl>("ID_TXT_LOG")->GetSelection(&from, &to);
+        return window->GetLogText().Mid(from, to - from);
+    }
+
+    std::unique_ptr<LoadedSettings> settings;
+    std::unique_ptr<ScriptedDesktop> desktop;
+    LogDlg* window = nullptr;
+};
+} // namespace
+
+TEST_F(LogDlgTest, FiltersByKindThenLevelAndNumbersOnlyWhatItShows)
+{
+    const wxString logPath = Dir().File("Zelvanor.log");
+    settings->Store()->SetLogFileEnabledAndPath(true, logPath);
+    Open();
+    EXPECT_FALSE(window->IsShown());
+    Click(Control<wxCheckBox>("ID_CHK_GREEN"));
+    ASSERT_FALSE(Control<wxCheckBox>("ID_CHK_GREEN")->GetValue());
+
+    struct Row
+    {
+        const char* text;
+        int level;
+        int kind;
+        unsigned shownAs; // 0: not shown
+    };
+    // Kinds shown by default: file/window operations, queuing, statistics,
+    // result details; hidden: conversion, ignores, header, cookies.
+    const Row rows[] = {
+        {"plain", LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE, 1},
+        {"green is unchecked", LOG_LEVEL_GREEN, LOG_MSG_TYPE_NONE, 0},
+        {"header kind is off", LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_HEADER, 0},
+        {"combined kinds have no filter", LOG_LEVEL_YELLOW, 3, 2},
+        {"odd level counts as default", 3, LOG_MSG_TYPE_FILE_WIN_OPS, 3},
+        {"kind off wins over a shown level", LOG_LEVEL_RED, LOG_MSG_TYPE_CONVERSION, 0},
+        {"two\nlines", LOG_LEVEL_RED, LOG_MSG_TYPE_QUEUING, 4},
+        {"unknown kind", LOG_LEVEL_DEFAULT, 1000, 5},
+    };
+    wxString expected = window->GetLogText();
+    for (const Row& row : rows)
+    {
+        window->AppendLog(Line(row.text), row.level, row.kind);
+        if (row.shownAs > 0)
+            expected += LogDlg::FormatNumberedLine(row.shownAs, Line(row.text));
+    }
+    EXPECT_EQ(expected, window->GetLogText());
+    EXPECT_EQ(5u, window->GetWindowCounter());
+
+    // The file numbers every message, shown or not.
+    EXPECT_EQ(8u, window->GetFileCounter());
+    wxString file = wxString::FromUTF8(ReadFileBytes(logPath));
+    wxString expectedFile = wxString::Format("<Logger:> Logging file set to '%s'.\n<Logger:> Logging to file is enabled.\n",
+                                             logPath);
+    for (unsigned i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i)
+        expectedFile += LogDlg::FormatNumberedLine(i + 1, Line(rows[i].text));
+    EXPECT_EQ(expectedFile, file);
+
+    // "Clear" restarts the window's numbers, not the file's.
+    window->AppendCurlLog("== Info: a\n== Info: b\n");
+    ClickButton(wxID_HELP);
+    EXPECT_EQ("", window->GetLogText());
+    EXPECT_EQ("", window->GetCurlLogText());
+    EXPECT_EQ(0u, window->GetCurlLineCounter());
+    window->AppendLog(Line("after clear"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    EXPECT_EQ(LogDlg::FormatNumberedLine(1, Line("after clear")), window->GetLogText());
+    EXPECT_TRUE(wxString::FromUTF8(ReadFileBytes(logPath)).EndsWith("000009: " + Line("after clear")));
+
+    // "All on" checks all twelve filters.
+    ClickButton(Control<wxWindow>("ID_BTN_ALL_ON")->GetId());
+    for (const char* name : {"ID_CHK_DEFAULT", "ID_CHK_GREEN", "ID_CHK_YELLOW", "ID_CHK_RED", "ID_CHK_FILE_WIN_OPS",
+                             "ID_CHK_QUEUING", "ID_CHK_HEADER", "ID_CHK_COOKIES", "ID_CHK_CONVERSION",
+                             "ID_CHK_APPLY_IGNORES", "ID_CHK_STATS", "ID_CHK_RESULT_DETAILS"})
+        EXPECT_TRUE(Control<wxCheckBox>(name)->GetValue()) << name;
+
+    // The window's end is the file's last line.
+    CloseWindow();
+    EXPECT_TRUE(wxString::FromUTF8(ReadFileBytes(logPath)).EndsWith("\n<Logger:> Shutting down.\n"));
+}
+
+TEST_F(LogDlgTest, NumbersGrowBeyondSixDigitsAndWrapAfterTheLargest)
+{
+    Open();
+    struct Row
+    {
+        uint32_t start; // the counter before the message
+        const char* number;
+    };
+    const Row rows[] = {{0, "000001"},          {41, "000042"},         {999998, "999999"},
+                        {999999, "1000000"},    {4294967293u, "4294967294"},
+                        {4294967294u, "000000"}, {4294967295u, "000000"}};
+    for (const Row& row : rows)
+    {
+        window->SetWindowCounter(row.start);
+        window->AppendLog(Line(row.number), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+        EXPECT_EQ(wxString(row.number) + ": " + Line(row.number).BeforeLast('\n'), PageLines().back());
+    }
+}
+
+TEST_F(LogDlgTest, EachLevelHasItsColours)
+{
+    Open();
+    ClickButton(wxID_HELP);
+    wxTextCtrl* page = Control<wxTextCtrl>("ID_TXT_LOG");
+    struct Row
+    {
+        int level;
+        wxColour text;
+    };
+    const Row rows[] = {{LOG_LEVEL_DEFAULT, *wxBLACK},
+                        {LOG_LEVEL_GREEN, wxColour(0, 255, 0)},
+                        {LOG_LEVEL_YELLOW, wxColour(255, 255, 0)},
+                        {LOG_LEVEL_RED, wxColour(255, 0, 0)},
+                        {3, *wxBLACK}};
+    std::vector<long> starts;
+    for (const Row& row : rows)
+    {
+        starts.push_back(page->GetLastPosition());
+        window->AppendLog(Line(wxString::Format("level %d", row.level)), row.level, LOG_MSG_TYPE_NONE);
+    }
+    for (size_t i = 0; i < starts.size(); ++i)
+    {
+        wxTextAttr style;
+        ASSERT_TRUE(page->GetStyle(starts[i] + 2, style));
+        EXPECT_EQ(rows[i].text, style.GetTextColour()) << "level " << rows[i].level;
+        EXPECT_EQ(*wxWHITE, style.GetBackgroundColour()) << "level " << rows[i].level;
+    }
+
+    // Colours from the settings apply to later lines; an element set back to
+    // the default keeps the colour applied before.
+    ASSERT_TRUE(settings->Store()->SetColour("wxTextCtrl_log_red_text", wxColour(128, 0, 128)));
+    ASSERT_TRUE(settings->Store()->SetColour("wxTextCtrl_log_red_back", wxColour(0, 0, 64)));
+    window->ApplyColours();
+    long start = page->GetLastPosition();
+    window->AppendLog(Line("purple"), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+    wxTextAttr style;
+    ASSERT_TRUE(page->GetStyle(start + 2, style));
+    EXPECT_EQ(wxColour(128, 0, 128), style.GetTextColour());
+    EXPECT_EQ(wxColour(0, 0, 64), style.GetBackgroundColour());
+    ASSERT_TRUE(page->GetStyle(starts[3] + 2, style));
+    EXPECT_EQ(wxColour(255, 0, 0), style.GetTextColour());
+
+    ASSERT_TRUE(settings->Store()->SetColour("wxTextCtrl_log_red_text", wxNullColour));
+    window->ApplyColours();
+    start = page->GetLastPosition();
+    window->LogInternal("an error notice", true, false);
+    ASSERT_TRUE(page->GetStyle(start + 2, style));
+    EXPECT_EQ(wxColour(128, 0, 128), style.GetTextColour());
+}
+
+TEST_F(LogDlgTest, PagesKeepTheirMaximumOfLines)
+{
+    // Stored 50 is below the control's range: the control keeps 512, the
+    // pages trim at 50 all the same.
+    settings->Store()->SetLogMsgMaxEntries(50);
+    Open();
+    EXPECT_EQ(512, Control<wxSpinCtrl>("ID_SPN_MAX_ENTRIES")->GetValue());
+    ASSERT_EQ(1u, PageLines().size()); // the window's notice on the file state
+    for (int i = 1; i <= 50; ++i)
+        window->AppendLog(Line(wxString::Format("m%d", i)), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    std::vector<wxString> lines = PageLines();
+    ASSERT_EQ(51u, lines.size()); // the 50th removes nothing
+    EXPECT_TRUE(lines[0].StartsWith("<Logger:>"));
+
+    // From the 51st on, each shown message removes the first line, the
+    // notice first; a two-line message still removes only one.
+    window->AppendLog(Line("m51\nsecond line"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    lines = PageLines();
+    ASSERT_EQ(52u, lines.size());
+    EXPECT_TRUE(lines[0].StartsWith("000001: ")) << lines[0].utf8_str();
+    window->AppendLog(Line("m52"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    lines = PageLines();
+    ASSERT_EQ(52u, lines.size());
+    EXPECT_TRUE(lines[0].StartsWith("000002: ")) << lines[0].utf8_str();
+    EXPECT_TRUE(lines.back().StartsWith("000052: ")) << lines.back().utf8_str();
+
+    // The cURL page counts line feeds and removes one line per append once
+    // past the maximum.
+    wxString curl;
+    for (int i = 0; i < 50; ++i)
+        curl += wxString::Format("== Info: %d\n", i);
+    window->AppendCurlLog(curl);
+    EXPECT_EQ(50u, window->GetCurlLineCounter());
+    EXPECT_TRUE(window->GetCurlLogText().StartsWith("== Info: 0\n"));
+    window->AppendCurlLog("== Info: x\n== Info: y\n");
+    EXPECT_EQ(52u, window->GetCurlLineCounter());
+    EXPECT_TRUE(window->GetCurlLogText().StartsWith("== Info: 1\n"));
+    EXPECT_TRUE(window->GetCurlLogText().EndsWith("== Info: y\n"));
+}
+
+TEST(LogFind, ForwardSearchWithCaseAndWholeWordOptions)
+{
+    struct Row
+    {
+        const char* text;
+        const char* what;
+        bool matchCase, wholeWord;
+        long from;
+        long expected;
+        size_t length;
+    };
+    const Row rows[] = {
+        {"Alpha beta alpha", "alpha", false, false, -1, 0, 5},  // letter case ignored
+        {"Alpha beta alpha", "alpha", true, false, -1, 11, 5},  // letter case kept
+        {"Alpha beta alpha", "alpha", false, false, 5, 11, 5},  // from a position
+        {"Alpha beta alpha", "alpha", false, false, 12, -1, 0}, // nothing after it
+        {"beta: x beta y", "beta", false, true, -1, 7, 6},      // between blanks only, blanks included
+        {"beta at start", "beta", false, true, -1, -1, 0},      // not at the very start
+        {"a beta: b", "beta", false, true, -1, -1, 0},          // not before a colon
+        {"short", "x", false, false, 99, -1, 0},                // position past the end
+        {"text", "", false, false, -1, -1, 0},                  // nothing to find
+    };
+    for (const Row& row : rows)
+    {
+        size_t length = 99;
+        EXPECT_EQ(row.expected,
+                  FindTextForward(row.text, row.what, row.matchCase, row.wholeWord, row.from, length))
+            << row.text << " / " << row.what;
+        EXPECT_EQ(row.length, length) << row.text << " / " << row.what;
+    }
+}
+
+TEST_F(LogDlgTest, FindAndFindNextWalkThroughThePage)
+{
+    Open();
+    // An empty page: nothing happens, no box.
+    ClickButton(wxID_HELP);
+    Find("x", 0, false);
+    EXPECT_TRUE(desktop->messages.empty());
+
+    window->AppendLog(Line("Needle one"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    window->AppendLog(Line("hay"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    window->AppendLog(Line("needle two"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    const wxString text = window->GetLogText();
+    const long first = text.Find("Needle");
+    const long second = text.Find("needle");
+
+    Find("NEEDLE", 0, false);
+    EXPECT_EQ("Needle", Selected());
+    EXPECT_EQ(first + 6, window->GetFindPosition());
+    Find("NEEDLE", 0, true);
+    EXPECT_EQ("needle", Selected());
+    EXPECT_EQ(second + 6, window->GetFindPosition());
+
+    // Past the last match: a box, and the next search starts at the top.
+    desktop->MessageAnswer(wxOK);
+    Find("NEEDLE", 0, true);
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Zelvanor Information", desktop->messages[0].caption);
+    EXPECT_EQ("String could not be found in the log.\nTry \"Find\" again to start search from the beginning.",
+              desktop->messages[0].message);
+    EXPECT_EQ(-1, window->GetFindPosition());
+    Find("NEEDLE", 0, true);
+    EXPECT_EQ(first + 6, window->GetFindPosition());
+
+    // A new find starts at the top again; match case finds only the exact one.
+    Find("needle", wxFR_MATCHCASE, false);
+    EXPECT_EQ(second + 6, window->GetFindPosition());
+    // Whole word: the word between blanks, the blanks selected with it; a
+    // word at the end of its line is not found.
+    Find("needle", wxFR_WHOLEWORD, false);
+    EXPECT_EQ(" Needle ", Selected());
+    desktop->MessageAnswer(wxOK);
+    Find("hay", wxFR_WHOLEWORD, false);
+    EXPECT_EQ(-1, window->GetFindPosition());
+    EXPECT_EQ(2u, desktop->messages.size());
+
+    desktop->MessageAnswer(wxOK);
+    Find("", 0, false);
+    ASSERT_EQ(3u, desktop->messages.size());
+    EXPECT_EQ("Zelvanor Error", desktop->messages[2].caption);
+    EXPECT_EQ("You need to enter a string to find.", desktop->messages[2].message);
+}
+
+TEST_F(LogDlgTest, FindShortcutOpensTheFindDialog)
+{
+    struct Row
+    {
+        AccelKey key;
+        int keycode;
+        bool ctrl, shift, alt;
+        bool opens;
+    };
+    const AccelKey unset;
+    const AccelKey ctrlShiftG{true, 2 | 4, 'G'};
+    const Row rows[] = {
+        {unset, 'F', true, false, false, true},       // the default CTRL+F
+        {unset, 'F', true, true, true, true},         // further modifiers do not matter
+        {unset, 'F', false, false, false, false},     // F alone
+        {ctrlShiftG, 'F', true, false, false, false}, // the default is replaced
+        {ctrlShiftG, 'G', true, true, false, true},   // exactly the given key
+        {ctrlShiftG, 'G', true, true, true, false},   // not with another modifier
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message() << "key " << row.keycode << " ctrl " << row.ctrl << " shift " << row.shift
+                                          << " alt " << row.alt);
+        Open(row.key);
+        ASSERT_EQ(nullptr, window->GetFindDialog());
+        wxTextCtrl* page = Control<wxTextCtrl>("ID_TXT_LOG");
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = row.keycode;
+        event.m_controlDown = row.ctrl;
+        event.m_shiftDown = row.shift;
+        event.m_altDown = row.alt;
+        event.SetEventObject(page);
+        page->ProcessWindowEvent(event);
+        EXPECT_EQ(row.opens, window->GetFindDialog() != nullptr);
+        if (window->GetFindDialog() != nullptr)
+        {
+            EXPECT_TRUE(window->GetFindDialog()->IsShown());
+            EXPECT_EQ("Find string in log", window->GetFindDialog()->GetTitle());
+            // Closing it forgets the dialog, not the find data.
+            const wxFindReplaceData* data = window->GetFindDialog()->GetData();
+            wxFindDialogEvent close(wxEVT_FIND_CLOSE, window->GetFindDialog()->GetId());
+            close.SetEventObject(window->GetFindDialog());
+            window->GetEventHandler()->ProcessEvent(close);
+            EXPECT_EQ(nullptr, window->GetFindDialog());
+            ClickButton(wxID_NO); // "Find..."
+            ASSERT_NE(nullptr, window->GetFindDialog());
+            EXPECT_EQ(data, window->GetFindDialog()->GetData());
+        }
+        CloseWindow();
+    }
+}
+
+TEST_F(LogDlgTest, ClickOnAnAddressOpensIt)
+{
+    Open();
+    window->AppendLog(Line("Checking http://127.0.0.1:8080/page now"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    const wxString text = window->GetLogText();
+    const long start = text.Find("http://");
+    const long end = text.Find(" now");
+    wxTextCtrl* page = Control<wxTextCtrl>("ID_TXT_LOG");
+
+    wxMouseEvent motion(wxEVT_MOTION);
+    wxTextUrlEvent moved(page->GetId(), motion, start, end);
+    moved.SetEventObject(page);
+    page->ProcessWindowEvent(moved);
+    EXPECT_TRUE(desktop->browserUrls.empty());
+
+    desktop->BrowserAnswer(true);
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    wxTextUrlEvent clicked(page->GetId(), click, start, end);
+    clicked.SetEventObject(page);
+    page->ProcessWindowEvent(clicked);
+    EXPECT_EQ(std::vector<wxString>{"http://127.0.0.1:8080/page"}, desktop->browserUrls);
+}
+
+TEST_F(LogDlgTest, LogFileStartsWithTheWindowAndReportsFailuresOnce)
+{
+    // An existing file of the previous run is kept as a backup.
+    const wxString logPath = Dir().File("Zelvanor.log");
+    ASSERT_TRUE(WriteFileBytes(logPath, "previous run\n"));
+    settings->Store()->SetLogFileEnabledAndPath(true, logPath);
+    settings->Store()->SetLogFileBackup(true);
+    Open();
+    EXPECT_TRUE(Control<wxCheckBox>("ID_CHK_LOG_FILE_ENABLED")->GetValue());
+    EXPECT_EQ(logPath, Control<wxTextCtrl>("ID_TXT_LOG_FILE")->GetValue());
+    EXPECT_TRUE(wxString::FromUTF8(ReadFileBytes(logPath)).StartsWith("<Logger:> Logging file set to '"));
+    wxArrayString backups;
+    wxDir::GetAllFiles(Dir().Path(), &backups, "Zelvanor.*_*.log", wxDIR_FILES);
+    ASSERT_EQ(1u, backups.size());
+    EXPECT_EQ("previous run\n", ReadFileBytes(backups[0]));
+
+    // Switching off writes nothing further and stores the state.
+    Click(Control<wxCheckBox>("ID_CHK_LOG_FILE_ENABLED"));
+    EXPECT_FALSE(settings->Store()->GetLogFileEnabled());
+    const std::string before = ReadFileBytes(logPath);
+    window->AppendLog(Line("not in the file"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    EXPECT_EQ(before, ReadFileBytes(logPath));
+    EXPECT_FALSE(Control<wxTextCtrl>("ID_TXT_LOG_FILE")->IsEnabled());
+
+    // "..." picks another file, which is appended to, not started anew.
+    const wxString other = Dir().File("other.log");
+    ASSERT_TRUE(WriteFileBytes(other, "kept\n"));
+    Click(Control<wxCheckBox>("ID_CHK_LOG_FILE_ENABLED"));
+    desktop->ChooseFileAnswer(other);
+    Click(Control<wxWindow>("ID_BTN_LOG_FILE"));
+    ASSERT_EQ(1u, desktop->fileRequests.size());
+    EXPECT_EQ("Save Zelvanor log file", desktop->fileRequests[0].title);
+    EXPECT_TRUE(desktop->fileRequests[0].style & wxFD_SAVE);
+    EXPECT_EQ(other, settings->Store()->GetLogFilePath());
+    EXPECT_EQ(Dir().Path(), settings->Store()->GetFileDialogPath("LogDlg_LogFile").dir);
+    window->AppendLog(Line("to the other file"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    const wxString otherText = wxString::FromUTF8(ReadFileBytes(other));
+    EXPECT_TRUE(otherText.StartsWith("kept\n<Logger:> Logging to file is enabled.\n")) << otherText.utf8_str();
+    EXPECT_TRUE(otherText.EndsWith(": " + Line("to the other file"))) << otherText.utf8_str();
+    CloseWindow();
+
+    // A folder that cannot be written (a regular file stands in its path):
+    // one red notice on the page, nothing stored as on, no crash.
+    ASSERT_TRUE(WriteFileBytes(Dir().File("plain"), "x"));
+    settings->Store()->SetLogFileEnabledAndPath(true, Dir().File("plain/Zelvanor.log"));
+    Open();
+    EXPECT_FALSE(Control<wxCheckBox>("ID_CHK_LOG_FILE_ENABLED")->GetValue());
+    EXPECT_FALSE(settings->Store()->GetLogFileEnabled());
+    for (int i = 0; i < 3; ++i)
+        window->AppendLog(Line(wxString::Format("m%d", i)), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    // One notice, the state line and the three messages.
+    const wxString page = window->GetLogText();
+    EXPECT_EQ(5, page.Freq('\n')) << page.utf8_str();
+    EXPECT_TRUE(page.StartsWith("<Logger:> Disabled file logging due to failed initialisation.\n"))
+        << page.utf8_str();
+}
+
+TEST_F(LogDlgTest, CloseStoresTheOptionsAndOnlyHides)
+{
+    Open();
+    window->Show();
+    Click(Control<wxCheckBox>("ID_CHK_RED"));
+    Click(Control<wxCheckBox>("ID_CHK_COOKIES"));
+    Control<wxSpinCtrl>("ID_SPN_MAX_ENTRIES")->SetValue(1000);
+    Control<wxSpinCtrl>("ID_SPN_MAX_LOG_FILE_SIZE")->SetValue(7);
+    Click(Control<wxCheckBox>("ID_CHK_LOG_FILE_BACKUP"));
+
+    // The title bar's box stores nothing.
+    window->Close();
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_TRUE(settings->Store()->GetLogFileEnabledForLevel(LOG_LEVEL_RED));
+    EXPECT_EQ(512, settings->Store()->GetLogMsgMaxEntries());
+
+    window->Show();
+    ClickButton(wxID_YES);
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_FALSE(settings->Store()->GetLogFileEnabledForLevel(LOG_LEVEL_RED));
+    EXPECT_TRUE(settings->Store()->GetLogFileEnabledForLevel(LOG_LEVEL_GREEN));
+    EXPECT_TRUE(settings->Store()->GetLogMsgTypeEnabled(LOG_MSG_TYPE_COOKIES));
+    EXPECT_FALSE(settings->Store()->GetLogMsgTypeEnabled(LOG_MSG_TYPE_HEADER));
+    EXPECT_EQ(1000, settings->Store()->GetLogMsgMaxEntries());
+    EXPECT_EQ(7, settings->Store()->GetMaxLogFileSize());
+    EXPECT_TRUE(settings->Store()->GetLogFileBackup());
+    EXPECT_TRUE(window->GetLogFile().IsBackupEnabled());
+    EXPECT_FALSE(window->GetLogText().Contains("Error saving settings."));
+}
+
+TEST_F(LogDlgTest, LogStateRunsTheReportOfTheMainWindow)
+{
+    const wxString logPath = Dir().File("Zelvanor.log");
+    settings->Store()->SetLogFileEnabledAndPath(true, logPath);
+    Open();
+    // Without a report the button does nothing.
+    const wxString before = window->GetLogText();
+    ClickButton(wxID_APPLY);
+    EXPECT_EQ(before, window->GetLogText());
+
+    window->AppendLog(Line("one"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    window->AppendCurlLog("== Info: a\n");
+    LogDlg* reported = nullptr;
+    LogDlg::StateReport previous = LogDlg::SetStateReport([&](LogDlg& dlg) {
+        reported = &dlg;
+        dlg.LogInternal(wxString::Format("DownloadThread state: %d (%s).", -1, "DOWNLOAD_THREAD_NULL"), false, true);
+        dlg.LogFileState();
+        dlg.LogInternal("Proxy header: 'Proxy-Authorization: Basic c2VjcmV0'", false, true);
+    });
+    ClickButton(wxID_APPLY);
+    LogDlg::SetStateReport(previous);
+
+    EXPECT_EQ(window, reported);
+    const wxString file = wxString::FromUTF8(ReadFileBytes(logPath));
+    const wxString size = wxString::Format("%llu", static_cast<unsigned long long>(window->GetLastFileSize()));
+    const wxString expected = "<Logger:> DownloadThread state: -1 (DOWNLOAD_THREAD_NULL).\n"
+                              "<Logger:> Log file: '" + logPath + "'\n"
+                              "<Logger:> Size of log file: ";
+    EXPECT_TRUE(file.Contains(expected)) << file.utf8_str();
+    EXPECT_TRUE(file.Contains("<Logger:> Amount of log entries in this session: 1 (GUI); 1 (file); 1 (CURL).\n"))
+        << file.utf8_str();
+    EXPECT_FALSE(file.Contains("c2VjcmV0"));
+    EXPECT_FALSE(window->GetLogText().Contains("c2VjcmV0"));
+    EXPECT_TRUE(window->GetLogText().Contains("<Logger:> Log file: '" + logPath + "'\n"));
+}
+
+// Not a check: with ZVN_SCREENSHOT=<file.png> it saves a picture of the
+// window with a few coloured lines (scripts/screenshot-log-window).
+TEST_F(LogDlgTest, Screenshot)
+{
+    const char* target = std::getenv("ZVN_SCREENSHOT");
+    if (target == nullptr || *target == '\0')
+        GTEST_SKIP() << "set ZVN_SCREENSHOT=<file.png> to save a picture of the log window";
+    Open();
+    window->SetSize(40, 30, 900, 640);
+    window->AppendLog(Line("Loaded configuration file '/home/user/.local/share/Zelvanor/Zelvanor.config'."),
+                      LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_FILE_WIN_OPS);
+    window->AppendLog(Line("[Updated]: Example page (GUID='0A1B2C3D-4E5F6071-8293A4B5-C6D7E8F9', "
+                           "https://example.org/news)."),
+                      LOG_LEVEL_GREEN, LOG_MSG_TYPE_RESULT_DETAILS);
+    window->AppendLog(Line("Ping of 'example.org' took longer than expected."), LOG_LEVEL_YELLOW,
+                      LOG_MSG_TYPE_RESULT_DETAILS);
+    window->AppendLog(Line("{Error}: Broken page (GUID='11111111-22222222-33333333-44444444', "
+                           "https://broken.example/)."),
+                      LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+    window->AppendLog(LogManager::FormatLogLine(kWhen, RedactSecrets("Header for address: https://example.org/\n"
+                                                                     "HTTP/1.1 200 OK\nSet-Cookie: sid=8f14e45fceea167a; "
+                                                                     "Path=/; HttpOnly")),
+                      LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    window->LogInternal("Unable to create backup of old log file due to an error.", true, false);
+    window->AppendCurlLog("== Info: Connected to 127.0.0.1 port 8080\n");
+    wxToolTip::Enable(false); // the pointer of the virtual display may rest on a control
+    window->Show();
+    window->Raise();
+    PumpUntil([] { return false; }, 700); // let it lay out and paint
+
+    const wxRect rect = window->GetScreenRect();
+    wxBitmap picture(rect.width, rect.height);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(picture);
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler());
+    EXPECT_TRUE(picture.SaveFile(wxString::FromUTF8(target), wxBITMAP_TYPE_PNG));
+    wxToolTip::Enable(true);
+}

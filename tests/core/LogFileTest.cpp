@@ -1,0 +1,278 @@
+// The log file writer without a window: numbering of its own, the size limit
+// and rotation with time-stamped backups (clock injected), no line lost or
+// doubled across rotations, starting a file, and folders that cannot be
+// written.
+#include <algorithm>
+#include <climits>
+#include <map>
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/tokenzr.h>
+
+#include "LogFile.h"
+#include "TempDir.h"
+#include "TestEnvironment.h"
+
+namespace
+{
+const wxDateTime kNoon(1, wxDateTime::Apr, 2025, 12, 34, 56);
+
+class LogFileTest : public ZvnTest
+{
+protected:
+    void SetUp() override
+    {
+        ZvnTest::SetUp();
+        path = Dir().File("Zelvanor.log");
+        file.SetPath(path);
+        file.SetEnabled(true);
+        file.SetClock([this] { return now; });
+        file.SetNoticeHandler([this](const wxString& message) { notices.push_back(message); });
+    }
+
+    // Files in the test folder whose names start with "Zelvanor.".
+    std::vector<wxString> LogFiles() const
+    {
+        wxArrayString found;
+        wxDir::GetAllFiles(Dir().Path(), &found, "Zelvanor.*", wxDIR_FILES);
+        std::vector<wxString> names;
+        for (const wxString& name : found)
+            names.push_back(wxFileName(name).GetFullName());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    wxString path;
+    LogFile file;
+    wxDateTime now = kNoon;
+    std::vector<wxString> notices;
+};
+
+wxString Read(const wxString& path)
+{
+    return wxString::FromUTF8(ReadFileBytes(path));
+}
+} // namespace
+
+TEST_F(LogFileTest, LinesAreNumberedByTheirOwnCounterWhetherWrittenOrNot)
+{
+    file.WriteMessage("[2025-04-01 12:00:00]: first\n");
+    file.SetEnabled(false);
+    file.WriteMessage("[2025-04-01 12:00:01]: not written, still counted\n");
+    file.SetEnabled(true);
+    file.WriteLine("<Logger:> a notice takes no number\n");
+    file.WriteMessage("[2025-04-01 12:00:02]: third\n");
+    file.SetCounter(999998);
+    file.WriteMessage(wxString::FromUTF8("[2025-04-01 12:00:03]: w\xc3\xa9rt\n"));
+    file.WriteMessage("[2025-04-01 12:00:04]: beyond six digits\n");
+    // After the largest number the count starts again at 0.
+    file.SetCounter(4294967294u);
+    file.WriteMessage("[2025-04-01 12:00:05]: wraps\n");
+    file.WriteMessage("[2025-04-01 12:00:06]: again\n");
+
+    EXPECT_EQ(wxString::FromUTF8("000001: [2025-04-01 12:00:00]: first\n"
+                                 "<Logger:> a notice takes no number\n"
+                                 "000003: [2025-04-01 12:00:02]: third\n"
+                                 "999999: [2025-04-01 12:00:03]: w\xc3\xa9rt\n"
+                                 "1000000: [2025-04-01 12:00:04]: beyond six digits\n"
+                                 "000000: [2025-04-01 12:00:05]: wraps\n"
+                                 "000001: [2025-04-01 12:00:06]: again\n"),
+              Read(path));
+    EXPECT_EQ(static_cast<uint64_t>(ReadFileBytes(path).size()), file.GetLastFileSize());
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(LogFileTest, SizeLimitIsCheckedBeforeEachWrite)
+{
+    // Units of 1,000 times 1,024 bytes; below 1 counts as 1; no overflow.
+    const std::pair<long, uint64_t> limits[] = {
+        {5, 5120000u}, {1, 1024000u}, {0, 1024000u}, {-3, 1024000u}, {LONG_MAX, UINT64_MAX}};
+    for (const auto& [units, bytes] : limits)
+    {
+        file.SetSizeLimitUnits(units);
+        EXPECT_EQ(bytes, file.GetSizeLimit()) << units;
+    }
+
+    struct Row
+    {
+        bool backup;
+        size_t existing;     // bytes in the file before the first write
+        bool rotatesFirst;   // the first write starts the file anew
+    };
+    // One unit is 1,024,000 bytes; a file of exactly the limit is appended to.
+    const Row rows[] = {{false, 1024000, false}, {false, 1024001, true}, {true, 1024000, false}, {true, 1024001, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message() << "backup " << row.backup << ", existing " << row.existing);
+        for (const wxString& name : LogFiles())
+            wxRemoveFile(Dir().File(name));
+        file.SetBackupEnabled(row.backup);
+        file.SetSizeLimitUnits(1);
+        ASSERT_TRUE(WriteFileBytes(path, std::string(row.existing, 'x')));
+
+        file.WriteLine("one\n");
+        const std::string afterFirst = ReadFileBytes(path);
+        if (row.rotatesFirst)
+            EXPECT_EQ("one\n", afterFirst);
+        else
+            EXPECT_EQ(std::string(row.existing, 'x') + "one\n", afterFirst);
+
+        // The line that passed the limit stays; the next write rotates.
+        if (!row.rotatesFirst)
+        {
+            file.WriteLine("two\n");
+            EXPECT_EQ("two\n", ReadFileBytes(path));
+        }
+        const std::vector<wxString> files = LogFiles();
+        if (row.backup)
+        {
+            ASSERT_EQ(2u, files.size());
+            EXPECT_EQ("Zelvanor.2025-04-01_12-34-56.log", files[0]);
+            const std::string backup = ReadFileBytes(Dir().File(files[0]));
+            EXPECT_EQ(row.rotatesFirst ? std::string(row.existing, 'x') : std::string(row.existing, 'x') + "one\n",
+                      backup);
+        }
+        else
+            EXPECT_EQ(std::vector<wxString>{"Zelvanor.log"}, files);
+    }
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(LogFileTest, NoLineIsLostOrDoubledAcrossRotations)
+{
+    file.SetBackupEnabled(true);
+    file.SetSizeLimitUnits(1);
+    // Lines of 100 kB: a rotation about every eleventh line; two of them fall
+    // into the same second, which must not cost the first backup.
+    const std::string padding(100 * 1000, 'p');
+    const int kLines = 60;
+    for (int i = 0; i < kLines; ++i)
+    {
+        if (i == 30)
+            now += wxTimeSpan::Seconds(1);
+        file.WriteMessage(wxString::Format("[t]: line %d %s\n", i, padding));
+    }
+
+    std::map<long, int> seen;
+    for (const wxString& name : LogFiles())
+    {
+        const wxString text = Read(Dir().File(name));
+        wxStringTokenizer lines(text, "\n");
+        while (lines.HasMoreTokens())
+        {
+            long number = 0;
+            ASSERT_TRUE(lines.GetNextToken().BeforeFirst(':').ToLong(&number));
+            ++seen[number];
+        }
+    }
+    ASSERT_EQ(static_cast<size_t>(kLines), seen.size());
+    for (const auto& [number, count] : seen)
+        EXPECT_EQ(1, count) << "line " << number;
+    EXPECT_EQ(1, seen.begin()->first);
+    EXPECT_EQ(kLines, seen.rbegin()->first);
+
+    const std::vector<wxString> files = LogFiles();
+    EXPECT_TRUE(std::find(files.begin(), files.end(), "Zelvanor.2025-04-01_12-34-56.log") != files.end());
+    EXPECT_TRUE(std::find(files.begin(), files.end(), "Zelvanor.2025-04-01_12-34-56_2.log") != files.end());
+    EXPECT_TRUE(std::find(files.begin(), files.end(), "Zelvanor.2025-04-01_12-34-57.log") != files.end());
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(LogFileTest, BackupNamesCarryTheTimeStamp)
+{
+    EXPECT_EQ("/var/log/Zelvanor.2025-04-01_12-34-56.log", LogFile::BackupFileName("/var/log/Zelvanor.log", kNoon));
+    // Without an extension the name ends in a dot.
+    EXPECT_EQ("/var/log/journal.2025-04-01_12-34-56.", LogFile::BackupFileName("/var/log/journal", kNoon));
+    EXPECT_EQ("/a/b.c/x.2025-04-01_12-34-56.txt", LogFile::BackupFileName("/a/b.c/x.txt", kNoon));
+}
+
+TEST_F(LogFileTest, StartingBeginsANewFile)
+{
+    ASSERT_TRUE(WriteFileBytes(path, "old run\n"));
+    file.SetBackupEnabled(true);
+    ASSERT_TRUE(file.Start());
+    EXPECT_EQ("", ReadFileBytes(path));
+    EXPECT_EQ("old run\n", ReadFileBytes(Dir().File("Zelvanor.2025-04-01_12-34-56.log")));
+    EXPECT_EQ(0u, file.GetLastFileSize());
+
+    // Without backups the previous content is dropped.
+    ASSERT_TRUE(WriteFileBytes(path, "second run\n"));
+    file.SetBackupEnabled(false);
+    ASSERT_TRUE(file.Start());
+    EXPECT_EQ("", ReadFileBytes(path));
+    EXPECT_EQ(2u, LogFiles().size());
+
+    // A deleted file is recreated by the next line.
+    file.WriteMessage("[t]: before\n");
+    ASSERT_TRUE(wxRemoveFile(path));
+    file.WriteMessage("[t]: after\n");
+    EXPECT_EQ("000002: [t]: after\n", ReadFileBytes(path));
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(LogFileTest, PathsThatCannotBeStarted)
+{
+    ASSERT_TRUE(WriteFileBytes(Dir().File("plain.txt"), "a regular file"));
+    const wxString rows[] = {
+        "",                                    // no file
+        Dir().Path() + "/",                    // names a folder by its separator
+        Dir().SubDir("logs"),                  // an existing folder
+        Dir().File("plain.txt/Zelvanor.log"),  // under a regular file
+        Dir().File("missing/Zelvanor.log"),    // in a folder that does not exist
+    };
+    for (const wxString& row : rows)
+    {
+        SCOPED_TRACE(row.utf8_str());
+        file.SetPath(row);
+        file.SetBackupEnabled(true);
+        EXPECT_FALSE(file.Start());
+        EXPECT_EQ(0u, file.GetLastFileSize());
+    }
+    EXPECT_EQ("a regular file", ReadFileBytes(Dir().File("plain.txt")));
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(LogFileTest, UnwritableFolderReportsOnceAndStops)
+{
+    ASSERT_TRUE(WriteFileBytes(Dir().File("plain.txt"), "a regular file"));
+    file.SetPath(Dir().File("plain.txt/Zelvanor.log"));
+    for (int i = 0; i < 5; ++i)
+        file.WriteMessage(wxString::Format("[t]: line %d\n", i));
+
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ("Disabled file logging due to an error.", notices[0]);
+    EXPECT_FALSE(file.IsEnabled());
+    // Numbers are still taken, so switching on later continues the count.
+    EXPECT_EQ(5u, file.GetCounter());
+}
+
+TEST_F(LogFileTest, FolderThatVanishesDuringTheRunReportsOnce)
+{
+    const wxString folder = Dir().SubDir("logs");
+    file.SetPath(folder + "/Zelvanor.log");
+    ASSERT_TRUE(file.Start());
+    file.WriteMessage("[t]: kept\n");
+    // The folder is replaced by a regular file of the same name.
+    ASSERT_TRUE(wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE));
+    ASSERT_TRUE(WriteFileBytes(folder, "now a file"));
+    file.WriteMessage("[t]: lost\n");
+    file.WriteMessage("[t]: lost too\n");
+    EXPECT_EQ(1u, notices.size());
+    EXPECT_FALSE(file.IsEnabled());
+}
+
+TEST_F(LogFileTest, FullDiskStopsFileLoggingWithANotice)
+{
+    if (!wxFileExists("/dev/full") && !wxFileName::Exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this system";
+    // Opening works, the data never reaches the disk: the flush fails.
+    file.SetPath("/dev/full");
+    file.WriteMessage("[t]: one\n");
+    file.WriteMessage("[t]: two\n");
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ("Disabled file logging due to an error.", notices[0]);
+    EXPECT_FALSE(file.IsEnabled());
+    EXPECT_EQ(0u, file.GetLastFileSize());
+}

@@ -1,0 +1,163 @@
+// Secrets in log texts: header lines in any case, folded lines, cookie lists
+// as the download layer logs them, the transfer library's cookie notices,
+// secrets quoted inside error messages, and texts that must stay as they are.
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "LogCapture.h"
+#include "LogManager.h"
+#include "SecretRedaction.h"
+
+namespace
+{
+// "{x}" in an expected text stands for the mark of the secret x.
+wxString Expand(const wxString& pattern)
+{
+    wxString out;
+    size_t pos = 0;
+    for (;;)
+    {
+        const size_t open = pattern.find('{', pos);
+        if (open == wxString::npos)
+            return out + pattern.Mid(pos);
+        const size_t close = pattern.find('}', open);
+        out += pattern.Mid(pos, open - pos) + RedactValue(pattern.Mid(open + 1, close - open - 1));
+        pos = close + 1;
+    }
+}
+
+// The secrets of a pattern: the texts inside braces.
+std::vector<wxString> Secrets(const wxString& pattern)
+{
+    std::vector<wxString> secrets;
+    size_t pos = 0;
+    for (;;)
+    {
+        const size_t open = pattern.find('{', pos);
+        if (open == wxString::npos)
+            return secrets;
+        const size_t close = pattern.find('}', open);
+        secrets.push_back(pattern.Mid(open + 1, close - open - 1));
+        pos = close + 1;
+    }
+}
+
+struct Case
+{
+    const char* input;
+    const char* expected; // "{x}": the mark of x
+};
+
+const Case kCases[] = {
+    // Request cookie list: every value, names stay.
+    {"Cookie: sid=abc123; theme=dark", "Cookie: sid={abc123}; theme={dark}"},
+    // Any letter case, no blank after the colon.
+    {"cookie:sid=abc", "cookie:sid={abc}"},
+    // Blank before the colon; a cookie without a name is all value.
+    {"COOKIE : token42", "COOKIE : {token42}"},
+    // Response cookie: attributes are no secret.
+    {"Set-Cookie: sid=xyz789; Path=/; HttpOnly", "Set-Cookie: sid={xyz789}; Path=/; HttpOnly"},
+    {"SET-COOKIE: a=\"quoted value\"; Secure", "SET-COOKIE: a={\"quoted value\"}; Secure"},
+    // Authorisation: the scheme stays, the credentials go.
+    {"Authorization: Basic dXNlcjpwYXNz", "Authorization: Basic {dXNlcjpwYXNz}"},
+    {"authorization: Bearer eyJhbGciOi.eyJzdWIi.sig", "authorization: Bearer {eyJhbGciOi.eyJzdWIi.sig}"},
+    {"Proxy-Authorization: Basic Zm9vOmJhcg==", "Proxy-Authorization: Basic {Zm9vOmJhcg==}"},
+    {"PROXY-AUTHORIZATION:Negotiate YII", "PROXY-AUTHORIZATION:Negotiate {YII}"},
+    // A bare token without scheme.
+    {"Authorization: secrettoken", "Authorization: {secrettoken}"},
+    {"Authorization: Digest username=\"bob\", response=\"6629fae4\"",
+     "Authorization: Digest {username=\"bob\", response=\"6629fae4\"}"},
+    // Folded continuation lines, raw, with CR LF kept.
+    {"Authorization: Basic\r\n  dXNlcjpwYXNz\r\n\tmore\r\nAccept: */*\r\n",
+     "Authorization: {Basic}\r\n  {dXNlcjpwYXNz}\r\n\t{more}\r\nAccept: */*\r\n"},
+    // A header block as logged, whitespace normalised: the fold lost its
+    // indent, the next field and the next status line are not secret.
+    {"Header for address: http://h/ (GUID='G', http://h/)\nHTTP/1.1 302 Found\nSet-Cookie: sid=abc;\nfolded-part\n"
+     "Location: /x\nHTTP/1.1 200 OK\nContent-Type: text/html",
+     "Header for address: http://h/ (GUID='G', http://h/)\nHTTP/1.1 302 Found\nSet-Cookie: sid={abc};\n{folded-part}\n"
+     "Location: /x\nHTTP/1.1 200 OK\nContent-Type: text/html"},
+    // The cookie list as logged: cookie-file lines with tabs turned to blanks.
+    {"Cookies for address: http://h/ (GUID='G', identifier='Mozilla/5.0 (X11)')\n"
+     ".example.com TRUE / FALSE 1735689600 sid abc123\n#HttpOnly_.example.com TRUE /app TRUE 0 token t0k3n",
+     "Cookies for address: http://h/ (GUID='G', identifier='Mozilla/5.0 (X11)')\n"
+     ".example.com TRUE / FALSE 1735689600 sid {abc123}\n#HttpOnly_.example.com TRUE /app TRUE 0 token {t0k3n}"},
+    // Tab-separated, a value with a blank in it.
+    {".example.com\tTRUE\t/\tFALSE\t0\tsid\tabc 123\n", ".example.com\tTRUE\t/\tFALSE\t0\tsid\t{abc 123}\n"},
+    // A cookie with an empty value has nothing to hide.
+    {".example.com TRUE / FALSE 0 empty", ".example.com TRUE / FALSE 0 empty"},
+    // The transfer library's notices in the cURL text.
+    {"== Info: Added cookie sid=\"abc123\" for domain example.com, path /, expire 0\n",
+     "== Info: Added cookie sid=\"{abc123}\" for domain example.com, path /, expire 0\n"},
+    {"== Info: Replaced cookie sid=\"new\" for domain example.com, path /, expire 0\n",
+     "== Info: Replaced cookie sid=\"{new}\" for domain example.com, path /, expire 0\n"},
+    // Request headers of a transfer trace.
+    {"> GET / HTTP/1.1\n> Cookie: a=v4lue\n< Set-Cookie: b=n3w; path=/\n",
+     "> GET / HTTP/1.1\n> Cookie: a={v4lue}\n< Set-Cookie: b={n3w}; path=/\n"},
+    // Quoted inside an error message: only up to the closing quote.
+    {"Could not set default cookie 'Set-Cookie: sid=abc; path=/; domain=.example.com': out of memory",
+     "Could not set default cookie 'Set-Cookie: sid={abc}; path=/; domain=.example.com': out of memory"},
+    {"Could not set Netscape cookie '.example.com\tTRUE\t/\tFALSE\t1\tsid\tabc': bad",
+     "Could not set Netscape cookie '.example.com\tTRUE\t/\tFALSE\t1\tsid\t{abc}': bad"},
+    {"Header line \"Authorization: Basic Zm9v\" rejected.", "Header line \"Authorization: Basic {Zm9v}\" rejected."},
+    // Characters beyond ASCII count as characters.
+    {"Cookie: name=w\xc3\xa9rt", "Cookie: name={w\xc3\xa9rt}"},
+    // Not secret: left exactly as they are.
+    {"Cookies for address: http://h/ (GUID='G', identifier='x')", "Cookies for address: http://h/ (GUID='G', identifier='x')"},
+    {"Applying 2 cookies for 'd' (GUID='G', http://h/).", "Applying 2 cookies for 'd' (GUID='G', http://h/)."},
+    {"Authorization failed: timeout", "Authorization failed: timeout"},
+    {"Set-Cookies: none", "Set-Cookies: none"},
+    {"RegEx: [query: 'x'][result: 'TRUE FALSE']", "RegEx: [query: 'x'][result: 'TRUE FALSE']"},
+    {"100% of 'Cookie' checks passed", "100% of 'Cookie' checks passed"},
+    {"", ""},
+};
+} // namespace
+
+TEST(SecretRedaction, HidesEverySecretAndKeepsTheRest)
+{
+    for (const Case& c : kCases)
+    {
+        const wxString input = wxString::FromUTF8(c.input);
+        const wxString expected = Expand(wxString::FromUTF8(c.expected));
+        const wxString actual = RedactSecrets(input);
+        EXPECT_EQ(expected, actual) << "input:    " << input.utf8_str() << "\nexpected: " << expected.utf8_str()
+                                    << "\nactual:   " << actual.utf8_str();
+        for (const wxString& secret : Secrets(wxString::FromUTF8(c.expected)))
+            EXPECT_FALSE(actual.Contains(secret)) << "secret '" << secret.utf8_str() << "' left in "
+                                                  << actual.utf8_str();
+    }
+}
+
+TEST(SecretRedaction, MarkKeepsLengthAndTellsValuesApart)
+{
+    EXPECT_EQ("", RedactValue(""));
+    const wxString mark = RedactValue("abcdef");
+    EXPECT_TRUE(mark.StartsWith("[redacted, 6 chars, #")) << mark.utf8_str();
+    EXPECT_EQ(mark, RedactValue("abcdef"));
+    // A 16-bit fingerprint keyed per run: of 200 distinct values nearly all
+    // marks differ, also for values that share a long prefix.
+    std::set<wxString> marks;
+    for (int i = 0; i < 200; ++i)
+        marks.insert(RedactValue(wxString::Format("eyJhbGciOiJIUzI1NiJ9.payload%03d", i)));
+    EXPECT_GE(marks.size(), 195u);
+}
+
+TEST(SecretRedaction, LoggingServiceRedactsMessagesAndCurlText)
+{
+    LogCapture log;
+    LogManager::Instance()->AddLog("Header for address: http://h/ (GUID='G', http://h/)\nSet-Cookie: sid=s3cr3t",
+                                   LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_HEADER);
+    LogManager::Instance()->AddLog("Transfer failed: 'Cookie: a=hidden1'", LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+    LogManager::Instance()->AddCurlLog("== Info: Added cookie sid=\"s3cr3t\" for domain h, path /, expire 0\n");
+
+    ASSERT_EQ(2u, log.Entries().size());
+    for (const CapturedLog& entry : log.Entries())
+    {
+        EXPECT_FALSE(entry.line.Contains("s3cr3t")) << entry.line.utf8_str();
+        EXPECT_FALSE(entry.line.Contains("hidden1")) << entry.line.utf8_str();
+        EXPECT_TRUE(entry.line.Contains("[redacted, ")) << entry.line.utf8_str();
+    }
+    ASSERT_EQ(1u, log.CurlTexts().size());
+    EXPECT_FALSE(log.CurlTexts()[0].Contains("s3cr3t"));
+    EXPECT_TRUE(log.CurlTexts()[0].Contains("Added cookie sid=\"[redacted, 6 chars, #"));
+}

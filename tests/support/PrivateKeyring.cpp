@@ -1,0 +1,341 @@
+#include "PrivateKeyring.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gio/gio.h>
+
+#include "TempDir.h"
+
+extern char** environ;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// The full path of a program found in PATH, or empty.
+std::string FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size())
+    {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+// Starts a program (no shell) with the given stdin and stdout/stderr
+// descriptors (-1 keeps the test's own). The child is killed when the test
+// process dies, so a crashing test leaves no daemon behind.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int in, int out, int err,
+            std::string& why)
+{
+    const std::string program = FindProgram(args[0]);
+    if (program.empty())
+    {
+        why = args[0] + " is not installed";
+        return -1;
+    }
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0)
+    {
+        why = std::string("fork failed: ") + std::strerror(errno);
+        return -1;
+    }
+    if (pid == 0)
+    {
+        // Only async-signal-safe calls from here on.
+        if ((in >= 0 && ::dup2(in, 0) < 0) || (out >= 0 && ::dup2(out, 1) < 0) || (err >= 0 && ::dup2(err, 2) < 0))
+            ::_exit(127);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+bool Exited(pid_t pid)
+{
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    return r == pid || (r < 0 && errno == ECHILD);
+}
+
+void Terminate(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(3);
+    while (!Exited(pid))
+    {
+        if (Clock::now() > deadline)
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid = -1;
+}
+
+std::vector<std::string> Environment(const std::vector<std::pair<std::string, std::string>>& overrides)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = name == "GNOME_KEYRING_CONTROL";
+        for (const auto& o : overrides)
+            replaced = replaced || o.first == name;
+        if (!replaced)
+            env.push_back(entry);
+    }
+    for (const auto& o : overrides)
+        env.push_back(o.first + "=" + o.second);
+    return env;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// True once the keyring owns the secret service name and has a default
+// collection (the unlocked login keyring) to store into.
+bool KeyringReady(GDBusConnection* bus)
+{
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "ReadAlias",
+        g_variant_new("(s)", "default"), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr,
+        nullptr);
+    if (reply == nullptr)
+        return false;
+    const gchar* path = nullptr;
+    g_variant_get(reply, "(&o)", &path);
+    const bool ready = path != nullptr && std::strcmp(path, "/") != 0;
+    g_variant_unref(reply);
+    return ready;
+}
+} // namespace
+
+namespace
+{
+bool g_sharedTried = false;
+} // namespace
+
+bool PrivateKeyring::SharedTried()
+{
+    return g_sharedTried;
+}
+
+PrivateKeyring* PrivateKeyring::Shared(std::string& why)
+{
+    static std::unique_ptr<PrivateKeyring> shared;
+    static std::string failure;
+    if (!g_sharedTried)
+    {
+        g_sharedTried = true;
+        shared = std::make_unique<PrivateKeyring>();
+        if (!shared->Start(failure))
+            shared.reset();
+    }
+    why = failure;
+    return shared.get();
+}
+
+PrivateKeyring::PrivateKeyring() = default;
+
+PrivateKeyring::~PrivateKeyring()
+{
+    Stop();
+}
+
+bool PrivateKeyring::Start(std::string& why)
+{
+    m_dir = std::make_unique<TempDir>("zvn-keyring");
+    const std::string dir(m_dir->Path().utf8_str());
+    for (const char* sub : {"/home", "/run", "/data", "/config", "/cache"})
+        ::mkdir((dir + sub).c_str(), 0700);
+
+    // A bus of our own with no activatable services, so that nothing but the
+    // daemons started here ever runs on it.
+    const std::string config = dir + "/bus.conf";
+    {
+        std::ofstream out(config);
+        out << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig><type>session</type><listen>unix:dir="
+            << dir
+            << "</listen><auth>EXTERNAL</auth>"
+               "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+    }
+
+    int addressPipe[2];
+    if (::pipe2(addressPipe, O_CLOEXEC) != 0)
+    {
+        why = "pipe failed";
+        return false;
+    }
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    m_busPid = Spawn({"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile", "--print-address"},
+                     Environment({}), -1, addressPipe[1], quiet, why);
+    ::close(addressPipe[1]);
+    if (m_busPid < 0)
+    {
+        ::close(addressPipe[0]);
+        ::close(quiet);
+        return false;
+    }
+
+    std::string address;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (address.find('\n') == std::string::npos && Clock::now() < deadline)
+    {
+        pollfd pfd{addressPipe[0], POLLIN, 0};
+        if (::poll(&pfd, 1, 100) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t n = ::read(addressPipe[0], buffer, sizeof(buffer));
+        if (n <= 0)
+            break;
+        address.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(addressPipe[0]);
+    if (address.find('\n') == std::string::npos)
+    {
+        ::close(quiet);
+        why = "dbus-daemon did not report its address";
+        Stop();
+        return false;
+    }
+    m_address = address.substr(0, address.find('\n'));
+
+    // The keyring reads its unlock password from standard input.
+    int passwordPipe[2];
+    if (::pipe2(passwordPipe, O_CLOEXEC) != 0)
+    {
+        ::close(quiet);
+        why = "pipe failed";
+        Stop();
+        return false;
+    }
+    const std::string logPath = dir + "/keyring.log";
+    const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    m_keyringPid = Spawn({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
+                         Environment({{"DBUS_SESSION_BUS_ADDRESS", m_address},
+                                      {"HOME", dir + "/home"},
+                                      {"XDG_RUNTIME_DIR", dir + "/run"},
+                                      {"XDG_DATA_HOME", dir + "/data"},
+                                      {"XDG_CONFIG_HOME", dir + "/config"},
+                                      {"XDG_CACHE_HOME", dir + "/cache"}}),
+                         passwordPipe[0], log, log, why);
+    ::close(passwordPipe[0]);
+    ::close(log);
+    ::close(quiet);
+    if (m_keyringPid >= 0)
+    {
+        const char password[] = "zvn-test-unlock";
+        const ssize_t written = ::write(passwordPipe[1], password, sizeof(password) - 1);
+        (void)written;
+    }
+    ::close(passwordPipe[1]);
+    if (m_keyringPid < 0)
+    {
+        Stop();
+        return false;
+    }
+
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        m_address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    if (bus == nullptr)
+    {
+        why = std::string("cannot connect to the private bus: ") + (error ? error->message : "");
+        g_clear_error(&error);
+        Stop();
+        return false;
+    }
+    bool ready = false;
+    const auto readyDeadline = Clock::now() + std::chrono::seconds(15);
+    while (!ready && Clock::now() < readyDeadline)
+    {
+        ready = KeyringReady(bus);
+        if (!ready)
+        {
+            if (Exited(m_keyringPid))
+            {
+                m_keyringPid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    if (!ready)
+    {
+        why = "gnome-keyring-daemon did not come up: " + ReadAll(logPath);
+        Stop();
+        return false;
+    }
+
+    const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    m_hadOldAddress = old != nullptr;
+    m_oldAddress = old ? old : "";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
+    m_envChanged = true;
+    return true;
+}
+
+void PrivateKeyring::Stop()
+{
+    Terminate(m_keyringPid);
+    Terminate(m_busPid);
+    if (m_envChanged)
+    {
+        if (m_hadOldAddress)
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", m_oldAddress.c_str(), 1);
+        else
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        m_envChanged = false;
+    }
+    m_dir.reset();
+}

@@ -1,0 +1,21 @@
+// Lets GoogleTest print toolkit strings and colours as text when an
+// expectation fails, instead of as arrays of bytes.
+#pragma once
+
+#include <ostream>
+
+#include <wx/colour.h>
+#include <wx/string.h>
+
+inline void PrintTo(const wxString& text, std::ostream* os)
+{
+    *os << '"' << text.utf8_str() << '"';
+}
+
+inline void PrintTo(const wxColour& colour, std::ostream* os)
+{
+    if (colour.IsOk())
+        *os << colour.GetAsString(wxC2S_CSS_SYNTAX).utf8_str();
+    else
+        *os << "null colour";
+}
