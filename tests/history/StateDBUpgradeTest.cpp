@@ -197,7 +197,9 @@ TEST_F(StateDBUpgradeTest, FailedUpgradeStepLeavesTheVersionBeforeIt)
         EXPECT_EQ("ok", IntegrityOf(DbPath()));
         EXPECT_EQ("3", QueryFileValue(DbPath(), "select count(*) from zvn_stats"));
         if (c.versionAfter == 1)
+        {
             EXPECT_EQ(pingTables, QueryFile(DbPath(), "select name from sqlite_master where name = 'zvn_ping'"));
+        }
 
         // Nothing half done: a second attempt fails the same way, not on a
         // statement the first attempt left behind.
