@@ -1,7 +1,7 @@
 #include "StateDB.h"
 
 #include <algorithm>
-#include <string>
+#include <vector>
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -84,25 +84,40 @@ wxCharBuffer Utf8(const wxString& text)
     return buffer;
 }
 
-// A text column (NULL as empty) into a field. History texts are mostly plain
-// ASCII, which widens without the cost of decoding UTF-8; the value is
-// swapped in, as the toolkit's strings have no move assignment.
-void TakeString(wxSQLite3ResultSet& rows, int column, wxString& field)
+// Reads text columns into fields. History texts are mostly plain ASCII,
+// which widens without the cost of decoding UTF-8; the widening goes through
+// one buffer kept for all rows, and the value is swapped in, as the toolkit's
+// strings have no move assignment.
+class TextReader
 {
-    int length = 0;
-    const unsigned char* bytes = rows.GetBlob(column, length);
-    wxString value;
-    if (bytes != nullptr && length > 0)
+public:
+    // The column's text (NULL as empty) into the field.
+    void Take(wxSQLite3ResultSet& rows, int column, wxString& field)
     {
-        const char* text = reinterpret_cast<const char*>(bytes);
-        const size_t size = static_cast<size_t>(length);
-        if (std::all_of(bytes, bytes + size, [](unsigned char c) { return c < 0x80; }))
-            value = wxString(std::wstring(bytes, bytes + size));
-        else
-            value = wxString::FromUTF8(text, size);
+        int length = 0;
+        const unsigned char* bytes = rows.GetBlob(column, length);
+        wxString value;
+        if (bytes != nullptr && length > 0)
+        {
+            const size_t size = static_cast<size_t>(length);
+            m_wide.resize(size);
+            unsigned char high = 0;
+            for (size_t i = 0; i < size; ++i)
+            {
+                high |= bytes[i];
+                m_wide[i] = bytes[i];
+            }
+            if ((high & 0x80) == 0)
+                value = wxString(m_wide.data(), size);
+            else
+                value = wxString::FromUTF8(reinterpret_cast<const char*>(bytes), size);
+        }
+        field.swap(value);
     }
-    field.swap(value);
-}
+
+private:
+    std::vector<wchar_t> m_wide;
+};
 
 // The tables of the table check's versions.
 bool TablesOfVersionExist(wxSQLite3Database& db, int version)
@@ -615,16 +630,17 @@ bool StateDB::GetContentEntries(const wxString& guid, StateEntryList& entries)
         sql.Format("select timestamp,result,checksum,size,content from zvn_stats where guid = %Q order by timestamp;",
                    key.data());
         wxSQLite3ResultSet rows = m_db->ExecuteQuery(sql);
+        TextReader text;
         while (rows.NextRow())
         {
             entries.emplace_back();
             StateEntry& entry = entries.back();
-            TakeString(rows, 0, entry.timestamp);
+            text.Take(rows, 0, entry.timestamp);
             entry.result = rows.GetInt(1, 0);
             // Stored below 2^32; the low 32 bits give the value back.
             entry.checksum = static_cast<std::uint32_t>(rows.GetInt(2, 0));
             entry.size = static_cast<std::uint32_t>(rows.GetInt(3, 0));
-            TakeString(rows, 4, entry.content);
+            text.Take(rows, 4, entry.content);
         }
     }
     catch (const wxSQLite3Exception& e)
@@ -650,14 +666,15 @@ bool StateDB::GetPingEntries(const wxString& guid, StateEntryList& entries)
         sql.Format("select timestamp,ping_result,ping_resp,ping_ip from zvn_ping where guid = %Q order by timestamp;",
                    key.data());
         wxSQLite3ResultSet rows = m_db->ExecuteQuery(sql);
+        TextReader text;
         while (rows.NextRow())
         {
             entries.emplace_back();
             StateEntry& entry = entries.back();
-            TakeString(rows, 0, entry.timestamp);
+            text.Take(rows, 0, entry.timestamp);
             entry.ping_result = rows.GetInt(1, 0);
             entry.ping_resp = static_cast<std::uint32_t>(rows.GetInt(2, 0));
-            TakeString(rows, 3, entry.ping_ip);
+            text.Take(rows, 3, entry.ping_ip);
         }
     }
     catch (const wxSQLite3Exception& e)
