@@ -1,0 +1,844 @@
+#include "StateDB.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <wx/datetime.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/wxsqlite3.h>
+
+namespace
+{
+// Schema version 4, the only one the program writes.
+const char* const kCreateTables =
+    "create table zvn_version (version  INTEGER);\n"
+    "insert into  zvn_version (version) values (4);\n"
+    "create table zvn_items   (guid TEXT PRIMARY KEY, address TEXT, description TEXT);\n"
+    "create table zvn_stats   (guid TEXT, timestamp TEXT, result INTEGER, checksum INTEGER, size INTEGER, content TEXT);\n"
+    "create table zvn_ping    (guid TEXT, timestamp TEXT, ping_result INTEGER, ping_resp INTEGER, ping_ip TEXT);\n"
+    "create trigger delete_related after delete on zvn_items\n"
+    "begin\n"
+    "  delete from zvn_stats where guid = old.guid;\n"
+    "  delete from zvn_ping  where guid = old.guid;\n"
+    "end;";
+
+const char* const kUpgradeToVersion2 =
+    "create table zvn_ping (guid TEXT, timestamp TEXT, ping_result INTEGER, ping_resp INTEGER);\n"
+    "drop   trigger delete_related;\n"
+    "create trigger delete_related after delete on zvn_items\n"
+    "begin\n"
+    "  delete from zvn_stats where guid = old.guid;\n"
+    "  delete from zvn_ping  where guid = old.guid;\n"
+    "end;"
+    "update zvn_version set version = 2;";
+
+const char* const kUpgradeToVersion3 =
+    "alter table zvn_ping add column ping_ip TEXT;\n"
+    "update zvn_version set version = 3;";
+
+const char* const kUpgradeToVersion4 =
+    "alter table zvn_stats add column content TEXT;\n"
+    "update zvn_version set version = 4;";
+
+// Reading one item's history and deleting an item's rows would otherwise scan
+// the whole history table. Other programs reading the file do not rely on
+// them, so they are added to files of any origin.
+const char* const kCreateIndexes =
+    "create index if not exists zvn_stats_guid_timestamp on zvn_stats (guid, timestamp);\n"
+    "create index if not exists zvn_ping_guid_timestamp on zvn_ping (guid, timestamp);";
+
+const int kBusyTimeoutMs = 60000;
+
+// StateDB objects alive; the library is shut down only with the last one, as
+// shutting it down under an open connection is not allowed. Guarded by the
+// lock.
+int g_liveObjects = 0;
+
+// The UTF-8 form of a text for SQLite's formatted print; a text that cannot be
+// converted is written as an empty text.
+wxCharBuffer Utf8(const wxString& text)
+{
+    // The toolkit writes a lone surrogate as bytes that are not UTF-8 at all;
+    // such a text has no UTF-8 form.
+    const wchar_t* wide = text.wc_str();
+    const size_t length = text.length();
+    bool ascii = true;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto c = static_cast<std::uint32_t>(wide[i]);
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+            return wxCharBuffer("");
+        ascii = ascii && c < 0x80;
+    }
+    if (ascii)
+    {
+        // Plain ASCII is its own UTF-8 form.
+        wxCharBuffer buffer(length);
+        std::copy(wide, wide + length, buffer.data());
+        return buffer;
+    }
+    wxCharBuffer buffer = text.utf8_str();
+    if (buffer.data() == nullptr)
+        return wxCharBuffer("");
+    return buffer;
+}
+
+// Reads text columns into fields. History texts are mostly plain ASCII,
+// which widens without the cost of decoding UTF-8; the widening goes through
+// one buffer kept for all rows, and the value is swapped in, as the toolkit's
+// strings have no move assignment.
+class TextReader
+{
+public:
+    // The column's text (NULL as empty) into the field.
+    void Take(wxSQLite3ResultSet& rows, int column, wxString& field)
+    {
+        int length = 0;
+        const unsigned char* bytes = rows.GetBlob(column, length);
+        wxString value;
+        if (bytes != nullptr && length > 0)
+        {
+            const size_t size = static_cast<size_t>(length);
+            m_wide.resize(size);
+            unsigned char high = 0;
+            for (size_t i = 0; i < size; ++i)
+            {
+                high |= bytes[i];
+                m_wide[i] = bytes[i];
+            }
+            if ((high & 0x80) == 0)
+                value = wxString(m_wide.data(), size);
+            else
+                value = wxString::FromUTF8(reinterpret_cast<const char*>(bytes), size);
+        }
+        field.swap(value);
+    }
+
+private:
+    std::vector<wchar_t> m_wide;
+};
+
+// The tables of the table check's versions.
+bool TablesOfVersionExist(wxSQLite3Database& db, int version)
+{
+    if (version < 1 || version > 4)
+        return false;
+    if (!db.TableExists("zvn_version") || !db.TableExists("zvn_items") || !db.TableExists("zvn_stats"))
+        return false;
+    return version == 1 || db.TableExists("zvn_ping");
+}
+} // namespace
+
+std::recursive_mutex& StateDB::Mutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+StateDB* StateDB::Instance()
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    return CSingleton<StateDB>::Instance();
+}
+
+StateDB::Lock::Lock() : m_lock(Mutex()) {}
+
+StateDB::Lock::~Lock() = default;
+
+StateDB::StateDB()
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    ++g_liveObjects;
+    try
+    {
+        wxSQLite3Database::InitializeSQLite();
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error initialising state database: %d: %s"), e);
+    }
+    try
+    {
+        m_db = new wxSQLite3Database;
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error creating handle for state database: %d: %s"), e);
+        m_db = nullptr;
+    }
+}
+
+StateDB::~StateDB()
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    // From here on no Lock hands out this object; a thread that waited for the
+    // lock finds no object rather than a dying one.
+    if (m_SingletonInstance == this)
+        m_SingletonInstance = nullptr;
+    Close();
+    delete m_db;
+    m_db = nullptr;
+    if (--g_liveObjects == 0)
+    {
+        try
+        {
+            wxSQLite3Database::ShutdownSQLite();
+        }
+        catch (const wxSQLite3Exception& e)
+        {
+            SetError(_("Error shutting down state database: %d: %s"), e);
+            m_available = false;
+        }
+    }
+}
+
+void StateDB::SetError(const wxString& format, const wxSQLite3Exception& e)
+{
+    m_lastError = wxString::Format(format, e.GetErrorCode(), e.GetMessage());
+}
+
+void StateDB::RollbackQuietly()
+{
+    if (m_db == nullptr || !m_db->IsOpen())
+        return;
+    try
+    {
+        if (!m_db->GetAutoCommit())
+            m_db->Rollback();
+    }
+    catch (const wxSQLite3Exception&)
+    {
+        // Closing the connection ends the transaction anyway.
+    }
+}
+
+bool StateDB::Close()
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (m_db != nullptr && m_db->IsOpen())
+    {
+        RollbackQuietly();
+        try
+        {
+            m_db->Close();
+        }
+        catch (const wxSQLite3Exception&)
+        {
+            // The connection is gone either way; the text below says so.
+        }
+    }
+    m_lastError = _("State database is closed.");
+    m_available = false;
+    return true;
+}
+
+bool StateDB::IsAvailable()
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (m_db == nullptr)
+        return false;
+    if (m_available)
+        return true;
+    m_lastError = _("State database is not available (error during initialisation).");
+    return false;
+}
+
+wxString StateDB::GetLastError() const
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    return m_lastError;
+}
+
+void StateDB::ConfigureConnection()
+{
+    m_db->SetBusyTimeout(kBusyTimeoutMs);
+    if (m_afterOpen)
+        m_afterOpen(*m_db);
+}
+
+void StateDB::PrepareFile()
+{
+    // With the write-ahead log a crash never corrupts the file, and with full
+    // synchronisation every finished statement is on the disk, so a crash
+    // loses at most the check being written.
+    try
+    {
+        m_db->ExecuteUpdate("PRAGMA synchronous = FULL;");
+        m_db->SetJournalMode(WXSQLITE_JOURNALMODE_WAL);
+    }
+    catch (const wxSQLite3Exception&)
+    {
+        // A read-only file keeps the mode it has.
+    }
+}
+
+void StateDB::AddIndexes()
+{
+    try
+    {
+        m_db->ExecuteUpdate(kCreateIndexes);
+    }
+    catch (const wxSQLite3Exception&)
+    {
+        // Reads are slower without them, nothing else.
+    }
+}
+
+bool StateDB::Open(const wxString& path, bool checkTables)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (m_db == nullptr)
+        return false;
+    Close();
+    if (path.empty())
+    {
+        m_lastError = wxString::Format(_("Error opening the state database '%s'."), path);
+        return false;
+    }
+    wxFileName name(path);
+    m_path = name.GetFullPath();
+    try
+    {
+        m_db->Open(m_path, wxEmptyString, WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE);
+        ConfigureConnection();
+        const bool valid = CheckTables(4);
+        // Only a file that proved to be a database is switched to the log.
+        PrepareFile();
+        if (valid)
+        {
+            AddIndexes();
+            m_available = true;
+            return true;
+        }
+        m_available = false;
+        return !checkTables;
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        m_lastError = wxString::Format(_("Error opening the state database '%s': %d: %s"), m_path,
+                                       e.GetErrorCode(), e.GetMessage());
+        m_available = false;
+        // Release the file (and any lock on it); nothing was written to it.
+        try
+        {
+            if (m_db->IsOpen())
+                m_db->Close();
+        }
+        catch (const wxSQLite3Exception&)
+        {
+        }
+        return false;
+    }
+}
+
+bool StateDB::CheckTables(int version)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (m_db == nullptr)
+        return false;
+    // An error of the wrapper reaches the caller, which reports it as its own.
+    if (TablesOfVersionExist(*m_db, version) && GetVersion() == version)
+        return true;
+    m_lastError = _("State database is incomplete or contains invalid tables.");
+    return false;
+}
+
+int StateDB::GetVersion()
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (m_db == nullptr)
+        return -1;
+    try
+    {
+        // A result set rather than a whole table: the wrapper's table query
+        // leaks SQLite's error text when the table is missing.
+        wxSQLite3ResultSet rows = m_db->ExecuteQuery("select version from zvn_version;");
+        return rows.NextRow() ? rows.GetInt(0, 0) : 0;
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error accessing version from version table: %d: %s"), e);
+        return 0;
+    }
+}
+
+bool StateDB::RunScript(const char* script, const wxString& failureFormat)
+{
+    m_available = false;
+    try
+    {
+        // One transaction: a failure leaves the file exactly as it was.
+        m_db->Begin(WXSQLITE_TRANSACTION_IMMEDIATE);
+        if (m_db->ExecuteUpdate(script) < 1)
+        {
+            RollbackQuietly();
+            return false;
+        }
+        m_db->Commit();
+        m_available = true;
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        RollbackQuietly();
+        SetError(failureFormat, e);
+        m_available = false;
+    }
+    return m_available;
+}
+
+bool StateDB::RunUpgrade(int fromVersion, const char* script, const wxString& failureFormat)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (m_db == nullptr)
+        return false;
+    try
+    {
+        if (!CheckTables(fromVersion))
+            return false;
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(failureFormat, e);
+        m_available = false;
+        return false;
+    }
+    return RunScript(script, failureFormat);
+}
+
+bool StateDB::UpgradeToVersion2()
+{
+    return RunUpgrade(1, kUpgradeToVersion2, _("Error updating tables of the state database from V1 to V2: %d: %s"));
+}
+
+bool StateDB::UpgradeToVersion3()
+{
+    return RunUpgrade(2, kUpgradeToVersion3, _("Error updating tables of the state database from V2 to V3: %d: %s"));
+}
+
+bool StateDB::UpgradeToVersion4()
+{
+    return RunUpgrade(3, kUpgradeToVersion4, _("Error updating tables of the state database from V3 to V4: %d: %s"));
+}
+
+bool StateDB::Initialise(const wxString& path)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (m_db == nullptr)
+        return false;
+    if (!Open(path, false))
+    {
+        m_lastError = wxString::Format(_("Error opening the state database '%s' for initialisation."), path);
+        return false;
+    }
+    const wxString createFailure = _("Error initialising tables of the state database: %d: %s");
+    try
+    {
+        for (int from = 1; from <= 3; ++from)
+        {
+            if (!CheckTables(from))
+                continue;
+            // A file of an older version goes up one version per step. When a
+            // step fails, the file stays at the version before it and keeps
+            // that step's reason: creating the tables cannot succeed on it.
+            if (from <= 1 && !UpgradeToVersion2())
+                return false;
+            if (from <= 2 && !UpgradeToVersion3())
+                return false;
+            if (!UpgradeToVersion4())
+                return false;
+            AddIndexes();
+            return true;
+        }
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(createFailure, e);
+        m_available = false;
+        return false;
+    }
+    if (RunScript(kCreateTables, createFailure))
+        AddIndexes();
+    return m_available;
+}
+
+bool StateDB::GetSQLiteVersion(wxString& version)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (!IsAvailable())
+        return false;
+    version = wxString::Format("%s (%s)", wxSQLite3Database::GetVersion(), wxSQLite3Database::GetWrapperVersion());
+    return true;
+}
+
+bool StateDB::AddOrUpdateItem(StateEntry entry)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (!IsAvailable())
+        return false;
+    const wxCharBuffer guid = Utf8(entry.guid);
+    const wxCharBuffer address = Utf8(entry.address);
+    const wxCharBuffer description = Utf8(entry.description);
+    wxSQLite3StatementBuffer sql;
+    bool exists = false;
+    try
+    {
+        sql.Format("select guid,address,description from zvn_items where guid = %Q;", guid.data());
+        wxSQLite3ResultSet rows = m_db->ExecuteQuery(sql);
+        exists = rows.NextRow();
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error accessing GUIDs in the item table: %d: %s"), e);
+        return false;
+    }
+    if (!exists)
+    {
+        try
+        {
+            sql.Format("insert into zvn_items (guid,address,description) values (%Q,%Q,%Q);", guid.data(),
+                       address.data(), description.data());
+            m_db->ExecuteUpdate(sql);
+        }
+        catch (const wxSQLite3Exception& e)
+        {
+            SetError(_("Error inserting item into the item table: %d: %s"), e);
+            return false;
+        }
+        return true;
+    }
+    try
+    {
+        sql.Format("update zvn_items set address = %Q, description = %Q where guid = %Q;", address.data(),
+                   description.data(), guid.data());
+        m_db->ExecuteUpdate(sql);
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error updating item in the item table: %d: %s"), e);
+        return false;
+    }
+    return true;
+}
+
+bool StateDB::AddContentEntry(const StateEntry& entry)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (m_db == nullptr)
+        return false;
+    if (!AddOrUpdateItem(entry))
+        return false;
+    try
+    {
+        wxSQLite3StatementBuffer sql;
+        sql.Format("insert into zvn_stats (guid,timestamp,result,checksum,size,content) values (%Q,%Q,%d,%lu,%lu,%Q);",
+                   Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.result,
+                   static_cast<unsigned long>(entry.checksum), static_cast<unsigned long>(entry.size),
+                   Utf8(entry.content).data());
+        m_db->ExecuteUpdate(sql);
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error inserting state into the stats table: %d: %s"), e);
+        return false;
+    }
+    return true;
+}
+
+bool StateDB::AddPingEntry(const StateEntry& entry)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (m_db == nullptr)
+        return false;
+    if (!AddOrUpdateItem(entry))
+        return false;
+    try
+    {
+        wxSQLite3StatementBuffer sql;
+        sql.Format("insert into zvn_ping (guid,timestamp,ping_result,ping_resp,ping_ip) values (%Q,%Q,%d,%lu,%Q);",
+                   Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.ping_result,
+                   static_cast<unsigned long>(entry.ping_resp), Utf8(entry.ping_ip).data());
+        m_db->ExecuteUpdate(sql);
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error inserting state into the ping table: %d: %s"), e);
+        return false;
+    }
+    return true;
+}
+
+bool StateDB::GetGuids(wxArrayString& guids)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (!IsAvailable())
+        return false;
+    try
+    {
+        wxSQLite3ResultSet rows = m_db->ExecuteQuery("select guid from zvn_items order by guid;");
+        while (rows.NextRow())
+            guids.Add(rows.GetString(0, wxEmptyString));
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error accessing GUIDs in the item table: %d: %s"), e);
+        guids.Clear();
+        return false;
+    }
+    return true;
+}
+
+bool StateDB::GetItemInfo(const wxString& guid, wxString& address, wxString& description)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (!IsAvailable())
+        return false;
+    try
+    {
+        wxSQLite3StatementBuffer sql;
+        sql.Format("select address,description from zvn_items where guid = %Q;", Utf8(guid).data());
+        wxSQLite3ResultSet rows = m_db->ExecuteQuery(sql);
+        if (rows.NextRow())
+        {
+            address = rows.GetString(0, wxEmptyString);
+            description = rows.GetString(1, wxEmptyString);
+        }
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error accessing address and description from items table: %d: %s"), e);
+        address.clear();
+        description.clear();
+        return false;
+    }
+    return true;
+}
+
+bool StateDB::GetContentEntries(const wxString& guid, StateEntryList& entries)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (!IsAvailable())
+        return false;
+    try
+    {
+        const wxCharBuffer key = Utf8(guid);
+        wxSQLite3StatementBuffer sql;
+        // The entries cannot be moved, only copied: room for all at once
+        // saves copying them over and over while the list grows.
+        sql.Format("select count(*) from zvn_stats where guid = %Q;", key.data());
+        entries.reserve(entries.size() + static_cast<size_t>(m_db->ExecuteScalar(sql)));
+        sql.Format("select timestamp,result,checksum,size,content from zvn_stats where guid = %Q order by timestamp;",
+                   key.data());
+        wxSQLite3ResultSet rows = m_db->ExecuteQuery(sql);
+        TextReader text;
+        while (rows.NextRow())
+        {
+            entries.emplace_back();
+            StateEntry& entry = entries.back();
+            text.Take(rows, 0, entry.timestamp);
+            entry.result = rows.GetInt(1, 0);
+            // Stored below 2^32; the low 32 bits give the value back.
+            entry.checksum = static_cast<std::uint32_t>(rows.GetInt(2, 0));
+            entry.size = static_cast<std::uint32_t>(rows.GetInt(3, 0));
+            text.Take(rows, 4, entry.content);
+        }
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error accessing states from stats table: %d: %s"), e);
+        entries.clear();
+        return false;
+    }
+    return true;
+}
+
+bool StateDB::GetPingEntries(const wxString& guid, StateEntryList& entries)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (!IsAvailable())
+        return false;
+    try
+    {
+        const wxCharBuffer key = Utf8(guid);
+        wxSQLite3StatementBuffer sql;
+        sql.Format("select count(*) from zvn_ping where guid = %Q;", key.data());
+        entries.reserve(entries.size() + static_cast<size_t>(m_db->ExecuteScalar(sql)));
+        sql.Format("select timestamp,ping_result,ping_resp,ping_ip from zvn_ping where guid = %Q order by timestamp;",
+                   key.data());
+        wxSQLite3ResultSet rows = m_db->ExecuteQuery(sql);
+        TextReader text;
+        while (rows.NextRow())
+        {
+            entries.emplace_back();
+            StateEntry& entry = entries.back();
+            text.Take(rows, 0, entry.timestamp);
+            entry.ping_result = rows.GetInt(1, 0);
+            entry.ping_resp = static_cast<std::uint32_t>(rows.GetInt(2, 0));
+            text.Take(rows, 3, entry.ping_ip);
+        }
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error accessing states from ping table: %d: %s"), e);
+        entries.clear();
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
+int CountRows(wxSQLite3Database& db, const char* sql)
+{
+    wxSQLite3ResultSet rows = db.ExecuteQuery(sql);
+    return rows.NextRow() ? rows.GetInt(0, 0) : 0;
+}
+
+// The first non-empty and the last time stamp of a query ordered by time.
+void OldestAndYoungest(wxSQLite3Database& db, const char* sql, wxString& oldest, wxString& youngest)
+{
+    wxSQLite3ResultSet rows = db.ExecuteQuery(sql);
+    while (rows.NextRow())
+    {
+        youngest = rows.GetString(0, wxEmptyString);
+        if (oldest.empty())
+            oldest = youngest;
+    }
+}
+} // namespace
+
+bool StateDB::GetStatistics(wxString& text, bool multiLine)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (!IsAvailable())
+        return false;
+    int items = 0, checks = 0, pings = 0;
+    wxString oldestCheck, youngestCheck, oldestPing, youngestPing;
+    wxString failure;
+    try
+    {
+        failure = _("Error counting items from items table: %d: %s");
+        items = CountRows(*m_db, "select count(*) from zvn_items;");
+        failure = _("Error counting items from stats table: %d: %s");
+        checks = CountRows(*m_db, "select count(*) from zvn_stats;");
+        failure = _("Error filtering items from stats table: %d: %s");
+        OldestAndYoungest(*m_db, "select timestamp from zvn_stats order by timestamp;", oldestCheck, youngestCheck);
+        failure = _("Error counting items from ping table: %d: %s");
+        pings = CountRows(*m_db, "select count(*) from zvn_ping;");
+        failure = _("Error filtering items from ping table: %d: %s");
+        OldestAndYoungest(*m_db, "select timestamp from zvn_ping order by timestamp;", oldestPing, youngestPing);
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(failure, e);
+        return false;
+    }
+    text = wxString::Format(_("Total amount of items/checks/pings: %d/%d/%d.\n"), items, checks, pings);
+    oldestCheck.Trim(true);
+    youngestCheck.Trim(true);
+    if (!oldestCheck.empty() && !youngestCheck.empty())
+        text += wxString::Format(_("Oldest/youngest time stamp checks: %s/%s.\n"), oldestCheck, youngestCheck);
+    oldestPing.Trim(true);
+    youngestPing.Trim(true);
+    if (!oldestPing.empty() && !youngestPing.empty())
+        text += wxString::Format(_("Oldest/youngest time stamp pings: %s/%s.\n"), oldestPing, youngestPing);
+    if (!multiLine)
+        text.Replace("\n", " ");
+    return true;
+}
+
+bool StateDB::DeleteEntriesUntil(const wxDateTime& until)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (!IsAvailable())
+        return false;
+    if (!until.IsValid())
+        return false;
+    const wxCharBuffer limit = Utf8(until.Format("%Y-%m-%d %H:%M:%S"));
+    wxSQLite3StatementBuffer sql;
+    try
+    {
+        sql.Format("delete from zvn_stats where timestamp between '1900-01-01 00:00:00' and %Q", limit.data());
+        m_db->ExecuteUpdate(sql);
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error cleaning items from stats table: %d: %s"), e);
+        return false;
+    }
+    try
+    {
+        sql.Format("delete from zvn_ping where timestamp between '1900-01-01 00:00:00' and %Q", limit.data());
+        m_db->ExecuteUpdate(sql);
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error cleaning items from ping table: %d: %s"), e);
+        return false;
+    }
+    return true;
+}
+
+bool StateDB::DeleteItem(const wxString& guid)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (!IsAvailable())
+        return false;
+    try
+    {
+        wxSQLite3StatementBuffer sql;
+        sql.Format("delete from zvn_items where guid = %Q;", Utf8(guid).data());
+        m_db->ExecuteUpdate(sql);
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error deleting item from item table: %d: %s"), e);
+        return false;
+    }
+    return true;
+}
+
+StateDB::Batch::Batch(StateDB& db) : m_lock(Mutex()), m_db(db)
+{
+    if (!m_db.IsAvailable())
+        return;
+    try
+    {
+        m_db.m_db->Begin(WXSQLITE_TRANSACTION_IMMEDIATE);
+        m_active = true;
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        m_db.SetError(_("Error starting a batch of the state database: %d: %s"), e);
+    }
+}
+
+StateDB::Batch::~Batch()
+{
+    if (m_active)
+        m_db.RollbackQuietly();
+}
+
+bool StateDB::Batch::Commit()
+{
+    if (!m_active)
+        return false;
+    m_active = false;
+    if (m_db.m_db == nullptr || !m_db.m_db->IsOpen() || m_db.m_db->GetAutoCommit())
+    {
+        // SQLite ended the transaction itself after a failed record.
+        m_db.m_lastError = _("A batch of the state database was rolled back after an error.");
+        return false;
+    }
+    try
+    {
+        m_db.m_db->Commit();
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        m_db.SetError(_("Error committing a batch of the state database: %d: %s"), e);
+        m_db.RollbackQuietly();
+        return false;
+    }
+    return true;
+}
