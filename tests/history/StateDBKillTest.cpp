@@ -1,52 +1,15 @@
 // A writer killed at any moment, even while it creates the tables, leaves a
 // sound file that holds every record it reported stored (all but at most the
 // one being written).
-#include <csignal>
 #include <random>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 
+#include "ChildProcess.h"
 #include "HistoryTestSupport.h"
 
-extern char** environ;
-
-namespace
-{
-pid_t StartWriter(const wxString& file, int& readFd)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::string path(file.utf8_str());
-    char* argv[] = {const_cast<char*>(ZVN_STATE_WRITER), path.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, ZVN_STATE_WRITER, &actions, nullptr, argv, environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    readFd = fds[0];
-    return pid;
-}
-
-// Reads lines until `rounds` were seen or the pipe ends; returns the count.
-long ReadRounds(int fd, long rounds)
-{
-    long seen = 0;
-    char ch;
-    while (seen < rounds && ::read(fd, &ch, 1) == 1)
-        if (ch == '\n')
-            ++seen;
-    return seen;
-}
-} // namespace
 
 class StateDBKillTest : public HistoryTest
 {
@@ -59,9 +22,8 @@ TEST_F(StateDBKillTest, KilledWriterLeavesASoundFile)
     for (int attempt = 0; attempt < 12; ++attempt)
     {
         SCOPED_TRACE(attempt);
-        int fd = -1;
-        const pid_t pid = StartWriter(DbPath(), fd);
-        ASSERT_GT(pid, 0);
+        ChildProcess writer;
+        ASSERT_TRUE(writer.Start(ZVN_STATE_WRITER, {std::string(DbPath().utf8_str())}));
         long seen = 0;
         if (attempt % 3 == 0)
         {
@@ -70,15 +32,12 @@ TEST_F(StateDBKillTest, KilledWriterLeavesASoundFile)
         }
         else
         {
-            seen = ReadRounds(fd, 1 + attempt % 4);
+            seen = writer.ReadLines(1 + attempt % 4);
             ASSERT_EQ(1 + attempt % 4, seen);
             ::usleep(std::uniform_int_distribution<unsigned>(0, 30000)(random));
         }
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        seen += ReadRounds(fd, 1L << 30);
-        ::close(fd);
+        writer.Kill();
+        seen += writer.ReadLines(1L << 30);
         reported += seen;
 
         if (!wxFileExists(DbPath()))

@@ -1,61 +1,21 @@
 // A save of the item list interrupted by a killed process leaves the old or
 // the new file, whole, never a truncated one that would load nothing.
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <random>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <chrono>
-#include <unistd.h>
 
+#include "ChildProcess.h"
 #include "ConfigManager.h"
 #include "ItemFixtures.h"
 
-extern char** environ;
-
 namespace
 {
-// Starts the writer and returns its pid and the read end of its stdout.
-pid_t StartWriter(const wxString& folder, const wxString& file, int& readFd)
-{
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::string dir(folder.utf8_str());
-    std::string path(file.utf8_str());
-    char* argv[] = {const_cast<char*>(ZVN_ITEMS_WRITER), dir.data(), path.data(), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, ZVN_ITEMS_WRITER, &actions, nullptr, argv, environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    readFd = fds[0];
-    return pid;
-}
-
 // The size of the file, -1 when there is none.
 long long SizeOf(const wxString& file)
 {
     struct stat st;
     return ::stat(file.utf8_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
-// Reads the writer's output until it reports `rounds` rounds.
-bool WaitForRounds(int fd, int rounds)
-{
-    int seen = 0;
-    char ch;
-    while (seen < rounds && ::read(fd, &ch, 1) == 1)
-        if (ch == '\n')
-            ++seen;
-    return seen == rounds;
 }
 } // namespace
 
@@ -76,13 +36,12 @@ TEST_F(ItemListKillTest, KilledWriterLeavesAFileThatLoads)
     int partialSeen = 0;
     for (int attempt = 0; attempt < 5; ++attempt)
     {
-        int fd = -1;
-        const pid_t pid = StartWriter(folder, file, fd);
-        ASSERT_GT(pid, 0);
-        ASSERT_TRUE(WaitForRounds(fd, 1));
+        ChildProcess writer;
+        ASSERT_TRUE(writer.Start(ZVN_ITEMS_WRITER, {std::string(folder.utf8_str()), std::string(file.utf8_str())}));
+        ASSERT_EQ(1, writer.ReadLines(1));
         const long long whole = SizeOf(file);
         ASSERT_GT(whole, 1000000);
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        writer.SetNonBlocking();
         using Clock = std::chrono::steady_clock;
         const auto delay = std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 250)(random));
         const auto giveUp = Clock::now() + std::chrono::seconds(20);
@@ -94,16 +53,10 @@ TEST_F(ItemListKillTest, KilledWriterLeavesAFileThatLoads)
                 ++partialSeen;
                 break;
             }
-            char buffer[64];
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0 && std::memchr(buffer, '\n', static_cast<size_t>(n)) != nullptr &&
-                killAt == Clock::time_point::max())
+            if (writer.ReadSomeLine() && killAt == Clock::time_point::max())
                 killAt = Clock::now() + delay; // a round was watched whole
         }
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ::close(fd);
+        writer.Kill();
 
         std::unique_ptr<ConfigManager> list = MakeList();
         ASSERT_TRUE(list->LoadConfig(file)) << "attempt " << attempt;
