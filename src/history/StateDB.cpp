@@ -614,7 +614,11 @@ bool StateDB::GetItemInfo(const wxString& guid, wxString& address, wxString& des
     return true;
 }
 
-bool StateDB::GetContentEntries(const wxString& guid, StateEntryList& entries)
+// Reads the rows of one item from `table`, oldest first, appending one entry
+// per row; `readRow` fills an entry from the selected `columns`.
+template <typename RowReader>
+bool StateDB::ReadEntries(const char* table, const char* columns, const wxString& guid,
+                          const wxString& failureFormat, StateEntryList& entries, RowReader readRow)
 {
     std::lock_guard<std::recursive_mutex> lock(Mutex());
     if (!IsAvailable())
@@ -625,65 +629,50 @@ bool StateDB::GetContentEntries(const wxString& guid, StateEntryList& entries)
         wxSQLite3StatementBuffer sql;
         // The entries cannot be moved, only copied: room for all at once
         // saves copying them over and over while the list grows.
-        sql.Format("select count(*) from zvn_stats where guid = %Q;", key.data());
+        sql.Format("select count(*) from %s where guid = %Q;", table, key.data());
         entries.reserve(entries.size() + static_cast<size_t>(m_db->ExecuteScalar(sql)));
-        sql.Format("select timestamp,result,checksum,size,content from zvn_stats where guid = %Q order by timestamp;",
-                   key.data());
+        sql.Format("select %s from %s where guid = %Q order by timestamp;", columns, table, key.data());
         wxSQLite3ResultSet rows = m_db->ExecuteQuery(sql);
         TextReader text;
         while (rows.NextRow())
         {
             entries.emplace_back();
-            StateEntry& entry = entries.back();
-            text.Take(rows, 0, entry.timestamp);
-            entry.result = rows.GetInt(1, 0);
-            // Stored below 2^32; the low 32 bits give the value back.
-            entry.checksum = static_cast<std::uint32_t>(rows.GetInt(2, 0));
-            entry.size = static_cast<std::uint32_t>(rows.GetInt(3, 0));
-            text.Take(rows, 4, entry.content);
+            readRow(rows, text, entries.back());
         }
     }
     catch (const wxSQLite3Exception& e)
     {
-        SetError(_("Error accessing states from stats table: %d: %s"), e);
+        SetError(failureFormat, e);
         entries.clear();
         return false;
     }
     return true;
 }
 
+bool StateDB::GetContentEntries(const wxString& guid, StateEntryList& entries)
+{
+    return ReadEntries("zvn_stats", "timestamp,result,checksum,size,content", guid,
+                       _("Error accessing states from stats table: %d: %s"), entries,
+                       [](wxSQLite3ResultSet& rows, TextReader& text, StateEntry& entry) {
+                           text.Take(rows, 0, entry.timestamp);
+                           entry.result = rows.GetInt(1, 0);
+                           // Stored below 2^32; the low 32 bits give the value back.
+                           entry.checksum = static_cast<std::uint32_t>(rows.GetInt(2, 0));
+                           entry.size = static_cast<std::uint32_t>(rows.GetInt(3, 0));
+                           text.Take(rows, 4, entry.content);
+                       });
+}
+
 bool StateDB::GetPingEntries(const wxString& guid, StateEntryList& entries)
 {
-    std::lock_guard<std::recursive_mutex> lock(Mutex());
-    if (!IsAvailable())
-        return false;
-    try
-    {
-        const wxCharBuffer key = Utf8(guid);
-        wxSQLite3StatementBuffer sql;
-        sql.Format("select count(*) from zvn_ping where guid = %Q;", key.data());
-        entries.reserve(entries.size() + static_cast<size_t>(m_db->ExecuteScalar(sql)));
-        sql.Format("select timestamp,ping_result,ping_resp,ping_ip from zvn_ping where guid = %Q order by timestamp;",
-                   key.data());
-        wxSQLite3ResultSet rows = m_db->ExecuteQuery(sql);
-        TextReader text;
-        while (rows.NextRow())
-        {
-            entries.emplace_back();
-            StateEntry& entry = entries.back();
-            text.Take(rows, 0, entry.timestamp);
-            entry.ping_result = rows.GetInt(1, 0);
-            entry.ping_resp = static_cast<std::uint32_t>(rows.GetInt(2, 0));
-            text.Take(rows, 3, entry.ping_ip);
-        }
-    }
-    catch (const wxSQLite3Exception& e)
-    {
-        SetError(_("Error accessing states from ping table: %d: %s"), e);
-        entries.clear();
-        return false;
-    }
-    return true;
+    return ReadEntries("zvn_ping", "timestamp,ping_result,ping_resp,ping_ip", guid,
+                       _("Error accessing states from ping table: %d: %s"), entries,
+                       [](wxSQLite3ResultSet& rows, TextReader& text, StateEntry& entry) {
+                           text.Take(rows, 0, entry.timestamp);
+                           entry.ping_result = rows.GetInt(1, 0);
+                           entry.ping_resp = static_cast<std::uint32_t>(rows.GetInt(2, 0));
+                           text.Take(rows, 3, entry.ping_ip);
+                       });
 }
 
 namespace

@@ -130,6 +130,9 @@ private:
     void AddIndexes();
     void SetError(const wxString& format, const wxSQLite3Exception& e);
     void RollbackQuietly();
+    template <typename RowReader>
+    bool ReadEntries(const char* table, const char* columns, const wxString& guid,
+                     const wxString& failureFormat, StateEntryList& entries, RowReader readRow);
 
     wxString m_path;
     wxSQLite3Database* m_db = nullptr;

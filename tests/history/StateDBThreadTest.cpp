@@ -42,6 +42,8 @@ TEST_F(StateDBThreadTest, EachThreadReadsTheErrorOfItsOwnCall)
     const wxString openError = "Error opening the state database ''.";
     const wxString readError = "State database is not available (error during initialisation).";
     std::atomic<int> wrong{0};
+    // The database is in its failed state before the other thread first looks.
+    EXPECT_FALSE(StateDB::Lock()->Open("", true));
     std::thread worker([&] {
         for (int i = 0; i < 3000; ++i)
         {
