@@ -3,11 +3,36 @@
 #include <vector>
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 namespace
 {
+bool IsExecutableFile(const wxString& path)
+{
+    return wxFileName::FileExists(path) && wxFileName::IsFileExecutable(path);
+}
+
+// The toolkit's asynchronous launcher reports a started process even when the
+// program does not exist (the exec fails in the child after the fork), so the
+// program is looked for first, as exec would: a name with a slash as it
+// stands, any other name along PATH.
+bool ProgramFound(const wxString& program)
+{
+    if (program.empty())
+        return false;
+    if (program.find('/') != wxString::npos)
+        return IsExecutableFile(program);
+    wxString path;
+    if (!wxGetEnv("PATH", &path))
+        return true; // exec's built-in search path: let it try
+    for (const wxString& folder : wxSplit(path, ':', '\0'))
+        if (IsExecutableFile((folder.empty() ? wxString(".") : folder) + "/" + program))
+            return true;
+    return false;
+}
+
 class ToolkitDesktopServices : public DesktopServices
 {
 public:
@@ -35,7 +60,7 @@ public:
 
     long Execute(const wxArrayString& argv, int flags) override
     {
-        if (argv.empty())
+        if (argv.empty() || !ProgramFound(argv[0]))
             return 0;
         std::vector<const wchar_t*> args;
         args.reserve(argv.size() + 1);

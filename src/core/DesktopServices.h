@@ -38,7 +38,9 @@ public:
     virtual int ShowMessage(const wxString& message, const wxString& caption, long style, wxWindow* parent) = 0;
     virtual bool LaunchDefaultBrowser(const wxString& url) = 0;
     // Starts a program from an argument vector (no shell); returns what
-    // wxExecute returns (a process id when asynchronous, 0 on failure).
+    // wxExecute returns (a process id when asynchronous, 0 on failure), and 0
+    // without starting anything when the program is not an executable file
+    // (a name without a slash is looked for along PATH).
     virtual long Execute(const wxArrayString& argv, int flags) = 0;
 
     // GUI thread. The installed services, or the toolkit's.

@@ -1,0 +1,30 @@
+#include "AddressVerification.h"
+
+#include <wx/intl.h>
+
+#include "CurlManager.h"
+#include "DownloadRequest.h"
+
+bool VerifyAddress(const DownloadRequest& request, wxString& reason)
+{
+    wxString address = request.address;
+    address.Trim(true).Trim(false);
+
+    const unsigned handle = CurlManager::kVerifyHandle;
+    CurlManager* curl = CurlManager::Instance();
+    wxString error = _("Unknown error.");
+    bool verified = false;
+    if (curl->AreHandlesValid())
+    {
+        verified = curl->GetContent(handle, request);
+        if (!verified)
+            error = curl->GetStatusText(handle);
+    }
+    else
+    {
+        error = curl->GetStatusText(handle);
+    }
+
+    reason = wxString::Format(_("Address: '%s'\nError: '%s'"), address, error);
+    return verified;
+}

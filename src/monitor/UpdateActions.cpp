@@ -1,0 +1,228 @@
+#include "UpdateActions.h"
+
+#include <wx/arrstr.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "AppConfigManager.h"
+#include "CommandPlaceholders.h"
+#include "ConfigItem.h"
+#include "ConfigManager.h"
+#include "DesktopServices.h"
+#include "LogManager.h"
+#include "SoundPlayer.h"
+
+namespace
+{
+enum class Source
+{
+    None,
+    Item,
+    Global
+};
+
+Source SourceOf(int trigger)
+{
+    if (trigger < ACTION_TRIGGER_ITEM_EVERY_UPDATE || trigger > ACTION_TRIGGER_GLOBAL_STATE_CHANGE)
+        return Source::None;
+    return trigger % 2 == 1 ? Source::Item : Source::Global;
+}
+
+wxString TrimmedRight(wxString text)
+{
+    text.Trim(true);
+    return text;
+}
+
+// The command line of the registered tool the text names (by ID or by its
+// command line); empty when no tool matches.
+wxString ToolCommandLine(const wxString& text)
+{
+    wxString line;
+    if (!AppConfigManager::Instance()->FindToolCommand(text, line))
+        return wxString();
+    return TrimmedRight(line);
+}
+
+// Whether the trigger's condition holds after a content check.
+bool ConditionHolds(int trigger, const ConfigItem& item, bool updated, bool stateChanged)
+{
+    switch (trigger)
+    {
+    case ACTION_TRIGGER_ITEM_EVERY_UPDATE:
+    case ACTION_TRIGGER_GLOBAL_EVERY_UPDATE:
+        return updated;
+    case ACTION_TRIGGER_ITEM_ONCE:
+    case ACTION_TRIGGER_GLOBAL_ONCE:
+        return IsItemChangedIf(updated, item, false);
+    case ACTION_TRIGGER_ITEM_INITIAL_ONCE:
+    case ACTION_TRIGGER_GLOBAL_INITIAL_ONCE:
+        return IsItemChangedIf(updated, item, true);
+    case ACTION_TRIGGER_ITEM_STATE_CHANGE:
+    case ACTION_TRIGGER_GLOBAL_STATE_CHANGE:
+        return stateChanged;
+    default:
+        return false;
+    }
+}
+
+// The vector as a command line for the log: arguments that are empty or hold
+// blanks, quotes or backslashes are quoted so that the line reads back as the
+// same vector.
+wxString CommandLineText(const wxArrayString& argv)
+{
+    wxString text;
+    for (const wxString& arg : argv)
+    {
+        if (!text.empty())
+            text += ' ';
+        if (!arg.empty() && arg.find_first_of(" \t\r\n\"'\\") == wxString::npos)
+        {
+            text += arg;
+            continue;
+        }
+        text += '"';
+        for (const wxUniChar c : arg)
+        {
+            if (c == '"' || c == '\\')
+                text += '\\';
+            text += c;
+        }
+        text += '"';
+    }
+    return text;
+}
+
+// Expands the command line for the item and starts it without waiting; logs
+// the failure with the expanded line.
+bool StartCommand(const ConfigItem& item, const wxString& guid, const wxString& commandLine,
+                  const wxString& failureFormat)
+{
+    AppConfigManager* settings = AppConfigManager::Instance();
+    const wxArrayString argv = ExpandCommandArgs(item, commandLine, settings->GetTempDir());
+    int flags = wxEXEC_ASYNC;
+    if (settings->GetToolsHideConsole())
+        flags |= wxEXEC_HIDE_CONSOLE;
+    long pid = 0;
+    if (!argv.empty())
+    {
+        // The failure is logged below; the toolkit must not raise a box too.
+        wxLogNull quiet;
+        pid = DesktopServices::Get().Execute(argv, flags);
+    }
+    if (pid > 0)
+        return true;
+    LogManager::Instance()->AddLog(
+        wxString::Format(failureFormat, guid, argv.empty() ? commandLine : CommandLineText(argv)),
+        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    return false;
+}
+} // namespace
+
+bool IsItemChanged(const ConfigItem& item, bool firstValueCounts)
+{
+    const auto textChanged = [firstValueCounts](const wxString& now, const wxString& before)
+    { return now != before && (firstValueCounts || !before.empty()); };
+    if (textChanged(item.header_date, item.prev_header_date) ||
+        textChanged(item.header_size, item.prev_header_size))
+        return true;
+    return item.checksum != item.prev_checksum && (firstValueCounts || item.prev_checksum != 0);
+}
+
+bool IsItemChangedIf(bool condition, const ConfigItem& item, bool firstValueCounts)
+{
+    return condition && IsItemChanged(item, firstValueCounts);
+}
+
+bool RunUpdateCommand(const wxString& guid, int mode, bool force, bool stateChanged)
+{
+    ConfigManager* items = ConfigManager::Instance();
+    const ConfigItem item = items->GetItem(guid);
+
+    wxString commandLine;
+    switch (SourceOf(item.cmd_trigger))
+    {
+    case Source::Item:
+        commandLine = ToolCommandLine(TrimmedRight(item.cmd));
+        break;
+    case Source::Global:
+        commandLine = ToolCommandLine(AppConfigManager::Instance()->GetCommand());
+        break;
+    case Source::None:
+        break;
+    }
+    commandLine.Trim(true);
+    if (commandLine.empty())
+        return true;
+
+    if (mode == 1 && !force)
+    {
+        const bool updated = items->HasState(guid, ITEM_STATE_UPDATED);
+        if (!ConditionHolds(item.cmd_trigger, item, updated, stateChanged))
+            return true;
+        // content_contains excludes: no command while the last processed
+        // content holds the text.
+        if (updated && !item.content_contains.empty() && item.content_contains_found)
+            return true;
+    }
+
+    return StartCommand(item, guid, commandLine, "Could not issue command on update for GUID='%s': %s");
+}
+
+bool PlayUpdateSound(const wxString& guid, int mode, bool force, bool stateChanged)
+{
+    ConfigManager* items = ConfigManager::Instance();
+    const ConfigItem item = items->GetItem(guid);
+
+    wxString path;
+    switch (SourceOf(item.snd_trigger))
+    {
+    case Source::Item:
+        path = TrimmedRight(item.snd);
+        break;
+    case Source::Global:
+        path = TrimmedRight(AppConfigManager::Instance()->GetSoundPath());
+        break;
+    case Source::None:
+        break;
+    }
+    if (path.empty())
+        return true;
+
+    // Reported on every call, before the conditions: a configured sound that
+    // is gone should not stay unnoticed until the next update.
+    if (!wxFileName::FileExists(path))
+    {
+        LogManager::Instance()->AddLog(
+            wxString::Format("Sound file to play on update is missing for GUID='%s': %s", guid, path),
+            LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        return false;
+    }
+
+    if (mode == 1 && !force &&
+        !ConditionHolds(item.snd_trigger, item, items->HasState(guid, ITEM_STATE_UPDATED), stateChanged))
+        return true;
+
+    if (!SoundPlayer::Get().PlayWav(path))
+    {
+        LogManager::Instance()->AddLog(
+            wxString::Format("Could not play sound on update for GUID='%s': %s", guid, path),
+            LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        return false;
+    }
+    return true;
+}
+
+bool RunCompareCommand(const wxString& guid)
+{
+    const ConfigItem item = ConfigManager::Instance()->GetItem(guid);
+    const int trigger = item.comp_cmd_trigger;
+    const bool own = trigger == 1 || trigger == 3 || trigger == 5 || trigger == 7;
+    wxString commandLine = own ? ToolCommandLine(TrimmedRight(item.comp_cmd))
+                               : ToolCommandLine(AppConfigManager::Instance()->GetCompCmd());
+    commandLine.Trim(true);
+    if (commandLine.empty())
+        return true;
+    return StartCommand(item, guid, commandLine, "Could not issue compare command for GUID='%s': %s");
+}
