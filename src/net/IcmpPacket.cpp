@@ -65,7 +65,8 @@ uint16_t IcmpChecksum(const uint8_t* data, size_t size)
     return Checksum(data, size, static_cast<size_t>(-1));
 }
 
-void BuildIcmpEchoRequest(uint16_t identifier, uint16_t sequence, size_t payloadSize, std::vector<uint8_t>& packet)
+void BuildIcmpEchoRequest(uint16_t identifier, uint16_t sequence, size_t payloadSize,
+                          std::vector<uint8_t>& packet)
 {
     packet.assign(IcmpEchoRequestSize(payloadSize), 0);
     packet[0] = kIcmpEchoRequest;

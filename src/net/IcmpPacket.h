@@ -32,7 +32,8 @@ uint16_t IcmpChecksum(const uint8_t* data, size_t size);
 // Fills `packet` with the echo request for `identifier` and `sequence`
 // (both most significant byte first), `payloadSize` bytes of 0xFF after the
 // zeroed echo block, and its checksum.
-void BuildIcmpEchoRequest(uint16_t identifier, uint16_t sequence, size_t payloadSize, std::vector<uint8_t>& packet);
+void BuildIcmpEchoRequest(uint16_t identifier, uint16_t sequence, size_t payloadSize,
+                          std::vector<uint8_t>& packet);
 
 struct IcmpPacketInfo
 {

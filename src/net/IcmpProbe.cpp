@@ -1,5 +1,6 @@
 #include "IcmpProbe.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <climits>
@@ -112,7 +113,8 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
     SocketGuard guard(system, fd);
 
     char ipText[16] = "<unknown>";
-    if (target->ai_family == AF_INET && target->ai_addr != nullptr && target->ai_addrlen >= sizeof(sockaddr_in))
+    if (target->ai_family == AF_INET && target->ai_addr != nullptr &&
+        target->ai_addrlen >= sizeof(sockaddr_in))
     {
         const auto* address = reinterpret_cast<const sockaddr_in*>(target->ai_addr);
         inet_ntop(AF_INET, &address->sin_addr, ipText, sizeof ipText);
@@ -124,7 +126,7 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
         SetCallError(result, "fcntl", errno);
         return false;
     }
-    const int ttl = static_cast<int>(request.ttl < INT_MIN ? INT_MIN : request.ttl > INT_MAX ? INT_MAX : request.ttl);
+    const int ttl = static_cast<int>(std::clamp<long>(request.ttl, INT_MIN, INT_MAX));
     if (system.SetTtl(fd, ttl) != 0)
     {
         SetCallError(result, "setsockopt", errno);
@@ -137,8 +139,7 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
     if (request.count == 0)
         return false;
 
-    const size_t payloadSize = static_cast<size_t>(
-        request.packet_size < 0 ? 0 : request.packet_size > kMaxPayloadSize ? kMaxPayloadSize : request.packet_size);
+    const size_t payloadSize = static_cast<size_t>(std::clamp<long>(request.packet_size, 0, kMaxPayloadSize));
     std::vector<uint8_t> packet;
     packet.reserve(IcmpEchoRequestSize(payloadSize));
     std::vector<uint8_t> buffer(IcmpReceiveBufferSize(payloadSize));
@@ -164,11 +165,12 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
         }
         // The time-out text stands only when nothing else was said about the
         // request.
-        auto noteTimeOut = [&]() {
+        auto noteTimeOut = [&]()
+        {
             if (result.log_text.empty())
                 result.log_text = wxString::Format(
-                    _("Request timed out for '%s' ('%s'), sequence=%lu, response=%.2fms, max=%.2fms."), server,
-                    result.ip, static_cast<unsigned long>(sequence), Milliseconds(result.response_us),
+                    _("Request timed out for '%s' ('%s'), sequence=%lu, response=%.2fms, max=%.2fms."),
+                    server, result.ip, static_cast<unsigned long>(sequence), Milliseconds(result.response_us),
                     Milliseconds(request.timeout_us));
         };
         unsigned lastType = kNoPacketType;
@@ -188,8 +190,8 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
 
             if (received == 0)
             {
-                result.log_text = wxString::Format(_("Connection closed unexpected for '%s' ('%s')."), server,
-                                                   result.ip);
+                result.log_text =
+                    wxString::Format(_("Connection closed unexpected for '%s' ('%s')."), server, result.ip);
                 break;
             }
             if (received < 0)
@@ -242,7 +244,8 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
                             _("Received time exceeded error %u for '%s' ('%s'), sequence=%lu, response=%lu, "
                               "max=%.2fms."),
                             unsigned(info.code), server, result.ip, static_cast<unsigned long>(sequence),
-                            static_cast<unsigned long>(result.response_us / 1000), Milliseconds(request.timeout_us));
+                            static_cast<unsigned long>(result.response_us / 1000),
+                            Milliseconds(request.timeout_us));
                         ended = true;
                         break;
                     case IcmpMatch::Unreachable:
@@ -250,17 +253,18 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
                             _("Received destination unreachable error %u for '%s' ('%s'), sequence=%lu, "
                               "response=%lu, max=%.2fms."),
                             unsigned(info.code), server, result.ip, static_cast<unsigned long>(sequence),
-                            static_cast<unsigned long>(result.response_us / 1000), Milliseconds(request.timeout_us));
+                            static_cast<unsigned long>(result.response_us / 1000),
+                            Milliseconds(request.timeout_us));
                         ended = true;
                         break;
                     case IcmpMatch::EchoReply:
                     {
                         const IcmpChecksumCheck check =
                             CheckIcmpChecksum(buffer.data() + info.icmp_offset, info.icmp_size);
-                        const wxString note =
-                            check.matches ? wxString()
-                                          : wxString::Format(_(" (bad checksum: %x != %x)"), unsigned(check.received),
-                                                             unsigned(check.computed));
+                        const wxString note = check.matches ? wxString()
+                                                            : wxString::Format(_(" (bad checksum: %x != %x)"),
+                                                                               unsigned(check.received),
+                                                                               unsigned(check.computed));
                         result.log_text =
                             wxString::Format(_("Received ICMP echo reply from '%s' ('%s'): sequence=%hu, "
                                                "response=%.2fms%s."),

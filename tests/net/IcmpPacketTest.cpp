@@ -85,7 +85,8 @@ struct PacketRow
 TEST(IcmpPacket, ChecksumFollowsRfc1071)
 {
     // The worked example of RFC 1071: sum ddf2, checksum 220d.
-    EXPECT_EQ((Bytes{0x22, 0x0d}), StoredChecksum(IcmpChecksum(Bytes{0x00, 0x01, 0xf2, 0x03, 0xf4, 0xf5, 0xf6, 0xf7}.data(), 8)));
+    EXPECT_EQ((Bytes{0x22, 0x0d}),
+              StoredChecksum(IcmpChecksum(Bytes{0x00, 0x01, 0xf2, 0x03, 0xf4, 0xf5, 0xf6, 0xf7}.data(), 8)));
     // A trailing odd byte counts as the high byte of a zero-padded word.
     EXPECT_EQ((Bytes{0xfe, 0xff}), StoredChecksum(IcmpChecksum(Bytes{0x01}.data(), 1)));
     EXPECT_EQ((Bytes{0xff, 0xff}), StoredChecksum(IcmpChecksum(nullptr, 0)));
@@ -134,8 +135,10 @@ TEST(IcmpPacket, ReceivedPacketsAreCheckedBeforeUse)
         {"empty buffer", {}, false, IcmpMatch::Ignore, 0},
         {"one byte", {0x45}, false, IcmpMatch::Ignore, 0},
         {"IPv4 header cut short", Prefix(reply, 19), false, IcmpMatch::Ignore, 0},
-        {"header length field below 5 words", Ipv4Packet(1, IcmpMessage(0, 0, kId, kSeq), 4), false, IcmpMatch::Ignore, 0},
-        {"header length field 0", Ipv4Packet(1, IcmpMessage(0, 0, kId, kSeq), 5, 0x40), false, IcmpMatch::Ignore, 0},
+        {"header length field below 5 words", Ipv4Packet(1, IcmpMessage(0, 0, kId, kSeq), 4), false,
+         IcmpMatch::Ignore, 0},
+        {"header length field 0", Ipv4Packet(1, IcmpMessage(0, 0, kId, kSeq), 5, 0x40), false,
+         IcmpMatch::Ignore, 0},
         {"not IPv4", Ipv4Packet(1, IcmpMessage(0, 0, kId, kSeq), 5, 0x65), false, IcmpMatch::Ignore, 0},
         {"header length beyond the data", Ipv4Packet(1, IcmpMessage(0, 0, kId, kSeq), 5, 0x4F), false,
          IcmpMatch::Ignore, 0},
@@ -143,31 +146,34 @@ TEST(IcmpPacket, ReceivedPacketsAreCheckedBeforeUse)
         {"ICMP header without its sequence", Prefix(reply, 27), false, IcmpMatch::Ignore, 0},
         {"echo reply, header only", Prefix(reply, 28), true, IcmpMatch::EchoReply, 20},
         {"echo reply", reply, true, IcmpMatch::EchoReply, 20},
-        {"echo reply behind IP options", Ipv4Packet(1, replyMessage, 6),
-         true, IcmpMatch::EchoReply, 24},
-        {"echo reply behind the longest header", Ipv4Packet(1, replyMessage, 15), true,
-         IcmpMatch::EchoReply, 60},
-        {"another prober's reply", Ipv4Packet(1, IcmpMessage(0, 0, 0x4321, kSeq)), true, IcmpMatch::WrongId, 20},
+        {"echo reply behind IP options", Ipv4Packet(1, replyMessage, 6), true, IcmpMatch::EchoReply, 24},
+        {"echo reply behind the longest header", Ipv4Packet(1, replyMessage, 15), true, IcmpMatch::EchoReply,
+         60},
+        {"another prober's reply", Ipv4Packet(1, IcmpMessage(0, 0, 0x4321, kSeq)), true, IcmpMatch::WrongId,
+         20},
         {"reply to an earlier request", Ipv4Packet(1, IcmpMessage(0, 0, kId, kSeq - 1)), true,
          IcmpMatch::WrongSequence, 20},
         {"our own request seen on the loopback", Ipv4Packet(1, request), true, IcmpMatch::Ignore, 20},
         {"another prober's request", Ipv4Packet(1, otherRequest), true, IcmpMatch::WrongId, 20},
-        {"time exceeded quoting our request", IcmpErrorAbout(11, 0, request), true, IcmpMatch::TimeExceeded, 20},
+        {"time exceeded quoting our request", IcmpErrorAbout(11, 0, request), true, IcmpMatch::TimeExceeded,
+         20},
         {"time exceeded quoting the whole request", IcmpErrorAbout(11, 1, request, request.size()), true,
          IcmpMatch::TimeExceeded, 20},
         {"unreachable quoting our request", IcmpErrorAbout(3, 1, request), true, IcmpMatch::Unreachable, 20},
-        {"error header bytes look like ours, quoted request is not", IcmpErrorAbout(11, 0, otherRequest, 8, 1,
-         (uint32_t(kId) << 16) | kSeq), true, IcmpMatch::WrongId, 20},
+        {"error header bytes look like ours, quoted request is not",
+         IcmpErrorAbout(11, 0, otherRequest, 8, 1, (uint32_t(kId) << 16) | kSeq), true, IcmpMatch::WrongId,
+         20},
         {"error about an earlier request", IcmpErrorAbout(3, 0, OurRequest(kId, kSeq - 1)), true,
          IcmpMatch::WrongSequence, 20},
-        {"error quoting only 4 bytes of the request", IcmpErrorAbout(11, 0, request, 4), true, IcmpMatch::Ignore, 20},
+        {"error quoting only 4 bytes of the request", IcmpErrorAbout(11, 0, request, 4), true,
+         IcmpMatch::Ignore, 20},
         {"error quoting a cut IPv4 header", Prefix(IcmpErrorAbout(11, 0, request), 20 + 8 + 12), true,
          IcmpMatch::Ignore, 20},
         {"error quoting a UDP datagram", IcmpErrorAbout(3, 3, udp, 8, 17), true, IcmpMatch::Ignore, 20},
-        {"error quoting an echo reply", IcmpErrorAbout(3, 3, replyMessage),
-         true, IcmpMatch::Ignore, 20},
+        {"error quoting an echo reply", IcmpErrorAbout(3, 3, replyMessage), true, IcmpMatch::Ignore, 20},
         {"error without a quote", Ipv4Packet(1, IcmpMessage(11, 0, kId, kSeq)), true, IcmpMatch::Ignore, 20},
-        {"other type with our numbers", Ipv4Packet(1, IcmpMessage(13, 0, kId, kSeq)), true, IcmpMatch::Ignore, 20},
+        {"other type with our numbers", Ipv4Packet(1, IcmpMessage(13, 0, kId, kSeq)), true, IcmpMatch::Ignore,
+         20},
     };
 
     for (const PacketRow& row : rows)
@@ -197,7 +203,9 @@ TEST(IcmpPacket, EveryCutOfAnErrorMessageIsSafe)
     {
         const IcmpPacketInfo info = ParseExact(Prefix(packet, n));
         EXPECT_EQ(n >= 28, info.valid) << n;
-        EXPECT_EQ(n >= complete ? IcmpMatch::TimeExceeded : IcmpMatch::Ignore, MatchIcmpPacket(info, kId, kSeq)) << n;
+        EXPECT_EQ(n >= complete ? IcmpMatch::TimeExceeded : IcmpMatch::Ignore,
+                  MatchIcmpPacket(info, kId, kSeq))
+            << n;
     }
 }
 

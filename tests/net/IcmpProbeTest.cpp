@@ -80,8 +80,8 @@ class ScriptedSystem : public LoopbackOnlySystem
 public:
     struct Arrival
     {
-        uint64_t at_us;   // on the scripted clock
-        Bytes packet;     // empty with `error` set: the receive fails
+        uint64_t at_us; // on the scripted clock
+        Bytes packet;   // empty with `error` set: the receive fails
         int error = 0;
         int family = AF_INET;
         bool closed = false; // the receive answers 0
@@ -304,10 +304,11 @@ TEST_F(IcmpProbeTest, RoundTripAgreesWithTheSystemPing)
     // ours lies within a generous bound of the system's figures (the slack
     // absorbs a busy machine), and something was measured at all.
     const double bestMs = static_cast<double>(bestUs) / 1000.0;
-    std::printf("loopback round trip: probe best %.3f ms, system ping min/avg/max %.3f/%.3f/%.3f ms\n", bestMs, sysMin,
-                sysAvg, sysMax);
+    std::printf("loopback round trip: probe best %.3f ms, system ping min/avg/max %.3f/%.3f/%.3f ms\n",
+                bestMs, sysMin, sysAvg, sysMax);
     EXPECT_GT(bestUs, 0u);
-    EXPECT_LE(bestMs, 20.0 * sysMax + 5.0) << "system ping: " << sysMin << "/" << sysAvg << "/" << sysMax << " ms";
+    EXPECT_LE(bestMs, 20.0 * sysMax + 5.0)
+        << "system ping: " << sysMin << "/" << sysAvg << "/" << sysMax << " ms";
 }
 
 TEST_F(IcmpProbeTest, SetUpFailures)
@@ -324,8 +325,8 @@ TEST_F(IcmpProbeTest, SetUpFailures)
     };
     const Row rows[] = {
         {"bare host name", "localhost", 64, "Failed to retrieve server from address 'localhost'.", ""},
-        {"scheme without authority", "mailto:someone", 64, "Failed to retrieve server from address 'mailto:someone'.",
-         ""},
+        {"scheme without authority", "mailto:someone", 64,
+         "Failed to retrieve server from address 'mailto:someone'.", ""},
         {"empty address", "", 64, "Failed to retrieve server from address ''.", ""},
         {"unresolvable name", "http://" + kUnresolvable + "/", 64,
          "Failed to call 'getaddrinfo' for '" + kUnresolvable + "': " + gai_strerror(EAI_NONAME), ""},
@@ -379,10 +380,10 @@ TEST_F(IcmpProbeTest, ScriptedSystemFailures)
         size_t sends;
     };
     const Row rows[] = {
-        {"no privilege for raw sockets", EPERM, 0, 0, "Failed to call 'socket': " + Utf8(wxSysErrorMsgStr(EPERM)) + ".",
-         "", 0, 0},
-        {"status flags refused", 0, EBADF, 0, "Failed to call 'fcntl': " + Utf8(wxSysErrorMsgStr(EBADF)) + ".",
-         "127.0.0.1", 0, 0},
+        {"no privilege for raw sockets", EPERM, 0, 0,
+         "Failed to call 'socket': " + Utf8(wxSysErrorMsgStr(EPERM)) + ".", "", 0, 0},
+        {"status flags refused", 0, EBADF, 0,
+         "Failed to call 'fcntl': " + Utf8(wxSysErrorMsgStr(EBADF)) + ".", "127.0.0.1", 0, 0},
         {"a failed send ends the probe, no further request follows", 0, 0, ENETUNREACH,
          "Failed to call 'sendto': " + Utf8(wxSysErrorMsgStr(ENETUNREACH)) + ".", "127.0.0.1", 1, 1},
     };
@@ -425,35 +426,39 @@ TEST_F(IcmpProbeTest, ScriptedReplies)
     const Row rows[] = {
         {"never answered, one request", 1, nullptr, false, 2,
          noPacket + " Request timed out for " + server + ", sequence=1, response=0.25ms, max=0.25ms.", 251},
-        {"never answered, three requests: the repeated summary stands alone", 3, nullptr, false, 4, noPacket, 251},
+        {"never answered, three requests: the repeated summary stands alone", 3, nullptr, false, 4, noPacket,
+         251},
         {"first request times out, second is answered", 3,
-         [](ScriptedSystem& s, unsigned n, const Bytes& sent) {
+         [](ScriptedSystem& s, unsigned n, const Bytes& sent)
+         {
              if (n == 2)
                  s.Arrive(40, EchoReplyPacket(sent));
          },
          true, 2, "Received ICMP echo reply from " + server + ": sequence=2, response=0.04ms.", 40},
         {"own request, then the reply", 1,
-         [](ScriptedSystem& s, unsigned, const Bytes& sent) {
+         [](ScriptedSystem& s, unsigned, const Bytes& sent)
+         {
              s.Arrive(5, Ipv4Packet(1, sent));
              s.Arrive(30, EchoReplyPacket(sent));
          },
          true, 1, "Received ICMP echo reply from " + server + ": sequence=1, response=0.03ms.", 30},
         {"another prober's reply, then ours", 1,
-         [otherId](ScriptedSystem& s, unsigned, const Bytes& sent) {
+         [otherId](ScriptedSystem& s, unsigned, const Bytes& sent)
+         {
              s.Arrive(10, Ipv4Packet(1, IcmpMessage(0, 0, otherId, 1)));
              s.Arrive(60, EchoReplyPacket(sent));
          },
          true, 1, "Received ICMP echo reply from " + server + ": sequence=1, response=0.06ms.", 60},
         {"only another prober's reply: its text stays", 1,
-         [otherId](ScriptedSystem& s, unsigned, const Bytes&) {
-             s.Arrive(10, Ipv4Packet(1, IcmpMessage(0, 0, otherId, 1)));
-         },
+         [otherId](ScriptedSystem& s, unsigned, const Bytes&)
+         { s.Arrive(10, Ipv4Packet(1, IcmpMessage(0, 0, otherId, 1))); },
          false, 2,
          "Package with error result (-1) or wrong ICMP type (0) received. Package with wrong ID (" +
              std::to_string(ourId) + "!=" + std::to_string(otherId) + ") received.",
          251},
         {"a late reply to an earlier request", 2,
-         [](ScriptedSystem& s, unsigned n, const Bytes& sent) {
+         [](ScriptedSystem& s, unsigned n, const Bytes& sent)
+         {
              if (n == 2)
              {
                  Bytes earlier;
@@ -466,12 +471,15 @@ TEST_F(IcmpProbeTest, ScriptedReplies)
          "(2!=1) received.",
          251},
         {"time exceeded quoting our request", 1,
-         [](ScriptedSystem& s, unsigned, const Bytes& sent) { s.Arrive(200, IcmpErrorAbout(11, 0, sent)); }, false, 2,
-         "Package with error result (56) or wrong ICMP type (11) received. Received time exceeded error 0 for " +
+         [](ScriptedSystem& s, unsigned, const Bytes& sent) { s.Arrive(200, IcmpErrorAbout(11, 0, sent)); },
+         false, 2,
+         "Package with error result (56) or wrong ICMP type (11) received. Received time exceeded error 0 "
+         "for " +
              server + ", sequence=1, response=0, max=0.25ms.",
          200},
         {"unreachable quoting our request, then the next is answered", 2,
-         [](ScriptedSystem& s, unsigned n, const Bytes& sent) {
+         [](ScriptedSystem& s, unsigned n, const Bytes& sent)
+         {
              if (n == 1)
                  s.Arrive(100, IcmpErrorAbout(3, 1, sent, sent.size()));
              else
@@ -487,28 +495,34 @@ TEST_F(IcmpProbeTest, ScriptedReplies)
              ", sequence=1, response=0.25ms, max=0.25ms.",
          251},
         {"malformed packets are ignored unread", 1,
-         [](ScriptedSystem& s, unsigned, const Bytes& sent) {
+         [](ScriptedSystem& s, unsigned, const Bytes& sent)
+         {
              const Bytes reply = EchoReplyPacket(sent);
              s.Arrive(1, Prefix(reply, 3));
              s.Arrive(2, Prefix(reply, 27));
              s.Arrive(3, Ipv4Packet(1, Bytes(reply.begin() + 20, reply.end()), 4));
          },
-         false, 2, noPacket + " Request timed out for " + server + ", sequence=1, response=0.25ms, max=0.25ms.", 251},
+         false, 2,
+         noPacket + " Request timed out for " + server + ", sequence=1, response=0.25ms, max=0.25ms.", 251},
         {"a reply altered on the way", 1,
-         [](ScriptedSystem& s, unsigned, const Bytes& sent) {
+         [](ScriptedSystem& s, unsigned, const Bytes& sent)
+         {
              Bytes reply = EchoReplyPacket(sent);
              reply[20 + 28 + 3] = 0x00; // payload byte: the checksum no longer fits
              s.Arrive(70, reply);
          },
          true, 1, "", 70},
         {"a sender of another family", 1,
-         [](ScriptedSystem& s, unsigned, const Bytes& sent) { s.Arrive(10, EchoReplyPacket(sent), AF_INET6); },
+         [](ScriptedSystem& s, unsigned, const Bytes& sent)
+         { s.Arrive(10, EchoReplyPacket(sent), AF_INET6); },
          false, 2,
-         "Package with error result (-1) or wrong ICMP type (0) received. Package with wrong package family type "
+         "Package with error result (-1) or wrong ICMP type (0) received. Package with wrong package family "
+         "type "
          "received.",
          251},
         {"a stream of foreign packets cannot hold the request open", 1,
-         [otherId](ScriptedSystem& s, unsigned, const Bytes&) {
+         [otherId](ScriptedSystem& s, unsigned, const Bytes&)
+         {
              // Fifty packets waiting at once, each taking 100 us to read.
              s.receive_cost_us = 100;
              for (int i = 0; i < 50; ++i)
@@ -519,23 +533,26 @@ TEST_F(IcmpProbeTest, ScriptedReplies)
              std::to_string(ourId) + "!=" + std::to_string(otherId) + ") received.",
          300},
         {"a receive error fails the request", 1,
-         [](ScriptedSystem& s, unsigned, const Bytes&) {
+         [](ScriptedSystem& s, unsigned, const Bytes&)
+         {
              ScriptedSystem::Arrival failure;
              failure.at_us = s.now_us + 10;
              failure.error = ECONNREFUSED;
              s.arrivals.push_back(failure);
          },
-         false, 2,
-         noPacket + " Failed to call 'recvfrom': " + Utf8(wxSysErrorMsgStr(ECONNREFUSED)) + ".", 10},
+         false, 2, noPacket + " Failed to call 'recvfrom': " + Utf8(wxSysErrorMsgStr(ECONNREFUSED)) + ".",
+         10},
         {"a closed connection fails the request", 1,
-         [](ScriptedSystem& s, unsigned, const Bytes&) {
+         [](ScriptedSystem& s, unsigned, const Bytes&)
+         {
              ScriptedSystem::Arrival closed;
              closed.at_us = s.now_us + 10;
              closed.closed = true;
              s.arrivals.push_back(closed);
          },
          false, 2,
-         "Package with error result (0) or wrong ICMP type (4294967295) received. Connection closed unexpected for " +
+         "Package with error result (0) or wrong ICMP type (4294967295) received. Connection closed "
+         "unexpected for " +
              server + ".",
          10},
     };
@@ -579,7 +596,8 @@ TEST_F(IcmpProbeTest, BadChecksumIsNotedButAlive)
     ScriptedSystem system;
     Use(system);
     uint16_t carried = 0;
-    system.on_send = [&carried](ScriptedSystem& s, unsigned, const Bytes& sent) {
+    system.on_send = [&carried](ScriptedSystem& s, unsigned, const Bytes& sent)
+    {
         Bytes reply = EchoReplyPacket(sent);
         std::memcpy(&carried, reply.data() + 20 + 2, 2);
         reply[20 + 28] ^= 0xFF;
@@ -589,8 +607,9 @@ TEST_F(IcmpProbeTest, BadChecksumIsNotedButAlive)
     request.packet_size = 8;
     IcmpProbeResult result;
     ASSERT_TRUE(IcmpProbe::Run(request, 0, result));
-    static const std::regex kText(R"(Received ICMP echo reply from '127\.0\.0\.1' \('127\.0\.0\.1'\): sequence=1, )"
-                                  R"(response=0\.07ms \(bad checksum: ([0-9a-f]+) != ([0-9a-f]+)\)\.)");
+    static const std::regex kText(
+        R"(Received ICMP echo reply from '127\.0\.0\.1' \('127\.0\.0\.1'\): sequence=1, )"
+        R"(response=0\.07ms \(bad checksum: ([0-9a-f]+) != ([0-9a-f]+)\)\.)");
     std::smatch match;
     const std::string text = Utf8(result.log_text);
     ASSERT_TRUE(std::regex_match(text, match, kText)) << text;
@@ -613,5 +632,6 @@ TEST_F(IcmpProbeTest, TheLargestCountEnds)
     EXPECT_FALSE(IcmpProbe::Run(request, 0, result));
     EXPECT_EQ(65535u, system.sent.size());
     EXPECT_EQ(0, result.sequence);
-    EXPECT_EQ("Package with error result (-1) or wrong ICMP type (4294967295) received.", Utf8(result.log_text));
+    EXPECT_EQ("Package with error result (-1) or wrong ICMP type (4294967295) received.",
+              Utf8(result.log_text));
 }

@@ -22,7 +22,8 @@ Bytes Ipv4Packet(uint8_t protocol, const Bytes& payload, unsigned headerWords, i
     const size_t headerSize = packet.size();
     if (packet.empty())
         packet.resize(1);
-    packet[0] = firstByte >= 0 ? static_cast<uint8_t>(firstByte) : static_cast<uint8_t>(0x40 | (headerWords & 0x0F));
+    packet[0] =
+        firstByte >= 0 ? static_cast<uint8_t>(firstByte) : static_cast<uint8_t>(0x40 | (headerWords & 0x0F));
     if (headerSize >= 20)
     {
         const size_t total = headerSize + payload.size();
@@ -53,8 +54,8 @@ Bytes IcmpMessage(uint8_t type, uint8_t code, uint16_t identifier, uint16_t sequ
     return message;
 }
 
-Bytes IcmpErrorAbout(uint8_t type, uint8_t code, const Bytes& original, size_t quotedBytes, uint8_t quotedProtocol,
-                     uint32_t ownWord)
+Bytes IcmpErrorAbout(uint8_t type, uint8_t code, const Bytes& original, size_t quotedBytes,
+                     uint8_t quotedProtocol, uint32_t ownWord)
 {
     Bytes message = {type,
                      code,
