@@ -396,6 +396,7 @@ wxString YesNo(bool value)
 {
     return value ? _("yes") : _("no");
 }
+
 wxString AppliedLine(const IgnoreDefinition& rule, Action action, unsigned long number, const wxString& group)
 {
     switch (action)
@@ -412,6 +413,7 @@ wxString AppliedLine(const IgnoreDefinition& rule, Action action, unsigned long 
                                 rule.from_search, rule.to_replace);
     }
 }
+
 // A text that every match of the pattern contains: its leading literal
 // characters. Empty when that cannot be told simply: another flavour than
 // the default, matching without case (the engine folds case otherwise than
