@@ -38,8 +38,8 @@ int64_t SaturatedMul(int64_t a, int64_t b)
 // The common due decision; remainingTime answers false when the interval
 // cannot be known.
 template <class Remaining>
-bool DecideDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount, int& reason,
-               Remaining remainingTime)
+bool DecideDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount,
+               int& reason, Remaining remainingTime)
 {
     reason = CHECK_DUE_REASON_NONE;
     AppConfigManager* settings = AppConfigManager::Instance();
@@ -84,7 +84,8 @@ bool DecideDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, ui
 
 wxString NextCheckText(int64_t remaining, const wxDateTime& now)
 {
-    return wxString::Format("in %s (as of %s) -> %s", wxTimeSpan::Milliseconds(wxLongLong(remaining)).Format(),
+    return wxString::Format("in %s (as of %s) -> %s",
+                            wxTimeSpan::Milliseconds(wxLongLong(remaining)).Format(),
                             DateTimeToString(now, ' '), remaining < 0 ? "needed" : "future");
 }
 } // namespace
@@ -102,15 +103,16 @@ wxDateTime SchedulingNow()
     return now;
 }
 
-bool IsCheckDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount, int& reason)
+bool IsCheckDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount,
+                int& reason)
 {
     return DecideDue(lastCheck, allowRetry, lastFailed, retryCount, reason,
                      [&lastCheck](const wxDateTime& now, int64_t& remaining)
                      { return GetTimeUntilGlobalDue(lastCheck, now, remaining); });
 }
 
-bool IsCheckDueForInterval(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount,
-                           long days, long hours, long minutes, int& reason)
+bool IsCheckDueForInterval(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed,
+                           uint32_t& retryCount, long days, long hours, long minutes, int& reason)
 {
     return DecideDue(lastCheck, allowRetry, lastFailed, retryCount, reason,
                      [&](const wxDateTime& now, int64_t& remaining)
@@ -147,8 +149,8 @@ bool IsRetryDue(const wxDateTime& lastCheck, const wxDateTime& now, uint32_t ret
     return false;
 }
 
-void GetTimeUntilDue(const wxDateTime& lastCheck, const wxDateTime& now, int64_t& remaining, long days, long hours,
-                     long minutes)
+void GetTimeUntilDue(const wxDateTime& lastCheck, const wxDateTime& now, int64_t& remaining, long days,
+                     long hours, long minutes)
 {
     // An item without a valid check time has never been checked.
     if (!lastCheck.IsValid() || !now.IsValid())
@@ -169,8 +171,9 @@ bool GetTimeUntilGlobalDue(const wxDateTime& lastCheck, const wxDateTime& now, i
     long minutes = K::IntervalMinutes.def;
     if (!AppConfigManager::Instance()->GetIntervalDaysHoursMinutes(days, hours, minutes))
     {
-        LogManager::Instance()->AddLog(_("Unable to read timer interval from settings. NOT doing any checks."),
-                                       LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        LogManager::Instance()->AddLog(
+            _("Unable to read timer interval from settings. NOT doing any checks."), LOG_LEVEL_YELLOW,
+            LOG_MSG_TYPE_NONE);
         return false;
     }
     GetTimeUntilDue(lastCheck, now, remaining, days, hours, minutes);

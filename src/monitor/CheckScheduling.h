@@ -15,13 +15,13 @@
 // The reason every due decision reports.
 enum CheckDueReason
 {
-    CHECK_DUE_REASON_NONE = -1,            // set before a decision; never left by one
-    CHECK_DUE_REASON_DISABLED = 0,         // "/Interval/EnableChecks" off
-    CHECK_DUE_REASON_RETRY = 1,            // due: a retry; the retry count was raised
-    CHECK_DUE_REASON_RETRY_PENDING = 2,    // the last check failed, its retry is not due yet
-    CHECK_DUE_REASON_INTERVAL = 3,         // due: the interval elapsed; the retry count was reset
-    CHECK_DUE_REASON_NOT_YET = 4,          // the interval has not elapsed
-    CHECK_DUE_REASON_NO_INTERVAL = 5       // the global interval is not in the settings
+    CHECK_DUE_REASON_NONE = -1,         // set before a decision; never left by one
+    CHECK_DUE_REASON_DISABLED = 0,      // "/Interval/EnableChecks" off
+    CHECK_DUE_REASON_RETRY = 1,         // due: a retry; the retry count was raised
+    CHECK_DUE_REASON_RETRY_PENDING = 2, // the last check failed, its retry is not due yet
+    CHECK_DUE_REASON_INTERVAL = 3,      // due: the interval elapsed; the retry count was reset
+    CHECK_DUE_REASON_NOT_YET = 4,       // the interval has not elapsed
+    CHECK_DUE_REASON_NO_INTERVAL = 5    // the global interval is not in the settings
 };
 
 // Where the scheduling reads the current local time; the system clock unless
@@ -33,18 +33,19 @@ wxDateTime SchedulingNow();
 
 // Due decision on the global interval. retryCount is raised by a due retry
 // and reset when the interval elapsed; reason receives a CheckDueReason.
-bool IsCheckDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount, int& reason);
+bool IsCheckDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount,
+                int& reason);
 // The same on an item's own interval (never reason 5).
-bool IsCheckDueForInterval(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount,
-                           long days, long hours, long minutes, int& reason);
+bool IsCheckDueForInterval(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed,
+                           uint32_t& retryCount, long days, long hours, long minutes, int& reason);
 // Whether the retry of a failed check is due at now. limitReached is set when
 // the retry limit stops it (the regular interval decides then).
 bool IsRetryDue(const wxDateTime& lastCheck, const wxDateTime& now, uint32_t retryCount, bool& limitReached);
 
 // Milliseconds from now until the interval after lastCheck ends; negative
 // once it has elapsed.
-void GetTimeUntilDue(const wxDateTime& lastCheck, const wxDateTime& now, int64_t& remaining, long days, long hours,
-                     long minutes);
+void GetTimeUntilDue(const wxDateTime& lastCheck, const wxDateTime& now, int64_t& remaining, long days,
+                     long hours, long minutes);
 // The same with the global interval; false (remaining untouched) when the
 // settings do not hold all of it.
 bool GetTimeUntilGlobalDue(const wxDateTime& lastCheck, const wxDateTime& now, int64_t& remaining);

@@ -118,8 +118,8 @@ TEST_F(CheckSchedulingTest, RemainingTime)
         {"a zero interval at the check time itself", At(0), 0, 0, 0, 0, 0},
         {"negative hours shorten the span", At(0), 0, 1, -23, 0, 3600000},
         {"last check in the future", At(7200), 0, 0, 0, 0, 7200000},
-        {"an absurd interval stays far away instead of wrapping", At(0), 0, std::numeric_limits<long>::max(), 0,
-         0, kMax},
+        {"an absurd interval stays far away instead of wrapping", At(0), 0, std::numeric_limits<long>::max(),
+         0, 0, kMax},
         {"32-bit hours would wrap here", At(0), 0, 100000000, 0, 0, 100000000LL * 24 * 3600000},
         {"an invalid check time counts as never checked", wxDateTime(), 0, 0, 1, 0, -1},
     };
@@ -197,51 +197,58 @@ TEST_F(CheckSchedulingTest, DueDecisions)
 
     const Case cases[] = {
         // The interval rule.
-        {"global: the remaining time is 0 at 13:00:00", hourly, false, 0, 0, 0, true, false, 4, 3600, false, 4, 4},
+        {"global: the remaining time is 0 at 13:00:00", hourly, false, 0, 0, 0, true, false, 4, 3600, false,
+         4, 4},
         {"global: due at 13:00:01, count reset", hourly, false, 0, 0, 0, true, false, 4, 3601, true, 3, 0},
-        {"own interval decides, not the global one", hourly, true, 0, 0, 30, true, false, 0, Minutes(31), true, 3,
-         0},
+        {"own interval decides, not the global one", hourly, true, 0, 0, 30, true, false, 0, Minutes(31),
+         true, 3, 0},
         {"own interval not yet over", hourly, true, 0, 2, 0, true, false, 0, 3601, false, 4, 0},
-        {"own interval of zero: due once time moved on", hourly, true, 0, 0, 0, true, false, 0, 1, true, 3, 0},
-        {"own interval of zero: not at the check time itself", hourly, true, 0, 0, 0, true, false, 0, 0, false, 4,
+        {"own interval of zero: due once time moved on", hourly, true, 0, 0, 0, true, false, 0, 1, true, 3,
          0},
+        {"own interval of zero: not at the check time itself", hourly, true, 0, 0, 0, true, false, 0, 0,
+         false, 4, 0},
         {"own interval needs no global interval", noGlobal, true, 0, 1, 0, true, false, 0, 3601, true, 3, 0},
         {"global interval unreadable", noGlobal, false, 0, 0, 0, true, false, 2, 999999, false, 5, 2},
         {"checks disabled: global", disabled, false, 0, 0, 0, true, true, 1, 999999, false, 0, 1},
         {"checks disabled: own interval", disabled, true, 0, 0, 0, true, true, 1, 999999, false, 0, 1},
         // Retries (15 minutes, at most 3 in a row, regular interval one day).
         {"retry pending at 12:10", retries, false, 0, 0, 0, true, true, 0, Minutes(10), false, 2, 0},
-        {"retry not yet at exactly 12:15:00", retries, false, 0, 0, 0, true, true, 0, Minutes(15), false, 2, 0},
+        {"retry not yet at exactly 12:15:00", retries, false, 0, 0, 0, true, true, 0, Minutes(15), false, 2,
+         0},
         {"first retry at 12:15:01", retries, false, 0, 0, 0, true, true, 0, Minutes(15) + 1, true, 1, 1},
         {"third retry in a row", retries, false, 0, 0, 0, true, true, 2, Minutes(16), true, 1, 3},
-        {"limit reached: the interval decides", retries, false, 0, 0, 0, true, true, 3, Minutes(16), false, 4, 3},
-        {"limit reached, interval over: count back to 0", retries, false, 0, 0, 0, true, true, 3, 86401, true, 3,
+        {"limit reached: the interval decides", retries, false, 0, 0, 0, true, true, 3, Minutes(16), false, 4,
+         3},
+        {"limit reached, interval over: count back to 0", retries, false, 0, 0, 0, true, true, 3, 86401, true,
+         3, 0},
+        {"limit reached: still pending until the retry minutes passed", retries, false, 0, 0, 0, true, true,
+         3, Minutes(10), false, 2, 3},
+        {"limit reached on the own interval", retries, true, 0, 0, 20, true, true, 3, Minutes(21), true, 3,
          0},
-        {"limit reached: still pending until the retry minutes passed", retries, false, 0, 0, 0, true, true, 3,
-         Minutes(10), false, 2, 3},
-        {"limit reached on the own interval", retries, true, 0, 0, 20, true, true, 3, Minutes(21), true, 3, 0},
         {"no limit: the 100th retry", unlimited, false, 0, 0, 0, true, true, 99, Minutes(16), true, 1, 100},
-        {"a shorter own interval still waits for the retry", retries, true, 0, 0, 5, true, true, 0, Minutes(10),
-         false, 2, 0},
-        {"retries off: a failed check waits for the interval", hourly, false, 0, 0, 0, true, true, 0, Minutes(16),
-         false, 4, 0},
-        {"retries only after a failed check", retries, false, 0, 0, 0, true, false, 0, Minutes(16), false, 4, 0},
+        {"a shorter own interval still waits for the retry", retries, true, 0, 0, 5, true, true, 0,
+         Minutes(10), false, 2, 0},
+        {"retries off: a failed check waits for the interval", hourly, false, 0, 0, 0, true, true, 0,
+         Minutes(16), false, 4, 0},
+        {"retries only after a failed check", retries, false, 0, 0, 0, true, false, 0, Minutes(16), false, 4,
+         0},
         {"pings never retry", retries, false, 0, 0, 0, false, true, 0, Minutes(16), false, 4, 0},
         {"pings never retry, own interval", retries, true, 0, 0, 10, false, true, 0, Minutes(16), true, 3, 0},
-        {"retries go on without a global interval", retriesNoGlobal, false, 0, 0, 0, true, true, 0, Minutes(16),
-         true, 1, 1},
-        {"limit reached without a global interval", retriesNoGlobal, false, 0, 0, 0, true, true, 3, Minutes(16),
-         false, 5, 3},
+        {"retries go on without a global interval", retriesNoGlobal, false, 0, 0, 0, true, true, 0,
+         Minutes(16), true, 1, 1},
+        {"limit reached without a global interval", retriesNoGlobal, false, 0, 0, 0, true, true, 3,
+         Minutes(16), false, 5, 3},
         {"negative amount reads as no limit (unsigned)", negativeAmount, false, 0, 0, 0, true, true, 1000,
          Minutes(16), true, 1, 1001},
         // Missing retry settings take the defaults (15 minutes, 3 retries).
         {"missing retry minutes: retry after 15 minutes", noRetryMinutes, false, 0, 0, 0, true, true, 0,
          Minutes(15) + 1, true, 1, 1},
-        {"missing retry minutes: pending before", noRetryMinutes, false, 0, 0, 0, true, true, 0, Minutes(14), false,
-         2, 0},
-        {"missing retry amount: third retry", noAmount, false, 0, 0, 0, true, true, 2, Minutes(16), true, 1, 3},
-        {"missing retry amount: limit 3 reached", noAmount, false, 0, 0, 0, true, true, 3, Minutes(16), false, 4,
+        {"missing retry minutes: pending before", noRetryMinutes, false, 0, 0, 0, true, true, 0, Minutes(14),
+         false, 2, 0},
+        {"missing retry amount: third retry", noAmount, false, 0, 0, 0, true, true, 2, Minutes(16), true, 1,
          3},
+        {"missing retry amount: limit 3 reached", noAmount, false, 0, 0, 0, true, true, 3, Minutes(16), false,
+         4, 3},
         {"missing retry amount, interval over", noAmount, false, 0, 0, 0, true, true, 3, 86401, true, 3, 0},
     };
     for (const Case& c : cases)
@@ -250,10 +257,9 @@ TEST_F(CheckSchedulingTest, DueDecisions)
         SetNow(At(c.nowSeconds));
         uint32_t count = c.countIn;
         int reason = 99;
-        const bool due = c.ownInterval
-                             ? IsCheckDueForInterval(At(0), c.allowRetry, c.lastFailed, count, c.days, c.hours,
-                                                     c.minutes, reason)
-                             : IsCheckDue(At(0), c.allowRetry, c.lastFailed, count, reason);
+        const bool due = c.ownInterval ? IsCheckDueForInterval(At(0), c.allowRetry, c.lastFailed, count,
+                                                               c.days, c.hours, c.minutes, reason)
+                                       : IsCheckDue(At(0), c.allowRetry, c.lastFailed, count, reason);
         EXPECT_EQ(c.due, due) << c.quirk;
         EXPECT_EQ(c.reason, reason) << c.quirk;
         EXPECT_EQ(c.countOut, count) << c.quirk;
@@ -296,7 +302,7 @@ TEST_F(CheckSchedulingTest, RetryUnreadableSettingsTakeDefaults)
             last = At(Minutes(minute)); // checked and failed again
         }
     }
-    const std::vector<std::pair<long, int>> expected = {{16, 1},   {32, 1},   {48, 1},   {1489, 3},
+    const std::vector<std::pair<long, int>> expected = {{16, 1},   {32, 1},   {48, 1},  {1489, 3},
                                                         {1505, 1}, {1521, 1}, {1537, 1}};
     EXPECT_EQ(expected, checks);
 }
@@ -324,8 +330,10 @@ TEST_F(CheckSchedulingTest, Texts)
          "in -00:30:00 (as of 2024-03-05 13:30:00) -> needed"},
         {"exactly due is still future", hourly, 3600, false, 0, 0, 0,
          "in 00:00:00 (as of 2024-03-05 13:00:00) -> future"},
-        {"hours run past a day", hourly, 0, true, 2, 1, 5, "in 49:05:00 (as of 2024-03-05 12:00:00) -> future"},
-        {"own interval overdue", hourly, 3601, true, 0, 1, 0, "in -00:00:01 (as of 2024-03-05 13:00:01) -> needed"},
+        {"hours run past a day", hourly, 0, true, 2, 1, 5,
+         "in 49:05:00 (as of 2024-03-05 12:00:00) -> future"},
+        {"own interval overdue", hourly, 3601, true, 0, 1, 0,
+         "in -00:00:01 (as of 2024-03-05 13:00:01) -> needed"},
         {"own interval ignores a missing global one", noGlobal, 60, true, 0, 0, 2,
          "in 00:01:00 (as of 2024-03-05 12:01:00) -> future"},
         {"global interval missing", noGlobal, 0, false, 0, 0, 0, "Unable to read interval from settings."},
