@@ -511,9 +511,11 @@ bool MonitoringManager::RunJob(DownloadThread* downloadThread, PingThread* pingT
 
 void MonitoringManager::JobDone(int type, const wxString& guid)
 {
+    // The pair that ran the job is free for the next one.
     for (auto it = m_pairJobs.begin(); it != m_pairJobs.end(); ++it)
     {
-        if (it->second == type && m_itemSlots[it->first].guid == guid)
+        auto slot = m_itemSlots.find(it->first);
+        if (it->second == type && slot != m_itemSlots.end() && slot->second.guid == guid)
         {
             m_pairJobs.erase(it);
             break;

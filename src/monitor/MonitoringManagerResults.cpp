@@ -82,7 +82,9 @@ void MonitoringManager::OnPingError(wxCommandEvent& event)
 }
 
 // ---------------------------------------------------------------------------
-// Placeholders for the evaluation: end the pair's job, evaluate nothing.
+// PLACEHOLDERS: the evaluation of download and ping results replaces the
+// bodies of OnDownloadResult and OnPingResult (and then EndPairJob). Until
+// then a result ends the pair's job and evaluates nothing.
 
 void MonitoringManager::EndPairJob(long index, int type)
 {
