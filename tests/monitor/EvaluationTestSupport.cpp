@@ -2,7 +2,18 @@
 
 #include <utility>
 
+#include <wx/confbase.h>
+#include <wx/filefn.h>
+
+#include "AppConfigManager.h"
 #include "CRC.h"
+#include "CheckScheduling.h"
+#include "ConfigManager.h"
+#include "CurlManager.h"
+#include "EventPump.h"
+#include "StateDB.h"
+#include "StateLogger.h"
+#include "TempDir.h"
 #include "ZVNEventBase.h"
 
 namespace
@@ -41,11 +52,139 @@ wxString EventName(wxEventType type)
     return wxString::Format("event %d", static_cast<int>(type));
 }
 
-wxString EventNames(const std::vector<wxEventType>& types)
+// ---------------------------------------------------------------------------
+
+EvaluationPeer::EvaluationPeer()
+{
+    m_SingletonInstance = this;
+}
+
+void EvaluationPeer::Hold(long index, int type, const ConfigItem& item)
+{
+    const ThreadPair pair = PairAt(static_cast<size_t>(index));
+    m_itemSlots[pair] = item;
+    m_pairJobs[pair] = type;
+    {
+        wxMutexLocker lock(m_queueMutex);
+        MonitoringJob job;
+        job.type = type;
+        job.item = item;
+        m_activeJobs.push_back(job);
+    }
+    ConfigManager::Instance()->SetState(item.guid, ITEM_STATE_CHECKING);
+}
+
+void EvaluationTest::SetUp()
+{
+    ZvnTest::SetUp();
+    m_settings = std::make_unique<LoadedSettings>();
+    m_log = std::make_unique<LogCapture>();
+    delete ConfigManager::Instance();
+    Config()->Write("/Log/StateDB", Dir().File("history.db"));
+    Config()->Write("/Log/StateDBEnabled", true);
+    ASSERT_TRUE(StateLogger::Instance()->EnableStateDB(true));
+    SetSchedulingClock([] { return Now(); });
+    // No scheduling pass runs within a test; only what the test starts.
+    MonitoringTimings timings;
+    timings.first_pass_ms = 600000;
+    MonitoringManager::SetTimings(timings);
+    m_manager = std::make_unique<EvaluationPeer>();
+    m_manager->SetParent(&m_parent);
+}
+
+void EvaluationTest::TearDown()
+{
+    m_manager.reset();
+    PumpPending();
+    if (StateLogger::HasInstance())
+        delete StateLogger::Instance();
+    delete CurlManager::Instance();
+    delete ConfigManager::Instance();
+    MonitoringManager::SetTimings(MonitoringTimings());
+    SetSchedulingClock(nullptr);
+    m_log.reset();
+    m_settings.reset();
+    ZvnTest::TearDown();
+}
+
+wxConfigBase* EvaluationTest::Config() const
+{
+    return m_settings->Config();
+}
+
+wxDateTime EvaluationTest::Now()
+{
+    return wxDateTime(14, wxDateTime::Jun, 2024, 9, 30, 15);
+}
+
+wxString EvaluationTest::NowText()
+{
+    return "2024-06-14 09:30:15";
+}
+
+wxString EvaluationTest::Guid(int n)
+{
+    return wxString::Format("0000ABCD-00000000-00000000-%08X", static_cast<unsigned>(n));
+}
+
+ConfigItem EvaluationTest::MakeItem(int n, int updateCheck)
+{
+    ConfigItem item;
+    item.guid = Guid(n);
+    item.description = wxString::Format("Item %d", n);
+    item.address = wxString::Format("http://host%d.example/page", n);
+    item.update_check = updateCheck;
+    item.last_check = wxDateTime(1, wxDateTime::Jan, 2024, 8, 0, 0);
+    item.last_update = "2024-01-01 08:00:00";
+    item.result = CHECK_RESULT_OK;
+    return item;
+}
+
+ConfigItem EvaluationTest::List(const ConfigItem& item)
+{
+    ConfigManager::Instance()->AddOrReplaceItem(item);
+    return Listed(item.guid);
+}
+
+ConfigItem EvaluationTest::Listed(const wxString& guid) const
+{
+    return ConfigManager::Instance()->GetItem(guid);
+}
+
+StateEntryList EvaluationTest::ContentRows(const wxString& guid)
+{
+    StateEntryList rows;
+    EXPECT_TRUE(StateDB::Instance()->GetContentEntries(guid, rows)) << StateDB::Instance()->GetLastError();
+    return rows;
+}
+
+StateEntryList EvaluationTest::PingRows(const wxString& guid)
+{
+    StateEntryList rows;
+    EXPECT_TRUE(StateDB::Instance()->GetPingEntries(guid, rows)) << StateDB::Instance()->GetLastError();
+    return rows;
+}
+
+wxString EvaluationTest::PagesDir() const
+{
+    return AppConfigManager::Instance()->GetTempDir();
+}
+
+bool EvaluationTest::PageExists(const wxString& name) const
+{
+    return wxFileExists(PagesDir() + name);
+}
+
+std::string EvaluationTest::ReadPage(const wxString& name) const
+{
+    return ReadFileBytes(PagesDir() + name);
+}
+
+wxString EvaluationTest::EventNames()
 {
     wxString names;
-    for (wxEventType type : types)
-        names += (names.empty() ? "" : " ") + EventName(type);
+    for (const RecordedEvent& e : m_parent.Events())
+        names += (names.empty() ? "" : " ") + EventName(e.type);
     return names;
 }
 
