@@ -1,7 +1,16 @@
 #include "GlobalIgnoreRules.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <wx/arrstr.h>
 #include <wx/intl.h>
+#include <wx/regex.h>
 
 #include "AppConfigManager.h"
 #include "IgnoreDefinition.h"
@@ -11,6 +20,96 @@
 
 namespace
 {
+// A search text prepared for searches in a large content: Horspool's
+// algorithm on the last two characters of the window. Most rules look for
+// text that a page does not contain; a pair of characters that does not
+// occur in the search text moves the window by almost its whole length,
+// where a search for the first character would stop at every '<' of a page.
+// The shift table is indexed by a hash of the pair; pairs that share a hash
+// share the smallest shift, which keeps the search exact.
+class Needle
+{
+public:
+    explicit Needle(const wxString& text) : m_text(text)
+    {
+        const size_t m = m_text.length();
+        if (m < kMinLength)
+            return;
+        const uint16_t longest = static_cast<uint16_t>(m - 1 > 0xFFFF ? 0xFFFF : m - 1);
+        for (uint16_t& shift : m_shift)
+            shift = longest;
+        const wchar_t* p = m_text.wx_str();
+        for (size_t i = 1; i + 1 < m; ++i)
+        {
+            const size_t shift = m - 1 - i;
+            uint16_t& entry = m_shift[Hash(p[i - 1], p[i])];
+            if (shift < entry)
+                entry = static_cast<uint16_t>(shift);
+        }
+        m_lastPair = Hash(p[m - 2], p[m - 1]);
+    }
+
+    size_t Length() const { return m_text.length(); }
+
+    // The first occurrence at or after from, or npos.
+    size_t FindIn(const wxString& hay, size_t from = 0) const
+    {
+        const size_t m = m_text.length();
+        if (m < kMinLength)
+            return hay.find(m_text, from);
+        const size_t n = hay.length();
+        if (from > n || n - from < m)
+            return wxString::npos;
+        const wchar_t* h = hay.wx_str();
+        const wchar_t* p = m_text.wx_str();
+        for (size_t pos = from; pos + m <= n;)
+        {
+            const wchar_t* end = h + pos + m;
+            const unsigned pair = Hash(end[-2], end[-1]);
+            if (pair == m_lastPair && std::wmemcmp(h + pos, p, m) == 0)
+                return pos;
+            pos += m_shift[pair];
+        }
+        return wxString::npos;
+    }
+
+private:
+    static constexpr size_t kMinLength = 4;
+
+    static unsigned Hash(wchar_t first, wchar_t second)
+    {
+        return ((static_cast<uint32_t>(first) & 0x3Fu) << 6) | (static_cast<uint32_t>(second) & 0x3Fu);
+    }
+
+    wxString m_text;
+    unsigned m_lastPair = 0;
+    uint16_t m_shift[4096];
+};
+
+// Upper-cases a text character by character as the toolkit does (towupper
+// in the current locale, so the length stays), with the first 256
+// characters taken from a table of the same function's answers.
+wxString FoldCase(const wxString& text)
+{
+    wchar_t table[256];
+    for (wint_t c = 0; c < 256; ++c)
+        table[c] = static_cast<wchar_t>(std::towupper(c));
+    const size_t n = text.length();
+    const wchar_t* in = text.wx_str();
+    wxString folded;
+    {
+        wxStringBufferLength buffer(folded, n);
+        wchar_t* out = buffer;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const wchar_t c = in[i];
+            out[i] = static_cast<uint32_t>(c) < 256 ? table[c] : static_cast<wchar_t>(std::towupper(c));
+        }
+        buffer.SetLength(n);
+    }
+    return folded;
+}
+
 // The upper-cased form of a content, made on first need and kept while the
 // content stays as it is: a hundred rules without case would otherwise
 // upper-case a large page a hundred times.
@@ -21,7 +120,7 @@ public:
     {
         if (!m_valid)
         {
-            m_upper = content.Upper();
+            m_upper = FoldCase(content);
             m_valid = true;
         }
         return m_upper;
@@ -33,13 +132,127 @@ private:
     bool m_valid = false;
 };
 
+// Which of the rules' search texts occur in a text, found in one pass over
+// it: a page is searched once for all of them, and then only for the texts
+// that are there, instead of once per rule. After a change of the text the
+// next texts are looked for one by one, and the index is built anew only
+// once the text has stayed as it is for a few rules: the rules that change a
+// page tend to come in a row. Texts shorter than the key are not indexed and
+// may always occur.
+class PresenceIndex
+{
+public:
+    static constexpr size_t kKeyLength = 4;
+
+    // An identifier for MayOccur, or -1 for a text too short to index.
+    int Add(const wxString& text)
+    {
+        if (text.length() < kKeyLength)
+            return -1;
+        const int id = static_cast<int>(m_texts.size());
+        m_texts.push_back(text);
+        m_keys.emplace_back(Key(text.wx_str()), id);
+        m_present.push_back(0);
+        m_prepared = false;
+        m_valid = false;
+        return id;
+    }
+
+    bool MayOccur(int id, const wxString& hay)
+    {
+        if (id < 0)
+            return true;
+        if (!m_valid)
+        {
+            if (m_lookupsSinceChange < kLookupsBeforeBuild)
+            {
+                ++m_lookupsSinceChange;
+                return Needle(m_texts[static_cast<size_t>(id)]).FindIn(hay) != wxString::npos;
+            }
+            Build(hay);
+        }
+        return m_present[static_cast<size_t>(id)] != 0;
+    }
+
+    void Invalidate()
+    {
+        m_valid = false;
+        m_lookupsSinceChange = 0;
+    }
+
+private:
+    static constexpr int kLookupsBeforeBuild = 2;
+
+    static uint32_t Key(const wchar_t* p)
+    {
+        return ((static_cast<uint32_t>(p[0]) & 0xFFu) << 24) | ((static_cast<uint32_t>(p[1]) & 0xFFu) << 16) |
+               ((static_cast<uint32_t>(p[2]) & 0xFFu) << 8) | (static_cast<uint32_t>(p[3]) & 0xFFu);
+    }
+    static uint32_t FilterBit(uint32_t key) { return (key * 0x9E3779B1u) >> 16; }
+
+    void Prepare()
+    {
+        std::sort(m_keys.begin(), m_keys.end());
+        m_filter.assign(65536 / 64, 0);
+        for (const auto& entry : m_keys)
+        {
+            const uint32_t bit = FilterBit(entry.first);
+            m_filter[bit >> 6] |= uint64_t(1) << (bit & 63);
+        }
+        m_prepared = true;
+    }
+
+    void Build(const wxString& hay)
+    {
+        if (!m_prepared)
+            Prepare();
+        std::fill(m_present.begin(), m_present.end(), 0);
+        m_valid = true;
+        size_t missing = m_texts.size();
+        const size_t n = hay.length();
+        if (missing == 0 || n < kKeyLength)
+            return;
+        const wchar_t* h = hay.wx_str();
+        uint32_t key = Key(h) >> 8;
+        for (size_t i = kKeyLength - 1; i < n; ++i)
+        {
+            key = (key << 8) | (static_cast<uint32_t>(h[i]) & 0xFFu);
+            const uint32_t bit = FilterBit(key);
+            if ((m_filter[bit >> 6] & (uint64_t(1) << (bit & 63))) == 0)
+                continue;
+            const size_t pos = i + 1 - kKeyLength;
+            auto it = std::lower_bound(m_keys.begin(), m_keys.end(), std::make_pair(key, 0));
+            for (; it != m_keys.end() && it->first == key; ++it)
+            {
+                const size_t id = static_cast<size_t>(it->second);
+                const wxString& text = m_texts[id];
+                if (m_present[id] == 0 && n - pos >= text.length() &&
+                    std::wmemcmp(h + pos, text.wx_str(), text.length()) == 0)
+                {
+                    m_present[id] = 1;
+                    if (--missing == 0)
+                        return;
+                }
+            }
+        }
+    }
+
+    std::vector<wxString> m_texts;
+    std::vector<std::pair<uint32_t, int>> m_keys;
+    std::vector<char> m_present;
+    std::vector<uint64_t> m_filter;
+    bool m_prepared = false;
+    bool m_valid = false;
+    int m_lookupsSinceChange = 0;
+};
+
 int FromTo(wxString& content, const wxString& from, const wxString& to, int keep, bool caseSensitive,
            FoldedContent& folded)
 {
     if (from.empty())
         return 0;
     const wxString& hay = caseSensitive ? content : folded.Of(content);
-    const wxString start = caseSensitive ? from : from.Upper();
+    const Needle start(caseSensitive ? from : FoldCase(from));
     wxString out;
     size_t rest = 0;
     int hits = 0;
@@ -48,34 +261,38 @@ int FromTo(wxString& content, const wxString& from, const wxString& to, int keep
     {
         if (content.length() < from.length())
             return 0;
-        for (size_t pos = hay.find(start); pos != wxString::npos; pos = hay.find(start, rest))
+        for (size_t pos = start.FindIn(hay); pos != wxString::npos; pos = start.FindIn(hay, rest))
         {
+            if (hits == 0)
+                out.reserve(content.length());
             out.append(content, rest, pos - rest);
-            rest = pos + start.length();
+            rest = pos + start.Length();
             ++hits;
         }
     }
     else
     {
-        const wxString stop = caseSensitive ? to : to.Upper();
-        if (content.length() < from.length() + to.length() || hay.find(start) == wxString::npos ||
-            hay.find(stop) == wxString::npos)
+        if (content.length() < from.length() + to.length())
             return 0;
-        for (;;)
+        const size_t first = start.FindIn(hay);
+        if (first == wxString::npos)
+            return 0;
+        const Needle stop(caseSensitive ? to : FoldCase(to));
+        if (stop.FindIn(hay) == wxString::npos)
+            return 0;
+        out.reserve(content.length());
+        for (size_t a = first; a != wxString::npos; a = start.FindIn(hay, rest))
         {
-            const size_t a = hay.find(start, rest);
-            if (a == wxString::npos)
-                break;
             out.append(content, rest, a - rest);
             if (keep & 1)
                 out += from;
-            rest = a + start.length();
-            const size_t b = hay.find(stop, rest);
+            rest = a + start.Length();
+            const size_t b = stop.FindIn(hay, rest);
             if (b == wxString::npos)
                 break;
             if (keep & 2)
                 out += to;
-            rest = b + stop.length();
+            rest = b + stop.Length();
             ++hits;
         }
     }
@@ -93,19 +310,19 @@ int Replace(wxString& content, const wxString& search, const wxString& replaceme
     if (search.empty() || content.length() < search.length())
         return 0;
     const wxString& hay = caseSensitive ? content : folded.Of(content);
-    const wxString needle = caseSensitive ? search : search.Upper();
-    size_t pos = hay.find(needle);
+    const Needle needle(caseSensitive ? search : FoldCase(search));
+    size_t pos = needle.FindIn(hay);
     if (pos == wxString::npos)
         return 0;
     wxString out;
     out.reserve(content.length());
     size_t rest = 0;
     int hits = 0;
-    for (; pos != wxString::npos; pos = hay.find(needle, rest))
+    for (; pos != wxString::npos; pos = needle.FindIn(hay, rest))
     {
         out.append(content, rest, pos - rest);
         out += replacement;
-        rest = pos + needle.length();
+        rest = pos + needle.Length();
         ++hits;
     }
     out.append(content, rest, wxString::npos);
@@ -179,6 +396,7 @@ wxString YesNo(bool value)
 {
     return value ? _("yes") : _("no");
 }
+
 wxString AppliedLine(const IgnoreDefinition& rule, Action action, unsigned long number, const wxString& group)
 {
     switch (action)
@@ -195,11 +413,34 @@ wxString AppliedLine(const IgnoreDefinition& rule, Action action, unsigned long 
                                 rule.from_search, rule.to_replace);
     }
 }
+
+// A text that every match of the pattern contains: its leading literal
+// characters. Empty when that cannot be told simply: another flavour than
+// the default, matching without case (the engine folds case otherwise than
+// the toolkit's upper-casing), or an alternation anywhere. A RegEx replace
+// whose literal is not in the content cannot change it, so the page need not
+// be searched with the expression.
+wxString RequiredLiteral(const wxString& pattern, int compileFlags)
+{
+    if ((compileFlags & (wxRE_BASIC | wxRE_ADVANCED | wxRE_ICASE)) != 0 || pattern.Find('|') != wxNOT_FOUND)
+        return wxString();
+    static const wxString special = "\\^$.[|()?*+{";
+    size_t i = pattern.StartsWith("^") ? 1 : 0;
+    const size_t begin = i;
+    while (i < pattern.length() && special.Find(pattern[i]) == wxNOT_FOUND)
+        ++i;
+    size_t end = i;
+    // A quantifier that allows zero repeats makes the last character optional.
+    if (i < pattern.length() && end > begin && (pattern[i] == '?' || pattern[i] == '*' || pattern[i] == '{'))
+        --end;
+    return pattern.Mid(begin, end - begin);
+}
+
 } // namespace
 
 long FindText(const wxString& content, const wxString& text, bool caseSensitive)
 {
-    const size_t pos = caseSensitive ? content.find(text) : content.Upper().find(text.Upper());
+    const size_t pos = caseSensitive ? content.find(text) : FoldCase(content).find(FoldCase(text));
     return pos == wxString::npos ? -1 : static_cast<long>(pos);
 }
 
@@ -223,48 +464,95 @@ bool ApplyIgnores(wxString& content, const wxString& itemGroups)
     LogManager* log = LogManager::Instance();
     const bool debug = settings->GetIgnoresDebug();
     const wxArrayString groups = SplitString(itemGroups, "|", true);
-    // The RegEx settings are read once per call, not once per rule.
-    bool haveRegExOptions = false;
-    RegExOptions regExOptions;
-    FoldedContent folded;
 
-    IgnoreDefinition rule;
-    for (long n = 1; ReadRule(settings, n, rule); ++n)
+    // The whole list first, so that the search texts of the plain rules can
+    // be looked for in one pass.
+    struct Prepared
     {
-        const unsigned long number = static_cast<unsigned long>(n);
+        IgnoreDefinition rule;
+        bool applies = false;
         wxString group;
-        if (!RuleApplies(rule, groups, group))
+        Action action = Action::None;
+        int start = -1; // presence identifiers of the search texts
+        int stop = -1;
+    };
+    std::vector<Prepared> rules;
+    PresenceIndex exact;
+    PresenceIndex anyCase;
+    bool regExRules = false;
+    for (long n = 1;; ++n)
+    {
+        Prepared prepared;
+        if (!ReadRule(settings, n, prepared.rule))
+            break;
+        const IgnoreDefinition& rule = prepared.rule;
+        prepared.applies = RuleApplies(rule, groups, prepared.group);
+        if (prepared.applies)
+        {
+            prepared.action = ChooseAction(rule);
+            PresenceIndex& index = rule.case_sensitive ? exact : anyCase;
+            auto text = [&](const wxString& t) { return rule.case_sensitive ? t : FoldCase(t); };
+            if (prepared.action == Action::FromTo || prepared.action == Action::Replace)
+                prepared.start = index.Add(text(rule.from_search));
+            if (prepared.action == Action::FromTo && !rule.to_replace.empty())
+                prepared.stop = index.Add(text(rule.to_replace));
+            regExRules |= prepared.action == Action::RegExReplace || prepared.action == Action::RegExFilter;
+        }
+        rules.push_back(std::move(prepared));
+    }
+    // The RegEx settings are read once per call, not once per rule.
+    const RegExOptions regExOptions = regExRules ? RegExOptions::FromSettings() : RegExOptions();
+    for (Prepared& prepared : rules)
+        if (prepared.action == Action::RegExReplace)
+            prepared.start = exact.Add(RequiredLiteral(prepared.rule.reg_ex, regExOptions.compileFlags));
+
+    FoldedContent folded;
+    auto changed = [&]() {
+        folded.Invalidate();
+        exact.Invalidate();
+        anyCase.Invalidate();
+    };
+    for (const Prepared& prepared : rules)
+    {
+        const IgnoreDefinition& rule = prepared.rule;
+        const unsigned long number = static_cast<unsigned long>(rule.number);
+        if (!prepared.applies)
         {
             if (debug)
                 log->AddLog(wxString::Format(_("Ignore #%lu (group='%s'): Not applicable for item, skipped."), number,
-                                             group),
+                                             prepared.group),
                             LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_APPLY_IGNORES);
             continue;
         }
 
-        const Action action = ChooseAction(rule);
-        if ((action == Action::RegExReplace || action == Action::RegExFilter) && !haveRegExOptions)
-        {
-            regExOptions = RegExOptions::FromSettings();
-            haveRegExOptions = true;
-        }
         int hits = 0;
-        switch (action)
+        switch (prepared.action)
         {
         case Action::FromTo:
-            hits = FromTo(content, rule.from_search, rule.to_replace, rule.keep, rule.case_sensitive, folded);
-            break;
         case Action::Replace:
-            hits = Replace(content, rule.from_search, rule.to_replace, rule.case_sensitive, folded);
+        {
+            PresenceIndex& index = rule.case_sensitive ? exact : anyCase;
+            const wxString& hay = rule.case_sensitive ? content : folded.Of(content);
+            if (!index.MayOccur(prepared.start, hay) || !index.MayOccur(prepared.stop, hay))
+                break;
+            hits = prepared.action == Action::FromTo
+                       ? FromTo(content, rule.from_search, rule.to_replace, rule.keep, rule.case_sensitive, folded)
+                       : Replace(content, rule.from_search, rule.to_replace, rule.case_sensitive, folded);
+            if (hits > 0)
+                changed();
             break;
+        }
         case Action::RegExReplace:
+            if (!exact.MayOccur(prepared.start, content))
+                break;
             hits = ReplaceByRegEx(content, rule.reg_ex, rule.reg_ex_replace, regExOptions);
-            folded.Invalidate();
+            if (hits > 0)
+                changed();
             break;
         case Action::RegExFilter:
             // A valid filter replaces the content even when it keeps nothing.
             hits = FilterByRegEx(content, rule.reg_ex_filter, rule.line_by_line, rule.keep_on_match, regExOptions);
-            folded.Invalidate();
+            changed();
             break;
         case Action::None:
             break;
@@ -274,12 +562,13 @@ bool ApplyIgnores(wxString& content, const wxString& itemGroups)
         {
             if (debug)
                 log->AddLog(wxString::Format(_("Ignore #%lu (group='%s'): Not applied for item (applicable but not found)."),
-                                             number, group),
+                                             number, prepared.group),
                             LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_APPLY_IGNORES);
             continue;
         }
-        settings->AddIgnoreHitCount(n, hits);
-        log->AddLog(AppliedLine(rule, action, number, group), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_APPLY_IGNORES);
+        settings->AddIgnoreHitCount(rule.number, hits);
+        log->AddLog(AppliedLine(rule, prepared.action, number, prepared.group), LOG_LEVEL_DEFAULT,
+                    LOG_MSG_TYPE_APPLY_IGNORES);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // The global ignore and replace rules: the from-to and replace walks, the
 // choice of a rule's action, groups, order, hit counts and log lines.
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
+#include "TextFunctions.h"
 
 namespace
 {
@@ -173,6 +175,34 @@ TEST(ApplyIgnoreReplace, Table)
                                             c.caseSensitive);
         EXPECT_EQ(wxString::FromUTF8(c.expected), content) << c.quirk;
         EXPECT_EQ(c.hits, hits) << c.quirk;
+    }
+}
+
+// The plain rules search large pages with a shift table; the table's
+// buckets must never let it step over an occurrence. Characters that share
+// their low bits (A, U+0141, U+0241) and partial repeats are what could.
+TEST(ApplyIgnoreReplace, FindsEveryOccurrenceThatAPlainSearchFinds)
+{
+    const wchar_t alphabet[] = {L'a', L'b', L'A', 0x0141, 0x0241, L'\x81', L'\xC1'};
+    std::mt19937 random(1234);
+    auto text = [&](size_t length) {
+        wxString result;
+        for (size_t i = 0; i < length; ++i)
+            result += wxUniChar(alphabet[random() % (sizeof alphabet / sizeof alphabet[0])]);
+        return result;
+    };
+    for (int round = 0; round < 3000; ++round)
+    {
+        const wxString needle = text(1 + random() % 7);
+        const wxString content = text(random() % 60);
+        int expected = 0;
+        for (size_t pos = content.find(needle); pos != wxString::npos; pos = content.find(needle, pos + needle.length()))
+            ++expected;
+        wxString replaced = content;
+        ASSERT_EQ(expected, ApplyIgnoreReplace(replaced, needle, "#", true))
+            << "needle " << needle.length() << " in " << content.length();
+        wxString removed = content;
+        ASSERT_EQ(expected, ApplyIgnoreFromTo(removed, needle, "", 0, true));
     }
 }
 
@@ -345,4 +375,106 @@ TEST_F(IgnoreRulesTest, DebugLinesOnlyWithTheDebugSetting)
     wxString content = "cc";
     ApplyIgnores(content, "");
     EXPECT_TRUE(log->Entries().empty());
+}
+
+// The rules look for their search texts in one pass over the page first and
+// skip a RegEx replace whose leading literal text is not there. Whatever the
+// rules, the result must be the one of applying them one by one.
+TEST_F(IgnoreRulesTest, ShortcutsNeverChangeTheResult)
+{
+    const wchar_t alphabet[] = {L'a', L'b', L'c', L'A', L'B', 0x0141, 0x0241};
+    std::mt19937 random(99);
+    auto text = [&](size_t length) {
+        wxString result;
+        for (size_t i = 0; i < length; ++i)
+            result += wxUniChar(alphabet[random() % (sizeof alphabet / sizeof alphabet[0])]);
+        return result;
+    };
+    for (int round = 0; round < 300; ++round)
+    {
+        std::vector<Rule> rules;
+        for (int n = 0; n < 6; ++n)
+        {
+            const int kind = static_cast<int>(random() % 3);
+            Rule rule;
+            if (kind == 0)
+                rule = ReplaceRule(text(4 + random() % 3), text(random() % 5), random() % 2 == 0);
+            else if (kind == 1)
+                rule = FromToRule(text(4 + random() % 2), random() % 2 == 0 ? wxString() : text(4),
+                                  static_cast<int>(random() % 4));
+            else
+            {
+                rule.type = 2;
+                rule.regEx = text(4 + random() % 2) + (random() % 2 == 0 ? "?" : "");
+                rule.regExReplace = text(random() % 3);
+            }
+            if (kind == 1)
+                rule.caseSensitive = random() % 2 == 0;
+            rules.push_back(rule);
+        }
+        SetRules(rules);
+        const wxString original = text(random() % 200);
+
+        wxString expected = original;
+        if (expected.length() >= 2)
+            for (const Rule& r : rules)
+            {
+                if (r.type == 0)
+                    ApplyIgnoreFromTo(expected, r.from, r.to, r.to.empty() ? 0 : r.keep, r.caseSensitive);
+                else if (r.type == 1)
+                    ApplyIgnoreReplace(expected, r.from, r.to, r.caseSensitive);
+                else
+                    ReplaceByRegEx(expected, r.regEx, r.regExReplace);
+            }
+        wxString content = original;
+        ApplyIgnores(content, "");
+        ASSERT_EQ(expected, content) << "round " << round;
+    }
+}
+
+TEST_F(IgnoreRulesTest, RegExReplaceTable)
+{
+    const struct
+    {
+        const char* quirk;
+        long flavour;
+        bool caseSensitive;
+        const char* pattern;
+        const char* content;
+    } cases[] = {
+        {"literal present", 1, true, "abcd", "xxabcdxx"},
+        {"literal absent", 1, true, "abcd", "xxabcxx"},
+        {"optional last literal character", 1, true, "abcd?e", "abce"},
+        {"last literal character repeated zero times", 1, true, "abcde*x", "abcdx"},
+        {"last literal character counted from zero", 1, true, "abcde{0,1}x", "abcdx"},
+        {"anchored literal", 1, true, "^Weather", "Weather now"},
+        {"alternation", 1, true, "abcdx|zz", "zz"},
+        {"embedded option", 1, true, "(?i)abcd", "ABCD"},
+        {"without case", 1, false, "abcd", "ABCD"},
+        {"without case, not ASCII", 1, false, "caf\xC3\xA9s", "CAF\xC3\x89S"},
+        {"basic flavour: + is a literal", 0, true, "ab+cd", "ab+cd"},
+        {"advanced flavour: word boundary", 2, true, "\\yword\\y", "a word"},
+        {"quoted text", 1, true, "\\Qa.b\\E", "a.b"},
+        {"a character sharing its low bits", 1, true, "\xC5\x81" "abc", "Aabc"},
+        {"a character sharing its low bits, present", 1, true, "\xC5\x81" "abc", "x\xC5\x81" "abc"},
+        {"literal then a class", 1, true, "Price: [0-9]+", "Price: 12"},
+    };
+    for (const auto& c : cases)
+    {
+        settings->Config()->Write("/Misc/RegExFlavour", c.flavour);
+        settings->Config()->Write("/Misc/RegExCaseSensitive", c.caseSensitive);
+        Rule rule;
+        rule.type = 2;
+        rule.regEx = wxString::FromUTF8(c.pattern);
+        rule.regExReplace = "#";
+        SetRules({rule});
+        wxString expected = wxString::FromUTF8(c.content);
+        const int hits = ReplaceByRegEx(expected, rule.regEx, "#");
+        wxString content = wxString::FromUTF8(c.content);
+        ApplyIgnores(content, "");
+        EXPECT_EQ(expected, content) << c.quirk;
+        EXPECT_EQ(hits, HitCount(1)) << c.quirk;
+        const bool absent = wxString(c.quirk) == "literal absent" || wxString(c.quirk) == "a character sharing its low bits";
+        EXPECT_EQ(absent, hits == 0) << c.quirk;
+    }
 }

@@ -189,6 +189,10 @@ TEST_F(TextCheckTest, FiltersTable)
         {"RegEx, then XPath, then JSON, each on the one before",
          "<pre>(.*)</pre>", "/r/j", false, "/a/b", true,
          "<html><pre><r><j>{\"a\":{\"b\":\"7\"}}</j></r></pre></html>", CHECK_RESULT_UNKNOWN, "7"},
+        {"RegEx, then JSON", "data = (.*);", "", true, "/a", true, "<script>var data = {\"a\":1};</script>",
+         CHECK_RESULT_UNKNOWN, "1"},
+        {"XPath, then JSON", "", "//script[@id='state']", true, "$.user.name", false,
+         "<p>x<script id=state>{\"user\":{\"name\":\"Ana\"}}</script>", CHECK_RESULT_UNKNOWN, "Ana"},
         {"RegEx without a match", "Total: ([0-9]+)", "", true, "", true, "nothing", CHECK_RESULT_REGEX_INVALID,
          "RegEx 'Total: ([0-9]+)' error: 'Regular expression is not applicable for the selected content (no "
          "matches found).': %s."},
