@@ -389,8 +389,9 @@ TEST_F(DownloadEvaluationTest, ThroughThePool)
     auto check = [&]() {
         Parent().Clear();
         EXPECT_TRUE(Manager().QueueJob(JOB_TYPE_CONTENT, Listed(stored.guid)));
+        // The worker clears its request just after it has posted its result.
         MonitoringManager::ThreadPair pair;
-        EXPECT_TRUE(Manager().FindIdleThreads(pair));
+        EXPECT_TRUE(PumpUntil([&] { return Manager().FindIdleThreads(pair); }, 5000));
         EXPECT_TRUE(Manager().RunJob(pair.first, pair.second));
         return PumpUntil([&] { return !Parent().OfType(zvnEVT_JOBS_DONE).empty(); }, 15000);
     };
