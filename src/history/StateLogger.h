@@ -47,6 +47,10 @@ public:
     StateLogger();
     ~StateLogger() override;
 
+    // Whether the service exists (Instance() would create it and its writer
+    // thread).
+    static bool HasInstance() { return m_SingletonInstance != nullptr; }
+
     // GUI thread.
     bool EnableStateDB(bool enable);
     bool OpenStateDB();

@@ -7,8 +7,12 @@
 // parent (the main window) what happened.
 //
 // MonitoringManager.cpp holds the frame (pool, queue, hand-over, end of a
-// job, diagnostics), MonitoringManagerScheduling.cpp the scheduling pass and
-// MonitoringManagerResults.cpp the handling of the workers' results.
+// job, diagnostics), MonitoringManagerScheduling.cpp the scheduling pass,
+// MonitoringManagerResults.cpp the workers' events on their way in,
+// MonitoringManagerEvaluation.cpp the evaluation of downloads,
+// MonitoringManagerPing.cpp that of pings, MonitoringManagerFinish.cpp the
+// end of every check and MonitoringManagerContent.cpp the content units the
+// evaluation hands text and files to.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +42,17 @@ enum JobType
     JOB_TYPE_NONE = 0,
     JOB_TYPE_CONTENT = 1, // content check (download)
     JOB_TYPE_PING = 2
+};
+
+// Which values of an evaluation FinishJob takes into the item (compared for
+// equality, not used as bits).
+enum FinishParts
+{
+    FINISH_PARTS_NONE = 0,    // the download failed
+    FINISH_PARTS_HEADER = 1,  // header date and size
+    FINISH_PARTS_CONTENT = 2, // content, checksum and size
+    FINISH_PARTS_PING = 4,    // ping result, response time and address
+    FINISH_PARTS_ALL = 7      // header and content values
 };
 
 // One waiting or active job: a full copy of the item as it was queued.
@@ -119,6 +134,60 @@ public:
     void JobDone(int type, const wxString& guid);
 
     // ---------------------------------------------------------------------
+    // The main window's own checks (its check-now and ping-now workers), each
+    // on the main window's copy of the item, changed in place. A successful
+    // download is evaluated in two steps, the header values first, then the
+    // text or binary content; any other result as a download error.
+    void EvaluateHeaderCheck(ConfigItem& item, const wxString& newDate, const wxString& newSize);
+    void EvaluateBinaryContent(ConfigItem& item, const void* bytes, size_t size);
+    void EvaluateTextContent(ConfigItem& item, const wxString& content);
+    void EvaluateDownloadError(ConfigItem& item);
+    // Nothing for an item that is not pinged.
+    void EvaluatePing(ConfigItem& item, int resultCode, uint32_t responseUs, const wxString& ip);
+
+    // ---------------------------------------------------------------------
+    // The checks. Each fills the record and returns a CheckOutcome; a failed
+    // check leaves its CheckResult in record.result and, except the filter
+    // steps of the text check, posts an event to the parent.
+    int CheckHeaderDate(CheckEvaluation& record, const ConfigItem& item, const wxString& newDate);
+    int CheckHeaderSize(CheckEvaluation& record, const ConfigItem& item, const wxString& newSize);
+    // The buffer stays the caller's.
+    int CheckBinaryContent(CheckEvaluation& record, const ConfigItem& item, const void* bytes, size_t size);
+    int CheckTextContent(CheckEvaluation& record, const ConfigItem& item, const wxString& text,
+                         bool& contentContainsFound);
+    // Always CHECK_OUTCOME_UNCHANGED: a ping never updates an item.
+    int CheckPingResult(CheckEvaluation& record, const ConfigItem& item, int resultCode, uint32_t responseUs,
+                        const wxString& ip);
+    // The result line of a check: 2 updated, 0 error, else unchanged.
+    static void LogCheckResult(const ConfigItem& item, int code);
+    static void LogPingResult(const ConfigItem& item, int pingResult);
+
+    // The end of every check: takes the record's values (FinishParts) into
+    // the item copy, rotating current into previous values; stores only the
+    // check's result fields into the listed item (what the user edited while
+    // the check ran stays), sets its state bits, records the check in the
+    // history and reports it (StateChanged, JobReport), then ends the job.
+    // An item no longer listed is neither stored, recorded nor reported.
+    void FinishJob(int parts, const CheckEvaluation& record, ConfigItem& item, bool updated);
+
+    // ---------------------------------------------------------------------
+    // Content files and the steps of the text check (ContentFiles.h,
+    // TextContentCheck.h, GlobalIgnoreRules.h), with the parent as the
+    // receiver of their events.
+    static wxString GetContentFileName(const wxString& guid, bool rotate);
+    bool WriteTextContentFile(const wxString& path, const wxString& text);
+    bool WriteBinaryContentFile(const wxString& path, const void* bytes, size_t size);
+    void UpdateTextContentFile(const wxString& guid, uint32_t checksum, bool changed, const wxString& text);
+    void UpdateBinaryContentFile(const wxString& guid, uint32_t checksum, bool changed, const void* bytes,
+                                 size_t size);
+    static void WriteContentLog(const wxString& path, const wxString& guid, uint32_t checksum);
+    static bool ApplyIgnores(wxString& content, const wxString& itemGroups);
+    static bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxString& content);
+    static bool ApplyRegExFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content);
+    static bool ApplyXPathFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content);
+    static bool ApplyJsonFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content);
+
+    // ---------------------------------------------------------------------
     // Timer periods of managers created from now on (tests).
     static void SetTimings(const MonitoringTimings& timings);
     static MonitoringTimings GetTimings();
@@ -149,9 +218,10 @@ protected:
     // 1 warning, 2 error; index the pair that reported; outcome may be null.
     void OnDownloadResult(std::unique_ptr<DownloadOutcome> outcome, long index, int kind);
     void OnPingResult(std::unique_ptr<PingOutcome> outcome, long index, int kind);
-    // Placeholder until the evaluation exists: ends the active job of the
-    // given type on the pair (being-checked bit cleared, JobDone).
-    void EndPairJob(long index, int type);
+    // The item of the job of that type the pair runs now; null when the
+    // pair runs no such job (a worker's start-up report, a late result).
+    ConfigItem* RunningJobItem(long index, int type);
+    static void LogRemovedItem(const ConfigItem& item);
 
     // The workers of a pair (null past the pool) and the item of the pair's
     // last job (null when the pair never had one).

@@ -1,18 +1,18 @@
-// The pool workers' events on their way to the evaluation.
-//
-// The evaluation of results is not here yet. OnDownloadResult and
-// OnPingResult below are the places it plugs into: for now they only end the
-// job of the reporting pair (the being-checked bit cleared, JobDone), so that
-// the queue and the batch run end to end. The pass-through handlers of
-// statistics, conversion, header and cookie lines likewise wait for it; the
-// records those events carry are deleted with the events.
+// The pool workers' events on their way to the evaluation: progress and
+// debug lines passed on to the parent, statistics, conversion, header and
+// cookie lines logged, and the final results handed to OnDownloadResult
+// (MonitoringManagerEvaluation.cpp) and OnPingResult
+// (MonitoringManagerPing.cpp) with the record they carry.
+#include <wx/intl.h>
+
 #include "DownloadOutcome.h"
 #include "DownloadThread.h"
 #include "EventPosting.h"
-#include "ConfigManager.h"
+#include "LogManager.h"
 #include "MonitoringManager.h"
 #include "PingOutcome.h"
 #include "PingThread.h"
+#include "TextFunctions.h"
 
 namespace
 {
@@ -39,17 +39,46 @@ void MonitoringManager::OnDownloadDebug(wxCommandEvent& event)
 
 void MonitoringManager::OnDownloadConv(wxCommandEvent& event)
 {
+    const int flags = event.GetInt();
+    LogManager::Instance()->AddLog(wxString::Format(_("Conversion result: %d (binary: %s). %s"), flags,
+                                                    (flags & 8) != 0 ? _("yes") : _("no"), event.GetString()),
+                                   LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_CONVERSION);
     event.Skip();
 }
 
 void MonitoringManager::OnDownloadStats(wxCommandEvent& event)
 {
+    LogManager::Instance()->AddLog(event.GetString(), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_STATS);
     event.Skip();
 }
 
-void MonitoringManager::OnDownloadHeader(wxCommandEvent&) {}
+// The header and cookie events carry the identifying fields of the request;
+// the record is deleted here, also when there is nothing to log.
+void MonitoringManager::OnDownloadHeader(wxCommandEvent& event)
+{
+    const std::unique_ptr<DownloadOutcome> outcome = TakeEventRecord<DownloadOutcome>(event);
+    if (event.GetInt() <= 0)
+        return;
+    wxString text = event.GetString();
+    NormaliseWhitespace(text, false);
+    const wxString line = outcome ? wxString::Format("Header for address: %s (GUID='%s', %s)\n%s", outcome->address,
+                                                     outcome->guid, outcome->address, text)
+                                  : wxString::Format("Header for unknown address/guid:\n%s", text);
+    LogManager::Instance()->AddLog(line, LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_HEADER);
+}
 
-void MonitoringManager::OnDownloadCookies(wxCommandEvent&) {}
+void MonitoringManager::OnDownloadCookies(wxCommandEvent& event)
+{
+    const std::unique_ptr<DownloadOutcome> outcome = TakeEventRecord<DownloadOutcome>(event);
+    if (event.GetInt() <= 0)
+        return;
+    wxString text = event.GetString();
+    NormaliseWhitespace(text, false);
+    const wxString line = outcome ? wxString::Format("Cookies for address: %s (GUID='%s', identifier='%s')\n%s",
+                                                     outcome->address, outcome->guid, outcome->user_agent, text)
+                                  : wxString::Format("Cookies for unknown address/guid:\n%s", text);
+    LogManager::Instance()->AddLog(line, LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_COOKIES);
+}
 
 void MonitoringManager::OnDownloadCompleted(wxCommandEvent& event)
 {
@@ -82,32 +111,10 @@ void MonitoringManager::OnPingError(wxCommandEvent& event)
 }
 
 // ---------------------------------------------------------------------------
-// PLACEHOLDERS: the evaluation of download and ping results replaces the
-// bodies of OnDownloadResult and OnPingResult (and then EndPairJob). Until
-// then a result ends the pair's job and evaluates nothing.
 
-void MonitoringManager::EndPairJob(long index, int type)
+ConfigItem* MonitoringManager::RunningJobItem(long index, int type)
 {
-    // A worker's start-up report comes without a job of the pair.
-    ConfigItem* item = ItemSlotAt(static_cast<size_t>(index));
-    if (item == nullptr || RunningJobType(static_cast<size_t>(index)) != type)
-        return;
-    ConfigManager::Instance()->ClearState(item->guid, ITEM_STATE_CHECKING);
-    JobDone(type, item->guid);
-}
-
-void MonitoringManager::OnDownloadResult(std::unique_ptr<DownloadOutcome> outcome, long index, int)
-{
-    if (outcome)
-        index = static_cast<long>(outcome->index);
-    outcome.reset();
-    EndPairJob(index, JOB_TYPE_CONTENT);
-}
-
-void MonitoringManager::OnPingResult(std::unique_ptr<PingOutcome> outcome, long index, int)
-{
-    if (outcome)
-        index = static_cast<long>(outcome->index);
-    outcome.reset();
-    EndPairJob(index, JOB_TYPE_PING);
+    if (index < 0 || RunningJobType(static_cast<size_t>(index)) != type)
+        return nullptr;
+    return ItemSlotAt(static_cast<size_t>(index));
 }
