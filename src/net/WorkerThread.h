@@ -110,8 +110,9 @@ public:
     int GetState() const { return m_state; }
     wxString GetStateText() const;
     wxString GetThreadName() const { return m_threadName.Clone(); }
-    // False when the thread could not be created or run (the worker then
-    // posted result 1, 2 or 3 and is not registered with ThreadManager).
+    // False when the thread could not be created or run: the worker posted
+    // result 1 or 3, is not registered with ThreadManager, and stays until
+    // its owner calls End() (which deletes it).
     bool IsStarted() const { return m_started; }
 
     // From now on nothing of this worker reaches the handler.

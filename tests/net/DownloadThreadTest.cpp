@@ -54,6 +54,32 @@ public:
     }
 };
 
+// A download worker whose thread creation or start the test makes fail.
+class FailingDownloadThread : public DownloadThread
+{
+public:
+    FailingDownloadThread(wxEvtHandler* handler, wxThreadError create, wxThreadError run)
+        : DownloadThread(handler, "FailingDownload", 2, DeferredLaunch()), m_create(create), m_run(run)
+    {
+        Launch();
+    }
+    void LaunchAgain() { Launch(); }
+
+protected:
+    wxThreadError CreateThread() override
+    {
+        return m_create == wxTHREAD_NO_ERROR ? DownloadThread::CreateThread() : m_create;
+    }
+    wxThreadError RunThread() override
+    {
+        return m_run == wxTHREAD_NO_ERROR ? DownloadThread::RunThread() : m_run;
+    }
+
+private:
+    wxThreadError m_create;
+    wxThreadError m_run;
+};
+
 class DownloadThreadTest : public ZvnTest
 {
 protected:
@@ -424,6 +450,49 @@ TEST_F(DownloadThreadTest, ToolkitDeletePostsTheExitNotices)
         EXPECT_EQ(WORKER_STATE_DESTRUCTOR, last[2].number);
         EXPECT_EQ("Destructor", last[2].state->state_name);
         EXPECT_TRUE(events.Results().empty()); // an abandoned job posts no result
+    }
+}
+
+TEST_F(DownloadThreadTest, StartupResultsAreDownloadEvents)
+{
+    struct Row
+    {
+        const char* quirk;
+        wxThreadError create;
+        wxThreadError run;
+        bool again;
+        const char* event;
+        int code;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"no resources", wxTHREAD_NO_RESOURCE, wxTHREAD_NO_ERROR, false, "DownloadError",
+         WORKER_RESULT_NO_RESOURCE, "Insufficient resources to create the download thread."},
+        {"not run", wxTHREAD_NO_ERROR, wxTHREAD_MISC_ERROR, false, "DownloadError", WORKER_RESULT_RUN_ERROR,
+         "Error running the download thread."},
+        {"started twice", wxTHREAD_NO_ERROR, wxTHREAD_NO_ERROR, true, "DownloadWarning",
+         WORKER_RESULT_ALREADY_RUNNING, "Download thread is already running."},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.quirk);
+        WorkerEventRecorder events;
+        auto* worker = new FailingDownloadThread(&events, row.create, row.run);
+        if (row.again)
+            worker->LaunchAgain();
+        PumpPending();
+        const std::vector<WorkerEvent> results = events.Results();
+        ASSERT_EQ(std::vector<wxString>{row.event}, Names(results));
+        EXPECT_EQ(row.code, results[0].number);
+        EXPECT_EQ(2, results[0].extra);
+        EXPECT_EQ("FailingDownload", results[0].text);
+        const DownloadOutcome& outcome = *results[0].download;
+        EXPECT_EQ(row.code, outcome.result_code);
+        EXPECT_EQ(row.text, outcome.result_text);
+        EXPECT_EQ("FailingDownload", outcome.thread_name);
+        EXPECT_EQ(2u, outcome.index);
+        EXPECT_TRUE(outcome.guid.empty());
+        EXPECT_TRUE(EndWorker(worker, 5000));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
 
@@ -49,6 +50,11 @@ bool TestApp::OnInit()
     delete wxLog::SetActiveTarget(new wxLogStderr());
     g_refuseModal = std::make_unique<RefuseModalDialogs>();
     g_refuseModal->Register();
+    // The toolkit keeps per-thread state (untranslated strings, logging) in a
+    // list behind a lock that it makes on first use. Made here, before any
+    // test starts a thread, so that a ThreadSanitizer build sees it made
+    // before the threads that lock it.
+    wxGetTranslation(wxString());
     return true;
 }
 
