@@ -5,33 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <chrono>
-#include <thread>
-#include <X11/Xlib.h>
 #include <wx/init.h>
 
 #include "TestApp.h"
 #include "TestEnvironment.h"
-
-namespace
-{
-// A display that refuses a connection for a moment (the server busy with many
-// clients on a loaded machine) is asked again before the toolkit gives up.
-bool WaitForDisplay()
-{
-    for (int attempt = 0; attempt < 20; ++attempt)
-    {
-        if (Display* display = XOpenDisplay(nullptr))
-        {
-            XCloseDisplay(display);
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    std::fprintf(stderr, "Cannot open the display '%s'.\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
-    return false;
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -47,7 +24,6 @@ int main(int argc, char** argv)
     // Keep GTK from starting an accessibility bus (and with it a session bus
     // through dbus-launch) in every test process.
     setenv("NO_AT_BRIDGE", "1", 0);
-    WaitForDisplay();
     wxApp::SetInstance(new TestApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
     {
