@@ -294,6 +294,8 @@ bool CurlManager::PerformTransfer(unsigned index, const DownloadRequest& request
         return false;
 
     const CURLcode result = curl_easy_perform(static_cast<CURL*>(handle));
+    // The proxy password stays in the handle only while the transfer needs it.
+    SetOptionIgnored(handle, CURLOPT_PROXYPASSWORD, "");
     if (result != CURLE_OK)
     {
         // A limit or a stop request names itself; otherwise libcurl's own text.
