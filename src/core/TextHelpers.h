@@ -1,6 +1,8 @@
 // Turning texts into string lists and back.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -15,3 +17,6 @@ wxString JoinStrings(const wxArrayString& list, const wxString& separator, bool 
 
 // Removes neighbouring duplicates (all duplicates of a sorted list).
 void RemoveDuplicates(wxArrayString& list);
+
+// Appends one code point (below 0x110000) to `out` as UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t codePoint);
