@@ -1,11 +1,9 @@
 #include "FileText.h"
 
-#include <atomic>
-#include <cerrno>
+#include "AtomicFileWriter.h"
+
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <wx/convauto.h>
 #include <wx/filename.h>
@@ -17,25 +15,6 @@ std::string Native(const wxString& path)
 {
     return std::string(path.utf8_str());
 }
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0)
-    {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-std::atomic<unsigned> g_tempCounter{0};
 } // namespace
 
 bool FileText::Exists(const wxString& path)
@@ -94,31 +73,8 @@ bool FileText::Read(const wxString& path, wxString& text)
 
 bool FileText::WriteAtomic(const wxString& path, const std::string& bytes, int newFileMode)
 {
-    if (path.empty())
-        return false;
-    wxFileName target(path);
-    wxString temp = target.GetPathWithSep() + "." + target.GetFullName() +
-                    wxString::Format(".tmp%ld_%u", static_cast<long>(::getpid()), g_tempCounter++);
-    std::string nativeTemp = Native(temp);
-    std::string nativeTarget = Native(path);
-
-    int fd = ::open(nativeTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
-    if (fd < 0)
-        return false;
-
-    // Keep the permissions of the file being replaced.
-    struct stat st;
-    if (::stat(nativeTarget.c_str(), &st) == 0)
-        (void)::fchmod(fd, st.st_mode & 07777);
-
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
-    ok = (::fsync(fd) == 0) && ok;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(nativeTemp.c_str(), nativeTarget.c_str()) == 0;
-    if (!ok)
-        ::unlink(nativeTemp.c_str());
-    return ok;
+    AtomicFileWriter writer(path, newFileMode);
+    return writer.IsOpen() && writer.Write(bytes) && writer.Commit();
 }
 
 bool FileText::WriteAtomicUtf8(const wxString& path, const wxString& text, int newFileMode)

@@ -1,7 +1,8 @@
 // Reading text files the way the program's own files are read (byte-order
 // mark, else UTF-8, else Latin-1) and writing files so that a crash or a
 // killed process never leaves a truncated one: the new content goes to a
-// temporary file in the same folder, which is then renamed over the old file.
+// temporary file in the same folder, which is then renamed over the old file
+// (AtomicFileWriter streams a file the same way).
 #pragma once
 
 #include <string>

@@ -163,4 +163,7 @@ public:
     int32_t minutes = 0;
     int32_t hours = 0;
     int32_t days = 1;
+    // Retries in a row after failed content checks; run-time only, never
+    // stored, 0 after loading. Travels with the item's copies through a job.
+    uint32_t retry_count = 0;
 };

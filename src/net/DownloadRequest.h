@@ -22,3 +22,12 @@ struct DownloadRequest
     wxString proxy_user;
     wxString proxy_password; // from the keyring; never logged
 };
+
+// Overwrites the proxy password in place before emptying it, so that the
+// secret does not stay behind in memory once a transfer no longer needs it.
+inline void WipeProxyPassword(DownloadRequest& request)
+{
+    for (wxString::iterator it = request.proxy_password.begin(); it != request.proxy_password.end(); ++it)
+        *it = wxT('\0');
+    request.proxy_password.clear();
+}

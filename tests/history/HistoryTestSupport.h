@@ -31,6 +31,21 @@ protected:
 StateEntry MakeContentEntry(const wxString& guid, const wxString& timestamp, const wxString& content);
 StateEntry MakePingEntry(const wxString& guid, const wxString& timestamp, int result, unsigned resp, const wxString& ip);
 
+// Root ignores file modes. For the span of a check of file permissions this
+// thread acts on files as an ordinary user (the file-system user id is per
+// thread).
+class ScopedUnprivilegedFiles
+{
+public:
+    ScopedUnprivilegedFiles();
+    ~ScopedUnprivilegedFiles();
+    ScopedUnprivilegedFiles(const ScopedUnprivilegedFiles&) = delete;
+    ScopedUnprivilegedFiles& operator=(const ScopedUnprivilegedFiles&) = delete;
+
+private:
+    bool m_active = false;
+};
+
 // Runs a query on the file with a connection of its own; each row's columns
 // joined with "|" (NULL as "<null>"). An error becomes one row "error: ...".
 std::vector<std::string> QueryFile(const wxString& path, const char* sql);

@@ -2,7 +2,6 @@
 // intact; files that cannot be used (not a database, read-only, locked, disk
 // full) fail with a reason and keep everything already stored.
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filefn.h>
@@ -56,29 +55,6 @@ std::string IntegrityOf(const wxString& path)
 {
     return QueryFileValue(path, "pragma integrity_check");
 }
-
-// Root ignores file modes. For the span of a read-only check this thread acts
-// on files as an ordinary user (the file-system user id is per thread).
-class ScopedUnprivilegedFiles
-{
-public:
-    ScopedUnprivilegedFiles()
-    {
-        if (::geteuid() == 0)
-        {
-            ::setfsuid(65534);
-            m_active = true;
-        }
-    }
-    ~ScopedUnprivilegedFiles()
-    {
-        if (m_active)
-            ::setfsuid(0);
-    }
-
-private:
-    bool m_active = false;
-};
 
 // Another connection (as another program would have) holding a lock.
 class ForeignConnection

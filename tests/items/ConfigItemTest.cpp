@@ -18,6 +18,7 @@ TEST(ConfigItem, DefaultsAndCopies)
     EXPECT_EQ(1000u, item.ping_max_interval);
     EXPECT_EQ(1, item.days);
     EXPECT_EQ(0, item.minutes);
+    EXPECT_EQ(0u, item.retry_count);
     EXPECT_EQ(4, item.data_type);
     EXPECT_EQ(3, item.condition);
     EXPECT_TRUE(item.xml_xpath_html && item.json_xpath_pointer && item.interpreter_updates &&
@@ -32,6 +33,7 @@ TEST(ConfigItem, DefaultsAndCopies)
     item.headers.Add("A: 2");
     item.headers.Add("a: 3");
     item.content_contains_found = true;
+    item.retry_count = 2;
     ConfigItem copy = item;
     copy.headers.Add("C: 4");
     ASSERT_EQ(4u, copy.headers.size());
@@ -40,6 +42,7 @@ TEST(ConfigItem, DefaultsAndCopies)
     EXPECT_EQ("C: 4", copy.headers[2]);
     EXPECT_EQ("a: 3", copy.headers[3]);
     EXPECT_TRUE(copy.content_contains_found);
+    EXPECT_EQ(2u, copy.retry_count);
     ConfigItem assigned;
     assigned = item;
     assigned.headers.Add("0");

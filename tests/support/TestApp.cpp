@@ -1,5 +1,7 @@
 #include "TestApp.h"
 
+#include "ModalDialogDriver.h"
+
 #include <atomic>
 #include <memory>
 #include <gtest/gtest.h>
@@ -21,14 +23,17 @@ void HandleAssert(const wxString& file, int line, const wxString& func, const wx
         << "toolkit assert in " << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
 }
 
-// No real modal dialog ever opens in a test: it would wait for a user. Code
+// No real modal dialog ever waits in a test: it would wait for a user. Code
 // under test reaches modal windows through DesktopServices, which tests
-// script; anything that slips past fails the test and is cancelled.
+// script, or a test drives the dialog (ModalDialogDriver); anything else
+// fails the test and is cancelled.
 class RefuseModalDialogs : public wxModalDialogHook
 {
 protected:
     int Enter(wxDialog* dialog) override
     {
+        if (ModalDialogDriver::Drive(dialog))
+            return wxID_NONE;
         ADD_FAILURE() << "a modal dialog was opened: " << dialog->GetTitle().utf8_str();
         return wxID_CANCEL;
     }

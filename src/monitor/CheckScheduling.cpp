@@ -1,0 +1,226 @@
+#include "CheckScheduling.h"
+
+#include <limits>
+
+#include <wx/intl.h>
+
+#include "AppConfigManager.h"
+#include "LogManager.h"
+
+namespace K = SettingKeys;
+
+namespace
+{
+SchedulingClock& Clock()
+{
+    static SchedulingClock clock;
+    return clock;
+}
+
+// a + b and a * b held at the ends of the 64-bit range: an absurd interval
+// in the settings means "far away", never a wrapped-around negative span.
+int64_t SaturatedAdd(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
+
+int64_t SaturatedMul(int64_t a, int64_t b)
+{
+    int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return (a < 0) != (b < 0) ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    return product;
+}
+
+// The common due decision; remainingTime answers false when the interval
+// cannot be known.
+template <class Remaining>
+bool DecideDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount,
+               int& reason, Remaining remainingTime)
+{
+    reason = CHECK_DUE_REASON_NONE;
+    AppConfigManager* settings = AppConfigManager::Instance();
+    if (!settings->GetIntervalEnableChecks())
+    {
+        reason = CHECK_DUE_REASON_DISABLED;
+        return false;
+    }
+    const wxDateTime now = SchedulingNow();
+
+    if (allowRetry && lastFailed && settings->GetIntervalEnableRetry())
+    {
+        bool limitReached = false;
+        if (IsRetryDue(lastCheck, now, retryCount, limitReached))
+        {
+            ++retryCount;
+            reason = CHECK_DUE_REASON_RETRY;
+            return true;
+        }
+        if (!limitReached)
+        {
+            reason = CHECK_DUE_REASON_RETRY_PENDING;
+            return false;
+        }
+    }
+
+    int64_t remaining = 0;
+    if (!remainingTime(now, remaining))
+    {
+        reason = CHECK_DUE_REASON_NO_INTERVAL;
+        return false;
+    }
+    if (remaining >= 0)
+    {
+        reason = CHECK_DUE_REASON_NOT_YET;
+        return false;
+    }
+    retryCount = 0;
+    reason = CHECK_DUE_REASON_INTERVAL;
+    return true;
+}
+
+wxString NextCheckText(int64_t remaining, const wxDateTime& now)
+{
+    return wxString::Format("in %s (as of %s) -> %s",
+                            wxTimeSpan::Milliseconds(wxLongLong(remaining)).Format(),
+                            DateTimeToString(now, ' '), remaining < 0 ? "needed" : "future");
+}
+} // namespace
+
+void SetSchedulingClock(SchedulingClock clock)
+{
+    Clock() = std::move(clock);
+}
+
+wxDateTime SchedulingNow()
+{
+    wxDateTime now = Clock() ? Clock()() : wxDateTime::Now();
+    if (now.IsValid())
+        now.SetMillisecond(0);
+    return now;
+}
+
+bool IsCheckDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount,
+                int& reason)
+{
+    return DecideDue(lastCheck, allowRetry, lastFailed, retryCount, reason,
+                     [&lastCheck](const wxDateTime& now, int64_t& remaining)
+                     { return GetTimeUntilGlobalDue(lastCheck, now, remaining); });
+}
+
+bool IsCheckDueForInterval(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed,
+                           uint32_t& retryCount, long days, long hours, long minutes, int& reason)
+{
+    return DecideDue(lastCheck, allowRetry, lastFailed, retryCount, reason,
+                     [&](const wxDateTime& now, int64_t& remaining)
+                     {
+                         GetTimeUntilDue(lastCheck, now, remaining, days, hours, minutes);
+                         return true;
+                     });
+}
+
+bool IsRetryDue(const wxDateTime& lastCheck, const wxDateTime& now, uint32_t retryCount, bool& limitReached)
+{
+    limitReached = false;
+    AppConfigManager* settings = AppConfigManager::Instance();
+
+    // A missing or unreadable key takes the key's default: without it a
+    // failed item would wait for a retry that never comes and never be
+    // checked again.
+    long minutes = K::IntervalRetryMinutes.def;
+    settings->GetIntervalRetryMinutes(minutes);
+
+    int64_t untilRetry = 0;
+    GetTimeUntilDue(lastCheck, now, untilRetry, 0, 0, minutes);
+    if (untilRetry >= 0)
+        return false;
+
+    if (!settings->GetIntervalEnableRetryLimit())
+        return true;
+
+    long amount = K::IntervalRetryAmount.def;
+    settings->GetIntervalRetryAmount(amount);
+    if (static_cast<unsigned long>(retryCount) < static_cast<unsigned long>(amount))
+        return true;
+    limitReached = true;
+    return false;
+}
+
+void GetTimeUntilDue(const wxDateTime& lastCheck, const wxDateTime& now, int64_t& remaining, long days,
+                     long hours, long minutes)
+{
+    // An item without a valid check time has never been checked.
+    if (!lastCheck.IsValid() || !now.IsValid())
+    {
+        remaining = -1;
+        return;
+    }
+    const int64_t totalHours = SaturatedAdd(SaturatedMul(24, days), hours);
+    const int64_t interval = SaturatedAdd(SaturatedMul(totalHours, 3600000), SaturatedMul(minutes, 60000));
+    const int64_t elapsed = (now.GetValue() - lastCheck.GetValue()).GetValue();
+    remaining = SaturatedAdd(interval, -elapsed);
+}
+
+bool GetTimeUntilGlobalDue(const wxDateTime& lastCheck, const wxDateTime& now, int64_t& remaining)
+{
+    long days = K::IntervalDays.def;
+    long hours = K::IntervalHours.def;
+    long minutes = K::IntervalMinutes.def;
+    if (!AppConfigManager::Instance()->GetIntervalDaysHoursMinutes(days, hours, minutes))
+    {
+        LogManager::Instance()->AddLog(
+            _("Unable to read timer interval from settings. NOT doing any checks."), LOG_LEVEL_YELLOW,
+            LOG_MSG_TYPE_NONE);
+        return false;
+    }
+    GetTimeUntilDue(lastCheck, now, remaining, days, hours, minutes);
+    return true;
+}
+
+bool AreChecksEnabled()
+{
+    return AppConfigManager::Instance()->GetIntervalEnableChecks();
+}
+
+wxString GetNextCheckText(const wxDateTime& lastCheck)
+{
+    if (!AreChecksEnabled())
+        return "Checks are disabled.";
+    const wxDateTime now = SchedulingNow();
+    int64_t remaining = 0;
+    if (!GetTimeUntilGlobalDue(lastCheck, now, remaining))
+        return "Unable to read interval from settings.";
+    return NextCheckText(remaining, now);
+}
+
+wxString GetNextCheckTextForInterval(const wxDateTime& lastCheck, long days, long hours, long minutes)
+{
+    if (!AreChecksEnabled())
+        return "Checks are disabled.";
+    const wxDateTime now = SchedulingNow();
+    int64_t remaining = 0;
+    GetTimeUntilDue(lastCheck, now, remaining, days, hours, minutes);
+    return NextCheckText(remaining, now);
+}
+
+wxString GetIntervalText(long days, long hours, long minutes)
+{
+    if (!AreChecksEnabled())
+        return _("Checks are disabled.");
+    return wxString::Format(_("%ld days, %ld hours, %ld minutes"), days, hours, minutes);
+}
+
+wxString GetGlobalIntervalText()
+{
+    if (!AreChecksEnabled())
+        return _("Checks are disabled.");
+    long days = K::IntervalDays.def;
+    long hours = K::IntervalHours.def;
+    long minutes = K::IntervalMinutes.def;
+    if (!AppConfigManager::Instance()->GetIntervalDaysHoursMinutes(days, hours, minutes))
+        return "Unable to read timer interval from settings.";
+    return GetIntervalText(days, hours, minutes);
+}

@@ -1,0 +1,60 @@
+// When an item is due for its next check: the item's own interval or the
+// global one from the settings, retries after failed content checks with
+// their limit, the remaining time, and the texts on the next check and the
+// interval that the main window and the items report show. The functions
+// read the settings store themselves and the current time through a clock
+// that tests replace.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+// The reason every due decision reports.
+enum CheckDueReason
+{
+    CHECK_DUE_REASON_NONE = -1,         // set before a decision; never left by one
+    CHECK_DUE_REASON_DISABLED = 0,      // "/Interval/EnableChecks" off
+    CHECK_DUE_REASON_RETRY = 1,         // due: a retry; the retry count was raised
+    CHECK_DUE_REASON_RETRY_PENDING = 2, // the last check failed, its retry is not due yet
+    CHECK_DUE_REASON_INTERVAL = 3,      // due: the interval elapsed; the retry count was reset
+    CHECK_DUE_REASON_NOT_YET = 4,       // the interval has not elapsed
+    CHECK_DUE_REASON_NO_INTERVAL = 5    // the global interval is not in the settings
+};
+
+// Where the scheduling reads the current local time; the system clock unless
+// replaced (an empty function restores it).
+using SchedulingClock = std::function<wxDateTime()>;
+void SetSchedulingClock(SchedulingClock clock);
+// The current local time in whole seconds, as check times are kept.
+wxDateTime SchedulingNow();
+
+// Due decision on the global interval. retryCount is raised by a due retry
+// and reset when the interval elapsed; reason receives a CheckDueReason.
+bool IsCheckDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount,
+                int& reason);
+// The same on an item's own interval (never reason 5).
+bool IsCheckDueForInterval(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed,
+                           uint32_t& retryCount, long days, long hours, long minutes, int& reason);
+// Whether the retry of a failed check is due at now. limitReached is set when
+// the retry limit stops it (the regular interval decides then).
+bool IsRetryDue(const wxDateTime& lastCheck, const wxDateTime& now, uint32_t retryCount, bool& limitReached);
+
+// Milliseconds from now until the interval after lastCheck ends; negative
+// once it has elapsed.
+void GetTimeUntilDue(const wxDateTime& lastCheck, const wxDateTime& now, int64_t& remaining, long days,
+                     long hours, long minutes);
+// The same with the global interval; false (remaining untouched) when the
+// settings do not hold all of it.
+bool GetTimeUntilGlobalDue(const wxDateTime& lastCheck, const wxDateTime& now, int64_t& remaining);
+
+bool AreChecksEnabled();
+
+// "in <span> (as of <now>) -> needed|future".
+wxString GetNextCheckText(const wxDateTime& lastCheck);
+wxString GetNextCheckTextForInterval(const wxDateTime& lastCheck, long days, long hours, long minutes);
+// "<d> days, <h> hours, <m> minutes".
+wxString GetIntervalText(long days, long hours, long minutes);
+wxString GetGlobalIntervalText();

@@ -1,0 +1,261 @@
+// The engine that runs the checks of the monitored items: a fixed pool of
+// download/ping worker pairs, the queue of waiting jobs, the jobs in
+// progress, and three timers on the GUI thread: the start-up delay, the job
+// timer whose scheduling pass queues the items that are due, and the download
+// timer that hands waiting jobs to idle pairs, one per tick. The workers
+// report with the program's events; the manager evaluates them and tells its
+// parent (the main window) what happened.
+//
+// MonitoringManager.cpp holds the frame (pool, queue, hand-over, end of a
+// job, diagnostics), MonitoringManagerScheduling.cpp the scheduling pass,
+// MonitoringManagerResults.cpp the workers' events on their way in,
+// MonitoringManagerEvaluation.cpp the evaluation of downloads,
+// MonitoringManagerPing.cpp that of pings, MonitoringManagerFinish.cpp the
+// end of every check and MonitoringManagerContent.cpp the content units the
+// evaluation hands text and files to.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include "CheckEvaluation.h"
+#include "ConfigItem.h"
+#include "singleton.h"
+
+class DownloadThread;
+class PingThread;
+class wxTimer;
+class wxTimerEvent;
+struct DownloadOutcome;
+struct PingOutcome;
+
+enum JobType
+{
+    JOB_TYPE_NONE = 0,
+    JOB_TYPE_CONTENT = 1, // content check (download)
+    JOB_TYPE_PING = 2
+};
+
+// Which values of an evaluation FinishJob takes into the item (compared for
+// equality, not used as bits).
+enum FinishParts
+{
+    FINISH_PARTS_NONE = 0,    // the download failed
+    FINISH_PARTS_HEADER = 1,  // header date and size
+    FINISH_PARTS_CONTENT = 2, // content, checksum and size
+    FINISH_PARTS_PING = 4,    // ping result, response time and address
+    FINISH_PARTS_ALL = 7      // header and content values
+};
+
+// One waiting or active job: a full copy of the item as it was queued.
+struct MonitoringJob
+{
+    int type = JOB_TYPE_NONE;
+    ConfigItem item;
+
+    // Same type and the same GUID (exact).
+    bool IsSame(int otherType, const wxString& guid) const { return type == otherType && item.guid == guid; }
+};
+
+// The periods of the manager's timers in milliseconds. The defaults are the
+// program's; tests shorten them so that nothing waits long on a real timer.
+struct MonitoringTimings
+{
+    int startup_minute_ms = 60000; // one minute of the start-up delay
+    int first_pass_ms = 1000;      // first scheduling pass after construction
+    int immediate_pass_ms = 10;    // after the start-up delay and on RunJobsNow
+    int pass_period_ms = 60000;    // after every pass and every job start
+    int download_tick_ms = 100;    // hand-over of waiting jobs
+};
+
+class MonitoringManager : public wxEvtHandler, public CSingleton<MonitoringManager>
+{
+public:
+    using ThreadPair = std::pair<DownloadThread*, PingThread*>;
+
+    MonitoringManager();
+    ~MonitoringManager() override;
+
+    void SetParent(wxEvtHandler* parent);
+
+    // ---------------------------------------------------------------------
+    // The job queue (GUI thread).
+    // Appends a job; false when the same job already waits or runs.
+    bool QueueJob(int type, const ConfigItem& item);
+    // Removes the waiting job of that type for the item; active jobs stay.
+    bool RemoveFromQueue(int type, const ConfigItem& item);
+    void ClearQueue();
+    // The same job waits or runs.
+    bool IsQueued(int type, const wxString& guid) const;
+    bool HasQueuedJobs() const;
+    unsigned GetQueuedJobCount() const;
+    unsigned GetActiveJobCount() const;
+
+    // ---------------------------------------------------------------------
+    // Diagnostics.
+    unsigned GetDownloadThreadCount() const;
+    unsigned GetPingThreadCount() const;
+    // -1, or "DOWNLOAD_THREAD_NULL" / "PING_THREAD_NULL", past the pool.
+    int GetDownloadThreadState(size_t index) const;
+    int GetPingThreadState(size_t index) const;
+    wxString GetDownloadThreadStateName(size_t index) const;
+    wxString GetPingThreadStateName(size_t index) const;
+    // One line each on the start-up, job and download timer.
+    wxArrayString GetTimerStates() const;
+
+    // When a pair is idle, lets a scheduling pass (and then the hand-over)
+    // run at once.
+    bool RunJobsNow();
+
+    // Queues a notification event to the parent; nothing without one.
+    void PostEvent(wxEventType type, const wxString& text, int number, long extraLong);
+
+    // ---------------------------------------------------------------------
+    // The hand-over of jobs to the pool.
+    // The first pair whose download and ping worker both have no request.
+    bool FindIdleThreads(ThreadPair& pair);
+    // Moves the next runnable job from the queue to the active jobs; jobs of
+    // a host over the error limit are dropped on the way.
+    bool TakeNextJob(int& type, ConfigItem& item);
+    // Gives the next job to the pair. A job it refuses leaves the active jobs
+    // again at once.
+    bool RunJob(DownloadThread* downloadThread, PingThread* pingThread);
+    // Removes a finished job from the active jobs; the last one of a batch
+    // reports the batch's end (JobsDone) and forgets the host error counts.
+    void JobDone(int type, const wxString& guid);
+
+    // ---------------------------------------------------------------------
+    // The main window's own checks (its check-now and ping-now workers), each
+    // on the main window's copy of the item, changed in place. A successful
+    // download is evaluated in two steps, the header values first, then the
+    // text or binary content; any other result as a download error.
+    void EvaluateHeaderCheck(ConfigItem& item, const wxString& newDate, const wxString& newSize);
+    void EvaluateBinaryContent(ConfigItem& item, const void* bytes, size_t size);
+    void EvaluateTextContent(ConfigItem& item, const wxString& content);
+    void EvaluateDownloadError(ConfigItem& item);
+    // Nothing for an item that is not pinged.
+    void EvaluatePing(ConfigItem& item, int resultCode, uint32_t responseUs, const wxString& ip);
+
+    // ---------------------------------------------------------------------
+    // The checks. Each fills the record and returns a CheckOutcome; a failed
+    // check leaves its CheckResult in record.result and, except the filter
+    // steps of the text check, posts an event to the parent.
+    int CheckHeaderDate(CheckEvaluation& record, const ConfigItem& item, const wxString& newDate);
+    int CheckHeaderSize(CheckEvaluation& record, const ConfigItem& item, const wxString& newSize);
+    // The buffer stays the caller's.
+    int CheckBinaryContent(CheckEvaluation& record, const ConfigItem& item, const void* bytes, size_t size);
+    int CheckTextContent(CheckEvaluation& record, const ConfigItem& item, const wxString& text,
+                         bool& contentContainsFound);
+    // Always CHECK_OUTCOME_UNCHANGED: a ping never updates an item.
+    int CheckPingResult(CheckEvaluation& record, const ConfigItem& item, int resultCode, uint32_t responseUs,
+                        const wxString& ip);
+    // The result line of a check: 2 updated, 0 error, else unchanged.
+    static void LogCheckResult(const ConfigItem& item, int code);
+    static void LogPingResult(const ConfigItem& item, int pingResult);
+
+    // The end of every check: takes the record's values (FinishParts) into
+    // the item copy, rotating current into previous values; stores only the
+    // check's result fields into the listed item (what the user edited while
+    // the check ran stays), sets its state bits, records the check in the
+    // history and reports it (StateChanged, JobReport), then ends the job.
+    // An item no longer listed is neither stored, recorded nor reported.
+    void FinishJob(int parts, const CheckEvaluation& record, ConfigItem& item, bool updated);
+
+    // ---------------------------------------------------------------------
+    // Content files and the steps of the text check (ContentFiles.h,
+    // TextContentCheck.h, GlobalIgnoreRules.h), with the parent as the
+    // receiver of their events.
+    static wxString GetContentFileName(const wxString& guid, bool rotate);
+    bool WriteTextContentFile(const wxString& path, const wxString& text);
+    bool WriteBinaryContentFile(const wxString& path, const void* bytes, size_t size);
+    void UpdateTextContentFile(const wxString& guid, uint32_t checksum, bool changed, const wxString& text);
+    void UpdateBinaryContentFile(const wxString& guid, uint32_t checksum, bool changed, const void* bytes,
+                                 size_t size);
+    static void WriteContentLog(const wxString& path, const wxString& guid, uint32_t checksum);
+    static bool ApplyIgnores(wxString& content, const wxString& itemGroups);
+    static bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxString& content);
+    static bool ApplyRegExFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content);
+    static bool ApplyXPathFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content);
+    static bool ApplyJsonFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content);
+
+    // ---------------------------------------------------------------------
+    // Timer periods of managers created from now on (tests).
+    static void SetTimings(const MonitoringTimings& timings);
+    static MonitoringTimings GetTimings();
+
+protected:
+    // Timer handlers.
+    void OnStartupDelayTimer(wxTimerEvent& event);
+    void OnJobTimer(wxTimerEvent& event); // the scheduling pass
+    void OnDownloadTimer(wxTimerEvent& event);
+
+    // Worker events.
+    void OnDownloadProgress(wxCommandEvent& event);
+    void OnDownloadDebug(wxCommandEvent& event);
+    void OnDownloadConv(wxCommandEvent& event);
+    void OnDownloadStats(wxCommandEvent& event);
+    void OnDownloadHeader(wxCommandEvent& event);
+    void OnDownloadCookies(wxCommandEvent& event);
+    void OnDownloadCompleted(wxCommandEvent& event);
+    void OnDownloadWarning(wxCommandEvent& event);
+    void OnDownloadError(wxCommandEvent& event);
+    void OnDownloadThreadState(wxCommandEvent& event);
+    void OnPingSuccess(wxCommandEvent& event);
+    void OnPingWarning(wxCommandEvent& event);
+    void OnPingError(wxCommandEvent& event);
+    void OnPingThreadState(wxCommandEvent& event);
+
+    // The evaluation of a pool worker's final result. kind 0 success,
+    // 1 warning, 2 error; index the pair that reported; outcome may be null.
+    void OnDownloadResult(std::unique_ptr<DownloadOutcome> outcome, long index, int kind);
+    void OnPingResult(std::unique_ptr<PingOutcome> outcome, long index, int kind);
+    // The item of the job of that type the pair runs now; null when the
+    // pair runs no such job (a worker's start-up report, a late result).
+    ConfigItem* RunningJobItem(long index, int type);
+    static void LogRemovedItem(const ConfigItem& item);
+
+    // The workers of a pair (null past the pool) and the item of the pair's
+    // last job (null when the pair never had one).
+    ThreadPair PairAt(size_t index) const;
+    ConfigItem* ItemSlotAt(size_t index);
+    // Whether the job runs on some pair now.
+    bool IsActive(int type, const wxString& guid) const;
+    // The type of the job the pair runs now (its item is in the pair's
+    // slot), JOB_TYPE_NONE once JobDone has ended it or past the pool.
+    int RunningJobType(size_t index) const;
+
+    wxEvtHandler* m_parent = nullptr;
+    std::vector<DownloadThread*> m_downloadThreads;
+    std::vector<PingThread*> m_pingThreads;
+    wxTimer* m_startupTimer = nullptr;
+    wxTimer* m_jobTimer = nullptr;
+    wxTimer* m_downloadTimer = nullptr;
+    mutable wxMutex m_queueMutex{wxMUTEX_RECURSIVE};
+    std::map<ThreadPair, ConfigItem> m_itemSlots;
+    // The type of the job each pair runs, from its start until JobDone. A
+    // worker is free again as soon as it has posted its result, before the
+    // result is handled here; until then the pair is not idle, or its next
+    // job would replace the item the result belongs to.
+    std::map<ThreadPair, int> m_pairJobs;
+    // Failed downloads per host (exact name) since the host was last queued.
+    std::map<wxString, uint32_t> m_hostErrors;
+    std::vector<MonitoringJob> m_jobQueue;
+    std::vector<MonitoringJob> m_activeJobs;
+    CheckEvaluation m_ownEvaluation;  // the main window's own checks
+    CheckEvaluation m_poolEvaluation; // the pool workers' results
+
+private:
+    void BindWorkerEvents(bool bind);
+    void StartTimer(wxTimer* timer, int periodMs, bool oneShot = false);
+    void ReleaseWorkers();
+
+    MonitoringTimings m_timings;
+};

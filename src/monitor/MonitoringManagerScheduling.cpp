@@ -1,0 +1,82 @@
+// The scheduling pass: on every tick of the job timer, decide for each item
+// whether its content check and its ping are due and queue them.
+#include <wx/intl.h>
+#include <wx/timer.h>
+
+#include "AppConfigManager.h"
+#include "CheckScheduling.h"
+#include "ConfigManager.h"
+#include "LogManager.h"
+#include "MonitoringManager.h"
+#include "ZVNEventBase.h"
+
+namespace
+{
+// The outcome a decision logs: 0 not due; due by the global interval 1
+// queued, 2 refused; due by the item's own interval 3 queued, 4 refused.
+int DecisionOutcome(bool due, bool ownInterval, bool queued)
+{
+    if (!due)
+        return 0;
+    return (ownInterval ? 3 : 1) + (queued ? 0 : 1);
+}
+} // namespace
+
+void MonitoringManager::OnJobTimer(wxTimerEvent&)
+{
+    m_jobTimer->Stop();
+    if (m_downloadTimer->IsRunning())
+        m_downloadTimer->Stop();
+
+    ConfigManager* items = ConfigManager::Instance();
+    const bool debug = AppConfigManager::Instance()->GetDebugDecisionChecks();
+    for (size_t i = 0; i < items->GetCount(); ++i)
+    {
+        // A private copy: the decision may change its retry count, which the
+        // queued job carries to the end of the check.
+        ConfigItem item = items->GetItemAt(i);
+        if (items->HasStateAt(i, ITEM_STATE_DISABLED))
+            continue;
+
+        if (item.update_check != CHECK_TYPE_NO_CONTENT)
+        {
+            int reason = CHECK_DUE_REASON_NONE;
+            const bool failed =
+                item.result == CHECK_RESULT_CONNECTION_ERROR || item.result == CHECK_RESULT_CURL_ERROR;
+            const bool due = item.interval
+                                 ? IsCheckDueForInterval(item.last_check, true, failed, item.retry_count,
+                                                         item.days, item.hours, item.minutes, reason)
+                                 : IsCheckDue(item.last_check, true, failed, item.retry_count, reason);
+            const bool queued = due && QueueJob(JOB_TYPE_CONTENT, item);
+            if (debug)
+                LogManager::Instance()->AddLog(
+                    wxString::Format(_("Decision for checking %s (GUID='%s', %s): %d (%d)."),
+                                     item.description, item.guid, item.address,
+                                     DecisionOutcome(due, item.interval, queued), reason),
+                    LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
+        }
+
+        if (item.ping)
+        {
+            // Pings are never retried and never touch the item's count.
+            int reason = CHECK_DUE_REASON_NONE;
+            uint32_t scratch = 0;
+            const bool due = item.interval
+                                 ? IsCheckDueForInterval(item.last_check, false, false, scratch, item.days,
+                                                         item.hours, item.minutes, reason)
+                                 : IsCheckDue(item.last_check, false, false, scratch, reason);
+            const bool queued = due && QueueJob(JOB_TYPE_PING, item);
+            if (debug)
+                LogManager::Instance()->AddLog(
+                    wxString::Format(_("Decision for pinging %s (GUID='%s', %s): %d (%d)."), item.description,
+                                     item.guid, item.address, DecisionOutcome(due, item.interval, queued),
+                                     reason),
+                    LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
+        }
+    }
+
+    PostEvent(zvnEVT_UPDATES, "Items are updated.", static_cast<int>(items->GetUpdatedCount()), 0);
+    if (!m_jobQueue.empty())
+        StartTimer(m_downloadTimer, m_timings.download_tick_ms);
+    StartTimer(m_jobTimer, m_timings.pass_period_ms);
+}

@@ -1,0 +1,54 @@
+// Helpers of the worker tests: a handler that records every event a download
+// or ping worker posts, in order, with the record it carried, and the way an
+// owner ends a worker.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/string.h>
+
+#include "DownloadOutcome.h"
+#include "PingOutcome.h"
+#include "ThreadStateInfo.h"
+#include "WorkerThread.h"
+
+struct WorkerEvent
+{
+    wxEventType type = wxEVT_NULL;
+    wxString text;
+    int number = 0;
+    long extra = 0;
+    // The record the event carried, taken by the recorder (at most one).
+    std::shared_ptr<DownloadOutcome> download;
+    std::shared_ptr<PingOutcome> ping;
+    std::shared_ptr<ThreadStateInfo> state;
+};
+
+class WorkerEventRecorder : public wxEvtHandler
+{
+public:
+    WorkerEventRecorder();
+
+    std::vector<WorkerEvent> events; // every event, progress and debug included
+
+    // The events without state notices, progress and debug.
+    std::vector<WorkerEvent> Results() const;
+    std::vector<WorkerEvent> States() const;
+    std::vector<WorkerEvent> OfType(wxEventType type) const;
+    size_t Count(wxEventType type) const { return OfType(type).size(); }
+    // Runs the event loop until an event of the type has arrived count times.
+    bool WaitFor(wxEventType type, size_t count = 1, int timeoutMs = 10000);
+
+private:
+    void OnEvent(wxCommandEvent& event);
+};
+
+// The owner's end of a worker: End() and a wait for its exit; true when the
+// thread was gone within the time-out.
+bool EndWorker(WorkerThread* worker, unsigned timeoutMs = 10000);
+
+// The names of event types in test output.
+wxString EventName(wxEventType type);
+std::vector<wxString> Names(const std::vector<WorkerEvent>& events);
