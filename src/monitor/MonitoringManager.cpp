@@ -454,9 +454,13 @@ bool MonitoringManager::TakeNextJob(int& type, ConfigItem& item)
 
 bool MonitoringManager::RunJob(DownloadThread* downloadThread, PingThread* pingThread)
 {
-    if (downloadThread == nullptr || pingThread == nullptr)
+    // Only a free pair takes a job: a job handed to a busy worker would be
+    // refused by it and never end.
+    const ThreadPair pair(downloadThread, pingThread);
+    if (downloadThread == nullptr || pingThread == nullptr || downloadThread->HasItem() ||
+        pingThread->HasItem() || m_pairJobs.count(pair) != 0)
         return false;
-    ConfigItem& slot = m_itemSlots[ThreadPair(downloadThread, pingThread)];
+    ConfigItem& slot = m_itemSlots[pair];
     int type = JOB_TYPE_NONE;
     if (!TakeNextJob(type, slot))
         return false;
@@ -496,7 +500,7 @@ bool MonitoringManager::RunJob(DownloadThread* downloadThread, PingThread* pingT
                          slot.guid, slot.address, type == JOB_TYPE_CONTENT ? "content" : "ping", pairNumber),
         LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
     ConfigManager::Instance()->SetState(slot.guid, ITEM_STATE_CHECKING);
-    m_pairJobs[ThreadPair(downloadThread, pingThread)] = type;
+    m_pairJobs[pair] = type;
     PostEvent(zvnEVT_JOB_STARTED, slot.guid, pairNumber, type);
     if (type == JOB_TYPE_CONTENT)
         SetupDownloadThread(downloadThread, slot);
@@ -507,9 +511,11 @@ bool MonitoringManager::RunJob(DownloadThread* downloadThread, PingThread* pingT
 
 void MonitoringManager::JobDone(int type, const wxString& guid)
 {
+    // The pair that ran the job is free for the next one.
     for (auto it = m_pairJobs.begin(); it != m_pairJobs.end(); ++it)
     {
-        if (it->second == type && m_itemSlots[it->first].guid == guid)
+        auto slot = m_itemSlots.find(it->first);
+        if (it->second == type && slot != m_itemSlots.end() && slot->second.guid == guid)
         {
             m_pairJobs.erase(it);
             break;

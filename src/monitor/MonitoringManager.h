@@ -120,7 +120,8 @@ public:
 
     // ---------------------------------------------------------------------
     // The hand-over of jobs to the pool.
-    // The first pair whose download and ping worker both have no request.
+    // The first pair whose download and ping worker both have no request and
+    // whose last job has been ended (JobDone).
     bool FindIdleThreads(ThreadPair& pair);
     // Moves the next runnable job from the queue to the active jobs; jobs of
     // a host over the error limit are dropped on the way.

@@ -232,9 +232,10 @@ TEST_F(StateLoggerTest, RequestsAreThrottledAndANewerOneReplacesAPendingOne)
         EXPECT_EQ(-1, StateLoggerTestPeer::PendingContentRequest(*logger).max_entries);
         EXPECT_EQ(1u, StateLoggerTestPeer::PendingRequests(*logger));
     }
-    // One file for all those requests.
+    // One file for all those requests: the writer took the one request left.
     ASSERT_TRUE(WaitForReports(1));
-    PumpUntil([] { return false; }, 50);
+    EXPECT_EQ(0u, StateLoggerTestPeer::PendingRequests(*logger));
+    PumpPending();
     EXPECT_EQ(std::vector<std::string>{"content"}, Reports());
     EXPECT_TRUE(wxFileExists(Dir().File("content.html")));
 }
@@ -372,7 +373,7 @@ TEST_F(StateLoggerTest, DestructionWaitsForTheWriterAndDropsItsReports)
         delete logger;
         logger = nullptr;
         EXPECT_EQ(nullptr, StateDB::Lock().Existing());
-        PumpUntil([] { return false; }, 20);
+        PumpPending();
         EXPECT_TRUE(Reports().empty());
         EXPECT_FALSE(log->Contains("State logger thread terminated."));
         logger = StateLogger::Instance();

@@ -72,6 +72,7 @@ TEST_F(DownloadEvaluationTest, PoolTextDownload)
     ConfigItem stored = MakeItem(1, CHECK_TYPE_HEADER_DATE | CHECK_TYPE_HEADER_SIZE | CHECK_TYPE_CONTENT);
     stored.header_date = "Mon, 01 Jan 2024 08:00:00 GMT";
     stored.header_size = "5";
+    stored.content_contains = "world";
     const ConfigItem item = List(stored);
     Manager().Hold(0, JOB_TYPE_CONTENT, item);
 
@@ -96,6 +97,7 @@ TEST_F(DownloadEvaluationTest, PoolTextDownload)
     EXPECT_EQ(crc.CalcString("hello world"), listed.checksum);
     EXPECT_EQ(11u, listed.last_size);
     EXPECT_EQ(uint32_t(ITEM_STATE_UPDATED), listed.state);
+    EXPECT_TRUE(listed.content_contains_found) << "the update command reads it from the list";
     EXPECT_EQ("hello world", ReadPage(item.guid + ".new"));
     ASSERT_EQ(1u, ContentRows(item.guid).size());
 }
@@ -387,8 +389,9 @@ TEST_F(DownloadEvaluationTest, ThroughThePool)
     auto check = [&]() {
         Parent().Clear();
         EXPECT_TRUE(Manager().QueueJob(JOB_TYPE_CONTENT, Listed(stored.guid)));
+        // The worker clears its request just after it has posted its result.
         MonitoringManager::ThreadPair pair;
-        EXPECT_TRUE(Manager().FindIdleThreads(pair));
+        EXPECT_TRUE(PumpUntil([&] { return Manager().FindIdleThreads(pair); }, 5000));
         EXPECT_TRUE(Manager().RunJob(pair.first, pair.second));
         return PumpUntil([&] { return !Parent().OfType(zvnEVT_JOBS_DONE).empty(); }, 15000);
     };

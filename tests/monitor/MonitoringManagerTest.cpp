@@ -821,6 +821,10 @@ TEST_F(MonitoringManagerTest, PairStaysBusyUntilItsResultIsHandled)
     ASSERT_FALSE(pair.first->HasItem());
     MonitoringManager::ThreadPair idle;
     EXPECT_FALSE(manager.FindIdleThreads(idle)) << "b must not take the slot whose result is still pending";
+    EXPECT_FALSE(manager.RunJob(pair.first, pair.second));
+    EXPECT_EQ(1u, manager.GetQueuedJobCount()) << "b still waits";
+    EXPECT_FALSE(manager.RunJobsNow());
+    EXPECT_EQ("Job timer is running with an interval of 1000 ms.", Utf8(manager.GetTimerStates()[1]));
 
     ASSERT_TRUE(PumpUntil([&] { return !manager.IsQueued(JOB_TYPE_CONTENT, "a"); }, 5000));
     EXPECT_TRUE(manager.FindIdleThreads(idle));
@@ -855,4 +859,50 @@ TEST_F(MonitoringManagerTest, ResultsWithoutAJobOfThePairChangeNothing)
 
     ASSERT_TRUE(PumpUntil([&] { return m_parent.Count(zvnEVT_JOBS_DONE) > 0; }, 10000));
     EXPECT_EQ(0u, manager.GetActiveJobCount());
+}
+
+TEST_F(MonitoringManagerTest, DownloadTimerStartsOneJobPerTick)
+{
+    LoopbackServer server;
+    server.Script("/page", ScriptedResponse::Text("hello").Slow(1, 100));
+    Write("/Interval/Threads", 2);
+    ManagerPeer& manager = Start();
+    for (const char* guid : {"a", "b", "c"})
+        Add(guid, server.WxUrl("/page"));
+    manager.Pass();
+    EXPECT_EQ("Download timer is running with an interval of 100 ms.", Utf8(manager.GetTimerStates()[2]));
+
+    struct Step
+    {
+        const char* quirk;
+        unsigned active;
+        unsigned queued;
+        const char* downloadTimer;
+    };
+    const Step steps[] = {
+        {"first job on pair 1", 1, 2, "Download timer is running with an interval of 100 ms."},
+        {"second job on pair 2", 2, 1, "Download timer is running with an interval of 100 ms."},
+        {"no idle pair: nothing starts, the timer goes on", 2, 1,
+         "Download timer is running with an interval of 100 ms."},
+    };
+    for (const Step& step : steps)
+    {
+        manager.Tick();
+        EXPECT_EQ(step.active, manager.GetActiveJobCount()) << step.quirk;
+        EXPECT_EQ(step.queued, manager.GetQueuedJobCount()) << step.quirk;
+        EXPECT_EQ(step.downloadTimer, Utf8(manager.GetTimerStates()[2])) << step.quirk;
+        EXPECT_EQ("Job timer is running with an interval of 60000 ms.", Utf8(manager.GetTimerStates()[1]))
+            << step.quirk;
+    }
+
+    manager.ClearQueue();
+    ASSERT_TRUE(PumpUntil([&] { return manager.GetActiveJobCount() == 0; }, 10000));
+    manager.Tick();
+    EXPECT_EQ("Download timer is not running with an interval of 100 ms.", Utf8(manager.GetTimerStates()[2]))
+        << "an idle pair and nothing waiting: the timer stops";
+    const std::vector<Posted> started = m_parent.Of(zvnEVT_JOB_STARTED);
+    ASSERT_EQ(2u, started.size());
+    EXPECT_EQ(1, started[0].number);
+    EXPECT_EQ(2, started[1].number);
+    EXPECT_EQ(1u, m_parent.Count(zvnEVT_JOBS_DONE));
 }
