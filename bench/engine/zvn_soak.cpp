@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+#include <sqlite3.h>
+
 #include <wx/filename.h>
 
 #include "AppConfigManager.h"
@@ -199,6 +202,8 @@ struct BatchFigures
     double wall = 0;
     double cpu = 0;
     long rss = 0;
+    long heap = 0;   // allocated and in use (malloc), KiB
+    long sqlite = 0; // of which SQLite's own (its page cache above all), KiB
     unsigned jobs = 0;
     unsigned failed = 0;
     unsigned updated = 0;
@@ -320,8 +325,8 @@ int main(int argc, char** argv)
         std::printf("Soak run: %u items (%u pinged as well, %u at a refused port), %u batches, %ld thread pairs, "
                     "hand-over tick %d ms\n",
                     itemCount, pinged, refused, batches, threads, tickMs);
-        std::printf("%6s %9s %9s %7s %7s %8s %10s\n", "batch", "wall s", "CPU s", "jobs", "failed", "updated",
-                    "RSS KiB");
+        std::printf("%6s %9s %9s %7s %7s %8s %10s %10s %11s\n", "batch", "wall s", "CPU s", "jobs", "failed",
+                    "updated", "RSS KiB", "heap KiB", "SQLite KiB");
         std::vector<BatchFigures> figures;
         bool stalled = false;
         for (unsigned batch = 0; batch < batches; ++batch)
@@ -342,9 +347,12 @@ int main(int argc, char** argv)
             current.cpu = bench::CpuSeconds() - cpu0;
             server.ClearRequests(); // the server's record of requests is not the engine's memory
             current.rss = bench::ResidentKiB();
+            const struct mallinfo2 heap = mallinfo2();
+            current.heap = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
+            current.sqlite = static_cast<long>(sqlite3_memory_used() / 1024);
             figures.push_back(current);
-            std::printf("%6u %9.2f %9.2f %7u %7u %8u %10ld\n", batch + 1, current.wall, current.cpu, current.jobs,
-                        current.failed, current.updated, current.rss);
+            std::printf("%6u %9.2f %9.2f %7u %7u %8u %10ld %10ld %11ld\n", batch + 1, current.wall, current.cpu,
+                        current.jobs, current.failed, current.updated, current.rss, current.heap, current.sqlite);
             std::fflush(stdout);
         }
 
@@ -396,8 +404,17 @@ int main(int argc, char** argv)
             }
         }
 
-        // The HTML logs of the last batch.
-        const size_t expectedRows = contentRows;
+        // The HTML logs of the last batch: every row, up to the setting's
+        // number of rows per item.
+        long perItem = 0;
+        AppConfigManager::Instance()->GetHTMLLogEntries(perItem);
+        size_t expectedRows = 0, expectedPingRows = 0;
+        for (unsigned n = 0; n < itemCount; ++n)
+        {
+            const size_t rows = batches, pings = IsPinged(n) ? batches : 0;
+            expectedRows += perItem > 0 ? std::min<size_t>(rows, size_t(perItem)) : rows;
+            expectedPingRows += perItem > 0 ? std::min<size_t>(pings, size_t(perItem)) : pings;
+        }
         auto htmlRows = [](const wxString& path) {
             std::string bytes;
             FileText::ReadBytes(path, bytes);
@@ -408,7 +425,10 @@ int main(int argc, char** argv)
         };
         const double htmlWait0 = bench::WallSeconds();
         const bool htmlComplete = bench::PumpUntil(
-            [&] { return htmlRows(work + "/content.html") == expectedRows && htmlRows(work + "/ping.html") == pingRows; },
+            [&] {
+                return htmlRows(work + "/content.html") == expectedRows &&
+                       htmlRows(work + "/ping.html") == expectedPingRows;
+            },
             120000);
         const double htmlWait = bench::WallSeconds() - htmlWait0;
 
@@ -451,6 +471,10 @@ int main(int argc, char** argv)
                         "batch %zu minus batch 2: %+ld KiB (%+.1f B per check)\n",
                         figures.size(), low, high, high - low, 100.0 * (high - low) / low, figures.size(), drift,
                         1024.0 * drift / std::max(1u, unsigned(figures.size() - 2) * (itemCount + pinged)));
+            const long sqliteGrowth = figures.back().sqlite - figures[1].sqlite;
+            std::printf("Of that growth, SQLite's own memory (its page cache fills up to its limit as the history "
+                        "grows): %+ld KiB; the rest of the heap in use: %+ld KiB\n",
+                        sqliteGrowth, figures.back().heap - figures[1].heap - sqliteGrowth);
         }
         double wall = 0, cpu = 0;
         unsigned jobs = 0;
@@ -470,8 +494,9 @@ int main(int argc, char** argv)
         std::printf("Content files: %u current and %u previous checked against their checksums; %u and %u wrong "
                     "or missing\n",
                     newFiles, oldFiles, badNewFiles, badOldFiles);
-        std::printf("HTML logs: %s with every row (%.1f s after the last batch)\n", htmlComplete ? "written" : "NOT",
-                    htmlWait);
+        std::printf("HTML logs: %s with every row (at most %ld per item; %zu content and %zu ping rows, %.1f s "
+                    "after the last batch)\n",
+                    htmlComplete ? "written" : "NOT", perItem, expectedRows, expectedPingRows, htmlWait);
         std::printf("Item list file: %s, %u items differ after reloading\n", reloadedOk ? "reloaded" : "NOT reloaded",
                     listDifferences);
 
