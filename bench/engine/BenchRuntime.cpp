@@ -124,7 +124,9 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs)
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        g_loop->DispatchTimeout(10);
+        // Returns at once for a timer, an event queued by a worker or a
+        // wake-up; the wait only bounds how late a time-out is noticed.
+        g_loop->DispatchTimeout(100);
     }
 }
 
