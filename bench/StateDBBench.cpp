@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 #include <wx/wxsqlite3.h>
 
+#include "BenchFolder.h"
 #include "StateDB.h"
 
 namespace
@@ -29,28 +30,6 @@ const bool kHeapKept = [] {
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     return true;
 }();
-
-// A folder of its own, removed with its files when the process ends.
-class BenchFolder
-{
-public:
-    BenchFolder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string templ = std::string(base && *base ? base : "/tmp") + "/zvn-bench-XXXXXX";
-        if (::mkdtemp(templ.data()) != nullptr)
-            m_path = wxString::FromUTF8(templ.c_str());
-    }
-    ~BenchFolder()
-    {
-        if (!m_path.empty())
-            wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
-    }
-    wxString File(const wxString& name) const { return m_path + "/" + name; }
-
-private:
-    wxString m_path;
-};
 
 BenchFolder& Folder()
 {

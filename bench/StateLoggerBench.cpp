@@ -11,6 +11,7 @@
 #include <wx/init.h>
 #include <wx/wxsqlite3.h>
 
+#include "BenchFolder.h"
 #include "StateDB.h"
 #include "StateLogger.h"
 
@@ -18,27 +19,6 @@ namespace
 {
 const int kItems = 1000;
 const int kChecksPerItem = 100;
-
-class BenchFolder
-{
-public:
-    BenchFolder()
-    {
-        const char* base = std::getenv("TMPDIR");
-        std::string templ = std::string(base && *base ? base : "/tmp") + "/zvn-bench-XXXXXX";
-        if (::mkdtemp(templ.data()) != nullptr)
-            m_path = wxString::FromUTF8(templ.c_str());
-    }
-    ~BenchFolder()
-    {
-        if (!m_path.empty())
-            wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
-    }
-    wxString File(const wxString& name) const { return m_path + "/" + name; }
-
-private:
-    wxString m_path;
-};
 
 [[noreturn]] void Fail(const wxString& text)
 {
