@@ -12,42 +12,6 @@
 #include "UpdateActions.h"
 #include "ZVNEventBase.h"
 
-namespace
-{
-struct NamedType
-{
-    const wxEventTypeTag<wxCommandEvent>* type;
-    const char* name;
-};
-
-// The engine's notification events towards the main window.
-const NamedType kEngineEvents[] = {
-    {&zvnEVT_DOWNLOAD_PROGRESS, "DownloadProgress"},
-    {&zvnEVT_DOWNLOAD_DEBUG, "DownloadDebug"},
-    {&zvnEVT_FILE_IO_ERROR, "FileIOError"},
-    {&zvnEVT_UPDATES, "Updates"},
-    {&zvnEVT_EMPTY_HEADER_DATE, "EmptyHeaderDate"},
-    {&zvnEVT_EMPTY_HEADER_SIZE, "EmptyHeaderSize"},
-    {&zvnEVT_EMPTY_CONTENT, "EmptyContent"},
-    {&zvnEVT_CRC_INVALID, "CrcInvalid"},
-    {&zvnEVT_INTERPRETER_ERROR, "InterpreterError"},
-    {&zvnEVT_CONTENT_SIZE, "ContentSize"},
-    {&zvnEVT_STATE_CHANGED, "StateChanged"},
-    {&zvnEVT_SIZE_CHANGED, "SizeChanged"},
-    {&zvnEVT_JOB_STARTED, "JobStarted"},
-    {&zvnEVT_JOB_REPORT, "JobReport"},
-    {&zvnEVT_JOBS_DONE, "JobsDone"},
-};
-} // namespace
-
-wxString EngineEventName(wxEventType type)
-{
-    for (const NamedType& t : kEngineEvents)
-        if (static_cast<wxEventType>(*t.type) == type)
-            return t.name;
-    return wxString::Format("event %d", static_cast<int>(type));
-}
-
 EngineHost::EngineHost(const wxString& itemListFile)
 {
     BindEngineEvents(true);
@@ -82,12 +46,12 @@ EngineHost::~EngineHost()
 
 void EngineHost::BindEngineEvents(bool bind)
 {
-    for (const NamedType& t : kEngineEvents)
+    for (const wxEventType type : EngineEventTypes())
     {
         if (bind)
-            Bind(*t.type, &EngineHost::OnEngineEvent, this);
+            Bind(wxEventTypeTag<wxCommandEvent>(type), &EngineHost::OnEngineEvent, this);
         else
-            Unbind(*t.type, &EngineHost::OnEngineEvent, this);
+            Unbind(wxEventTypeTag<wxCommandEvent>(type), &EngineHost::OnEngineEvent, this);
     }
 }
 

@@ -70,5 +70,3 @@ private:
     bool m_historyOn = false;
 };
 
-// "JobReport", "StateChanged", ... for the engine's notification events.
-wxString EngineEventName(wxEventType type);

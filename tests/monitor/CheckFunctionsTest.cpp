@@ -29,10 +29,10 @@ void ExpectEvents(EventRecorder& parent, const std::vector<Expected>& expected, 
     const std::vector<RecordedEvent>& got = parent.Events();
     wxString gotText;
     for (const RecordedEvent& e : got)
-        gotText += wxString::Format("%s(%d,%ld) ", EventName(e.type), e.number, e.extraLong);
+        gotText += wxString::Format("%s(%d,%ld) ", EngineEventName(e.type), e.number, e.extraLong);
     wxString wantText;
     for (const Expected& e : expected)
-        wantText += wxString::Format("%s(%d,%ld) ", EventName(e.type), e.number, e.extra);
+        wantText += wxString::Format("%s(%d,%ld) ", EngineEventName(e.type), e.number, e.extra);
     EXPECT_EQ(wantText, gotText) << quirk;
 }
 

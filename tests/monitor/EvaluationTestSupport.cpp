@@ -16,42 +16,6 @@
 #include "TempDir.h"
 #include "ZVNEventBase.h"
 
-namespace
-{
-struct NamedType
-{
-    const wxEventTypeTag<wxCommandEvent>* type;
-    const char* name;
-};
-
-// The notification events of the engine towards the main window.
-const NamedType kRecordedTypes[] = {
-    {&zvnEVT_DOWNLOAD_PROGRESS, "DownloadProgress"},
-    {&zvnEVT_DOWNLOAD_DEBUG, "DownloadDebug"},
-    {&zvnEVT_FILE_IO_ERROR, "FileIOError"},
-    {&zvnEVT_UPDATES, "Updates"},
-    {&zvnEVT_EMPTY_HEADER_DATE, "EmptyHeaderDate"},
-    {&zvnEVT_EMPTY_HEADER_SIZE, "EmptyHeaderSize"},
-    {&zvnEVT_EMPTY_CONTENT, "EmptyContent"},
-    {&zvnEVT_CRC_INVALID, "CrcInvalid"},
-    {&zvnEVT_INTERPRETER_ERROR, "InterpreterError"},
-    {&zvnEVT_CONTENT_SIZE, "ContentSize"},
-    {&zvnEVT_STATE_CHANGED, "StateChanged"},
-    {&zvnEVT_SIZE_CHANGED, "SizeChanged"},
-    {&zvnEVT_JOB_STARTED, "JobStarted"},
-    {&zvnEVT_JOB_REPORT, "JobReport"},
-    {&zvnEVT_JOBS_DONE, "JobsDone"},
-};
-} // namespace
-
-wxString EventName(wxEventType type)
-{
-    for (const NamedType& t : kRecordedTypes)
-        if (static_cast<wxEventType>(*t.type) == type)
-            return t.name;
-    return wxString::Format("event %d", static_cast<int>(type));
-}
-
 // ---------------------------------------------------------------------------
 
 EvaluationPeer::EvaluationPeer()
@@ -184,7 +148,7 @@ wxString EvaluationTest::EventNames()
 {
     wxString names;
     for (const RecordedEvent& e : m_parent.Events())
-        names += (names.empty() ? "" : " ") + EventName(e.type);
+        names += (names.empty() ? "" : " ") + EngineEventName(e.type);
     return names;
 }
 

@@ -100,5 +100,3 @@ std::vector<unsigned char> WithZeroCrc(std::vector<unsigned char> data);
 // n bytes of a pattern that depends on seed.
 std::vector<unsigned char> PatternBytes(size_t n, unsigned seed);
 
-// "JobReport", "StateChanged", ... for the engine's notification events.
-wxString EventName(wxEventType type);

@@ -55,7 +55,7 @@ protected:
         wxString text;
         for (const RecordedEvent& e : Parent().Events())
             text += (text.empty() ? "" : " ") +
-                    wxString::Format("%s(%d,%ld)", EventName(e.type), e.number, e.extraLong);
+                    wxString::Format("%s(%d,%ld)", EngineEventName(e.type), e.number, e.extraLong);
         return text;
     }
 };

@@ -37,3 +37,9 @@ private:
 
     std::vector<RecordedEvent> m_events;
 };
+
+// The name of one of the engine's notification events towards the main
+// window ("JobReport", ...), or "event <number>" for any other type.
+wxString EngineEventName(wxEventType type);
+// Those notification events, in a fixed order.
+std::vector<wxEventType> EngineEventTypes();
