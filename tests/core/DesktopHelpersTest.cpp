@@ -18,18 +18,16 @@
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "ScriptedDesktop.h"
-#include "TestEnvironment.h"
+#include "SettingsLogTest.h"
 
 namespace
 {
-class DesktopTest : public ZvnTest
+class DesktopTest : public SettingsLogTest
 {
 protected:
     void SetUp() override
     {
-        ZvnTest::SetUp();
-        settings = std::make_unique<LoadedSettings>();
-        log = std::make_unique<LogCapture>();
+        SettingsLogTest::SetUp();
         desktop = std::make_unique<ScriptedDesktop>();
         frame = new wxFrame(nullptr, wxID_ANY, "Host");
         text = new wxTextCtrl(frame, wxID_ANY);
@@ -38,9 +36,7 @@ protected:
     {
         frame->Destroy();
         desktop.reset();
-        log.reset();
-        settings.reset();
-        ZvnTest::TearDown();
+        SettingsLogTest::TearDown();
     }
 
     wxString Read(const wxString& key)
@@ -50,8 +46,6 @@ protected:
         return value;
     }
 
-    std::unique_ptr<LoadedSettings> settings;
-    std::unique_ptr<LogCapture> log;
     std::unique_ptr<ScriptedDesktop> desktop;
     wxFrame* frame = nullptr;
     wxTextCtrl* text = nullptr;

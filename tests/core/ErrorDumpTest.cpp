@@ -18,29 +18,21 @@
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "TempDir.h"
-#include "TestEnvironment.h"
+#include "SettingsLogTest.h"
 
 namespace
 {
 const char* const kGuid = "0123ABCD-89ABCDEF-00000000-FFFFFFFF";
 
-class ErrorDumpTest : public ZvnTest
+class ErrorDumpTest : public SettingsLogTest
 {
 protected:
     void SetUp() override
     {
-        ZvnTest::SetUp();
-        settings = std::make_unique<LoadedSettings>();
-        log = std::make_unique<LogCapture>();
+        SettingsLogTest::SetUp();
         for (const char* key : {"/Log/EncodingErrors", "/Log/TagErrors", "/Log/RegExErrors", "/Log/XMLXPathErrors",
                                 "/Log/JSONErrors"})
             settings->Config()->Write(key, true);
-    }
-    void TearDown() override
-    {
-        log.reset();
-        settings.reset();
-        ZvnTest::TearDown();
     }
 
     // The default temporary folder: the data folder's "pages".
@@ -51,8 +43,6 @@ protected:
         return WriteErrorDump(name, kind, bytes.data(), bytes.size(), false);
     }
 
-    std::unique_ptr<LoadedSettings> settings;
-    std::unique_ptr<LogCapture> log;
 };
 } // namespace
 

@@ -19,21 +19,19 @@
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "TempDir.h"
-#include "TestEnvironment.h"
+#include "SettingsLogTest.h"
 #include "ZVNEventBase.h"
 
 namespace
 {
 const char* const kGuid = "0123ABCD-89ABCDEF-00000000-FFFFFFFF";
 
-class ContentFilesTest : public ZvnTest
+class ContentFilesTest : public SettingsLogTest
 {
 protected:
     void SetUp() override
     {
-        ZvnTest::SetUp();
-        settings = std::make_unique<LoadedSettings>();
-        log = std::make_unique<LogCapture>();
+        SettingsLogTest::SetUp();
         folder = AppConfigManager::Instance()->GetTempDir();
         ASSERT_TRUE(wxDirExists(folder));
         SetContentLogClock([] { return wxDateTime(1, wxDateTime::May, 2024, 13, 45, 10); });
@@ -41,9 +39,7 @@ protected:
     void TearDown() override
     {
         SetContentLogClock(nullptr);
-        log.reset();
-        settings.reset();
-        ZvnTest::TearDown();
+        SettingsLogTest::TearDown();
     }
 
     wxString New() const { return folder + kGuid + ".new"; }
@@ -66,8 +62,6 @@ protected:
         return names;
     }
 
-    std::unique_ptr<LoadedSettings> settings;
-    std::unique_ptr<LogCapture> log;
     wxString folder;
     EventRecorder sink;
 };

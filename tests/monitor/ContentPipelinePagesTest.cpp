@@ -19,30 +19,22 @@
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "TempDir.h"
-#include "TestEnvironment.h"
+#include "SettingsLogTest.h"
 #include "TextContentCheck.h"
 
 namespace
 {
 const char* const kGuid = "4E0A11CE-00000001-00000002-00000003";
 
-class PagesTest : public ZvnTest
+class PagesTest : public SettingsLogTest
 {
 protected:
     void SetUp() override
     {
-        ZvnTest::SetUp();
-        settings = std::make_unique<LoadedSettings>();
-        log = std::make_unique<LogCapture>();
+        SettingsLogTest::SetUp();
         item.guid = kGuid;
         item.description = "Page";
         item.address = "http://127.0.0.1/page";
-    }
-    void TearDown() override
-    {
-        log.reset();
-        settings.reset();
-        ZvnTest::TearDown();
     }
 
     static wxString Page(const char* name)
@@ -74,8 +66,6 @@ protected:
         return CheckTextContent(record, item, text, found, &sink);
     }
 
-    std::unique_ptr<LoadedSettings> settings;
-    std::unique_ptr<LogCapture> log;
     EventRecorder sink;
     ConfigItem item;
 };

@@ -11,7 +11,7 @@
 #include "GlobalIgnoreRules.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
-#include "TestEnvironment.h"
+#include "SettingsLogTest.h"
 #include "TextFunctions.h"
 
 namespace
@@ -59,21 +59,9 @@ Rule Grouped(Rule rule, const wxString& groups, bool applyForGroup = false)
     return rule;
 }
 
-class IgnoreRulesTest : public ZvnTest
+class IgnoreRulesTest : public SettingsLogTest
 {
 protected:
-    void SetUp() override
-    {
-        ZvnTest::SetUp();
-        settings = std::make_unique<LoadedSettings>();
-        log = std::make_unique<LogCapture>();
-    }
-    void TearDown() override
-    {
-        log.reset();
-        settings.reset();
-        ZvnTest::TearDown();
-    }
 
     void AddRule(long n, const Rule& r)
     {
@@ -97,8 +85,6 @@ protected:
     }
     void Debug(bool on) { settings->Config()->Write("/Ignores/Debug", on); }
 
-    std::unique_ptr<LoadedSettings> settings;
-    std::unique_ptr<LogCapture> log;
 };
 } // namespace
 

@@ -10,31 +10,17 @@
 #include "JsonSelection.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
-#include "TestEnvironment.h"
+#include "SettingsLogTest.h"
 
 namespace
 {
 
-class JsonSelectionTest : public ZvnTest
+class JsonSelectionTest : public SettingsLogTest
 {
 protected:
-    void SetUp() override
-    {
-        ZvnTest::SetUp();
-        settings = std::make_unique<LoadedSettings>();
-        log = std::make_unique<LogCapture>();
-    }
-    void TearDown() override
-    {
-        log.reset();
-        settings.reset();
-        ZvnTest::TearDown();
-    }
 
     void EnableDebug() { settings->Config()->Write("/Misc/DebugContentFilter", true); }
 
-    std::unique_ptr<LoadedSettings> settings;
-    std::unique_ptr<LogCapture> log;
 };
 
 const char* const kEmpty = "JSON/XPath: Error obtaining result / match: Result is empty.";

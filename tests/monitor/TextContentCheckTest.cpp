@@ -16,7 +16,7 @@
 #include "EventRecorder.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
-#include "TestEnvironment.h"
+#include "SettingsLogTest.h"
 #include "TextContentCheck.h"
 #include "ZVNEventBase.h"
 
@@ -33,23 +33,15 @@ wxString U(const char* utf8)
     return wxString::FromUTF8(utf8);
 }
 
-class TextCheckTest : public ZvnTest
+class TextCheckTest : public SettingsLogTest
 {
 protected:
     void SetUp() override
     {
-        ZvnTest::SetUp();
-        settings = std::make_unique<LoadedSettings>();
-        log = std::make_unique<LogCapture>();
+        SettingsLogTest::SetUp();
         item.guid = kGuid;
         item.description = "Shop";
         item.address = "http://127.0.0.1/shop";
-    }
-    void TearDown() override
-    {
-        log.reset();
-        settings.reset();
-        ZvnTest::TearDown();
     }
 
     struct Run
@@ -83,8 +75,6 @@ protected:
     void Set(const char* key, bool value) { settings->Config()->Write(key, value); }
     wxString Line(const char* format) const { return wxString::Format(format, kTail); }
 
-    std::unique_ptr<LoadedSettings> settings;
-    std::unique_ptr<LogCapture> log;
     ConfigItem item;
     EventRecorder sink;
 };

@@ -10,27 +10,15 @@
 #include "FileText.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
-#include "TestEnvironment.h"
+#include "SettingsLogTest.h"
 #include "XPathSelection.h"
 
 namespace
 {
 
-class XPathSelectionTest : public ZvnTest
+class XPathSelectionTest : public SettingsLogTest
 {
 protected:
-    void SetUp() override
-    {
-        ZvnTest::SetUp();
-        settings = std::make_unique<LoadedSettings>();
-        log = std::make_unique<LogCapture>();
-    }
-    void TearDown() override
-    {
-        log.reset();
-        settings.reset();
-        ZvnTest::TearDown();
-    }
 
     static wxString Fixture(const char* name)
     {
@@ -39,8 +27,6 @@ protected:
         return text;
     }
 
-    std::unique_ptr<LoadedSettings> settings;
-    std::unique_ptr<LogCapture> log;
 };
 
 const char* const kConversionWarning =
