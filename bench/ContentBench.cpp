@@ -14,16 +14,21 @@ namespace
 {
 const char* const kProse[] = {
     // 0: French (UTF-8 page)
-    "Le march\xC3\xA9 couvert de la vieille ville ouvre ses portes bien avant l'aube. Les mara\xC3\xAE" "chers "
-    "arrivent des villages voisins avec leurs camionnettes charg\xC3\xA9" "es de poireaux et de fromages.\n",
+    "Le march\xC3\xA9 couvert de la vieille ville ouvre ses portes bien avant l'aube. Les mara\xC3\xAE"
+    "chers "
+    "arrivent des villages voisins avec leurs camionnettes charg\xC3\xA9"
+    "es de poireaux et de fromages.\n",
     // 1: Russian (windows-1251 page)
-    "\xD0\x9D\xD0\xB0\xD1\x88 \xD0\xB4\xD0\xBE\xD0\xBC \xD1\x81\xD1\x82\xD0\xBE\xD1\x8F\xD0\xBB \xD0\xBD\xD0\xB0 "
+    "\xD0\x9D\xD0\xB0\xD1\x88 \xD0\xB4\xD0\xBE\xD0\xBC \xD1\x81\xD1\x82\xD0\xBE\xD1\x8F\xD0\xBB "
+    "\xD0\xBD\xD0\xB0 "
     "\xD0\xBA\xD1\x80\xD0\xB0\xD1\x8E \xD0\xBF\xD0\xBE\xD1\x81\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0, \xD1\x83 "
     "\xD1\x81\xD0\xB0\xD0\xBC\xD0\xBE\xD0\xB9 \xD0\xBE\xD0\xBF\xD1\x83\xD1\x88\xD0\xBA\xD0\xB8 "
     "\xD1\x80\xD0\xBE\xD1\x89\xD0\xB8.\n",
     // 2: Japanese (Shift_JIS page)
-    "\xE7\xA7\x81\xE3\x81\xAE\xE7\x94\x9F\xE3\x81\xBE\xE3\x82\x8C\xE3\x81\x9F\xE7\x94\xBA\xE3\x81\xAF\xE3\x80\x81"
-    "\xE5\xB1\xB1\xE3\x81\xA8\xE6\xB5\xB7\xE3\x81\xAB\xE6\x8C\x9F\xE3\x81\xBE\xE3\x82\x8C\xE3\x81\x9F\xE5\xB0\x8F"
+    "\xE7\xA7\x81\xE3\x81\xAE\xE7\x94\x9F\xE3\x81\xBE\xE3\x82\x8C\xE3\x81\x9F\xE7\x94\xBA\xE3\x81\xAF\xE3\x80"
+    "\x81"
+    "\xE5\xB1\xB1\xE3\x81\xA8\xE6\xB5\xB7\xE3\x81\xAB\xE6\x8C\x9F\xE3\x81\xBE\xE3\x82\x8C\xE3\x81\x9F\xE5\xB0"
+    "\x8F"
     "\xE3\x81\x95\xE3\x81\xAA\xE6\xB8\xAF\xE7\x94\xBA\xE3\x81\xA7\xE3\x81\x99\xE3\x80\x82\n",
 };
 const char* const kCharsets[] = {"UTF-8", "WINDOWS-1251", "SHIFT_JIS"};
@@ -45,7 +50,8 @@ std::string MakePage(size_t size, int kind)
 // About size characters of markup-heavy text with numbers and white space.
 wxString MakeText(size_t size)
 {
-    const wxString block = L"<tr>\t<td class=\"n\">  1234 </td>\r\n\r\n   <td>caf\u00e9 price: 42 EUR</td>  </tr>\n";
+    const wxString block =
+        L"<tr>\t<td class=\"n\">  1234 </td>\r\n\r\n   <td>caf\u00e9 price: 42 EUR</td>  </tr>\n";
     wxString text;
     text.reserve(size + block.length());
     while (text.length() < size)
@@ -63,7 +69,8 @@ static void BM_ConvertWithDetection(benchmark::State& state)
         int flags = 0;
         bool binary = false;
         wxString log;
-        const wxString text = converter.Convert(page.data(), page.size(), "http://127.0.0.1/", "", flags, binary, log);
+        const wxString text =
+            converter.Convert(page.data(), page.size(), "http://127.0.0.1/", "", flags, binary, log);
         if (text.empty() || flags != 4)
             state.SkipWithError("conversion failed");
         benchmark::DoNotOptimize(text.wx_str());

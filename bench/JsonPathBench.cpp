@@ -23,7 +23,8 @@ std::string MakeProductFeed(size_t targetBytes)
     {
         nlohmann::json reviews = nlohmann::json::array();
         for (int r = 0; r < i % 4; ++r)
-            reviews.push_back({{"rating", (i + r) % 5 + 1}, {"text", "Sehr gut, schnelle Lieferung \u2013 gerne wieder"}});
+            reviews.push_back(
+                {{"rating", (i + r) % 5 + 1}, {"text", "Sehr gut, schnelle Lieferung \u2013 gerne wieder"}});
         products.push_back({{"id", i},
                             {"sku", "SKU-" + std::to_string(100000 + i)},
                             {"name", "Caf\u00e9 grinder model " + std::to_string(i)},

@@ -25,7 +25,8 @@ const int kChecksPerItem = 10000;
 // system and fault the same pages in again; on a virtual machine a fresh page
 // can cost tens of microseconds, which would swamp the reads measured here. A
 // long-running program keeps its heap, so the benchmark does too.
-const bool kHeapKept = [] {
+const bool kHeapKept = []
+{
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     return true;
@@ -57,7 +58,8 @@ wxString Timestamp(int minutes)
 // A typical filtered content: a line or two of text.
 wxString Content(int check)
 {
-    return wxString::Format("Price: %d.%02d EUR - in stock - updated check %d; ", check % 997, check % 100, check) +
+    return wxString::Format("Price: %d.%02d EUR - in stock - updated check %d; ", check % 997, check % 100,
+                            check) +
            wxString('-', 60);
 }
 
@@ -80,7 +82,8 @@ StateEntry Check(int item, int check)
 // then opened by StateDB, which adds its indexes.
 const wxString& BigDatabase()
 {
-    static const wxString path = [] {
+    static const wxString path = []
+    {
         const wxString file = Folder().File("million.db");
         {
             StateDB db;

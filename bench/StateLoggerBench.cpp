@@ -53,8 +53,10 @@ struct History
         connection.Open(path);
         connection.Begin();
         wxSQLite3Statement items = connection.PrepareStatement("insert into zvn_items values (?, ?, ?);");
-        wxSQLite3Statement stats = connection.PrepareStatement("insert into zvn_stats values (?, ?, ?, ?, ?, ?);");
-        wxSQLite3Statement pings = connection.PrepareStatement("insert into zvn_ping values (?, ?, ?, ?, ?);");
+        wxSQLite3Statement stats =
+            connection.PrepareStatement("insert into zvn_stats values (?, ?, ?, ?, ?, ?);");
+        wxSQLite3Statement pings =
+            connection.PrepareStatement("insert into zvn_ping values (?, ?, ?, ?, ?);");
         for (int item = 0; item < kItems; ++item)
         {
             items.Bind(1, Guid(item));
@@ -67,8 +69,8 @@ struct History
                 const wxString stamp = (start + wxTimeSpan::Minutes(15 * check)).Format("%Y-%m-%d %H:%M:%S");
                 // A typical filtered content: a line or two of text.
                 const wxString content =
-                    wxString::Format("Price: %d.%02d EUR - in stock - \"updated\" check %d; ", check % 97, check % 100,
-                                     check) +
+                    wxString::Format("Price: %d.%02d EUR - in stock - \"updated\" check %d; ", check % 97,
+                                     check % 100, check) +
                     wxString('-', 60);
                 stats.Bind(1, Guid(item));
                 stats.Bind(2, stamp);

@@ -72,10 +72,11 @@ private:
         store->GetConfig()->Write("/Ignores/AfterContentFilter", true);
         long n = 1;
         auto add = [&](int type, const wxString& from, const wxString& to, const wxString& regEx,
-                       const wxString& regExReplace, const wxString& filter, bool lineByLine, bool keepOnMatch,
-                       bool caseSensitive, const wxString& groups) {
-            store->SetIgnore(n++, type, from, to, 0, regEx, regExReplace, filter, lineByLine, keepOnMatch, false,
-                             caseSensitive, groups);
+                       const wxString& regExReplace, const wxString& filter, bool lineByLine,
+                       bool keepOnMatch, bool caseSensitive, const wxString& groups)
+        {
+            store->SetIgnore(n++, type, from, to, 0, regEx, regExReplace, filter, lineByLine, keepOnMatch,
+                             false, caseSensitive, groups);
         };
         // Noise of this page.
         add(0, "<!-- ad:start -->", "<!-- ad:end -->", "", "", "", false, true, true, "");
@@ -95,7 +96,8 @@ private:
                 add(1, "Sponsored by partner " + k, "", "", "", "", false, true, true, "");
                 break;
             case 2:
-                add(0, "<!-- promo " + k + " -->", "<!-- /promo " + k + " -->", "", "", "", false, true, true, "");
+                add(0, "<!-- promo " + k + " -->", "<!-- /promo " + k + " -->", "", "", "", false, true, true,
+                    "");
                 break;
             case 3:
                 add(1, "Cookie banner " + k, "", "", "", "", false, true, false, "");
@@ -118,12 +120,14 @@ private:
 // stock prices and a footer.
 wxString MakeNewsPage(size_t size)
 {
-    wxString page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Daily "
-                    "Courier</title>\n<script>var t = Date.now(); track('view', t);</script>\n</head>\n<body>\n"
-                    "<div id=\"top\">Updated 13:45:10 - 1234 readers online</div>\n<main id=\"news\">\n";
+    wxString page =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Daily "
+        "Courier</title>\n<script>var t = Date.now(); track('view', t);</script>\n</head>\n<body>\n"
+        "<div id=\"top\">Updated 13:45:10 - 1234 readers online</div>\n<main id=\"news\">\n";
     const wxString article = wxString::FromUTF8(
         "<article class=\"story\">\n  <h2><a href=\"/story?sid=0123456789abcdef\">Caf\xC3\xA9 owners"
-        " debate the new market rules</a></h2>\n  <p class=\"meta\">Updated 09:12:33 &middot; 17 comments</p>\n"
+        " debate the new market rules</a></h2>\n  <p class=\"meta\">Updated 09:12:33 &middot; 17 "
+        "comments</p>\n"
         "  <p>The council met on Tuesday to discuss    the plans for the old market hall.\tTraders\r\n"
         "  asked for longer opening hours &ndash; and for fewer parking fees.</p>\n"
         "  <!-- ad:start --><div class=\"ad\">Buy now!</div><!-- ad:end -->\n"

@@ -18,24 +18,27 @@ namespace
 // list items, until the page reaches the size.
 std::string MakeShopPage(size_t targetBytes)
 {
-    std::string page =
-        "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n<title>Kaffeem\xc3\xbchlen &amp; "
-        "Zubeh\xc3\xb6r</title>\n<link rel=stylesheet href=/css/site.css>\n<style>.product > h2 { font-size: 1.2em }"
-        "</style>\n<script>window.dataLayer = window.dataLayer || []; if (a < b && c) { track('view'); }</script>\n"
-        "</head>\n<body class=category>\n<div id=nav><ul>";
+    std::string page = "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta "
+                       "charset=\"utf-8\">\n<title>Kaffeem\xc3\xbchlen &amp; "
+                       "Zubeh\xc3\xb6r</title>\n<link rel=stylesheet href=/css/site.css>\n<style>.product > "
+                       "h2 { font-size: 1.2em }"
+                       "</style>\n<script>window.dataLayer = window.dataLayer || []; if (a < b && c) { "
+                       "track('view'); }</script>\n"
+                       "</head>\n<body class=category>\n<div id=nav><ul>";
     for (int i = 0; i < 40; ++i)
         page += "<li><a href=/c/" + std::to_string(i) + ">Kategorie " + std::to_string(i) + "</a>";
     page += "</ul></div>\n<div id=products>\n";
     for (int i = 0; page.size() < targetBytes; ++i)
     {
         const std::string n = std::to_string(i);
-        page += "<div class=product id=p" + n + " data-sku='SKU-" + n + "'>\n<h2><a href=\"/p/" + n +
-                "?ref=list&amp;pos=" + n + "\">Caf\xc3\xa9 M\xc3\xbchle Modell " + n + "</a></h2>\n" +
-                "<img src=/img/" + n + ".jpg alt=\"Modell " + n + "\">\n<span class=price>" +
-                std::to_string(10 + i % 90) + ",99&nbsp;&euro;</span>\n<p>Kegelmahlwerk aus Edelstahl, " +
-                "stufenlos einstellbar &ndash; ideal f\xc3\xbcr Espresso<br>\n<p>Lieferzeit: 2&ndash;3 Tage\n" +
-                "<ul class=features><li>Gewicht " + std::to_string(i % 5 + 1) + " kg<li>Farbe schwarz</ul>\n" +
-                "<script>track('impression', " + n + ");</script>\n</div>\n";
+        page +=
+            "<div class=product id=p" + n + " data-sku='SKU-" + n + "'>\n<h2><a href=\"/p/" + n +
+            "?ref=list&amp;pos=" + n + "\">Caf\xc3\xa9 M\xc3\xbchle Modell " + n + "</a></h2>\n" +
+            "<img src=/img/" + n + ".jpg alt=\"Modell " + n + "\">\n<span class=price>" +
+            std::to_string(10 + i % 90) + ",99&nbsp;&euro;</span>\n<p>Kegelmahlwerk aus Edelstahl, " +
+            "stufenlos einstellbar &ndash; ideal f\xc3\xbcr Espresso<br>\n<p>Lieferzeit: 2&ndash;3 Tage\n" +
+            "<ul class=features><li>Gewicht " + std::to_string(i % 5 + 1) + " kg<li>Farbe schwarz</ul>\n" +
+            "<script>track('impression', " + n + ");</script>\n</div>\n";
     }
     page += "</div>\n<div id=footer>&copy; 2024 Kaffeehaus</div>\n</body>\n</html>\n";
     return page;
@@ -49,7 +52,8 @@ const std::string& Page()
 
 const std::string& ConvertedPage()
 {
-    static const std::string xml = [] {
+    static const std::string xml = []
+    {
         bool failed = false;
         std::string converted = ConvertHtmlToXml(Page(), failed);
         return failed ? std::string() : converted;

@@ -7,9 +7,9 @@ namespace bench
 {
 namespace
 {
-const char* const kWords[] = {"market", "city",    "council", "river",  "bridge",  "school", "winter",
-                              "report", "station", "weather", "museum", "harbour", "garden", "festival",
-                              "library", "street", "season",  "train",  "company", "review"};
+const char* const kWords[] = {"market",  "city",    "council", "river",  "bridge",  "school", "winter",
+                              "report",  "station", "weather", "museum", "harbour", "garden", "festival",
+                              "library", "street",  "season",  "train",  "company", "review"};
 
 // A small generator, so that the text depends on the page only.
 struct Words
@@ -51,18 +51,21 @@ std::string HtmlPage(unsigned n, unsigned version, size_t approxBytes)
     Words site(1);
     Words article(n * 1000 + version);
     std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Article " +
-                       std::to_string(n) + "</title><link rel=\"stylesheet\" href=\"/site.css\"></head><body>\n";
+                       std::to_string(n) +
+                       "</title><link rel=\"stylesheet\" href=\"/site.css\"></head><body>\n";
     page += "<nav><ul>";
     for (int i = 0; i < 12; ++i)
         page += std::string("<li><a href=\"/section/") + site.Next() + "\">" + site.Next() + "</a></li>";
-    page += "</ul></nav>\n<div id=\"content\"><h1>" + article.Sentence(6) + "</h1>\n<p class=\"date\">Version " +
-            std::to_string(version) + "</p>\n<p>Price: " + Price(n, version) + " EUR</p>\n";
+    page += "</ul></nav>\n<div id=\"content\"><h1>" + article.Sentence(6) +
+            "</h1>\n<p class=\"date\">Version " + std::to_string(version) +
+            "</p>\n<p>Price: " + Price(n, version) + " EUR</p>\n";
     for (int i = 0; i < 4; ++i)
         page += "<p>" + article.Sentence(30) + "</p>\n";
     page += "</div>\n<aside><h2>More</h2><ul>";
     Words filler(n + 7);
     while (page.size() + 200 < approxBytes)
-        page += "<li><a href=\"/more/" + std::to_string(page.size()) + "\">" + filler.Sentence(8) + "</a></li>\n";
+        page +=
+            "<li><a href=\"/more/" + std::to_string(page.size()) + "\">" + filler.Sentence(8) + "</a></li>\n";
     page += "</ul></aside>\n<footer><p>&copy; 2025 Example News</p></footer>\n</body></html>\n";
     return page;
 }

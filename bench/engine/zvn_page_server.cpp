@@ -34,9 +34,10 @@ int main(int argc, char** argv)
 
     auto server = std::make_unique<LoopbackServer>();
     for (long n = 1; n <= pages; ++n)
-        server->Script("/page/" + std::to_string(n),
-                       ScriptedResponse::Text(bench::HtmlPage(static_cast<unsigned>(n), 0), "text/html; charset=utf-8")
-                           .LastModified(bench::LastModified(0)));
+        server->Script(
+            "/page/" + std::to_string(n),
+            ScriptedResponse::Text(bench::HtmlPage(static_cast<unsigned>(n), 0), "text/html; charset=utf-8")
+                .LastModified(bench::LastModified(0)));
     {
         const std::string part = urlFile + ".part";
         std::ofstream out(part);

@@ -57,7 +57,8 @@ int main(int argc, char** argv)
         bench::InstallCountingLog();
         const std::string dir = std::string(work.utf8_str());
         const std::string ini = "[Interval]\nEnableChecks=1\nDays=0\nHours=1\nMinutes=0\n"
-                                "[Log]\nStateDBEnabled=1\nStateDB=" + dir + "/history.db\n";
+                                "[Log]\nStateDBEnabled=1\nStateDB=" +
+                                dir + "/history.db\n";
         if (!bench::LoadSettings(work + "/Zelvanor.ini", ini))
         {
             std::fprintf(stderr, "The settings could not be loaded.\n");
@@ -95,25 +96,27 @@ int main(int argc, char** argv)
         const double setupCpu0 = bench::CpuSeconds();
         auto host = std::make_unique<EngineHost>(itemList);
         host->SetRecording(false);
-        host->SetObserver([&](const RecordedEvent& e) {
-            const double now = bench::WallSeconds();
-            if (e.type == zvnEVT_JOB_STARTED)
+        host->SetObserver(
+            [&](const RecordedEvent& e)
             {
-                if (started.empty())
-                    firstStart = now;
-                started[e.text] = now;
-            }
-            else if (e.type == zvnEVT_JOB_REPORT)
-            {
-                ++reports;
-                failed += (e.number & 1) == 0;
-                updated += e.number >= 4;
-                lastReport = now;
-                auto found = started.find(e.text);
-                if (found != started.end())
-                    durations.push_back(now - found->second);
-            }
-        });
+                const double now = bench::WallSeconds();
+                if (e.type == zvnEVT_JOB_STARTED)
+                {
+                    if (started.empty())
+                        firstStart = now;
+                    started[e.text] = now;
+                }
+                else if (e.type == zvnEVT_JOB_REPORT)
+                {
+                    ++reports;
+                    failed += (e.number & 1) == 0;
+                    updated += e.number >= 4;
+                    lastReport = now;
+                    auto found = started.find(e.text);
+                    if (found != started.end())
+                        durations.push_back(now - found->second);
+                }
+            });
         ConfigManager* list = ConfigManager::Instance();
         // Every item due now, whenever it was last checked.
         for (size_t i = 0; i < list->GetCount(); ++i)
@@ -155,11 +158,12 @@ int main(int argc, char** argv)
                     "%.2f s later; %.2f s to the end of the batch; shut-down %.2f s\n",
                     constructed - wallStart, firstStart - constructed, lastReport - firstStart,
                     batchEnd - lastReport, wallEnd - batchEnd);
-        std::printf("engine checks: each from hand-over to report %.1f ms median, %.1f ms longest; %.2f s in all "
-                    "(the rest of the batch waits for the 100 ms hand-over tick)\n",
-                    1000 * median, 1000 * longest, busy);
-        std::printf("engine CPU: start-up %.2f s, checks %.2f s (%.2f ms per check), shut-down %.2f s\n", setupCpu,
-                    runCpu, reports ? 1000 * runCpu / reports : 0.0, shutdownCpu);
+        std::printf(
+            "engine checks: each from hand-over to report %.1f ms median, %.1f ms longest; %.2f s in all "
+            "(the rest of the batch waits for the 100 ms hand-over tick)\n",
+            1000 * median, 1000 * longest, busy);
+        std::printf("engine CPU: start-up %.2f s, checks %.2f s (%.2f ms per check), shut-down %.2f s\n",
+                    setupCpu, runCpu, reports ? 1000 * runCpu / reports : 0.0, shutdownCpu);
         if (reports != static_cast<unsigned>(pages) || failed != 0)
             exitCode = 1;
     }

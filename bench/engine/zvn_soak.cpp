@@ -51,14 +51,14 @@ namespace
 // What an item checks, by its number.
 enum Kind
 {
-    KIND_XPATH,     // HTML, XPath on the article
-    KIND_REGEX,     // HTML, the price line by regular expression
-    KIND_TAGS,      // HTML, start and stop tags around the article
-    KIND_PAGE,      // HTML, the whole page
-    KIND_POINTER,   // JSON Pointer
-    KIND_JSONPATH,  // JSONPath
-    KIND_BINARY,    // binary file
-    KIND_HEADER,    // header date and size only
+    KIND_XPATH,    // HTML, XPath on the article
+    KIND_REGEX,    // HTML, the price line by regular expression
+    KIND_TAGS,     // HTML, start and stop tags around the article
+    KIND_PAGE,     // HTML, the whole page
+    KIND_POINTER,  // JSON Pointer
+    KIND_JSONPATH, // JSONPath
+    KIND_BINARY,   // binary file
+    KIND_HEADER,   // header date and size only
     KIND_COUNT
 };
 
@@ -162,8 +162,9 @@ ConfigItem MakeItem(unsigned n, const LoopbackServer& server, const wxDateTime& 
     ConfigItem item;
     item.guid = bench::Guid(n);
     item.description = wxString::Format("Soak item %u", n);
-    item.address = IsRefused(n) ? wxString::Format("http://127.0.0.1:%d/p/%u", LoopbackServer::ClosedPort(), n)
-                                : server.WxUrl("/p/" + std::to_string(n));
+    item.address = IsRefused(n)
+                       ? wxString::Format("http://127.0.0.1:%d/p/%u", LoopbackServer::ClosedPort(), n)
+                       : server.WxUrl("/p/" + std::to_string(n));
     item.last_check = lastCheck;
     item.update_check = CHECK_TYPE_CONTENT;
     item.ping = IsPinged(n);
@@ -217,8 +218,10 @@ std::string Utf8(const wxString& text)
 
 int main(int argc, char** argv)
 {
-    const unsigned itemCount = static_cast<unsigned>(std::max(1L, bench::OptionLong(argc, argv, "--items", 1000)));
-    const unsigned batches = static_cast<unsigned>(std::max(1L, bench::OptionLong(argc, argv, "--batches", 20)));
+    const unsigned itemCount =
+        static_cast<unsigned>(std::max(1L, bench::OptionLong(argc, argv, "--items", 1000)));
+    const unsigned batches =
+        static_cast<unsigned>(std::max(1L, bench::OptionLong(argc, argv, "--batches", 20)));
     const long threads = bench::OptionLong(argc, argv, "--threads", 8);
     const int tickMs = static_cast<int>(bench::OptionLong(argc, argv, "--tick-ms", 1));
     const std::string keep = bench::Option(argc, argv, "--keep", std::string());
@@ -254,11 +257,15 @@ int main(int argc, char** argv)
                               [n, &currentBatch](const RecordedRequest&) { return PageOf(n, currentBatch); });
 
         const std::string dir = Utf8(work);
-        const std::string ini = "[Interval]\nEnableChecks=1\nDays=0\nHours=1\nMinutes=0\nThreads=" +
-                                std::to_string(threads) +
-                                "\n[Log]\nStateDBEnabled=1\nStateDB=" + dir + "/history.db\n"
-                                "HTMLContentLogEnabled=1\nHTMLContentLog=" + dir + "/content.html\n"
-                                "HTMLPingLogEnabled=1\nHTMLPingLog=" + dir + "/ping.html\nHTMLLogInterval=0\n";
+        const std::string ini =
+            "[Interval]\nEnableChecks=1\nDays=0\nHours=1\nMinutes=0\nThreads=" + std::to_string(threads) +
+            "\n[Log]\nStateDBEnabled=1\nStateDB=" + dir +
+            "/history.db\n"
+            "HTMLContentLogEnabled=1\nHTMLContentLog=" +
+            dir +
+            "/content.html\n"
+            "HTMLPingLogEnabled=1\nHTMLPingLog=" +
+            dir + "/ping.html\nHTMLLogInterval=0\n";
         if (!bench::LoadSettings(work + "/Zelvanor.ini", ini))
         {
             std::fprintf(stderr, "The settings could not be loaded.\n");
@@ -300,21 +307,23 @@ int main(int argc, char** argv)
         // in progress.
         std::map<wxString, unsigned> contentReports, pingReports;
         BatchFigures current;
-        host->SetObserver([&](const RecordedEvent& e) {
-            if (e.type != zvnEVT_JOB_REPORT)
-                return;
-            ++current.jobs;
-            if (e.extraLong == JOB_TYPE_PING)
+        host->SetObserver(
+            [&](const RecordedEvent& e)
             {
-                ++pingReports[e.text];
-                return;
-            }
-            ++contentReports[e.text];
-            if ((e.number & 1) == 0)
-                ++current.failed;
-            if (e.number >= 4)
-                ++current.updated;
-        });
+                if (e.type != zvnEVT_JOB_REPORT)
+                    return;
+                ++current.jobs;
+                if (e.extraLong == JOB_TYPE_PING)
+                {
+                    ++pingReports[e.text];
+                    return;
+                }
+                ++contentReports[e.text];
+                if ((e.number & 1) == 0)
+                    ++current.failed;
+                if (e.number >= 4)
+                    ++current.updated;
+            });
 
         unsigned pinged = 0, refused = 0;
         for (unsigned n = 0; n < itemCount; ++n)
@@ -322,9 +331,10 @@ int main(int argc, char** argv)
             pinged += IsPinged(n);
             refused += IsRefused(n);
         }
-        std::printf("Soak run: %u items (%u pinged as well, %u at a refused port), %u batches, %ld thread pairs, "
-                    "hand-over tick %d ms\n",
-                    itemCount, pinged, refused, batches, threads, tickMs);
+        std::printf(
+            "Soak run: %u items (%u pinged as well, %u at a refused port), %u batches, %ld thread pairs, "
+            "hand-over tick %d ms\n",
+            itemCount, pinged, refused, batches, threads, tickMs);
         std::printf("%6s %9s %9s %7s %7s %8s %10s %10s %11s\n", "batch", "wall s", "CPU s", "jobs", "failed",
                     "updated", "RSS KiB", "heap KiB", "SQLite KiB");
         std::vector<BatchFigures> figures;
@@ -351,15 +361,16 @@ int main(int argc, char** argv)
             current.heap = static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
             current.sqlite = static_cast<long>(sqlite3_memory_used() / 1024);
             figures.push_back(current);
-            std::printf("%6u %9.2f %9.2f %7u %7u %8u %10ld %10ld %11ld\n", batch + 1, current.wall, current.cpu,
-                        current.jobs, current.failed, current.updated, current.rss, current.heap, current.sqlite);
+            std::printf("%6u %9.2f %9.2f %7u %7u %8u %10ld %10ld %11ld\n", batch + 1, current.wall,
+                        current.cpu, current.jobs, current.failed, current.updated, current.rss, current.heap,
+                        current.sqlite);
             std::fflush(stdout);
         }
 
         // ---- Nothing lost ----------------------------------------------------
         ConfigManager* list = ConfigManager::Instance();
-        unsigned missingItems = 0, wrongReportCounts = 0, wrongRowCounts = 0, badNewFiles = 0, badOldFiles = 0,
-                 newFiles = 0, oldFiles = 0;
+        unsigned missingItems = 0, wrongReportCounts = 0, wrongRowCounts = 0, badNewFiles = 0,
+                 badOldFiles = 0, newFiles = 0, oldFiles = 0;
         size_t contentRows = 0, pingRows = 0;
         std::map<wxString, ConfigItem> finalItems;
         for (unsigned n = 0; n < itemCount; ++n)
@@ -415,7 +426,8 @@ int main(int argc, char** argv)
             expectedRows += perItem > 0 ? std::min<size_t>(rows, size_t(perItem)) : rows;
             expectedPingRows += perItem > 0 ? std::min<size_t>(pings, size_t(perItem)) : pings;
         }
-        auto htmlRows = [](const wxString& path) {
+        auto htmlRows = [](const wxString& path)
+        {
             std::string bytes;
             FileText::ReadBytes(path, bytes);
             size_t count = 0;
@@ -425,7 +437,8 @@ int main(int argc, char** argv)
         };
         const double htmlWait0 = bench::WallSeconds();
         const bool htmlComplete = bench::PumpUntil(
-            [&] {
+            [&]
+            {
                 return htmlRows(work + "/content.html") == expectedRows &&
                        htmlRows(work + "/ping.html") == expectedPingRows;
             },
@@ -452,12 +465,14 @@ int main(int argc, char** argv)
         MonitoringManager::SetTimings(MonitoringTimings());
 
         // ---- Report ------------------------------------------------------------
-        std::printf("\nMemory (resident, KiB): before the engine %ld, after loading the items and starting the "
-                    "pool %ld, peak %ld\n",
-                    rssBeforeEngine, rssAfterLoad, peak);
-        std::printf("Peak memory per item: %.1f KiB ((peak - before the engine) / items); after loading: %.1f "
-                    "KiB per item\n",
-                    double(peak - rssBeforeEngine) / itemCount, double(rssAfterLoad - rssBeforeEngine) / itemCount);
+        std::printf(
+            "\nMemory (resident, KiB): before the engine %ld, after loading the items and starting the "
+            "pool %ld, peak %ld\n",
+            rssBeforeEngine, rssAfterLoad, peak);
+        std::printf(
+            "Peak memory per item: %.1f KiB ((peak - before the engine) / items); after loading: %.1f "
+            "KiB per item\n",
+            double(peak - rssBeforeEngine) / itemCount, double(rssAfterLoad - rssBeforeEngine) / itemCount);
         if (figures.size() >= 2)
         {
             long low = figures[1].rss, high = figures[1].rss;
@@ -469,12 +484,14 @@ int main(int argc, char** argv)
             const long drift = figures.back().rss - figures[1].rss;
             std::printf("Resident memory after batches 2 to %zu: %ld to %ld KiB (spread %ld KiB, %.1f%%); "
                         "batch %zu minus batch 2: %+ld KiB (%+.1f B per check)\n",
-                        figures.size(), low, high, high - low, 100.0 * (high - low) / low, figures.size(), drift,
+                        figures.size(), low, high, high - low, 100.0 * (high - low) / low, figures.size(),
+                        drift,
                         1024.0 * drift / std::max(1u, unsigned(figures.size() - 2) * (itemCount + pinged)));
             const long sqliteGrowth = figures.back().sqlite - figures[1].sqlite;
-            std::printf("Of that growth, SQLite's own memory (its page cache fills up to its limit as the history "
-                        "grows): %+ld KiB; the rest of the heap in use: %+ld KiB\n",
-                        sqliteGrowth, figures.back().heap - figures[1].heap - sqliteGrowth);
+            std::printf(
+                "Of that growth, SQLite's own memory (its page cache fills up to its limit as the history "
+                "grows): %+ld KiB; the rest of the heap in use: %+ld KiB\n",
+                sqliteGrowth, figures.back().heap - figures[1].heap - sqliteGrowth);
         }
         double wall = 0, cpu = 0;
         unsigned jobs = 0;
@@ -487,21 +504,23 @@ int main(int argc, char** argv)
         std::printf("Checks: %u in %.1f s wall, %.1f s CPU (%.2f ms CPU per check)\n", jobs, wall, cpu,
                     jobs ? 1000.0 * cpu / jobs : 0.0);
         std::printf("Log lines: %zu (%zu red)\n", bench::LoggedLines(), bench::LoggedRedLines());
-        std::printf("\nItems missing from the list: %u; items without one report per batch: %u\n", missingItems,
-                    wrongReportCounts);
+        std::printf("\nItems missing from the list: %u; items without one report per batch: %u\n",
+                    missingItems, wrongReportCounts);
         std::printf("History: %zu content rows and %zu ping rows (%u items with a wrong count or last row)\n",
                     contentRows, pingRows, wrongRowCounts);
-        std::printf("Content files: %u current and %u previous checked against their checksums; %u and %u wrong "
-                    "or missing\n",
-                    newFiles, oldFiles, badNewFiles, badOldFiles);
-        std::printf("HTML logs: %s with every row (at most %ld per item; %zu content and %zu ping rows, %.1f s "
-                    "after the last batch)\n",
-                    htmlComplete ? "written" : "NOT", perItem, expectedRows, expectedPingRows, htmlWait);
-        std::printf("Item list file: %s, %u items differ after reloading\n", reloadedOk ? "reloaded" : "NOT reloaded",
-                    listDifferences);
+        std::printf(
+            "Content files: %u current and %u previous checked against their checksums; %u and %u wrong "
+            "or missing\n",
+            newFiles, oldFiles, badNewFiles, badOldFiles);
+        std::printf(
+            "HTML logs: %s with every row (at most %ld per item; %zu content and %zu ping rows, %.1f s "
+            "after the last batch)\n",
+            htmlComplete ? "written" : "NOT", perItem, expectedRows, expectedPingRows, htmlWait);
+        std::printf("Item list file: %s, %u items differ after reloading\n",
+                    reloadedOk ? "reloaded" : "NOT reloaded", listDifferences);
 
-        const bool lost = stalled || missingItems || wrongReportCounts || wrongRowCounts || badNewFiles || badOldFiles ||
-                          !htmlComplete || !reloadedOk || listDifferences;
+        const bool lost = stalled || missingItems || wrongReportCounts || wrongRowCounts || badNewFiles ||
+                          badOldFiles || !htmlComplete || !reloadedOk || listDifferences;
         std::printf("\n%s\n", lost ? "FAILED: something was lost" : "OK: nothing lost");
         exitCode = lost ? 1 : 0;
     }

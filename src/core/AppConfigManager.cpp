@@ -65,8 +65,14 @@ AppConfigManager::~AppConfigManager()
     m_config = nullptr;
 }
 
-wxString AppConfigManager::GetAppName() { return kAppName; }
-wxString AppConfigManager::GetVendorName() { return kVendorName; }
+wxString AppConfigManager::GetAppName()
+{
+    return kAppName;
+}
+wxString AppConfigManager::GetVendorName()
+{
+    return kVendorName;
+}
 
 void AppConfigManager::GetVersion(wxString& major, wxString& minor)
 {

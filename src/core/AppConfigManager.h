@@ -297,9 +297,9 @@ public:
     // ---------------------------------------------------------------------
     // List settings, numbered from 1 and ending at the first absent entry.
     // Outputs are written only when the result is true.
-    bool GetIgnore(long n, int& type, wxString& from_search, wxString& to_replace, int& keep, wxString& reg_ex,
-                   wxString& reg_ex_replace, wxString& reg_ex_filter, bool& line_by_line, bool& keep_on_match,
-                   bool& apply_for_group, bool& case_sensitive, wxString& groups);
+    bool GetIgnore(long n, int& type, wxString& from_search, wxString& to_replace, int& keep,
+                   wxString& reg_ex, wxString& reg_ex_replace, wxString& reg_ex_filter, bool& line_by_line,
+                   bool& keep_on_match, bool& apply_for_group, bool& case_sensitive, wxString& groups);
     bool SetIgnore(long n, const int& type, const wxString& from_search, const wxString& to_replace,
                    const int& keep, const wxString& reg_ex, const wxString& reg_ex_replace,
                    const wxString& reg_ex_filter, const bool& line_by_line, const bool& keep_on_match,

@@ -74,7 +74,7 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
     // Every field starts at the record's default; keys that exist replace it.
     // A present key that cannot be read makes the rule invalid.
     wxString texts[6]; // from, to, regex, regex replace, regex filter, groups
-    const char* textKeys[6] = {K::IgnoreFrom,        K::IgnoreTo,          K::IgnoreRegEx,
+    const char* textKeys[6] = {K::IgnoreFrom,         K::IgnoreTo,          K::IgnoreRegEx,
                                K::IgnoreRegExReplace, K::IgnoreRegExFilter, K::IgnoreGroups};
     for (int i = 0; i < 6; ++i)
     {
@@ -108,7 +108,9 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
         return false;
 
     type = (numbers[0] >= -1 && numbers[0] <= 3) ? static_cast<int>(numbers[0]) : -1;
-    keep = (numbers[1] >= 0 && numbers[1] <= 3 && !TrimmedRight(texts[1]).empty()) ? static_cast<int>(numbers[1]) : 0;
+    keep = (numbers[1] >= 0 && numbers[1] <= 3 && !TrimmedRight(texts[1]).empty())
+               ? static_cast<int>(numbers[1])
+               : 0;
     from_search = from;
     to_replace = texts[1];
     reg_ex = regEx;
@@ -123,10 +125,12 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
     return true;
 }
 
-bool AppConfigManager::SetIgnore(long n, const int& type, const wxString& from_search, const wxString& to_replace,
-                                 const int& keep, const wxString& reg_ex, const wxString& reg_ex_replace,
-                                 const wxString& reg_ex_filter, const bool& line_by_line, const bool& keep_on_match,
-                                 const bool& apply_for_group, const bool& case_sensitive, const wxString& groups)
+bool AppConfigManager::SetIgnore(long n, const int& type, const wxString& from_search,
+                                 const wxString& to_replace, const int& keep, const wxString& reg_ex,
+                                 const wxString& reg_ex_replace, const wxString& reg_ex_filter,
+                                 const bool& line_by_line, const bool& keep_on_match,
+                                 const bool& apply_for_group, const bool& case_sensitive,
+                                 const wxString& groups)
 {
     wxMutexLocker lock(m_mutex);
     if (m_config == nullptr || n < 1)
@@ -270,9 +274,8 @@ void AppConfigManager::GetCookies(bool use, wxArrayString& cookies)
 bool AppConfigManager::GetIdentifier(long n, wxString& domain, wxString& identifier)
 {
     wxMutexLocker lock(m_mutex);
-    return n >= 1 &&
-           ReadPair(m_config, Numbered(K::IdentifierDomain, n), Numbered(K::IdentifierIdentifier, n), domain,
-                    identifier);
+    return n >= 1 && ReadPair(m_config, Numbered(K::IdentifierDomain, n),
+                              Numbered(K::IdentifierIdentifier, n), domain, identifier);
 }
 
 bool AppConfigManager::SetIdentifier(long n, const wxString& domain, const wxString& identifier)

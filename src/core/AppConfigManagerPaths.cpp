@@ -69,23 +69,38 @@ bool AppConfigManager::WritePath(const SettingKeys::Path& key, const wxString& p
     return a && b;
 }
 
-wxString AppConfigManager::GetSoundPath() { return EffectivePath(K::Sound, false); }
-bool AppConfigManager::SetSoundPath(const wxString& path, bool portable) { return WritePath(K::Sound, path, portable); }
-wxString AppConfigManager::GetLogStateDBPath() { return EffectivePath(K::LogStateDB, false); }
+wxString AppConfigManager::GetSoundPath()
+{
+    return EffectivePath(K::Sound, false);
+}
+bool AppConfigManager::SetSoundPath(const wxString& path, bool portable)
+{
+    return WritePath(K::Sound, path, portable);
+}
+wxString AppConfigManager::GetLogStateDBPath()
+{
+    return EffectivePath(K::LogStateDB, false);
+}
 
 bool AppConfigManager::SetLogStateDBPath(const wxString& path, bool portable)
 {
     return WritePath(K::LogStateDB, path, portable);
 }
 
-wxString AppConfigManager::GetHTMLContentLogPath() { return EffectivePath(K::HTMLContentLog, false); }
+wxString AppConfigManager::GetHTMLContentLogPath()
+{
+    return EffectivePath(K::HTMLContentLog, false);
+}
 
 bool AppConfigManager::SetHTMLContentLogPath(const wxString& path, bool portable)
 {
     return WritePath(K::HTMLContentLog, path, portable);
 }
 
-wxString AppConfigManager::GetHTMLPingLogPath() { return EffectivePath(K::HTMLPingLog, false); }
+wxString AppConfigManager::GetHTMLPingLogPath()
+{
+    return EffectivePath(K::HTMLPingLog, false);
+}
 
 bool AppConfigManager::SetHTMLPingLogPath(const wxString& path, bool portable)
 {
@@ -93,7 +108,10 @@ bool AppConfigManager::SetHTMLPingLogPath(const wxString& path, bool portable)
 }
 
 // With no bundle anywhere this names the (missing) file beside the executable.
-wxString AppConfigManager::GetCurlCAInfoPath() { return EffectivePath(K::CurlCAInfo, true); }
+wxString AppConfigManager::GetCurlCAInfoPath()
+{
+    return EffectivePath(K::CurlCAInfo, true);
+}
 
 bool AppConfigManager::SetCurlCAInfoPath(const wxString& path, bool portable)
 {
@@ -114,14 +132,20 @@ void AppConfigManager::SetCurlCAInfoCache(const wxString& path)
     m_caInfoPath = path.Clone();
 }
 
-wxString AppConfigManager::GetAccelFilePath() { return EffectivePath(K::AccelFile, false); }
+wxString AppConfigManager::GetAccelFilePath()
+{
+    return EffectivePath(K::AccelFile, false);
+}
 
 bool AppConfigManager::SetAccelFilePath(const wxString& path, bool portable)
 {
     return WritePath(K::AccelFile, path, portable);
 }
 
-wxString AppConfigManager::GetLogFilePath() { return EffectivePath(K::LogFile, false); }
+wxString AppConfigManager::GetLogFilePath()
+{
+    return EffectivePath(K::LogFile, false);
+}
 
 // --- Temporary folder ---
 

@@ -64,7 +64,8 @@ void ScrubFile(const wxString& path)
     bool markerOk = false;
     const bool hasMarker = VerifyCrcMarker(path, CRC_MARKER_INI, markerOk);
     const size_t markerPos = text.find("[CRC]");
-    wxString covered = (hasMarker && markerOk && markerPos != wxString::npos) ? text.substr(0, markerPos) : text;
+    wxString covered =
+        (hasMarker && markerOk && markerPos != wxString::npos) ? text.substr(0, markerPos) : text;
     wxString scrubbed;
     if (!DropPlainPassword(covered, scrubbed))
         return;
@@ -137,7 +138,8 @@ bool AppConfigManager::SetProxyPassword(const wxString& password)
     }
     if (!store)
         return false;
-    const bool stored = password.empty() ? store->Remove(K::ProxyPassword) : store->Store(K::ProxyPassword, password);
+    const bool stored =
+        password.empty() ? store->Remove(K::ProxyPassword) : store->Store(K::ProxyPassword, password);
     if (!stored)
         return false; // nothing is written in plain text instead
 

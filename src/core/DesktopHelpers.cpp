@@ -44,8 +44,8 @@ void SetStayOnTop(wxTopLevelWindow* window, bool on)
     if (onTop != on)
     {
         LogManager::Instance()->AddLog(
-            wxString::Format(_("Configuring window (address %p) to stay on top: %s."), static_cast<void*>(window),
-                             state),
+            wxString::Format(_("Configuring window (address %p) to stay on top: %s."),
+                             static_cast<void*>(window), state),
             LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_FILE_WIN_OPS);
         window->SetWindowStyleFlag(on ? (style | wxSTAY_ON_TOP) : (style & ~wxSTAY_ON_TOP));
         window->Update();
@@ -53,8 +53,8 @@ void SetStayOnTop(wxTopLevelWindow* window, bool on)
     else
     {
         LogManager::Instance()->AddLog(
-            wxString::Format(_("Window (address %p) is configured to stay on top: %s."), static_cast<void*>(window),
-                             state),
+            wxString::Format(_("Window (address %p) is configured to stay on top: %s."),
+                             static_cast<void*>(window), state),
             LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_FILE_WIN_OPS);
     }
 }
@@ -65,15 +65,16 @@ bool GetNetworkInterfaces(wxArrayString& interfaces)
     struct if_nameindex* list = if_nameindex();
     if (list == nullptr)
     {
-        LogManager::Instance()->AddLog(_("Error obtaining network interfaces using if_nameindex."), LOG_LEVEL_YELLOW,
-                                       LOG_MSG_TYPE_NONE);
+        LogManager::Instance()->AddLog(_("Error obtaining network interfaces using if_nameindex."),
+                                       LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
         return false;
     }
     for (struct if_nameindex* entry = list; entry->if_index != 0 || entry->if_name != nullptr; ++entry)
     {
         while (interfaces.size() <= entry->if_index)
             interfaces.Add(wxEmptyString);
-        interfaces[entry->if_index] = entry->if_name != nullptr ? wxString(entry->if_name, wxConvLibc) : wxString();
+        interfaces[entry->if_index] =
+            entry->if_name != nullptr ? wxString(entry->if_name, wxConvLibc) : wxString();
     }
     if_freenameindex(list);
     return true;
@@ -95,8 +96,8 @@ long TextCtrlStyleForWrapMode(int wrapMode)
     }
 }
 
-void RecreateTextCtrl(wxWindow* parent, wxSizer* sizer, wxTextCtrl*& ctrl, wxWindowID id, const wxString& name,
-                      int wrapMode)
+void RecreateTextCtrl(wxWindow* parent, wxSizer* sizer, wxTextCtrl*& ctrl, wxWindowID id,
+                      const wxString& name, int wrapMode)
 {
     if (parent == nullptr || sizer == nullptr || ctrl == nullptr)
         return;

@@ -27,8 +27,8 @@ bool GetNetworkInterfaces(wxArrayString& interfaces);
 // Replaces a read-only multi-line text view by one with another wrap mode:
 // 1 character, 2 word, 3 best, anything else no wrapping. On success ctrl
 // points to the new control.
-void RecreateTextCtrl(wxWindow* parent, wxSizer* sizer, wxTextCtrl*& ctrl, wxWindowID id, const wxString& name,
-                      int wrapMode);
+void RecreateTextCtrl(wxWindow* parent, wxSizer* sizer, wxTextCtrl*& ctrl, wxWindowID id,
+                      const wxString& name, int wrapMode);
 
 // The style RecreateTextCtrl gives a view for a wrap mode.
 long TextCtrlStyleForWrapMode(int wrapMode);

@@ -38,8 +38,8 @@ class ToolkitDesktopServices : public DesktopServices
 public:
     bool ChooseFile(const FileChooserRequest& request, FileChooserResult& result) override
     {
-        wxFileDialog dialog(request.parent, request.title, request.defaultDir, request.defaultFile, request.wildcard,
-                            request.style);
+        wxFileDialog dialog(request.parent, request.title, request.defaultDir, request.defaultFile,
+                            request.wildcard, request.style);
         if (dialog.ShowModal() != wxID_OK)
             return false;
         result.path = dialog.GetPath();
@@ -53,10 +53,7 @@ public:
         return wxMessageBox(message, caption, style, parent);
     }
 
-    bool LaunchDefaultBrowser(const wxString& url) override
-    {
-        return wxLaunchDefaultBrowser(url, 0);
-    }
+    bool LaunchDefaultBrowser(const wxString& url) override { return wxLaunchDefaultBrowser(url, 0); }
 
     long Execute(const wxArrayString& argv, int flags) override
     {

@@ -35,7 +35,8 @@ public:
     // A modal file chooser; true when the user confirmed with OK.
     virtual bool ChooseFile(const FileChooserRequest& request, FileChooserResult& result) = 0;
     // A modal message box; returns wxOK, wxYES, wxNO or wxCANCEL.
-    virtual int ShowMessage(const wxString& message, const wxString& caption, long style, wxWindow* parent) = 0;
+    virtual int ShowMessage(const wxString& message, const wxString& caption, long style,
+                            wxWindow* parent) = 0;
     virtual bool LaunchDefaultBrowser(const wxString& url) = 0;
     // Starts a program from an argument vector (no shell); returns what
     // wxExecute returns (a process id when asynchronous, 0 on failure), and 0

@@ -56,7 +56,8 @@ void DlgSettings::Load(wxTopLevelWindow* dialog)
     // only while all reads so far succeeded.
     bool ok = true;
     bool first = true;
-    auto read = [&](const char* name, long def) {
+    auto read = [&](const char* name, long def)
+    {
         long value = def;
         const bool found = config != nullptr && config->Read(Key(m_name, name), &value, def);
         ok = first ? found : (ok && found);

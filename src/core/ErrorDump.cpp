@@ -47,7 +47,8 @@ bool IsPlainKind(const wxString& kind)
 }
 } // namespace
 
-bool WriteErrorDump(const wxString& name, const wxString& kind, const char* content, size_t count, bool /*binary*/)
+bool WriteErrorDump(const wxString& name, const wxString& kind, const char* content, size_t count,
+                    bool /*binary*/)
 {
     if (count == 0 || content == nullptr)
         return false;
@@ -64,8 +65,8 @@ bool WriteErrorDump(const wxString& name, const wxString& kind, const char* cont
     if (!IsPlainKind(kind))
         return false;
 
-    const wxString path = AppConfigManager::Instance()->GetTempDir() + (name.empty() ? AppConfigManager::GetAppName() : name) + "." +
-                          kind + ".dump";
+    const wxString path = AppConfigManager::Instance()->GetTempDir() +
+                          (name.empty() ? AppConfigManager::GetAppName() : name) + "." + kind + ".dump";
 
     wxLogNull silence; // file errors are the false result, never a message
     if (wxFileExists(path))

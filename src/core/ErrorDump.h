@@ -12,4 +12,5 @@
 // their switch in "/Log" is on. name is the item's GUID; an empty one stands
 // for the product name, a malformed one writes (and deletes) nothing and logs
 // a red line. False when nothing was written. Safe on a worker thread.
-bool WriteErrorDump(const wxString& name, const wxString& kind, const char* content, size_t count, bool binary);
+bool WriteErrorDump(const wxString& name, const wxString& kind, const char* content, size_t count,
+                    bool binary);

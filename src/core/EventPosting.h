@@ -63,8 +63,7 @@ bool QueueZvnEvent(wxEvtHandler* handler, wxEventType type, const wxString& text
 // event carries none, or carries a record of another type (that record stays
 // with the event, which deletes it). For events posted without this helper
 // the ClientData pointer is taken as a T.
-template <class T>
-std::unique_ptr<T> TakeEventRecord(wxCommandEvent& event)
+template <class T> std::unique_ptr<T> TakeEventRecord(wxCommandEvent& event)
 {
     void* data = event.GetClientData();
     if (data == nullptr)

@@ -19,8 +19,8 @@ wxString AllFiles()
            wxString::Format(" (%s)|%s", wxFileSelectorDefaultWildcardStr, wxFileSelectorDefaultWildcardStr);
 }
 
-bool Browse(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name, const wxString& prefix,
-            const wxString& filters, bool mustExist)
+bool Browse(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name,
+            const wxString& prefix, const wxString& filters, bool mustExist)
 {
     FileChooserRequest request;
     request.parent = parent;
@@ -49,14 +49,14 @@ bool BrowseFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const
 
 bool BrowseWavFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name)
 {
-    return Browse(parent, text, title, name, wxEmptyString, Filter(_("WAV files"), " (*.wav)|*.wav|") + AllFiles(),
-                  true);
+    return Browse(parent, text, title, name, wxEmptyString,
+                  Filter(_("WAV files"), " (*.wav)|*.wav|") + AllFiles(), true);
 }
 
 bool BrowseDbFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name)
 {
-    return Browse(parent, text, title, name, wxEmptyString, Filter(_("DB files"), " (*.db)|*.db|") + AllFiles(),
-                  false);
+    return Browse(parent, text, title, name, wxEmptyString,
+                  Filter(_("DB files"), " (*.db)|*.db|") + AllFiles(), false);
 }
 
 bool BrowseAccelFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name)
@@ -76,6 +76,7 @@ bool BrowseHtmlFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, c
 bool BrowseCertFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name)
 {
     return Browse(parent, text, title, name, wxEmptyString,
-                  Filter(_("CRT files"), " (*.crt)|*.crt|") + Filter(_("PEM files"), " (*.pem)|*.pem|") + AllFiles(),
+                  Filter(_("CRT files"), " (*.crt)|*.crt|") + Filter(_("PEM files"), " (*.pem)|*.pem|") +
+                      AllFiles(),
                   false);
 }

@@ -13,15 +13,17 @@ const SecretSchema* Schema()
 {
     static SecretSchema schema;
     static std::once_flag once;
-    std::call_once(once, [] {
-        std::memset(&schema, 0, sizeof(schema));
-        schema.name = "org.zelvanor.Zelvanor.Setting";
-        schema.flags = SECRET_SCHEMA_NONE;
-        schema.attributes[0].name = "application";
-        schema.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
-        schema.attributes[1].name = "key";
-        schema.attributes[1].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
-    });
+    std::call_once(once,
+                   []
+                   {
+                       std::memset(&schema, 0, sizeof(schema));
+                       schema.name = "org.zelvanor.Zelvanor.Setting";
+                       schema.flags = SECRET_SCHEMA_NONE;
+                       schema.attributes[0].name = "application";
+                       schema.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+                       schema.attributes[1].name = "key";
+                       schema.attributes[1].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+                   });
     return &schema;
 }
 
@@ -78,10 +80,9 @@ bool LibSecretStore::Store(const wxString& name, const wxString& secret)
     const wxCharBuffer label(labelText.utf8_str());
     wxCharBuffer value(secret.utf8_str());
     GError* error = nullptr;
-    const gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.data(), value.data(),
-                                                   nullptr, &error, "application",
-                                                   static_cast<const char*>(AppConfigManager::GetAppName().utf8_str()),
-                                                   "key", key.data(), nullptr);
+    const gboolean ok = secret_password_store_sync(
+        Schema(), SECRET_COLLECTION_DEFAULT, label.data(), value.data(), nullptr, &error, "application",
+        static_cast<const char*>(AppConfigManager::GetAppName().utf8_str()), "key", key.data(), nullptr);
     Wipe(value);
     if (error != nullptr)
     {
@@ -98,9 +99,9 @@ SecretStore::LookupResult LibSecretStore::Lookup(const wxString& name, wxString&
         return SECRET_UNAVAILABLE;
     const wxCharBuffer key(name.utf8_str());
     GError* error = nullptr;
-    gchar* value = secret_password_lookup_sync(Schema(), nullptr, &error, "application",
-                                               static_cast<const char*>(AppConfigManager::GetAppName().utf8_str()),
-                                               "key", key.data(), nullptr);
+    gchar* value = secret_password_lookup_sync(
+        Schema(), nullptr, &error, "application",
+        static_cast<const char*>(AppConfigManager::GetAppName().utf8_str()), "key", key.data(), nullptr);
     if (error != nullptr)
     {
         g_clear_error(&error);

@@ -25,7 +25,8 @@ wxString GetCurlVersionText()
     return _("- utilising cURL version ") + wxString(LIBCURL_VERSION) + "\n";
 }
 
-void GetLibraryVersions(wxString& regEx, wxString& tidy, wxString& pugixml, wxString& json, wxString& charsetDetector)
+void GetLibraryVersions(wxString& regEx, wxString& tidy, wxString& pugixml, wxString& json,
+                        wxString& charsetDetector)
 {
     regEx = "wxWidgets version";
     const char* tidyVersion = tidyLibraryVersion();

@@ -11,7 +11,8 @@ wxString GetCurlVersionText();
 // Fills the texts, replacing what they held: the regular-expression engine,
 // HTML Tidy's library version, pugixml's version number, the JSON library's
 // and the charset detector's versions.
-void GetLibraryVersions(wxString& regEx, wxString& tidy, wxString& pugixml, wxString& json, wxString& charsetDetector);
+void GetLibraryVersions(wxString& regEx, wxString& tidy, wxString& pugixml, wxString& json,
+                        wxString& charsetDetector);
 
 // The names of the libraries behind the last two texts.
 wxString GetJsonLibraryName();

@@ -146,8 +146,9 @@ void LogDlg::CreateControls()
     };
     for (int i = 0; i < 4; ++i)
     {
-        m_chkLevel[i] = new wxCheckBox(levels->GetStaticBox(), wxID_ANY, levelBoxes[i].label, wxDefaultPosition,
-                                       wxDefaultSize, 0, wxDefaultValidator, levelBoxes[i].name);
+        m_chkLevel[i] =
+            new wxCheckBox(levels->GetStaticBox(), wxID_ANY, levelBoxes[i].label, wxDefaultPosition,
+                           wxDefaultSize, 0, wxDefaultValidator, levelBoxes[i].name);
         m_chkLevel[i]->SetToolTip(levelBoxes[i].tip);
         levels->Add(m_chkLevel[i], 0, wxALL, 2);
     }
@@ -162,10 +163,12 @@ void LogDlg::CreateControls()
         wxString tip;
     } kindBoxes[8] = {
         {0, "ID_CHK_FILE_WIN_OPS", _("File/win. operations"),
-         _("Log messages related to file and window operations (e.g. saving config file, sticking window to stay on "
+         _("Log messages related to file and window operations (e.g. saving config file, sticking window to "
+           "stay on "
            "top etc.)...")},
         {1, "ID_CHK_QUEUING", _("Queue/Op./Mon."),
-         _("Log messages related to queuing operations, actions on operating items and monitoring operations (incl. "
+         _("Log messages related to queuing operations, actions on operating items and monitoring operations "
+           "(incl. "
            "RegEx/JSON/XPath...)...")},
         {6, "ID_CHK_HEADER", _("Header"), _("Log messages related to HTTP header and its content...")},
         {7, "ID_CHK_COOKIES", _("Cookies"),
@@ -180,8 +183,8 @@ void LogDlg::CreateControls()
     };
     for (const auto& box : kindBoxes)
     {
-        auto* check = new wxCheckBox(kinds->GetStaticBox(), wxID_ANY, box.label, wxDefaultPosition, wxDefaultSize, 0,
-                                     wxDefaultValidator, box.name);
+        auto* check = new wxCheckBox(kinds->GetStaticBox(), wxID_ANY, box.label, wxDefaultPosition,
+                                     wxDefaultSize, 0, wxDefaultValidator, box.name);
         check->SetToolTip(box.tip);
         m_chkKind[box.index] = check;
         kindGrid->Add(check, 0, wxALL, 2);
@@ -189,14 +192,16 @@ void LogDlg::CreateControls()
     kinds->Add(kindGrid, 0, wxEXPAND);
 
     auto* filter = new wxStaticBoxSizer(wxVERTICAL, options->GetStaticBox(), _("Filter:"));
-    m_btnAllOn = new wxButton(filter->GetStaticBox(), wxID_ANY, _("All on"), wxDefaultPosition, wxDefaultSize, 0,
-                              wxDefaultValidator, "ID_BTN_ALL_ON");
-    m_btnAllOn->SetToolTip(_("Enable all logging options at once for debugging and most detailed log output."));
+    m_btnAllOn = new wxButton(filter->GetStaticBox(), wxID_ANY, _("All on"), wxDefaultPosition, wxDefaultSize,
+                              0, wxDefaultValidator, "ID_BTN_ALL_ON");
+    m_btnAllOn->SetToolTip(
+        _("Enable all logging options at once for debugging and most detailed log output."));
     filter->Add(m_btnAllOn, 0, wxALL, 2);
 
     // A box is at least as wide as its title.
     for (wxStaticBoxSizer* box : {levels, kinds, filter})
-        box->SetMinSize(wxSize(box->GetStaticBox()->GetTextExtent(box->GetStaticBox()->GetLabel()).x + 24, -1));
+        box->SetMinSize(
+            wxSize(box->GetStaticBox()->GetTextExtent(box->GetStaticBox()->GetLabel()).x + 24, -1));
     options->Add(levels, 0, wxEXPAND | wxALL, 3);
     options->Add(kinds, 1, wxEXPAND | wxALL, 3);
     options->Add(filter, 0, wxEXPAND | wxALL, 3);
@@ -206,18 +211,19 @@ void LogDlg::CreateControls()
     auto* fileBox = new wxStaticBoxSizer(wxVERTICAL, this, _("Log UI/file options:"));
     wxWindow* fileParent = fileBox->GetStaticBox();
     auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
-    m_chkLogFileEnabled = new wxCheckBox(fileParent, wxID_ANY, _("Log to file:"), wxDefaultPosition, wxDefaultSize, 0,
-                                         wxDefaultValidator, "ID_CHK_LOG_FILE_ENABLED");
+    m_chkLogFileEnabled = new wxCheckBox(fileParent, wxID_ANY, _("Log to file:"), wxDefaultPosition,
+                                         wxDefaultSize, 0, wxDefaultValidator, "ID_CHK_LOG_FILE_ENABLED");
     m_chkLogFileEnabled->SetToolTip(_("Enable to additionally log to a file setup"));
     m_txtLogFile = new wxTextCtrl(fileParent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                   wxTE_READONLY, wxDefaultValidator, "ID_TXT_LOG_FILE");
     m_txtLogFile->SetToolTip(_("Shows log file selected"));
-    m_chkLogFilePortable = new wxCheckBox(fileParent, wxID_ANY, _("Portable"), wxDefaultPosition, wxDefaultSize, 0,
-                                          wxDefaultValidator, "ID_CHK_LOG_FILE_PORTABLE");
-    m_chkLogFilePortable->SetToolTip(_("If this is checked, the application is in portable mode thus writing the log "
-                                       "to the application folder. Disable to override."));
-    m_btnLogFile = new wxButton(fileParent, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                                "ID_BTN_LOG_FILE");
+    m_chkLogFilePortable = new wxCheckBox(fileParent, wxID_ANY, _("Portable"), wxDefaultPosition,
+                                          wxDefaultSize, 0, wxDefaultValidator, "ID_CHK_LOG_FILE_PORTABLE");
+    m_chkLogFilePortable->SetToolTip(
+        _("If this is checked, the application is in portable mode thus writing the log "
+          "to the application folder. Disable to override."));
+    m_btnLogFile = new wxButton(fileParent, wxID_ANY, "...", wxDefaultPosition, wxDefaultSize, 0,
+                                wxDefaultValidator, "ID_BTN_LOG_FILE");
     m_btnLogFile->SetToolTip(_("Select file to log messages to..."));
     fileRow->Add(m_chkLogFileEnabled, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     fileRow->Add(m_txtLogFile, 1, wxALIGN_CENTER_VERTICAL | wxALL, 2);
@@ -228,37 +234,42 @@ void LogDlg::CreateControls()
     fileBox->Add(fileRow, 0, wxEXPAND);
 
     auto* limitRow = new wxBoxSizer(wxHORIZONTAL);
-    m_spnMaxEntries = new wxSpinCtrl(fileParent, wxID_ANY, "512", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                                     128, 65535, 512, "ID_SPN_MAX_ENTRIES");
-    m_spnMaxEntries->SetToolTip(_("Limit the amount of log messages displayed in the UI to this amount of rows.\n"
-                                  "Note: This does not limit the entries in the log file!"));
+    m_spnMaxEntries = new wxSpinCtrl(fileParent, wxID_ANY, "512", wxDefaultPosition, wxDefaultSize,
+                                     wxSP_ARROW_KEYS, 128, 65535, 512, "ID_SPN_MAX_ENTRIES");
+    m_spnMaxEntries->SetToolTip(
+        _("Limit the amount of log messages displayed in the UI to this amount of rows.\n"
+          "Note: This does not limit the entries in the log file!"));
     m_spnMaxLogFileSize = new wxSpinCtrl(fileParent, wxID_ANY, "5", wxDefaultPosition, wxDefaultSize,
                                          wxSP_ARROW_KEYS, 1, 50, 5, "ID_SPN_MAX_LOG_FILE_SIZE");
     m_spnMaxLogFileSize->SetToolTip(_("Limit the log file size on the disk to this amount of MB."));
-    limitRow->Add(new wxStaticText(fileParent, wxID_ANY, _("Max. entries:")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    limitRow->Add(new wxStaticText(fileParent, wxID_ANY, _("Max. entries:")), 0,
+                  wxALIGN_CENTER_VERTICAL | wxALL, 2);
     limitRow->Add(m_spnMaxEntries, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     limitRow->AddSpacer(10);
-    limitRow->Add(new wxStaticText(fileParent, wxID_ANY, _("Max. file size:")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
-                  2);
+    limitRow->Add(new wxStaticText(fileParent, wxID_ANY, _("Max. file size:")), 0,
+                  wxALIGN_CENTER_VERTICAL | wxALL, 2);
     limitRow->Add(m_spnMaxLogFileSize, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     limitRow->Add(new wxStaticText(fileParent, wxID_ANY, _("MB")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     fileBox->Add(limitRow, 0, wxEXPAND);
 
     m_chkLogFileBackup = new wxCheckBox(fileParent, wxID_ANY, _("Backup old log files"), wxDefaultPosition,
                                         wxDefaultSize, 0, wxDefaultValidator, "ID_CHK_LOG_FILE_BACKUP");
-    m_chkLogFileBackup->SetToolTip(_("If activated, the old log file will be saved before a new one is started. A new "
-                                     "log file is created either on application (re-)start or once the log file size "
-                                     "is reached."));
+    m_chkLogFileBackup->SetToolTip(
+        _("If activated, the old log file will be saved before a new one is started. A new "
+          "log file is created either on application (re-)start or once the log file size "
+          "is reached."));
     fileBox->Add(m_chkLogFileBackup, 0, wxALL, 2);
     top->Add(fileBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
     // The two pages.
     m_nbLogs = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "ID_NB_LOGS");
-    auto* logPanel = new wxPanel(m_nbLogs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PAN_LOG");
+    auto* logPanel =
+        new wxPanel(m_nbLogs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PAN_LOG");
     m_txtLog = new wxTextCtrl(logPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(400, 200),
                               wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxTE_AUTO_URL, wxDefaultValidator,
                               "ID_TXT_LOG");
-    m_txtLog->SetToolTip(_("Log messages reporting the actions and states Zelvanor executed to monitor items."));
+    m_txtLog->SetToolTip(
+        _("Log messages reporting the actions and states Zelvanor executed to monitor items."));
     auto* logSizer = new wxBoxSizer(wxVERTICAL);
     logSizer->Add(m_txtLog, 1, wxEXPAND);
     logPanel->SetSizer(logSizer);
@@ -267,8 +278,8 @@ void LogDlg::CreateControls()
         new wxPanel(m_nbLogs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PAN_CURL_LOG");
     m_txtCurlLog = new wxTextCtrl(curlPanel, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(400, 200),
                                   wxTE_MULTILINE | wxTE_READONLY, wxDefaultValidator, "ID_TXT_CURL_LOG");
-    m_txtCurlLog->SetFont(wxFont(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                                 "Courier New"));
+    m_txtCurlLog->SetFont(
+        wxFont(8, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Courier New"));
     m_txtCurlLog->SetToolTip(_("Log messages reporting the actions of CURL executed to monitor items."));
     auto* curlSizer = new wxBoxSizer(wxVERTICAL);
     curlSizer->Add(m_txtCurlLog, 1, wxEXPAND);
@@ -382,8 +393,8 @@ void LogDlg::AppendLog(const wxString& line, int level, int kind)
     if (shown)
     {
         const bool trim = m_maxEntries > 0 && m_windowCounter > static_cast<unsigned long>(m_maxEntries);
-        AppendToView(m_txtLog, FormatNumberedLine(m_windowCounter, line), &m_text[levelIndex], &m_back[levelIndex],
-                     trim);
+        AppendToView(m_txtLog, FormatNumberedLine(m_windowCounter, line), &m_text[levelIndex],
+                     &m_back[levelIndex], trim);
     }
     else if (m_windowCounter > 0)
         --m_windowCounter;
@@ -408,7 +419,8 @@ void LogDlg::AppendCurlLog(const wxString& text)
     }
     // The counter is not reduced by trimming: once past the maximum every
     // append removes one line.
-    const bool trim = m_curlMaxEntries > 0 && m_curlLineCounter > static_cast<unsigned long>(m_curlMaxEntries);
+    const bool trim =
+        m_curlMaxEntries > 0 && m_curlLineCounter > static_cast<unsigned long>(m_curlMaxEntries);
     AppendToView(m_txtCurlLog, text, nullptr, nullptr, trim);
 }
 
@@ -424,16 +436,19 @@ void LogDlg::LogInternal(const wxString& message, bool error, bool toFile)
 
 void LogDlg::LogFileState()
 {
-    const wxString path = m_configAccess ? AppConfigManager::Instance()->GetLogFilePath() : m_logFile.GetPath();
+    const wxString path =
+        m_configAccess ? AppConfigManager::Instance()->GetLogFilePath() : m_logFile.GetPath();
     LogInternal(wxString::Format(_("Log file: '%s'"), path), false, true);
-    LogInternal(wxString::Format(_("Size of log file: %s bytes."),
-                                 wxString::Format("%llu", static_cast<unsigned long long>(GetLastFileSize()))),
-                false, true);
-    LogInternal(wxString::Format(_("Amount of log entries in this session: %lu (GUI); %lu (file); %lu (CURL)."),
-                                 static_cast<unsigned long>(m_windowCounter),
-                                 static_cast<unsigned long>(m_logFile.GetCounter()),
-                                 static_cast<unsigned long>(m_curlLineCounter)),
-                false, true);
+    LogInternal(
+        wxString::Format(_("Size of log file: %s bytes."),
+                         wxString::Format("%llu", static_cast<unsigned long long>(GetLastFileSize()))),
+        false, true);
+    LogInternal(
+        wxString::Format(_("Amount of log entries in this session: %lu (GUI); %lu (file); %lu (CURL)."),
+                         static_cast<unsigned long>(m_windowCounter),
+                         static_cast<unsigned long>(m_logFile.GetCounter()),
+                         static_cast<unsigned long>(m_curlLineCounter)),
+        false, true);
 }
 
 void LogDlg::ApplyColours()
@@ -494,7 +509,8 @@ void LogDlg::UpdateLogFileState()
     m_btnLogFile->Enable(enabled && !m_portable);
     m_chkLogFilePortable->Enable(enabled);
     m_chkLogFilePortable->SetValue(m_portable);
-    LogInternal(wxString::Format(_("Logging to file is %s."), enabled ? _("enabled") : _("disabled")), false, true);
+    LogInternal(wxString::Format(_("Logging to file is %s."), enabled ? _("enabled") : _("disabled")), false,
+                true);
 }
 
 void LogDlg::OnChkLogFileEnabled(wxCommandEvent& /*event*/)
@@ -528,9 +544,9 @@ void LogDlg::OnBtnLogFile(wxCommandEvent& /*event*/)
     request.title = _("Save Zelvanor log file");
     request.defaultDir = remembered.dir;
     request.defaultFile = remembered.file.empty() ? AppConfigManager::GetAppName() + ".log" : remembered.file;
-    request.wildcard = _("Text files") + " (*.txt)|*.txt|" + _("Log Files") + " (*.log)|*.log|" + _("All files") +
-                       wxString::Format(" (%s)|%s", wxFileSelectorDefaultWildcardStr,
-                                        wxFileSelectorDefaultWildcardStr);
+    request.wildcard =
+        _("Text files") + " (*.txt)|*.txt|" + _("Log Files") + " (*.log)|*.log|" + _("All files") +
+        wxString::Format(" (%s)|%s", wxFileSelectorDefaultWildcardStr, wxFileSelectorDefaultWildcardStr);
     request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
     FileChooserResult result;
     if (!DesktopServices::Get().ChooseFile(request, result))
@@ -614,7 +630,8 @@ void LogDlg::OnBtnClear(wxCommandEvent& /*event*/)
 void LogDlg::ShowFindDialog()
 {
     if (m_findDialog == nullptr)
-        m_findDialog = new wxFindReplaceDialog(this, m_findData.get(), _("Find string in log"), wxFR_NOUPDOWN);
+        m_findDialog =
+            new wxFindReplaceDialog(this, m_findData.get(), _("Find string in log"), wxFR_NOUPDOWN);
     m_findDialog->Show();
 }
 
@@ -627,7 +644,8 @@ void LogDlg::OnFind(wxFindDialogEvent& event)
     const wxString what = event.GetFindString();
     if (what.empty())
     {
-        ShowMessageBox(_("You need to enter a string to find."), _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(_("You need to enter a string to find."), _("Zelvanor Error"), wxOK | wxICON_ERROR,
+                       this);
         return;
     }
     const int flags = event.GetFlags();
@@ -637,9 +655,9 @@ void LogDlg::OnFind(wxFindDialogEvent& event)
     if (found < 0)
     {
         m_findPosition = -1;
-        ShowMessageBox(
-            _("String could not be found in the log.\nTry \"Find\" again to start search from the beginning."),
-            _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
+        ShowMessageBox(_("String could not be found in the log.\nTry \"Find\" again to start search from the "
+                         "beginning."),
+                       _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
         return;
     }
     m_findPosition = found + static_cast<long>(length);

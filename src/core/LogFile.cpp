@@ -64,7 +64,8 @@ void LogFile::SetSizeLimitUnits(long units)
 
 wxString LogFile::FormatNumberedLine(unsigned long number, const wxString& line)
 {
-    return number <= 999999 ? wxString::Format("%06lu: %s", number, line) : wxString::Format("%lu: %s", number, line);
+    return number <= 999999 ? wxString::Format("%06lu: %s", number, line)
+                            : wxString::Format("%lu: %s", number, line);
 }
 
 wxString LogFile::BackupFileName(const wxString& path, const wxDateTime& when)

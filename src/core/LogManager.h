@@ -63,7 +63,8 @@ public:
 
     // Any thread. A text equal to the previous one is dropped, whatever its
     // level and kind. Both texts pass through RedactSecrets.
-    void AddLog(const wxString& text, LogLevel level = LOG_LEVEL_DEFAULT, LogMsgType type = LOG_MSG_TYPE_NONE);
+    void AddLog(const wxString& text, LogLevel level = LOG_LEVEL_DEFAULT,
+                LogMsgType type = LOG_MSG_TYPE_NONE);
     void AddCurlLog(const wxString& text);
 
     // GUI thread: hands both queues to the sink, all messages first.

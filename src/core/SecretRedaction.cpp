@@ -278,7 +278,8 @@ wxString RedactLine(const wxString& line, bool& headerToEnd)
             }
             if (MatchCookieFileLine(line, j + 1, end, valueStart))
             {
-                out += line.Mid(copied, valueStart - copied) + RedactValue(line.Mid(valueStart, end - valueStart));
+                out += line.Mid(copied, valueStart - copied) +
+                       RedactValue(line.Mid(valueStart, end - valueStart));
                 copied = end;
                 j = end + 1;
                 continue;
@@ -360,7 +361,8 @@ uint64_t Mix(uint64_t x)
 
 uint64_t RunKey()
 {
-    static const uint64_t key = [] {
+    static const uint64_t key = []
+    {
         std::random_device device;
         return (static_cast<uint64_t>(device()) << 32) ^ device();
     }();
@@ -379,7 +381,8 @@ wxString RedactValue(const wxString& value)
         h ^= static_cast<unsigned char>(utf8.data()[i]);
         h = Mix(h + 0x9e3779b97f4a7c15ULL);
     }
-    return wxString::Format("[redacted, %zu chars, #%04X]", value.length(), static_cast<unsigned>(h & 0xFFFF));
+    return wxString::Format("[redacted, %zu chars, #%04X]", value.length(),
+                            static_cast<unsigned>(h & 0xFFFF));
 }
 
 wxString RedactSecrets(const wxString& text)

@@ -66,7 +66,7 @@ struct Long
     constexpr long AtPosition(long position) const
     {
         return (check == LIST && position >= 0 && static_cast<size_t>(position) < count) ? values[position]
-                                                                                          : fallback;
+                                                                                         : fallback;
     }
 };
 
@@ -82,8 +82,7 @@ constexpr Long Range(const char* key, long def, long min, long max, long fallbac
     return Long{key, def, Long::RANGE, min, max, nullptr, 0, fallback};
 }
 
-template <size_t N>
-constexpr Long List(const char* key, long def, const long (&values)[N], long fallback)
+template <size_t N> constexpr Long List(const char* key, long def, const long (&values)[N], long fallback)
 {
     return Long{key, def, Long::LIST, 0, 0, values, N, fallback};
 }
@@ -154,7 +153,8 @@ inline constexpr Bool LogJSONErrors{"/Log/JSONErrors", false};
 inline constexpr Bool LogStateDBEnabled{"/Log/StateDBEnabled", false};
 inline constexpr Path LogStateDB{"/Log/StateDB", {"/Log/StateDBPortable", false}, "db"};
 inline constexpr Bool HTMLContentLogEnabled{"/Log/HTMLContentLogEnabled", false};
-inline constexpr Path HTMLContentLog{"/Log/HTMLContentLog", {"/Log/HTMLContentLogPortable", false}, "content.html"};
+inline constexpr Path HTMLContentLog{
+    "/Log/HTMLContentLog", {"/Log/HTMLContentLogPortable", false}, "content.html"};
 inline constexpr Bool HTMLContentLogChanges{"/Log/HTMLContentLogChanges", false};
 inline constexpr Bool HTMLPingLogEnabled{"/Log/HTMLPingLogEnabled", false};
 inline constexpr Path HTMLPingLog{"/Log/HTMLPingLog", {"/Log/HTMLPingLogPortable", false}, "ping.html"};
@@ -202,7 +202,7 @@ inline constexpr Bool ItemSelect{"/Misc/ItemSelect", true};
 inline constexpr Bool RaiseTaskBarTipAndReFocus{"/Misc/RaiseTaskBarTipAndReFocus", true};
 inline constexpr Bool ShowToolBar{"/Misc/ShowToolBar", true};
 inline constexpr Bool ShowToolTips{"/Misc/ShowToolTips", true};
-inline constexpr long kToolTipsTimeouts[] = {5000,   10000,  15000,   30000,   60000,   120000, 180000,
+inline constexpr long kToolTipsTimeouts[] = {5000,   10000,  15000,  30000,   60000,   120000, 180000,
                                              300000, 600000, 900000, 1800000, 3600000, 7200000};
 inline constexpr Long ToolTipsTimeout = List("/Misc/ToolTipsTimeout", 5000, kToolTipsTimeouts, 5000);
 inline constexpr Long ToolTipsType = Range("/Misc/ToolTipsType", 1, 0, 2, 0);

@@ -66,11 +66,26 @@ wxString StandardDirs::GetTempDir()
     return dir.empty() ? wxStandardPaths::Get().GetTempDir() : dir;
 }
 
-void StandardDirs::SetExecutableDir(const wxString& dir) { Set(&Overrides::exeDir, dir); }
-void StandardDirs::SetUserLocalDataDir(const wxString& dir) { Set(&Overrides::localDataDir, dir); }
-void StandardDirs::SetUserDataDir(const wxString& dir) { Set(&Overrides::dataDir, dir); }
-void StandardDirs::SetUserConfigDir(const wxString& dir) { Set(&Overrides::configDir, dir); }
-void StandardDirs::SetTempDir(const wxString& dir) { Set(&Overrides::tempDir, dir); }
+void StandardDirs::SetExecutableDir(const wxString& dir)
+{
+    Set(&Overrides::exeDir, dir);
+}
+void StandardDirs::SetUserLocalDataDir(const wxString& dir)
+{
+    Set(&Overrides::localDataDir, dir);
+}
+void StandardDirs::SetUserDataDir(const wxString& dir)
+{
+    Set(&Overrides::dataDir, dir);
+}
+void StandardDirs::SetUserConfigDir(const wxString& dir)
+{
+    Set(&Overrides::configDir, dir);
+}
+void StandardDirs::SetTempDir(const wxString& dir)
+{
+    Set(&Overrides::tempDir, dir);
+}
 
 void StandardDirs::ClearOverrides()
 {

@@ -20,9 +20,9 @@ wxEvent* ZVNEventBase::Clone() const
     return new ZVNEventBase(*this);
 }
 
-#define ZVN_DEFINE_EVENT_CLASS(name, type)                                                                             \
-    wxDEFINE_EVENT(type, wxCommandEvent);                                                                              \
-    wxIMPLEMENT_DYNAMIC_CLASS(name, wxCommandEvent);                                                                   \
+#define ZVN_DEFINE_EVENT_CLASS(name, type)                                                                   \
+    wxDEFINE_EVENT(type, wxCommandEvent);                                                                    \
+    wxIMPLEMENT_DYNAMIC_CLASS(name, wxCommandEvent);                                                         \
     name::~name() = default
 
 ZVN_DEFINE_EVENT_CLASS(TaskBarTipCommand, zvnEVT_TASK_BAR_TIP_COMMAND);

@@ -22,16 +22,16 @@ private:
 
 // The event classes add no data; each has its event type zvnEVT_ plus the
 // class name in upper case with an underscore at each word boundary.
-#define ZVN_DECLARE_EVENT_CLASS(name, type)                                                                            \
-    class name : public ZVNEventBase                                                                                   \
-    {                                                                                                                  \
-    public:                                                                                                            \
-        explicit name(wxEventType t = wxEVT_NULL, int id = 0) : ZVNEventBase(t, id) {}                                 \
-        ~name() override;                                                                                              \
-                                                                                                                       \
-    private:                                                                                                           \
-        wxDECLARE_DYNAMIC_CLASS(name);                                                                                 \
-    };                                                                                                                 \
+#define ZVN_DECLARE_EVENT_CLASS(name, type)                                                                  \
+    class name : public ZVNEventBase                                                                         \
+    {                                                                                                        \
+    public:                                                                                                  \
+        explicit name(wxEventType t = wxEVT_NULL, int id = 0) : ZVNEventBase(t, id) {}                       \
+        ~name() override;                                                                                    \
+                                                                                                             \
+    private:                                                                                                 \
+        wxDECLARE_DYNAMIC_CLASS(name);                                                                       \
+    };                                                                                                       \
     wxDECLARE_EVENT(type, wxCommandEvent)
 
 ZVN_DECLARE_EVENT_CLASS(TaskBarTipCommand, zvnEVT_TASK_BAR_TIP_COMMAND);

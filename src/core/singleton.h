@@ -4,8 +4,7 @@
 
 #include <wx/debug.h>
 
-template <class T>
-class CSingleton
+template <class T> class CSingleton
 {
 public:
     static T* Instance()

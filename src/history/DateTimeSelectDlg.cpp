@@ -19,20 +19,24 @@ DateTimeSelectDlg::DateTimeSelectDlg(wxWindow* parent)
     auto* outer = new wxBoxSizer(wxHORIZONTAL);
     auto* column = new wxBoxSizer(wxVERTICAL);
 
-    auto* dateLabel = new wxStaticText(this, wxID_ANY, _("Select date until items from database shall be deleted:"),
-                                       wxDefaultPosition, wxDefaultSize, 0, "wxID_ANY");
+    auto* dateLabel =
+        new wxStaticText(this, wxID_ANY, _("Select date until items from database shall be deleted:"),
+                         wxDefaultPosition, wxDefaultSize, 0, "wxID_ANY");
     column->Add(dateLabel, 0, wxBOTTOM | wxEXPAND, 5);
-    m_datePicker = new wxDatePickerCtrl(this, ID_DAT_DATE, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                        wxDP_DROPDOWN | wxDP_SHOWCENTURY, wxDefaultValidator, "ID_DAT_DATE");
+    m_datePicker =
+        new wxDatePickerCtrl(this, ID_DAT_DATE, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
+                             wxDP_DROPDOWN | wxDP_SHOWCENTURY, wxDefaultValidator, "ID_DAT_DATE");
     m_datePicker->SetToolTip(_("Click to select date until items from database shall be deleted."));
     column->Add(m_datePicker, 0, wxBOTTOM | wxEXPAND, 5);
 
-    auto* timeLabel = new wxStaticText(this, wxID_ANY, _("Select time until items from database shall be deleted:"),
-                                       wxDefaultPosition, wxDefaultSize, 0, "wxID_ANY");
+    auto* timeLabel =
+        new wxStaticText(this, wxID_ANY, _("Select time until items from database shall be deleted:"),
+                         wxDefaultPosition, wxDefaultSize, 0, "wxID_ANY");
     column->Add(timeLabel, 0, wxBOTTOM | wxEXPAND, 5);
-    m_timePicker = new wxTimePickerCtrl(this, ID_TIM_TIME, wxDateTime::Now(), wxDefaultPosition, wxDefaultSize,
-                                        wxTP_DEFAULT, wxDefaultValidator, "ID_TIM_TIME");
-    m_timePicker->SetToolTip(_("Click up and down to select time until items from database shall be deleted."));
+    m_timePicker = new wxTimePickerCtrl(this, ID_TIM_TIME, wxDateTime::Now(), wxDefaultPosition,
+                                        wxDefaultSize, wxTP_DEFAULT, wxDefaultValidator, "ID_TIM_TIME");
+    m_timePicker->SetToolTip(
+        _("Click up and down to select time until items from database shall be deleted."));
     column->Add(m_timePicker, 0, wxBOTTOM | wxEXPAND, 5);
 
     auto* buttons = new wxStdDialogButtonSizer();

@@ -64,7 +64,8 @@ void CleanUpStateDatabase(wxWindow* parent, const CleanUpMomentSource& askMoment
         return;
     }
     const int answer = ShowMessageBox(
-        wxString::Format(_("Statistics of the database:\n%s\nDo you want to clean-up old and obsolete items?"), before),
+        wxString::Format(
+            _("Statistics of the database:\n%s\nDo you want to clean-up old and obsolete items?"), before),
         _("Zelvanor Question"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, parent);
     if (answer != wxYES)
         return;
@@ -97,6 +98,7 @@ void CleanUpStateDatabase(wxWindow* parent, const CleanUpMomentSource& askMoment
         return;
     }
     ShowMessageBox(
-        wxString::Format(_("Statistics of the database before clean-up:\n%s\n...and after clean-up:\n%s"), before, after),
+        wxString::Format(_("Statistics of the database before clean-up:\n%s\n...and after clean-up:\n%s"),
+                         before, after),
         _("Zelvanor Information"), wxOK | wxICON_INFORMATION, parent);
 }

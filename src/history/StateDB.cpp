@@ -15,8 +15,10 @@ const char* const kCreateTables =
     "create table zvn_version (version  INTEGER);\n"
     "insert into  zvn_version (version) values (4);\n"
     "create table zvn_items   (guid TEXT PRIMARY KEY, address TEXT, description TEXT);\n"
-    "create table zvn_stats   (guid TEXT, timestamp TEXT, result INTEGER, checksum INTEGER, size INTEGER, content TEXT);\n"
-    "create table zvn_ping    (guid TEXT, timestamp TEXT, ping_result INTEGER, ping_resp INTEGER, ping_ip TEXT);\n"
+    "create table zvn_stats   (guid TEXT, timestamp TEXT, result INTEGER, checksum INTEGER, size INTEGER, "
+    "content TEXT);\n"
+    "create table zvn_ping    (guid TEXT, timestamp TEXT, ping_result INTEGER, ping_resp INTEGER, ping_ip "
+    "TEXT);\n"
     "create trigger delete_related after delete on zvn_items\n"
     "begin\n"
     "  delete from zvn_stats where guid = old.guid;\n"
@@ -33,13 +35,11 @@ const char* const kUpgradeToVersion2 =
     "end;"
     "update zvn_version set version = 2;";
 
-const char* const kUpgradeToVersion3 =
-    "alter table zvn_ping add column ping_ip TEXT;\n"
-    "update zvn_version set version = 3;";
+const char* const kUpgradeToVersion3 = "alter table zvn_ping add column ping_ip TEXT;\n"
+                                       "update zvn_version set version = 3;";
 
-const char* const kUpgradeToVersion4 =
-    "alter table zvn_stats add column content TEXT;\n"
-    "update zvn_version set version = 4;";
+const char* const kUpgradeToVersion4 = "alter table zvn_stats add column content TEXT;\n"
+                                       "update zvn_version set version = 4;";
 
 // Reading one item's history and deleting an item's rows would otherwise scan
 // the whole history table. Other programs reading the file do not rely on
@@ -408,17 +408,20 @@ bool StateDB::RunUpgrade(int fromVersion, const char* script, const wxString& fa
 
 bool StateDB::UpgradeToVersion2()
 {
-    return RunUpgrade(1, kUpgradeToVersion2, _("Error updating tables of the state database from V1 to V2: %d: %s"));
+    return RunUpgrade(1, kUpgradeToVersion2,
+                      _("Error updating tables of the state database from V1 to V2: %d: %s"));
 }
 
 bool StateDB::UpgradeToVersion3()
 {
-    return RunUpgrade(2, kUpgradeToVersion3, _("Error updating tables of the state database from V2 to V3: %d: %s"));
+    return RunUpgrade(2, kUpgradeToVersion3,
+                      _("Error updating tables of the state database from V2 to V3: %d: %s"));
 }
 
 bool StateDB::UpgradeToVersion4()
 {
-    return RunUpgrade(3, kUpgradeToVersion4, _("Error updating tables of the state database from V3 to V4: %d: %s"));
+    return RunUpgrade(3, kUpgradeToVersion4,
+                      _("Error updating tables of the state database from V3 to V4: %d: %s"));
 }
 
 bool StateDB::Initialise(const wxString& path)
@@ -467,7 +470,8 @@ bool StateDB::GetSQLiteVersion(wxString& version)
     std::lock_guard<std::recursive_mutex> lock(Mutex());
     if (!IsAvailable())
         return false;
-    version = wxString::Format("%s (%s)", wxSQLite3Database::GetVersion(), wxSQLite3Database::GetWrapperVersion());
+    version =
+        wxString::Format("%s (%s)", wxSQLite3Database::GetVersion(), wxSQLite3Database::GetWrapperVersion());
     return true;
 }
 
@@ -531,7 +535,8 @@ bool StateDB::AddContentEntry(const StateEntry& entry)
     try
     {
         wxSQLite3StatementBuffer sql;
-        sql.Format("insert into zvn_stats (guid,timestamp,result,checksum,size,content) values (%Q,%Q,%d,%lu,%lu,%Q);",
+        sql.Format("insert into zvn_stats (guid,timestamp,result,checksum,size,content) values "
+                   "(%Q,%Q,%d,%lu,%lu,%Q);",
                    Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.result,
                    static_cast<unsigned long>(entry.checksum), static_cast<unsigned long>(entry.size),
                    Utf8(entry.content).data());
@@ -555,9 +560,10 @@ bool StateDB::AddPingEntry(const StateEntry& entry)
     try
     {
         wxSQLite3StatementBuffer sql;
-        sql.Format("insert into zvn_ping (guid,timestamp,ping_result,ping_resp,ping_ip) values (%Q,%Q,%d,%lu,%Q);",
-                   Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.ping_result,
-                   static_cast<unsigned long>(entry.ping_resp), Utf8(entry.ping_ip).data());
+        sql.Format(
+            "insert into zvn_ping (guid,timestamp,ping_result,ping_resp,ping_ip) values (%Q,%Q,%d,%lu,%Q);",
+            Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.ping_result,
+            static_cast<unsigned long>(entry.ping_resp), Utf8(entry.ping_ip).data());
         m_db->ExecuteUpdate(sql);
     }
     catch (const wxSQLite3Exception& e)
@@ -653,7 +659,8 @@ bool StateDB::GetContentEntries(const wxString& guid, StateEntryList& entries)
 {
     return ReadEntries("zvn_stats", "timestamp,result,checksum,size,content", guid,
                        _("Error accessing states from stats table: %d: %s"), entries,
-                       [](wxSQLite3ResultSet& rows, TextReader& text, StateEntry& entry) {
+                       [](wxSQLite3ResultSet& rows, TextReader& text, StateEntry& entry)
+                       {
                            text.Take(rows, 0, entry.timestamp);
                            entry.result = rows.GetInt(1, 0);
                            // Stored below 2^32; the low 32 bits give the value back.
@@ -667,7 +674,8 @@ bool StateDB::GetPingEntries(const wxString& guid, StateEntryList& entries)
 {
     return ReadEntries("zvn_ping", "timestamp,ping_result,ping_resp,ping_ip", guid,
                        _("Error accessing states from ping table: %d: %s"), entries,
-                       [](wxSQLite3ResultSet& rows, TextReader& text, StateEntry& entry) {
+                       [](wxSQLite3ResultSet& rows, TextReader& text, StateEntry& entry)
+                       {
                            text.Take(rows, 0, entry.timestamp);
                            entry.ping_result = rows.GetInt(1, 0);
                            entry.ping_resp = static_cast<std::uint32_t>(rows.GetInt(2, 0));
@@ -711,11 +719,13 @@ bool StateDB::GetStatistics(wxString& text, bool multiLine)
         failure = _("Error counting items from stats table: %d: %s");
         checks = CountRows(*m_db, "select count(*) from zvn_stats;");
         failure = _("Error filtering items from stats table: %d: %s");
-        OldestAndYoungest(*m_db, "select timestamp from zvn_stats order by timestamp;", oldestCheck, youngestCheck);
+        OldestAndYoungest(*m_db, "select timestamp from zvn_stats order by timestamp;", oldestCheck,
+                          youngestCheck);
         failure = _("Error counting items from ping table: %d: %s");
         pings = CountRows(*m_db, "select count(*) from zvn_ping;");
         failure = _("Error filtering items from ping table: %d: %s");
-        OldestAndYoungest(*m_db, "select timestamp from zvn_ping order by timestamp;", oldestPing, youngestPing);
+        OldestAndYoungest(*m_db, "select timestamp from zvn_ping order by timestamp;", oldestPing,
+                          youngestPing);
     }
     catch (const wxSQLite3Exception& e)
     {
@@ -726,7 +736,8 @@ bool StateDB::GetStatistics(wxString& text, bool multiLine)
     oldestCheck.Trim(true);
     youngestCheck.Trim(true);
     if (!oldestCheck.empty() && !youngestCheck.empty())
-        text += wxString::Format(_("Oldest/youngest time stamp checks: %s/%s.\n"), oldestCheck, youngestCheck);
+        text +=
+            wxString::Format(_("Oldest/youngest time stamp checks: %s/%s.\n"), oldestCheck, youngestCheck);
     oldestPing.Trim(true);
     youngestPing.Trim(true);
     if (!oldestPing.empty() && !youngestPing.empty())
@@ -747,7 +758,8 @@ bool StateDB::DeleteEntriesUntil(const wxDateTime& until)
     wxSQLite3StatementBuffer sql;
     try
     {
-        sql.Format("delete from zvn_stats where timestamp between '1900-01-01 00:00:00' and %Q", limit.data());
+        sql.Format("delete from zvn_stats where timestamp between '1900-01-01 00:00:00' and %Q",
+                   limit.data());
         m_db->ExecuteUpdate(sql);
     }
     catch (const wxSQLite3Exception& e)

@@ -13,11 +13,11 @@ struct StateEntry
     wxString address;
     wxString alt_address; // carried along, never stored
     wxString description;
-    wxString timestamp;   // local time, "%Y-%m-%d %H:%M:%S"
-    int result = 14;      // CheckResult, "Unknown state" until a content check sets it
+    wxString timestamp; // local time, "%Y-%m-%d %H:%M:%S"
+    int result = 14;    // CheckResult, "Unknown state" until a content check sets it
     std::uint32_t checksum = 0;
     std::uint32_t size = 0;
-    int ping_result = -1; // PingResult, "Unknown"
+    int ping_result = -1;        // PingResult, "Unknown"
     std::uint32_t ping_resp = 0; // microseconds
     wxString ping_ip;
     wxString content;

@@ -293,7 +293,8 @@ void StateLogger::OnThreadEvent(wxThreadEvent& event)
         m_contentWriteTime = ms;
         break;
     case HTML_LOG_PING_WRITTEN:
-        log->AddLog(wxString::Format(_("Time taken to write ping log: %ldms"), ms), level, LOG_MSG_TYPE_FILE_WIN_OPS);
+        log->AddLog(wxString::Format(_("Time taken to write ping log: %ldms"), ms), level,
+                    LOG_MSG_TYPE_FILE_WIN_OPS);
         m_pingWriteTime = ms;
         break;
     default:
@@ -301,6 +302,6 @@ void StateLogger::OnThreadEvent(wxThreadEvent& event)
     }
     const long total = m_contentWriteTime + m_pingWriteTime;
     if (warn && total > limit)
-        log->AddLog(wxString::Format(_("Writing log files took %ldms. Consider a clean-up!"), total), LOG_LEVEL_RED,
-                    LOG_MSG_TYPE_NONE);
+        log->AddLog(wxString::Format(_("Writing log files took %ldms. Consider a clean-up!"), total),
+                    LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
 }

@@ -108,7 +108,7 @@ private:
     mutable std::recursive_mutex m_requestMutex;   // the two lists, the clock and the turn
     std::condition_variable_any m_wake;            // a request or the stop flag
     bool m_contentTurn = true;                     // writer thread
-    bool m_workerStarted = false; // the thread ran and must be waited for
+    bool m_workerStarted = false;                  // the thread ran and must be waited for
     bool m_workerRunning = false;
     std::atomic<bool> m_stop{false};
     bool m_historyEnabled = false;

@@ -100,7 +100,8 @@ bool ReadEntries(int kind, const wxString& guid, StateEntryList& entries)
         LogRed(MissingDatabaseText());
         return false;
     }
-    const bool read = kind == HTML_LOG_PING ? db->GetPingEntries(guid, entries) : db->GetContentEntries(guid, entries);
+    const bool read =
+        kind == HTML_LOG_PING ? db->GetPingEntries(guid, entries) : db->GetContentEntries(guid, entries);
     if (!read)
         LogRed(db->GetLastError());
     return read;
@@ -152,15 +153,16 @@ struct RowKey
     bool Differs(int kind, const RowKey& other) const
     {
         if (kind == HTML_LOG_PING)
-            return ping_result != other.ping_result || ping_resp != other.ping_resp || ping_ip != other.ping_ip;
+            return ping_result != other.ping_result || ping_resp != other.ping_resp ||
+                   ping_ip != other.ping_ip;
         return result != other.result || checksum != other.checksum || size != other.size;
     }
 };
 
 // One row; the entry's own GUID, address and description are not used (the
 // history rows carry none), the item's are given.
-void AppendRow(std::string& row, int kind, const StateEntry& entry, const wxString& guid, const wxString& address,
-               const wxString& description)
+void AppendRow(std::string& row, int kind, const StateEntry& entry, const wxString& guid,
+               const wxString& address, const wxString& description)
 {
     row += "<TR>\n";
     StateLogger::HtmlLinkCell(row, description, address);
@@ -321,8 +323,8 @@ bool StateLogger::WriteHtmlItems(AtomicFileWriter& file, const HtmlLogRequest& r
     return true;
 }
 
-bool StateLogger::WriteHtmlItemRows(AtomicFileWriter& file, const wxString& guid, const StateEntryList& entries,
-                                    const HtmlLogRequest& request)
+bool StateLogger::WriteHtmlItemRows(AtomicFileWriter& file, const wxString& guid,
+                                    const StateEntryList& entries, const HtmlLogRequest& request)
 {
     if (entries.empty())
         return true;

@@ -79,14 +79,15 @@ void RotateContentFiles(const wxString& current, const wxString& previous)
         if (::unlink(Native(previous).c_str()) != 0)
         {
             const int error = errno;
-            AddLog(wxString::Format(_("Could not delete content file '%s': %s."), previous, SystemError(error)),
-                   LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+            AddLog(
+                wxString::Format(_("Could not delete content file '%s': %s."), previous, SystemError(error)),
+                LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         }
     }
 }
 
-bool WriteContentBytes(const wxString& path, const std::string& bytes, size_t length, const wxString& failureFormat,
-                       wxEvtHandler* sink)
+bool WriteContentBytes(const wxString& path, const std::string& bytes, size_t length,
+                       const wxString& failureFormat, wxEvtHandler* sink)
 {
     if (path.empty())
         return false;
@@ -112,8 +113,8 @@ void UpdateContentFile(const wxString& guid, uint32_t checksum, bool changed, co
         return;
     if (!IsWellFormedGuid(guid))
     {
-        AddLog(wxString::Format(_("No content file written: '%s' is not a valid item GUID."), guid), LOG_LEVEL_RED,
-               LOG_MSG_TYPE_FILE_WIN_OPS);
+        AddLog(wxString::Format(_("No content file written: '%s' is not a valid item GUID."), guid),
+               LOG_LEVEL_RED, LOG_MSG_TYPE_FILE_WIN_OPS);
         return;
     }
     wxString path;
@@ -167,16 +168,16 @@ bool WriteTextContentFile(const wxString& path, const wxString& text, wxEvtHandl
 {
     if (path.empty())
         return false;
-    return WriteContentBytes(path, ContentToUtf8(text), text.length(), _("Could not open/create content file: '%s'."),
-                             sink);
+    return WriteContentBytes(path, ContentToUtf8(text), text.length(),
+                             _("Could not open/create content file: '%s'."), sink);
 }
 
 bool WriteBinaryContentFile(const wxString& path, const void* bytes, size_t size, wxEvtHandler* sink)
 {
     if (path.empty())
         return false;
-    const std::string data = (bytes != nullptr && size > 0) ? std::string(static_cast<const char*>(bytes), size)
-                                                             : std::string();
+    const std::string data =
+        (bytes != nullptr && size > 0) ? std::string(static_cast<const char*>(bytes), size) : std::string();
     return WriteContentBytes(path, data, size, _("Could not open/create binary content file: '%s'."), sink);
 }
 
@@ -187,8 +188,8 @@ void UpdateTextContentFile(const wxString& guid, uint32_t checksum, bool changed
                       [&](const wxString& path) { WriteTextContentFile(path, text, sink); });
 }
 
-void UpdateBinaryContentFile(const wxString& guid, uint32_t checksum, bool changed, const void* bytes, size_t size,
-                             wxEvtHandler* sink)
+void UpdateBinaryContentFile(const wxString& guid, uint32_t checksum, bool changed, const void* bytes,
+                             size_t size, wxEvtHandler* sink)
 {
     UpdateContentFile(guid, checksum, changed, _("Updating binary content file for GUID='%s'."),
                       [&](const wxString& path) { WriteBinaryContentFile(path, bytes, size, sink); });
@@ -205,8 +206,9 @@ void WriteContentLog(const wxString& path, const wxString& guid, uint32_t checks
     wxString stamp = DateTimeToString(Now(), '_');
     stamp.Replace(":", "-");
     stamp.Replace(" ", "_");
-    const wxString logPath = wxFileName(path).GetPathWithSep() +
-                             wxString::Format("%s.%s.%lu.log", guid, stamp, static_cast<unsigned long>(checksum));
+    const wxString logPath =
+        wxFileName(path).GetPathWithSep() +
+        wxString::Format("%s.%s.%lu.log", guid, stamp, static_cast<unsigned long>(checksum));
 
     bool copied = false;
     {

@@ -39,8 +39,8 @@ bool WriteBinaryContentFile(const wxString& path, const void* bytes, size_t size
 // malformed GUID writes nothing and logs a red line.
 void UpdateTextContentFile(const wxString& guid, uint32_t checksum, bool changed, const wxString& text,
                            wxEvtHandler* sink);
-void UpdateBinaryContentFile(const wxString& guid, uint32_t checksum, bool changed, const void* bytes, size_t size,
-                             wxEvtHandler* sink);
+void UpdateBinaryContentFile(const wxString& guid, uint32_t checksum, bool changed, const void* bytes,
+                             size_t size, wxEvtHandler* sink);
 
 // The dated copy of a new content file, in its folder, while
 // "/Log/ContentLogs" is on.

@@ -402,12 +402,12 @@ wxString AppliedLine(const IgnoreDefinition& rule, Action action, unsigned long 
     switch (action)
     {
     case Action::RegExReplace:
-        return wxString::Format(_("Applied ignore #%lu (group='%s'): reg_ex='%s', reg_ex_replace='%s'."), number,
-                                group, rule.reg_ex, rule.reg_ex_replace);
+        return wxString::Format(_("Applied ignore #%lu (group='%s'): reg_ex='%s', reg_ex_replace='%s'."),
+                                number, group, rule.reg_ex, rule.reg_ex_replace);
     case Action::RegExFilter:
         return wxString::Format(
-            _("Applied ignore #%lu (group='%s'): reg_ex_filter='%s', line-by-line=%s, keep-on-match=%s."), number,
-            group, rule.reg_ex_filter, YesNo(rule.line_by_line), YesNo(rule.keep_on_match));
+            _("Applied ignore #%lu (group='%s'): reg_ex_filter='%s', line-by-line=%s, keep-on-match=%s."),
+            number, group, rule.reg_ex_filter, YesNo(rule.line_by_line), YesNo(rule.keep_on_match));
     default:
         return wxString::Format(_("Applied ignore #%lu (group='%s'): from='%s', to='%s'."), number, group,
                                 rule.from_search, rule.to_replace);
@@ -444,13 +444,15 @@ long FindText(const wxString& content, const wxString& text, bool caseSensitive)
     return pos == wxString::npos ? -1 : static_cast<long>(pos);
 }
 
-int ApplyIgnoreFromTo(wxString& content, const wxString& from, const wxString& to, int keep, bool caseSensitive)
+int ApplyIgnoreFromTo(wxString& content, const wxString& from, const wxString& to, int keep,
+                      bool caseSensitive)
 {
     FoldedContent folded;
     return FromTo(content, from, to, keep, caseSensitive, folded);
 }
 
-int ApplyIgnoreReplace(wxString& content, const wxString& search, const wxString& replacement, bool caseSensitive)
+int ApplyIgnoreReplace(wxString& content, const wxString& search, const wxString& replacement,
+                       bool caseSensitive)
 {
     FoldedContent folded;
     return Replace(content, search, replacement, caseSensitive, folded);
@@ -507,7 +509,8 @@ bool ApplyIgnores(wxString& content, const wxString& itemGroups)
             prepared.start = exact.Add(RequiredLiteral(prepared.rule.reg_ex, regExOptions.compileFlags));
 
     FoldedContent folded;
-    auto changed = [&]() {
+    auto changed = [&]()
+    {
         folded.Invalidate();
         exact.Invalidate();
         anyCase.Invalidate();
@@ -519,8 +522,8 @@ bool ApplyIgnores(wxString& content, const wxString& itemGroups)
         if (!prepared.applies)
         {
             if (debug)
-                log->AddLog(wxString::Format(_("Ignore #%lu (group='%s'): Not applicable for item, skipped."), number,
-                                             prepared.group),
+                log->AddLog(wxString::Format(_("Ignore #%lu (group='%s'): Not applicable for item, skipped."),
+                                             number, prepared.group),
                             LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_APPLY_IGNORES);
             continue;
         }
@@ -536,7 +539,8 @@ bool ApplyIgnores(wxString& content, const wxString& itemGroups)
             if (!index.MayOccur(prepared.start, hay) || !index.MayOccur(prepared.stop, hay))
                 break;
             hits = prepared.action == Action::FromTo
-                       ? FromTo(content, rule.from_search, rule.to_replace, rule.keep, rule.case_sensitive, folded)
+                       ? FromTo(content, rule.from_search, rule.to_replace, rule.keep, rule.case_sensitive,
+                                folded)
                        : Replace(content, rule.from_search, rule.to_replace, rule.case_sensitive, folded);
             if (hits > 0)
                 changed();
@@ -551,7 +555,8 @@ bool ApplyIgnores(wxString& content, const wxString& itemGroups)
             break;
         case Action::RegExFilter:
             // A valid filter replaces the content even when it keeps nothing.
-            hits = FilterByRegEx(content, rule.reg_ex_filter, rule.line_by_line, rule.keep_on_match, regExOptions);
+            hits = FilterByRegEx(content, rule.reg_ex_filter, rule.line_by_line, rule.keep_on_match,
+                                 regExOptions);
             changed();
             break;
         case Action::None:
@@ -561,9 +566,11 @@ bool ApplyIgnores(wxString& content, const wxString& itemGroups)
         if (hits <= 0)
         {
             if (debug)
-                log->AddLog(wxString::Format(_("Ignore #%lu (group='%s'): Not applied for item (applicable but not found)."),
-                                             number, prepared.group),
-                            LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_APPLY_IGNORES);
+                log->AddLog(
+                    wxString::Format(
+                        _("Ignore #%lu (group='%s'): Not applied for item (applicable but not found)."),
+                        number, prepared.group),
+                    LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_APPLY_IGNORES);
             continue;
         }
         settings->AddIgnoreHitCount(rule.number, hits);

@@ -24,8 +24,10 @@ long FindText(const wxString& content, const wxString& text, bool caseSensitive)
 // written as the rule spells them). Without an end marker, every start
 // marker is removed. A start marker without an end marker after it ends the
 // walk. Returns the number of removals; the content is unchanged when 0.
-int ApplyIgnoreFromTo(wxString& content, const wxString& from, const wxString& to, int keep, bool caseSensitive);
+int ApplyIgnoreFromTo(wxString& content, const wxString& from, const wxString& to, int keep,
+                      bool caseSensitive);
 
 // Replaces every occurrence of search (left to right, not overlapping; the
 // replacement is never searched again). Returns the number of replacements.
-int ApplyIgnoreReplace(wxString& content, const wxString& search, const wxString& replacement, bool caseSensitive);
+int ApplyIgnoreReplace(wxString& content, const wxString& search, const wxString& replacement,
+                       bool caseSensitive);

@@ -77,8 +77,8 @@ struct CharClass
 {
     bool negated = false;
     std::vector<std::pair<uint32_t, uint32_t>> ranges;
-    uint32_t categories = 0;            // \p{..}: a character of one of these
-    std::vector<uint32_t> complements;  // \P{..}: a character outside these
+    uint32_t categories = 0;           // \p{..}: a character of one of these
+    std::vector<uint32_t> complements; // \P{..}: a character outside these
 
     bool Contains(uint32_t c) const
     {
@@ -176,7 +176,8 @@ uint32_t CategoryMask(uint32_t major, uint32_t minor)
     uint32_t mask = 0;
     for (const Entry& e : entries)
     {
-        if (static_cast<uint32_t>(e.major) == major && (minor == 0 || static_cast<uint32_t>(e.minor) == minor))
+        if (static_cast<uint32_t>(e.major) == major &&
+            (minor == 0 || static_cast<uint32_t>(e.minor) == minor))
             mask |= e.mask;
     }
     return mask;
@@ -230,7 +231,10 @@ public:
 
 private:
     bool AtEnd() const { return m_pos >= m_p.size(); }
-    uint32_t Peek(size_t ahead = 0) const { return m_pos + ahead < m_p.size() ? m_p[m_pos + ahead] : 0xFFFFFFFFu; }
+    uint32_t Peek(size_t ahead = 0) const
+    {
+        return m_pos + ahead < m_p.size() ? m_p[m_pos + ahead] : 0xFFFFFFFFu;
+    }
 
     int AddNode(NodeKind kind)
     {
@@ -786,7 +790,8 @@ bool IRegexp::Run(const std::string& text, bool anchored) const
     bool matched = false;
 
     // Adds the state and everything reachable from it without input.
-    auto add = [&](std::vector<int>& list, int s0) {
+    auto add = [&](std::vector<int>& list, int s0)
+    {
         stack.push_back(s0);
         while (!stack.empty())
         {

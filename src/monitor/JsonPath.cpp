@@ -153,7 +153,7 @@ struct Expr
     } kind;
     size_t offset = 0;
     bool parenthesized = false; // "(...)" is a logical expression even around a query
-    std::vector<ExprPtr> kids; // Or/And operands, Not operand, Compare sides, Call arguments
+    std::vector<ExprPtr> kids;  // Or/And operands, Not operand, Compare sides, Call arguments
     CmpOp op = CmpOp::Eq;
     json literal;
     std::unique_ptr<Query> query;
@@ -526,7 +526,8 @@ private:
             else if (c >= 'A' && c <= 'F')
                 d = static_cast<unsigned>(c - 'A' + 10);
             else
-                Fail(AtEnd() ? JSONPATH_UNEXPECTED_END : JSONPATH_BAD_STRING, m_pos, "Expected a hexadecimal digit");
+                Fail(AtEnd() ? JSONPATH_UNEXPECTED_END : JSONPATH_BAD_STRING, m_pos,
+                     "Expected a hexadecimal digit");
             v = v * 16 + d;
             ++m_pos;
         }
@@ -892,7 +893,8 @@ private:
     void CheckComparable(const Expr& e)
     {
         if (e.kind == Expr::QueryTest && !e.query->IsSingular())
-            Fail(JSONPATH_TYPE_ERROR, e.offset, "A comparison needs a singular query (names and indexes only)");
+            Fail(JSONPATH_TYPE_ERROR, e.offset,
+                 "A comparison needs a singular query (names and indexes only)");
         if (e.kind == Expr::Call && e.fn->result != FnType::Value)
             Fail(JSONPATH_TYPE_ERROR, e.offset,
                  std::string("The result of function '") + e.fn->name + "' cannot be compared");
@@ -914,7 +916,8 @@ private:
         case Expr::Call:
             if (e.fn->result == FnType::Value)
                 Fail(JSONPATH_TYPE_ERROR, e.offset,
-                     std::string("The result of function '") + e.fn->name + "' cannot be used as a condition");
+                     std::string("The result of function '") + e.fn->name +
+                         "' cannot be used as a condition");
             break;
         case Expr::Literal:
             Fail(JSONPATH_TYPE_ERROR, e.offset, "A literal cannot be used as a condition");
@@ -932,7 +935,8 @@ private:
             {
                 if (e.kind == Expr::QueryTest && !e.query->IsSingular())
                     Fail(JSONPATH_TYPE_ERROR, e.offset,
-                         "Function '" + name + "' needs a value here; use a singular query (names and indexes only)");
+                         "Function '" + name +
+                             "' needs a value here; use a singular query (names and indexes only)");
                 if (e.kind == Expr::Call && e.fn->result != FnType::Value)
                     Fail(JSONPATH_TYPE_ERROR, e.offset, "Function '" + name + "' needs a value here");
                 return;
@@ -1250,7 +1254,8 @@ private:
                 return Value();
             const json& j = v.Get();
             if (j.is_string())
-                return Value::Own(json(static_cast<uint64_t>(CountCodePoints(j.get_ref<const std::string&>()))));
+                return Value::Own(
+                    json(static_cast<uint64_t>(CountCodePoints(j.get_ref<const std::string&>()))));
             if (j.is_array() || j.is_object())
                 return Value::Own(json(static_cast<uint64_t>(j.size())));
             return Value();

@@ -21,22 +21,22 @@
 enum JsonPathErrc
 {
     JSONPATH_OK = 0,
-    JSONPATH_SYNTAX = 1,            // an unexpected character
-    JSONPATH_UNEXPECTED_END = 2,    // the text ends inside the expression
-    JSONPATH_BAD_STRING = 3,        // a bad escape or character in a string literal
-    JSONPATH_BAD_NUMBER = 4,        // a malformed or out-of-range integer or number
-    JSONPATH_UNKNOWN_FUNCTION = 5,  // a function name that does not exist
-    JSONPATH_TYPE_ERROR = 6,        // a query, literal or function where its type does not fit
-    JSONPATH_TOO_DEEP = 7,          // brackets, parentheses and calls nested beyond the limit
-    JSONPATH_BAD_UTF8 = 8,          // the query text is not valid UTF-8
-    JSONPATH_TOO_COSTLY = 9,        // evaluation stopped at the work limit
+    JSONPATH_SYNTAX = 1,           // an unexpected character
+    JSONPATH_UNEXPECTED_END = 2,   // the text ends inside the expression
+    JSONPATH_BAD_STRING = 3,       // a bad escape or character in a string literal
+    JSONPATH_BAD_NUMBER = 4,       // a malformed or out-of-range integer or number
+    JSONPATH_UNKNOWN_FUNCTION = 5, // a function name that does not exist
+    JSONPATH_TYPE_ERROR = 6,       // a query, literal or function where its type does not fit
+    JSONPATH_TOO_DEEP = 7,         // brackets, parentheses and calls nested beyond the limit
+    JSONPATH_BAD_UTF8 = 8,         // the query text is not valid UTF-8
+    JSONPATH_TOO_COSTLY = 9,       // evaluation stopped at the work limit
 };
 
 struct JsonPathError
 {
     int code = JSONPATH_OK;
-    size_t offset = 0;    // byte offset of the offending spot in the query text
-    std::string message;  // readable; a syntax error ends with " at offset N"
+    size_t offset = 0;   // byte offset of the offending spot in the query text
+    std::string message; // readable; a syntax error ends with " at offset N"
 };
 
 struct JsonPathResult
@@ -45,7 +45,7 @@ struct JsonPathResult
     // All matches in document order, duplicates kept; they point into the
     // queried document.
     std::vector<const nlohmann::json*> values;
-    JsonPathError error;  // set when !ok
+    JsonPathError error; // set when !ok
 };
 
 // The category name reported with the evaluator's errors: "zelvanor/jsonpath".

@@ -92,10 +92,11 @@ bool SelectByJson(const wxString& content, const wxString& expression, bool poin
     const size_t excess = FindExcessNesting(text, kMaxJsonNesting);
     if (excess != std::string::npos)
     {
-        error = wxString::Format(_("JSON/XPath: Error parsing JSON: Category: %s, code: %d, message: %s."),
-                                 kJsonNestingCategory, 1,
-                                 wxString::Format("arrays and objects nested deeper than %zu levels at byte %zu",
-                                                  kMaxJsonNesting, excess));
+        error =
+            wxString::Format(_("JSON/XPath: Error parsing JSON: Category: %s, code: %d, message: %s."),
+                             kJsonNestingCategory, 1,
+                             wxString::Format("arrays and objects nested deeper than %zu levels at byte %zu",
+                                              kMaxJsonNesting, excess));
         return false;
     }
     json doc;
@@ -131,8 +132,9 @@ bool SelectByJson(const wxString& content, const wxString& expression, bool poin
         const JsonPathResult matches = JsonPathQuery(doc, path);
         if (!matches.ok)
         {
-            error = wxString::Format(_("JSON/XPath: Error obtaining result / match: Category: %s, code: %d, message: %s."),
-                                     JsonPathErrorCategory(), matches.error.code, FromUtf8(matches.error.message));
+            error = wxString::Format(
+                _("JSON/XPath: Error obtaining result / match: Category: %s, code: %d, message: %s."),
+                JsonPathErrorCategory(), matches.error.code, FromUtf8(matches.error.message));
             return false;
         }
         const size_t count = matches.values.size();
@@ -143,9 +145,9 @@ bool SelectByJson(const wxString& content, const wxString& expression, bool poin
         }
         if (count > 1)
         {
-            error = wxString::Format(
-                _("JSON/XPath expression is valid but has multiple (%lu) matches for selected content (instead of exactly one)."),
-                static_cast<unsigned long>(count));
+            error = wxString::Format(_("JSON/XPath expression is valid but has multiple (%lu) matches for "
+                                       "selected content (instead of exactly one)."),
+                                     static_cast<unsigned long>(count));
             if (debug)
             {
                 for (size_t i = 0; i < count; ++i)
@@ -167,7 +169,8 @@ bool SelectByJson(const wxString& content, const wxString& expression, bool poin
         return false;
     }
     if (debug)
-        LogManager::Instance()->AddLog(wxString::Format("JSON/XPath: [path: '%s'][value: '%s']", expression, result),
-                                       LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
+        LogManager::Instance()->AddLog(
+            wxString::Format("JSON/XPath: [path: '%s'][value: '%s']", expression, result), LOG_LEVEL_DEFAULT,
+            LOG_MSG_TYPE_RESULT_DETAILS);
     return true;
 }

@@ -22,5 +22,5 @@ constexpr size_t kMaxJsonNesting = 1024;
 
 // Error categories of the parse step: the JSON library's, and the nesting
 // check's.
-extern const char* const kJsonParserCategory; // "nlohmann/json"
+extern const char* const kJsonParserCategory;  // "nlohmann/json"
 extern const char* const kJsonNestingCategory; // "zelvanor/json"

@@ -65,12 +65,13 @@ void MonitoringManager::OnDownloadResult(std::unique_ptr<DownloadOutcome> outcom
     }
     else
     {
-        log->AddLog(wxString::Format("Download result: %s, raw data: %lu bytes, content data: %lu bytes, converted "
-                                     "data: %lu bytes.",
-                                     KindWord(kind), static_cast<unsigned long>(outcome->received_bytes),
-                                     static_cast<unsigned long>(outcome->content_size),
-                                     static_cast<unsigned long>(outcome->content.length())),
-                    LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_CONVERSION);
+        log->AddLog(
+            wxString::Format("Download result: %s, raw data: %lu bytes, content data: %lu bytes, converted "
+                             "data: %lu bytes.",
+                             KindWord(kind), static_cast<unsigned long>(outcome->received_bytes),
+                             static_cast<unsigned long>(outcome->content_size),
+                             static_cast<unsigned long>(outcome->content.length())),
+            LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_CONVERSION);
         resultCode = outcome->result_code;
         lastModified = outcome->last_modified;
         contentLength = outcome->content_length;
@@ -83,8 +84,8 @@ void MonitoringManager::OnDownloadResult(std::unique_ptr<DownloadOutcome> outcom
         const wxString statusText = outcome->status_text;
         outcome.reset();
         if ((resultCode == 6 || resultCode == 7) && (!resultText.empty() || !statusText.empty()))
-            log->AddLog(wxString::Format("Download error: %ld ('%s'), description: '%s'.", static_cast<long>(resultCode),
-                                         resultText, statusText),
+            log->AddLog(wxString::Format("Download error: %ld ('%s'), description: '%s'.",
+                                         static_cast<long>(resultCode), resultText, statusText),
                         LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
     }
 
@@ -96,9 +97,10 @@ void MonitoringManager::OnDownloadResult(std::unique_ptr<DownloadOutcome> outcom
     if (item == nullptr || (resultCode >= 1 && resultCode <= 3) ||
         (!reportedGuid.empty() && reportedGuid != item->guid))
     {
-        log->AddLog(wxString::Format("Download result (code %d) of thread #%ld belongs to no running check; ignored.",
-                                     resultCode, index + 1),
-                    LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        log->AddLog(
+            wxString::Format("Download result (code %d) of thread #%ld belongs to no running check; ignored.",
+                             resultCode, index + 1),
+            LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
         return;
     }
 
@@ -120,7 +122,8 @@ void MonitoringManager::OnDownloadResult(std::unique_ptr<DownloadOutcome> outcom
                 updated |= CheckTextContent(record, *item, content, item->content_contains_found) ==
                            CHECK_OUTCOME_UPDATED;
             if (resultCode == 5 && contentCheck)
-                updated |= CheckBinaryContent(record, *item, rawData.get(), contentSize) == CHECK_OUTCOME_UPDATED;
+                updated |=
+                    CheckBinaryContent(record, *item, rawData.get(), contentSize) == CHECK_OUTCOME_UPDATED;
         }
         rawData.reset();
         FinishJob(FINISH_PARTS_ALL, record, *item, updated);
@@ -140,15 +143,16 @@ void MonitoringManager::OnDownloadResult(std::unique_ptr<DownloadOutcome> outcom
 // ---------------------------------------------------------------------------
 // The checks.
 
-int MonitoringManager::CheckHeaderDate(CheckEvaluation& record, const ConfigItem& item, const wxString& newDate)
+int MonitoringManager::CheckHeaderDate(CheckEvaluation& record, const ConfigItem& item,
+                                       const wxString& newDate)
 {
     LogManager* log = LogManager::Instance();
     log->AddLog(ItemLine(_("Monitoring header date ('last-modified' property) of %s (GUID='%s', %s)."), item),
                 LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
     if (newDate.empty())
     {
-        log->AddLog(ItemLine("Empty header date ('last-modified' property): %s (GUID='%s', %s).", item), LOG_LEVEL_RED,
-                    LOG_MSG_TYPE_NONE);
+        log->AddLog(ItemLine("Empty header date ('last-modified' property): %s (GUID='%s', %s).", item),
+                    LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         record.result = CHECK_RESULT_NO_HEADER_DATE;
         PostEvent(zvnEVT_EMPTY_HEADER_DATE, item.guid, 0, 0);
         return CHECK_OUTCOME_FAILED;
@@ -167,15 +171,16 @@ int MonitoringManager::CheckHeaderDate(CheckEvaluation& record, const ConfigItem
     return outcome;
 }
 
-int MonitoringManager::CheckHeaderSize(CheckEvaluation& record, const ConfigItem& item, const wxString& newSize)
+int MonitoringManager::CheckHeaderSize(CheckEvaluation& record, const ConfigItem& item,
+                                       const wxString& newSize)
 {
     LogManager* log = LogManager::Instance();
     log->AddLog(ItemLine("Monitoring header size ('content-length' property) of %s (GUID='%s', %s).", item),
                 LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
     if (newSize.empty())
     {
-        log->AddLog(ItemLine("Empty header size ('content-length' property): %s (GUID='%s', %s).", item), LOG_LEVEL_RED,
-                    LOG_MSG_TYPE_NONE);
+        log->AddLog(ItemLine("Empty header size ('content-length' property): %s (GUID='%s', %s).", item),
+                    LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         record.result = CHECK_RESULT_NO_HEADER_SIZE;
         PostEvent(zvnEVT_EMPTY_HEADER_SIZE, item.guid, 0, 0);
         return CHECK_OUTCOME_FAILED;
@@ -190,7 +195,8 @@ int MonitoringManager::CheckHeaderSize(CheckEvaluation& record, const ConfigItem
     long size = 0;
     if (!newSize.ToLong(&size, 10))
     {
-        log->AddLog(ItemLine("Invalid header size: %s (GUID='%s', %s).", item), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        log->AddLog(ItemLine("Invalid header size: %s (GUID='%s', %s).", item), LOG_LEVEL_RED,
+                    LOG_MSG_TYPE_NONE);
         record.result = CHECK_RESULT_NO_HEADER_SIZE;
         PostEvent(zvnEVT_EMPTY_HEADER_SIZE, item.guid, 0, 0);
         return CHECK_OUTCOME_FAILED;
@@ -216,7 +222,8 @@ int MonitoringManager::CheckBinaryContent(CheckEvaluation& record, const ConfigI
                 LOG_MSG_TYPE_QUEUING);
     if (bytes == nullptr || size == 0)
     {
-        log->AddLog(ItemLine("Empty binary content: %s (GUID='%s', %s).", item), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        log->AddLog(ItemLine("Empty binary content: %s (GUID='%s', %s).", item), LOG_LEVEL_RED,
+                    LOG_MSG_TYPE_NONE);
         record.result = CHECK_RESULT_NO_CONTENT;
         PostEvent(zvnEVT_EMPTY_CONTENT, item.guid, 0, 0);
         return CHECK_OUTCOME_FAILED;
@@ -242,8 +249,8 @@ int MonitoringManager::CheckBinaryContent(CheckEvaluation& record, const ConfigI
     // The first check of an item is never a change, nor is a size alone.
     const bool changed = item.checksum != 0 && item.checksum != checksum;
     if (changed)
-        log->AddLog(wxString::Format("New CRC/size: %u/%u <> Old CRC/size: %u/%u (GUID='%s', %s).", checksum, newSize,
-                                     item.checksum, item.last_size, item.guid, item.address),
+        log->AddLog(wxString::Format("New CRC/size: %u/%u <> Old CRC/size: %u/%u (GUID='%s', %s).", checksum,
+                                     newSize, item.checksum, item.last_size, item.guid, item.address),
                     LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
     PostEvent(zvnEVT_CONTENT_SIZE, item.guid, 0, static_cast<long>(newSize));
     if (item.last_size != 0 && item.last_size != newSize)
@@ -264,7 +271,8 @@ void MonitoringManager::LogCheckResult(const ConfigItem& item, int code)
 // ---------------------------------------------------------------------------
 // The main window's own checks.
 
-void MonitoringManager::EvaluateHeaderCheck(ConfigItem& item, const wxString& newDate, const wxString& newSize)
+void MonitoringManager::EvaluateHeaderCheck(ConfigItem& item, const wxString& newDate,
+                                            const wxString& newSize)
 {
     const int updateCheck = item.update_check;
     const bool date = HasFlags(updateCheck, CHECK_TYPE_HEADER_DATE);

@@ -15,9 +15,9 @@ namespace
 // What one finished content check changed in its copy of the item.
 struct ContentChanges
 {
-    bool header_date = false; // header_date and prev_header_date
-    bool header_size = false; // header_size and prev_header_size
-    bool content = false;     // content, checksum and size with their previous values
+    bool header_date = false;     // header_date and prev_header_date
+    bool header_size = false;     // header_size and prev_header_size
+    bool content = false;         // content, checksum and size with their previous values
     bool content_checked = false; // content_contains_found
     bool last_update = false;
 };
@@ -74,8 +74,8 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
     const bool date = HasFlags(updateCheck, CHECK_TYPE_HEADER_DATE);
     const bool size = HasFlags(updateCheck, CHECK_TYPE_HEADER_SIZE);
     const bool headerOk = updateCheck != CHECK_TYPE_NO_CONTENT && updateCheck != CHECK_TYPE_CONTENT;
-    const bool content =
-        updateCheck != CHECK_TYPE_NO_CONTENT && (updateCheck & (CHECK_TYPE_CONTENT | CHECK_TYPE_CONTENT_FALLBACK)) != 0;
+    const bool content = updateCheck != CHECK_TYPE_NO_CONTENT &&
+                         (updateCheck & (CHECK_TYPE_CONTENT | CHECK_TYPE_CONTENT_FALLBACK)) != 0;
     const bool headerParts = parts == FINISH_PARTS_HEADER || parts == FINISH_PARTS_ALL;
     const bool contentParts = parts == FINISH_PARTS_CONTENT || parts == FINISH_PARTS_ALL;
 
@@ -100,7 +100,8 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
             items->UpdateItem(guid, item, 1);
             items->ClearState(guid, ITEM_STATE_CHECKING);
             RecordHistory(JOB_TYPE_PING, items->GetItem(guid));
-            PostEvent(zvnEVT_JOB_REPORT, guid, record.ping_result == PING_RESULT_ALIVE ? 101 : 100, JOB_TYPE_PING);
+            PostEvent(zvnEVT_JOB_REPORT, guid, record.ping_result == PING_RESULT_ALIVE ? 101 : 100,
+                      JOB_TYPE_PING);
         }
         else
         {
@@ -146,9 +147,10 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
     int outcome = success ? 1 : 0;
     if (updated)
     {
-        const bool valueChanged = (headerParts && date && headerOk && item.header_date != item.prev_header_date) ||
-                                  (headerParts && size && headerOk && item.header_size != item.prev_header_size) ||
-                                  (contentParts && content && item.checksum != item.prev_checksum);
+        const bool valueChanged =
+            (headerParts && date && headerOk && item.header_date != item.prev_header_date) ||
+            (headerParts && size && headerOk && item.header_size != item.prev_header_size) ||
+            (contentParts && content && item.checksum != item.prev_checksum);
         outcome += valueChanged ? 4 : 2;
     }
 
@@ -178,8 +180,9 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
 
 void MonitoringManager::LogRemovedItem(const ConfigItem& item)
 {
-    LogManager::Instance()->AddLog(wxString::Format("%s (GUID='%s', %s) was removed while it was checked; its result "
-                                                    "is dropped.",
-                                                    item.description, item.guid, item.address),
-                                   LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    LogManager::Instance()->AddLog(
+        wxString::Format("%s (GUID='%s', %s) was removed while it was checked; its result "
+                         "is dropped.",
+                         item.description, item.guid, item.address),
+        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
 }

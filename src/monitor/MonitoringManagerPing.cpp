@@ -63,8 +63,9 @@ void MonitoringManager::OnPingResult(std::unique_ptr<PingOutcome> outcome, long 
     if (text.empty())
         log->AddLog(_("Ping result is empty!"), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
     else
-        log->AddLog(wxString::Format(_("Ping result (after sequence %lu): %s: %s"), sequence, KindWord(kind), text),
-                    resultCode == 4 ? LOG_LEVEL_GREEN : LOG_LEVEL_RED, LOG_MSG_TYPE_RESULT_DETAILS);
+        log->AddLog(
+            wxString::Format(_("Ping result (after sequence %lu): %s: %s"), sequence, KindWord(kind), text),
+            resultCode == 4 ? LOG_LEVEL_GREEN : LOG_LEVEL_RED, LOG_MSG_TYPE_RESULT_DETAILS);
 
     // A worker's start-up report (codes 1 to 3) or a result for a pair whose
     // job is gone has no check to finish.
@@ -72,9 +73,10 @@ void MonitoringManager::OnPingResult(std::unique_ptr<PingOutcome> outcome, long 
     if (item == nullptr || (resultCode >= 1 && resultCode <= 3) ||
         (!reportedGuid.empty() && reportedGuid != item->guid))
     {
-        log->AddLog(wxString::Format("Ping result (code %d) of thread #%ld belongs to no running check; ignored.",
-                                     resultCode, index + 1),
-                    LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        log->AddLog(
+            wxString::Format("Ping result (code %d) of thread #%ld belongs to no running check; ignored.",
+                             resultCode, index + 1),
+            LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
         return;
     }
 
@@ -86,9 +88,9 @@ void MonitoringManager::OnPingResult(std::unique_ptr<PingOutcome> outcome, long 
 int MonitoringManager::CheckPingResult(CheckEvaluation& record, const ConfigItem& item, int resultCode,
                                        uint32_t responseUs, const wxString& ip)
 {
-    LogManager::Instance()->AddLog(
-        wxString::Format(_("Monitoring ping result of %s (GUID='%s', %s)."), item.description, item.guid, item.address),
-        LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
+    LogManager::Instance()->AddLog(wxString::Format(_("Monitoring ping result of %s (GUID='%s', %s)."),
+                                                    item.description, item.guid, item.address),
+                                   LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
     record.ping_result = ToPingResult(resultCode);
     record.ping_resp = responseUs;
     record.ping_ip = ip;
@@ -96,7 +98,8 @@ int MonitoringManager::CheckPingResult(CheckEvaluation& record, const ConfigItem
     return CHECK_OUTCOME_UNCHANGED;
 }
 
-void MonitoringManager::EvaluatePing(ConfigItem& item, int resultCode, uint32_t responseUs, const wxString& ip)
+void MonitoringManager::EvaluatePing(ConfigItem& item, int resultCode, uint32_t responseUs,
+                                     const wxString& ip)
 {
     if (!item.ping)
         return;

@@ -50,7 +50,8 @@ const CRC& TextCrc()
 
 // A step failed: keep the text it was given for the user, when the dump of
 // that kind is switched on. The step has logged its reason and set result.
-int FailWithDump(const ConfigItem& item, const wxString& processed, const char* kind, const wxString& dumpLine)
+int FailWithDump(const ConfigItem& item, const wxString& processed, const char* kind,
+                 const wxString& dumpLine)
 {
     const std::string bytes = ContentToUtf8(processed);
     if (WriteErrorDump(item.guid, kind, bytes.data(), bytes.size(), false))
@@ -116,8 +117,8 @@ bool InterpretValue(CheckEvaluation& record, const ConfigItem& item, wxString& p
                                                item.condition, resultText, error);
         if (!error.empty())
         {
-            AddLog(wxString::Format(_("%s: Comparing '%s' against '%s' for %s (GUID='%s', %s)."), error, processed,
-                                    compare, item.description, item.guid, item.address),
+            AddLog(wxString::Format(_("%s: Comparing '%s' against '%s' for %s (GUID='%s', %s)."), error,
+                                    processed, compare, item.description, item.guid, item.address),
                    LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
             record.content.clear();
             record.result = CHECK_RESULT_INTERPRETER_FAILED;
@@ -147,15 +148,16 @@ Verdict CompareWithPrevious(const CheckEvaluation& record, const ConfigItem& ite
         if (record.checksum != item.checksum || record.size != item.last_size)
         {
             verdict.updated = true;
-            AddLog(wxString::Format(_("New CRC/size: %u/%u <> Old CRC/size: %u/%u (GUID='%s', %s)."), record.checksum,
-                                    record.size, item.checksum, item.last_size, item.guid, item.address),
+            AddLog(wxString::Format(_("New CRC/size: %u/%u <> Old CRC/size: %u/%u (GUID='%s', %s)."),
+                                    record.checksum, record.size, item.checksum, item.last_size, item.guid,
+                                    item.address),
                    LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
         }
         else if (StoredContentDiffers(item.guid, processed, item.checksum))
         {
             verdict.updated = true;
-            AddLog(wxString::Format(_("New content with the same CRC/size: %u/%u (GUID='%s', %s)."), record.checksum,
-                                    record.size, item.guid, item.address),
+            AddLog(wxString::Format(_("New content with the same CRC/size: %u/%u (GUID='%s', %s)."),
+                                    record.checksum, record.size, item.guid, item.address),
                    LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
         }
     }
@@ -166,8 +168,9 @@ Verdict CompareWithPrevious(const CheckEvaluation& record, const ConfigItem& ite
 // Replaces content by the selection of one filter. selection returns
 // success and fills the result and error texts.
 template <class Select>
-bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content, const wxString& expression,
-                 int failureResult, const wxString& failureFormat, Select selection)
+bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content,
+                 const wxString& expression, int failureResult, const wxString& failureFormat,
+                 Select selection)
 {
     if (expression.empty())
         return true;
@@ -217,8 +220,8 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
             if (!SelectByRegEx(content, item.tag_start, selection, p, length, error))
             {
                 record.result = CHECK_RESULT_START_TAG_NOT_FOUND;
-                AddLog(wxString::Format(_("RegEx start tag '%s' not found: %s (GUID='%s', %s): %s."), item.tag_start,
-                                        item.description, item.guid, item.address, error),
+                AddLog(wxString::Format(_("RegEx start tag '%s' not found: %s (GUID='%s', %s): %s."),
+                                        item.tag_start, item.description, item.guid, item.address, error),
                        LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
                 return false;
             }
@@ -257,8 +260,8 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
         if (!SelectByRegEx(region, item.tag_stop, selection, start, matchLength, error))
         {
             record.result = CHECK_RESULT_STOP_TAG_NOT_FOUND;
-            AddLog(wxString::Format(_("RegEx stop tag '%s' not found: %s (GUID='%s', %s): %s."), item.tag_stop,
-                                    item.description, item.guid, item.address, error),
+            AddLog(wxString::Format(_("RegEx stop tag '%s' not found: %s (GUID='%s', %s): %s."),
+                                    item.tag_stop, item.description, item.guid, item.address, error),
                    LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
             return false;
         }
@@ -273,7 +276,9 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
 bool ApplyRegExFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content)
 {
     return ApplyFilter(record, item, content, item.reg_ex, CHECK_RESULT_REGEX_INVALID,
-                       _("RegEx '%s' error: '%s': %s (GUID='%s', %s)."), [&](wxString& result, wxString& error) {
+                       _("RegEx '%s' error: '%s': %s (GUID='%s', %s)."),
+                       [&](wxString& result, wxString& error)
+                       {
                            size_t start = 0;
                            size_t length = 0;
                            return SelectByRegEx(content, item.reg_ex, result, start, length, error);
@@ -283,17 +288,19 @@ bool ApplyRegExFilter(CheckEvaluation& record, const ConfigItem& item, wxString&
 bool ApplyXPathFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content)
 {
     return ApplyFilter(record, item, content, item.xml_xpath, CHECK_RESULT_XML_XPATH_INVALID,
-                       _("XML/XPath '%s' error: '%s': %s (GUID='%s', %s)."), [&](wxString& result, wxString& error) {
+                       _("XML/XPath '%s' error: '%s': %s (GUID='%s', %s)."),
+                       [&](wxString& result, wxString& error) {
                            return SelectByXPath(content, item.xml_xpath, item.xml_xpath_html, result, error);
                        });
 }
 
 bool ApplyJsonFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content)
 {
-    return ApplyFilter(record, item, content, item.json_xpath, CHECK_RESULT_JSON_XPATH_INVALID,
-                       _("JSON/XPath '%s' error: '%s': %s (GUID='%s', %s)."), [&](wxString& result, wxString& error) {
-                           return SelectByJson(content, item.json_xpath, item.json_xpath_pointer, result, error);
-                       });
+    return ApplyFilter(
+        record, item, content, item.json_xpath, CHECK_RESULT_JSON_XPATH_INVALID,
+        _("JSON/XPath '%s' error: '%s': %s (GUID='%s', %s)."),
+        [&](wxString& result, wxString& error)
+        { return SelectByJson(content, item.json_xpath, item.json_xpath_pointer, result, error); });
 }
 
 int CheckTextContent(CheckEvaluation& record, const ConfigItem& item, const wxString& text,
@@ -321,7 +328,8 @@ int CheckTextContent(CheckEvaluation& record, const ConfigItem& item, const wxSt
         ApplyIgnores(processed, item.ignore_groups);
 
     if (!ApplyRegExFilter(record, item, processed))
-        return FailWithDump(item, processed, "regex_error", _("Invalid regex: %s (GUID='%s', %s), dump file written."));
+        return FailWithDump(item, processed, "regex_error",
+                            _("Invalid regex: %s (GUID='%s', %s), dump file written."));
     if (!ApplyXPathFilter(record, item, processed))
         return FailWithDump(item, processed, "xml_xpath_error",
                             _("Invalid XML/XPath: %s (GUID='%s', %s), dump file written."));
@@ -347,7 +355,8 @@ int CheckTextContent(CheckEvaluation& record, const ConfigItem& item, const wxSt
     record.checksum = TextCrc().CalcString(processed);
     record.size = static_cast<uint32_t>(processed.length());
 
-    contentContainsFound = item.content_contains.empty() || processed.find(item.content_contains) != wxString::npos;
+    contentContainsFound =
+        item.content_contains.empty() || processed.find(item.content_contains) != wxString::npos;
 
     if (record.checksum == 0)
     {

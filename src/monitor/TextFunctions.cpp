@@ -26,7 +26,8 @@ bool ParseReplacement(const wxString& replacement, size_t maxGroup, std::vector<
 {
     tokens.clear();
     wxString literal;
-    auto flushLiteral = [&]() {
+    auto flushLiteral = [&]()
+    {
         if (!literal.empty())
         {
             tokens.push_back(ReplacementToken{literal, wxString::npos});
@@ -134,15 +135,16 @@ bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& r
     const size_t parts = regex.GetMatchCount();
     if (parts >= 3)
     {
-        error = wxString::Format(
-            _("Regular expression is valid but has multiple (%lu) matches for the selected content (instead of exactly one)."),
-            static_cast<unsigned long>(parts));
+        error = wxString::Format(_("Regular expression is valid but has multiple (%lu) matches for the "
+                                   "selected content (instead of exactly one)."),
+                                 static_cast<unsigned long>(parts));
         if (options.debugContentFilter)
         {
             for (size_t i = 0; i < parts; ++i)
-                LogManager::Instance()->AddLog(wxString::Format("RegEx #%lu/%lu: '%s'", static_cast<unsigned long>(i + 1),
-                                                                static_cast<unsigned long>(parts), regex.GetMatch(content, i)),
-                                               LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
+                LogManager::Instance()->AddLog(
+                    wxString::Format("RegEx #%lu/%lu: '%s'", static_cast<unsigned long>(i + 1),
+                                     static_cast<unsigned long>(parts), regex.GetMatch(content, i)),
+                    LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
         }
         return false;
     }
@@ -154,17 +156,18 @@ bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& r
     if (parts == 0 || !regex.GetMatch(&matchStart, &matchLength, index) || matchStart == wxString::npos ||
         matchLength == 0 || matchStart + matchLength > content.length())
     {
-        error = _("Regular expression: Error obtaining result / match: Result is empty or has invalid index.");
+        error =
+            _("Regular expression: Error obtaining result / match: Result is empty or has invalid index.");
         return false;
     }
     result = content.Mid(matchStart, matchLength);
     start = matchStart;
     length = matchLength;
     if (options.debugContentFilter)
-        LogManager::Instance()->AddLog(wxString::Format("RegEx: [query: '%s'][result: '%s'](index: %lu, length: %lu)",
-                                                        pattern, result, static_cast<unsigned long>(start),
-                                                        static_cast<unsigned long>(length)),
-                                       LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
+        LogManager::Instance()->AddLog(
+            wxString::Format("RegEx: [query: '%s'][result: '%s'](index: %lu, length: %lu)", pattern, result,
+                             static_cast<unsigned long>(start), static_cast<unsigned long>(length)),
+            LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
     return true;
 }
 

@@ -66,16 +66,20 @@ bool FloatsEqual(double value, double compare)
     return difference <= DBL_EPSILON * std::fabs(value + compare) * 10 || difference < DBL_MIN;
 }
 
-template <typename T>
-bool Holds(int condition, const T& value, const T& compare)
+template <typename T> bool Holds(int condition, const T& value, const T& compare)
 {
     switch (condition)
     {
-        case kEqual: return value == compare;
-        case kNotEqual: return !(value == compare);
-        case kAbove: return compare < value;
-        case kBelow: return value < compare;
-        default: return false;
+    case kEqual:
+        return value == compare;
+    case kNotEqual:
+        return !(value == compare);
+    case kAbove:
+        return compare < value;
+    case kBelow:
+        return value < compare;
+    default:
+        return false;
     }
 }
 
@@ -101,7 +105,8 @@ bool ReadTruthValue(const wxString& text)
     if (text == "0")
         return false;
     const wxString upper = text.Upper();
-    return !(upper == "FALSE" || upper == "NO" || upper == "OFF" || upper == "OFFLINE" || upper == "DISABLED");
+    return !(upper == "FALSE" || upper == "NO" || upper == "OFF" || upper == "OFFLINE" ||
+             upper == "DISABLED");
 }
 
 wxString ProcessFloatSeparators(const wxString& text, int dataType, wxUniChar decimalSeparator)
@@ -154,8 +159,9 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
         const bool value = ReadTruthValue(v);
         const bool comp = ReadTruthValue(c);
         outcome = Holds(condition, value ? 1 : 0, comp ? 1 : 0);
-        detail = wxString::Format("Interpreter (bool): [value: '%d'][comp.: '%d'][content: '%s'][result: '%s']",
-                                  value ? 1 : 0, comp ? 1 : 0, v, YesNo(outcome));
+        detail =
+            wxString::Format("Interpreter (bool): [value: '%d'][comp.: '%d'][content: '%s'][result: '%s']",
+                             value ? 1 : 0, comp ? 1 : 0, v, YesNo(outcome));
     }
     else if (dataType == kIntegerDot || dataType == kIntegerColon)
     {
@@ -165,15 +171,15 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
         if (!ReadInteger(v, value))
             error = wxString::Format(_("Cannot convert selected content ('%s') to an integer type."), v);
         else if (!updates)
-            detail = wxString::Format("(int): [value: '%s'][comp.: '%s'][content: '%s'][result: '%s']", v, c, v,
-                                      YesNo(false));
+            detail = wxString::Format("(int): [value: '%s'][comp.: '%s'][content: '%s'][result: '%s']", v, c,
+                                      v, YesNo(false));
         else if (!ReadInteger(c, comp))
             error = wxString::Format(_("Cannot convert comparison value ('%s') to an integer type."), c);
         else
         {
             outcome = Holds(condition, value, comp);
-            detail = wxString::Format("(int-upd): [value: '%ld'][comp.: '%ld'][content: '%s'][result: '%s']", value,
-                                      comp, v, YesNo(outcome));
+            detail = wxString::Format("(int-upd): [value: '%ld'][comp.: '%ld'][content: '%s'][result: '%s']",
+                                      value, comp, v, YesNo(outcome));
         }
     }
     else if (dataType == kFloatDotColon || dataType == kFloatColonDot)
@@ -198,14 +204,25 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
                 const bool equal = FloatsEqual(value, comp);
                 switch (condition)
                 {
-                    case kEqual: outcome = equal; break;
-                    case kNotEqual: outcome = !equal; break;
-                    case kAbove: outcome = value > comp; break;
-                    case kBelow: outcome = value < comp; break;
-                    default: outcome = false; break;
+                case kEqual:
+                    outcome = equal;
+                    break;
+                case kNotEqual:
+                    outcome = !equal;
+                    break;
+                case kAbove:
+                    outcome = value > comp;
+                    break;
+                case kBelow:
+                    outcome = value < comp;
+                    break;
+                default:
+                    outcome = false;
+                    break;
                 }
-                detail = wxString::Format("(float-upd): [value: '%lf'][comp.: '%lf'][content: '%s'][result: '%s']",
-                                          value, comp, v, YesNo(outcome));
+                detail =
+                    wxString::Format("(float-upd): [value: '%lf'][comp.: '%lf'][content: '%s'][result: '%s']",
+                                     value, comp, v, YesNo(outcome));
             }
         }
     }
@@ -213,13 +230,13 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
     {
         // Text, and every type outside 0 to 5 after the numeric preparation.
         if (!updates)
-            detail = wxString::Format("(string): [value: '%s'][comp.: '%s'][content: '%s'][result: '%s']", v, c, v,
-                                      YesNo(false));
+            detail = wxString::Format("(string): [value: '%s'][comp.: '%s'][content: '%s'][result: '%s']", v,
+                                      c, v, YesNo(false));
         else
         {
             outcome = Holds(condition, CompareCodes(v, c), 0);
-            detail = wxString::Format("(string-upd): [value: '%s'][comp.: '%s'][content: '%s'][result: '%s']", v, c,
-                                      v, YesNo(outcome));
+            detail = wxString::Format("(string-upd): [value: '%s'][comp.: '%s'][content: '%s'][result: '%s']",
+                                      v, c, v, YesNo(outcome));
         }
     }
 

@@ -32,16 +32,16 @@ bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
 // Elements that never contain others.
 bool IsVoidElement(const std::string& name)
 {
-    return IsOneOf(name, {"area", "base", "basefont", "br", "col", "command", "embed", "frame", "hr", "img", "input",
-                          "isindex", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+    return IsOneOf(name, {"area", "base", "basefont", "br", "col", "command", "embed", "frame", "hr", "img",
+                          "input", "isindex", "keygen", "link", "meta", "param", "source", "track", "wbr"});
 }
 
 // Elements that an unclosed sibling of the same kind ends, so a run of them
 // does not nest in Tidy's tree.
 bool IsImplicitlyClosed(const std::string& name)
 {
-    return IsOneOf(name, {"li", "p", "td", "th", "tr", "option", "optgroup", "dt", "dd", "thead", "tbody", "tfoot",
-                          "colgroup", "caption", "rb", "rt", "rtc", "rp"});
+    return IsOneOf(name, {"li", "p", "td", "th", "tr", "option", "optgroup", "dt", "dd", "thead", "tbody",
+                          "tfoot", "colgroup", "caption", "rb", "rt", "rtc", "rp"});
 }
 
 // Elements whose content is text up to their end tag.
@@ -78,7 +78,8 @@ size_t EstimateHtmlNesting(const std::string& html, size_t limit)
         if (i >= n || !std::isalpha(static_cast<unsigned char>(html[i])))
             continue; // "<!DOCTYPE", "<?xml", a lone "<"
         std::string name;
-        while (i < n && (std::isalnum(static_cast<unsigned char>(html[i])) || html[i] == '-' || html[i] == ':'))
+        while (i < n &&
+               (std::isalnum(static_cast<unsigned char>(html[i])) || html[i] == '-' || html[i] == ':'))
             name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[i++])));
         // To the end of the tag, past quoted attribute values.
         char quote = 0;
@@ -149,8 +150,9 @@ std::string ConvertHtmlToXml(const std::string& html, bool& failed)
     tidyBufInit(&diagnostics);
 
     // Without an error buffer Tidy prints its findings on stderr.
-    const bool configured = tidySetErrorBuffer(doc, &diagnostics) >= 0 && tidyOptSetBool(doc, TidyXmlOut, yes) &&
-                            tidyOptSetBool(doc, TidyQuiet, yes) && tidyOptSetBool(doc, TidyNumEntities, yes) &&
+    const bool configured = tidySetErrorBuffer(doc, &diagnostics) >= 0 &&
+                            tidyOptSetBool(doc, TidyXmlOut, yes) && tidyOptSetBool(doc, TidyQuiet, yes) &&
+                            tidyOptSetBool(doc, TidyNumEntities, yes) &&
                             tidyOptSetBool(doc, TidyShowWarnings, no);
     // Recoverable problems (return values 1 and 2) are accepted; when Tidy
     // finds errors it writes no output, which ends in the fall-back below.
@@ -183,7 +185,8 @@ std::string ToUtf8CString(const wxString& text)
 
 } // namespace
 
-bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wxString& result, wxString& error)
+bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wxString& result,
+                   wxString& error)
 {
     result.clear();
 
@@ -193,9 +196,10 @@ bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wx
         bool failed = false;
         std::string converted = ConvertHtmlToXml(xml, failed);
         if (failed)
-            LogManager::Instance()->AddLog("XML/XPath: Unable to convert content from HTML to XML. Is it really HTML? "
-                                           "Using original content as fall-back.",
-                                           LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+            LogManager::Instance()->AddLog(
+                "XML/XPath: Unable to convert content from HTML to XML. Is it really HTML? "
+                "Using original content as fall-back.",
+                LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
         else
             xml.swap(converted);
     }
@@ -217,8 +221,8 @@ bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wx
     }
     catch (const pugi::xpath_exception& e)
     {
-        error = wxString::Format(_("XML/XPath: Error applying XPath: %s at offset %ld."), wxString::FromUTF8(e.what()),
-                                 static_cast<long>(e.result().offset));
+        error = wxString::Format(_("XML/XPath: Error applying XPath: %s at offset %ld."),
+                                 wxString::FromUTF8(e.what()), static_cast<long>(e.result().offset));
         return false;
     }
 
@@ -229,7 +233,8 @@ bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wx
         return false;
     }
     if (AppConfigManager::Instance()->GetDebugContentFilter())
-        LogManager::Instance()->AddLog(wxString::Format("XML/XPath: [path: '%s'][value: '%s']", xpath, result),
-                                       LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
+        LogManager::Instance()->AddLog(
+            wxString::Format("XML/XPath: [path: '%s'][value: '%s']", xpath, result), LOG_LEVEL_DEFAULT,
+            LOG_MSG_TYPE_RESULT_DETAILS);
     return true;
 }

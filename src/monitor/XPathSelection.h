@@ -13,7 +13,8 @@ class wxString;
 // non-empty value; otherwise error holds the reason and result is empty.
 // Content after a NUL character is ignored. Logs a warning when the HTML
 // conversion fails and, with "/Misc/DebugContentFilter", the value.
-bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wxString& result, wxString& error);
+bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wxString& result,
+                   wxString& error);
 
 // Runs HTML Tidy over UTF-8 HTML and gives well-formed XML (UTF-8). When
 // Tidy cannot convert it (it refuses documents with errors), failed is set

@@ -19,12 +19,12 @@ class wxEvtHandler;
 
 struct CurlHandleData
 {
-    std::string url;  // the request's address as UTF-8
-    std::string guid; // the request's item GUID as UTF-8
+    std::string url;         // the request's address as UTF-8
+    std::string guid;        // the request's item GUID as UTF-8
     std::string header_text; // every header byte of the last transfer, in arrival order
     size_t header_bytes = 0;
     std::map<wxString, wxString> header_map; // lower-case name to lower-case value
-    std::string content_buffer;               // every body byte of the last transfer
+    std::string content_buffer;              // every body byte of the last transfer
     size_t received_bytes = 0;
     std::string statistics_text;
     std::string cookie_list; // Netscape cookie-file lines, one per cookie

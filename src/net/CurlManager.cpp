@@ -19,59 +19,60 @@
 
 // libcurl's C entry points: the user data is the handle's record, which
 // names the manager and the index. No exception may cross into libcurl.
-extern "C" {
-static size_t ZvnCurlHeader(char* data, size_t size, size_t count, void* user)
+extern "C"
 {
-    auto* record = static_cast<CurlHandleData*>(user);
-    try
+    static size_t ZvnCurlHeader(char* data, size_t size, size_t count, void* user)
     {
-        return record->manager->OnHeaderData(record->index, data, size, count);
+        auto* record = static_cast<CurlHandleData*>(user);
+        try
+        {
+            return record->manager->OnHeaderData(record->index, data, size, count);
+        }
+        catch (...)
+        {
+            return 0;
+        }
     }
-    catch (...)
-    {
-        return 0;
-    }
-}
 
-static size_t ZvnCurlWrite(char* data, size_t size, size_t count, void* user)
-{
-    auto* record = static_cast<CurlHandleData*>(user);
-    try
+    static size_t ZvnCurlWrite(char* data, size_t size, size_t count, void* user)
     {
-        return record->manager->OnWriteData(record->index, data, size, count);
+        auto* record = static_cast<CurlHandleData*>(user);
+        try
+        {
+            return record->manager->OnWriteData(record->index, data, size, count);
+        }
+        catch (...)
+        {
+            return 0;
+        }
     }
-    catch (...)
-    {
-        return 0;
-    }
-}
 
-static int ZvnCurlDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* user)
-{
-    auto* record = static_cast<CurlHandleData*>(user);
-    try
+    static int ZvnCurlDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* user)
     {
-        return record->manager->OnDebugData(record->index, handle, type, data, size);
+        auto* record = static_cast<CurlHandleData*>(user);
+        try
+        {
+            return record->manager->OnDebugData(record->index, handle, type, data, size);
+        }
+        catch (...)
+        {
+            return 0;
+        }
     }
-    catch (...)
-    {
-        return 0;
-    }
-}
 
-static int ZvnCurlTransferInfo(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
-                               curl_off_t ulNow)
-{
-    auto* record = static_cast<CurlHandleData*>(user);
-    try
+    static int ZvnCurlTransferInfo(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
+                                   curl_off_t ulNow)
     {
-        return record->manager->OnTransferInfo(record->index, dlTotal, dlNow, ulTotal, ulNow);
+        auto* record = static_cast<CurlHandleData*>(user);
+        try
+        {
+            return record->manager->OnTransferInfo(record->index, dlTotal, dlNow, ulTotal, ulNow);
+        }
+        catch (...)
+        {
+            return 1;
+        }
     }
-    catch (...)
-    {
-        return 1;
-    }
-}
 }
 
 namespace
@@ -88,8 +89,7 @@ bool SetOption(CurlHandleData& data, void* handle, CURLoption option, T value, c
     return false;
 }
 
-template <typename T>
-void SetOptionIgnored(void* handle, CURLoption option, T value)
+template <typename T> void SetOptionIgnored(void* handle, CURLoption option, T value)
 {
     curl_easy_setopt(static_cast<CURL*>(handle), option, value);
 }
@@ -105,9 +105,8 @@ CurlManager::CurlManager()
     // The manager's one converter, shared by all download threads.
     auto converter = std::make_shared<const EncodingDet>();
     m_converter = [converter](const char* bytes, size_t length, const std::string& address,
-                              const std::string& charset, int& flags, bool& binary, wxString& log) {
-        return converter->Convert(bytes, length, address, charset, flags, binary, log);
-    };
+                              const std::string& charset, int& flags, bool& binary, wxString& log)
+    { return converter->Convert(bytes, length, address, charset, flags, binary, log); };
 
     curl_global_init(CURL_GLOBAL_ALL);
     for (unsigned i = 0; i < kHandleCount; ++i)
@@ -126,7 +125,8 @@ CurlManager::CurlManager()
         if (handle == nullptr)
             continue;
         char* path = nullptr;
-        if (curl_easy_getinfo(static_cast<CURL*>(handle), CURLINFO_CAINFO, &path) == CURLE_OK && path != nullptr)
+        if (curl_easy_getinfo(static_cast<CURL*>(handle), CURLINFO_CAINFO, &path) == CURLE_OK &&
+            path != nullptr)
         {
             m_defaultCAInfoBytes = path;
             m_defaultCAInfo = wxString::FromUTF8(path);
@@ -290,7 +290,8 @@ bool CurlManager::PerformTransfer(unsigned index, const DownloadRequest& request
         return false;
 
     data.error_buffer[0] = '\0';
-    if (!SetOption(data, handle, CURLOPT_ERRORBUFFER, data.error_buffer, _("Could not setup CURL error buffer: %s")))
+    if (!SetOption(data, handle, CURLOPT_ERRORBUFFER, data.error_buffer,
+                   _("Could not setup CURL error buffer: %s")))
         return false;
 
     const CURLcode result = curl_easy_perform(static_cast<CURL*>(handle));
@@ -302,7 +303,7 @@ bool CurlManager::PerformTransfer(unsigned index, const DownloadRequest& request
         wxString message = data.failure;
         if (message.empty())
             message = data.error_buffer[0] != '\0' ? FromBytes(std::string(data.error_buffer))
-                                                  : wxString::FromUTF8(curl_easy_strerror(result));
+                                                   : wxString::FromUTF8(curl_easy_strerror(result));
         data.status_text = wxString::Format(_("Getting content of URL failed: %s"), message);
         return false;
     }
@@ -318,10 +319,12 @@ bool CurlManager::ApplyConnectionOptions(CurlHandleData& data, void* handle, con
 {
     const CurlSettings& s = data.settings;
     const std::string userAgent = ToBytes(request.user_agent);
-    if (!SetOption(data, handle, CURLOPT_USERAGENT, userAgent.c_str(), _("Could not set user agent option: %s")) ||
+    if (!SetOption(data, handle, CURLOPT_USERAGENT, userAgent.c_str(),
+                   _("Could not set user agent option: %s")) ||
         !SetOption(data, handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.connect_timeout),
                    _("Could not setup connect timeout: %s")) ||
-        !SetOption(data, handle, CURLOPT_TIMEOUT, static_cast<long>(s.timeout), _("Could not setup timeout: %s")) ||
+        !SetOption(data, handle, CURLOPT_TIMEOUT, static_cast<long>(s.timeout),
+                   _("Could not setup timeout: %s")) ||
         !SetOption(data, handle, CURLOPT_FAILONERROR, static_cast<long>(s.fail_on_error),
                    _("Could not setup fail on error option: %s")) ||
         !SetOption(data, handle, CURLOPT_ACCEPT_ENCODING,
@@ -358,7 +361,8 @@ bool CurlManager::ApplyAddressOptions(CurlHandleData& data, void* handle, const 
         data.status_text = _("Invalid (empty) item address provided.");
         return false;
     }
-    if (!SetOption(data, handle, CURLOPT_URL, data.url.c_str(), _("Could not initialise CURL with address: %s")))
+    if (!SetOption(data, handle, CURLOPT_URL, data.url.c_str(),
+                   _("Could not initialise CURL with address: %s")))
         return false;
     // Every transfer gets the SSL options, whatever its scheme: an http address
     // may redirect to https, and no transfer may inherit another's options.
@@ -408,7 +412,8 @@ bool CurlManager::ApplyProxyOptions(CurlHandleData& data, void* handle, const Do
     const long port = ProxyPortFor(request.proxy_port);
     if (port != 0)
     {
-        if (!SetOption(data, handle, CURLOPT_PROXYPORT, port, _("Could not setup CURL proxy server port: %s")))
+        if (!SetOption(data, handle, CURLOPT_PROXYPORT, port,
+                       _("Could not setup CURL proxy server port: %s")))
             return false;
     }
     else
@@ -470,8 +475,8 @@ bool CurlManager::ApplyHeaderLines(CurlHandleData& data, void* handle, const Dow
         curl_slist* grown = curl_slist_append(list, ToBytes(line).c_str());
         if (grown == nullptr)
         {
-            data.status_text =
-                wxString::Format(_("Could not set header entries: %s"), wxString::FromUTF8(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
+            data.status_text = wxString::Format(_("Could not set header entries: %s"),
+                                                wxString::FromUTF8(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
             return false;
         }
         list = grown;
@@ -503,14 +508,16 @@ bool CurlManager::ApplyCookies(CurlHandleData& data, void* handle, const Downloa
         MakeCookieLines(bytes, domain, expiry, setCookieLine, netscapeLine);
         // The messages name the cookie only: its value is a secret.
         const wxString name = FromBytes(CookieName(bytes));
-        const CURLcode first = curl_easy_setopt(static_cast<CURL*>(handle), CURLOPT_COOKIELIST, setCookieLine.c_str());
+        const CURLcode first =
+            curl_easy_setopt(static_cast<CURL*>(handle), CURLOPT_COOKIELIST, setCookieLine.c_str());
         if (first != CURLE_OK)
         {
             data.status_text = wxString::Format(_("Could not set default cookie '%s': %s"), name,
                                                 wxString::FromUTF8(curl_easy_strerror(first)));
             return false;
         }
-        const CURLcode second = curl_easy_setopt(static_cast<CURL*>(handle), CURLOPT_COOKIELIST, netscapeLine.c_str());
+        const CURLcode second =
+            curl_easy_setopt(static_cast<CURL*>(handle), CURLOPT_COOKIELIST, netscapeLine.c_str());
         if (second != CURLE_OK)
         {
             data.status_text = wxString::Format(_("Could not set Netscape cookie '%s': %s"), name,

@@ -91,8 +91,8 @@ int CurlManager::OnDebugData(unsigned index, void* handle, int infoType, const c
     return 0;
 }
 
-int CurlManager::OnTransferInfo(unsigned index, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal,
-                                int64_t uploaded)
+int CurlManager::OnTransferInfo(unsigned index, int64_t downloadTotal, int64_t downloaded,
+                                int64_t uploadTotal, int64_t uploaded)
 {
     if (index == kVerifyHandle)
         return 0;
@@ -110,8 +110,9 @@ int CurlManager::OnTransferInfo(unsigned index, int64_t downloadTotal, int64_t d
     if (record->handler == nullptr)
         return 0;
     if ((uploadTotal == 0 || uploaded == 0) && downloaded > 0)
-        QueueZvnEvent(record->handler, zvnEVT_DOWNLOAD_PROGRESS, ProgressText(downloaded, downloadTotal, false),
-                      static_cast<int>(index), ClampToLong32(downloaded));
+        QueueZvnEvent(record->handler, zvnEVT_DOWNLOAD_PROGRESS,
+                      ProgressText(downloaded, downloadTotal, false), static_cast<int>(index),
+                      ClampToLong32(downloaded));
     if ((downloadTotal == 0 || downloaded == 0) && uploaded > 0)
         QueueZvnEvent(record->handler, zvnEVT_DOWNLOAD_PROGRESS, ProgressText(uploaded, uploadTotal, true),
                       static_cast<int>(index), ClampToLong32(uploaded));
@@ -203,7 +204,8 @@ void CurlManager::GetContentHeaders(unsigned index, wxString& type, wxString& ch
     length = ParseContentLength(GetHeaderMainValue(index, "content-length"));
 }
 
-wxString CurlManager::GetConvertedContent(unsigned index, int& flags, bool& isBinary, wxString& conversionLog) const
+wxString CurlManager::GetConvertedContent(unsigned index, int& flags, bool& isBinary,
+                                          wxString& conversionLog) const
 {
     const CurlHandleData* record = Data(index);
     if (record == nullptr)
@@ -229,8 +231,8 @@ wxString CurlManager::GetConvertedContent(unsigned index, int& flags, bool& isBi
 
     if (isBinary || !text.empty())
     {
-        conversionLog += wxString::Format(_(" Header: type='%s', char-set='%s', encoding='%s', length=%ld."), type,
-                                          charset, encoding, length);
+        conversionLog += wxString::Format(_(" Header: type='%s', char-set='%s', encoding='%s', length=%ld."),
+                                          type, charset, encoding, length);
         flags += 512;
         return text;
     }

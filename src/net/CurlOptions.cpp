@@ -99,8 +99,8 @@ void MakeCookieLines(const std::string& cookie, const std::string& domain, std::
     const size_t eq = cookie.find('=');
     const std::string name = cookie.substr(0, eq);
     const std::string value = eq == std::string::npos ? std::string() : cookie.substr(eq + 1);
-    netscapeLine = domain + "\tTRUE\t/\tFALSE\t" + std::to_string(static_cast<long long>(expiry)) + "\t" + name +
-                   "\t" + value;
+    netscapeLine = domain + "\tTRUE\t/\tFALSE\t" + std::to_string(static_cast<long long>(expiry)) + "\t" +
+                   name + "\t" + value;
 
     if (setCookieLine.size() > kMaxLine)
         setCookieLine.resize(kMaxLine);

@@ -8,17 +8,17 @@
 
 struct DownloadRequest
 {
-    wxString user_agent;     // sent as the User-Agent of this transfer
+    wxString user_agent;      // sent as the User-Agent of this transfer
     bool header_only = false; // ask for the response header alone
     bool fallback = false;    // header-only without date and size: repeat as a full download
-    wxString guid;           // the item being checked
+    wxString guid;            // the item being checked
     wxString address;
-    wxArrayString cookies;   // "name=value" each
-    wxArrayString headers;   // extra request header lines
-    wxString post_fields;    // empty for a GET request
-    wxString proxy_server;   // empty for no proxy
+    wxArrayString cookies; // "name=value" each
+    wxArrayString headers; // extra request header lines
+    wxString post_fields;  // empty for a GET request
+    wxString proxy_server; // empty for no proxy
     long proxy_port = 0;
-    long proxy_type = 0;     // as the settings store keeps it (ProxyType.h)
+    long proxy_type = 0; // as the settings store keeps it (ProxyType.h)
     wxString proxy_user;
     wxString proxy_password; // from the keyring; never logged
 };

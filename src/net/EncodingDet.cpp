@@ -41,9 +41,7 @@ void PrepareToolkitConverters()
 }
 } // namespace
 
-EncodingDet::EncodingDet() : EncodingDet(std::make_unique<UchardetDetector>())
-{
-}
+EncodingDet::EncodingDet() : EncodingDet(std::make_unique<UchardetDetector>()) {}
 
 EncodingDet::EncodingDet(std::unique_ptr<EncodingDetector> detector) : m_detector(std::move(detector))
 {
@@ -113,7 +111,8 @@ wxString EncodingDet::Convert(const char* bytes, size_t length, const std::strin
     }
 
     wxFontEncoding fontEncoding;
-    bool converted = ToFontEncoding(answer.encoding, fontEncoding) && ConvertCharset(bytes, length, fontEncoding, text);
+    bool converted =
+        ToFontEncoding(answer.encoding, fontEncoding) && ConvertCharset(bytes, length, fontEncoding, text);
     // A charset the table has no character set for (GB18030, ISO-2022-JP,
     // ...) or whose character set the toolkit cannot build here (cp852) is
     // converted by the detector's own name through iconv.
@@ -145,16 +144,11 @@ bool EncodingDet::DetectBom(const char* bytes, size_t length, BomVerdict& verdic
     };
     // First match wins: the four-byte forms before the two-byte forms they begin with.
     static const Mark kMarks[] = {
-        {"\x2B\x2F\x76\x38\x2D", 5, BOM_UTF7, 5},
-        {"\xEF\xBB\xBF", 3, BOM_UTF8, 3},
-        {"\xFF\xFE\x00\x00", 4, BOM_UTF32LE, 4},
-        {"\x00\x00\xFE\xFF", 4, BOM_UTF32BE, 4},
-        {"\xFF\xFE", 2, BOM_UTF16LE, 2},
-        {"\xFE\xFF", 2, BOM_UTF16BE, 2},
-        {"\x3C\x00\x00\x00", 4, BOM_UTF32LE, 0},
-        {"\x00\x00\x00\x3C", 4, BOM_UTF32BE, 0},
-        {"\x3C\x00", 2, BOM_UTF16LE, 0},
-        {"\x00\x3C", 2, BOM_UTF16BE, 0},
+        {"\x2B\x2F\x76\x38\x2D", 5, BOM_UTF7, 5}, {"\xEF\xBB\xBF", 3, BOM_UTF8, 3},
+        {"\xFF\xFE\x00\x00", 4, BOM_UTF32LE, 4},  {"\x00\x00\xFE\xFF", 4, BOM_UTF32BE, 4},
+        {"\xFF\xFE", 2, BOM_UTF16LE, 2},          {"\xFE\xFF", 2, BOM_UTF16BE, 2},
+        {"\x3C\x00\x00\x00", 4, BOM_UTF32LE, 0},  {"\x00\x00\x00\x3C", 4, BOM_UTF32BE, 0},
+        {"\x3C\x00", 2, BOM_UTF16LE, 0},          {"\x00\x3C", 2, BOM_UTF16BE, 0},
     };
     if (bytes == nullptr || length < 2)
         return false;
@@ -182,24 +176,24 @@ bool EncodingDet::ConvertUnicode(const char* bytes, size_t length, const BomVerd
     bool ok = false;
     switch (verdict.decoder)
     {
-        case BOM_UTF7:
-            ok = Decode(wxMBConvUTF7(), start, count, text);
-            break;
-        case BOM_UTF8:
-            ok = Decode(wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_NOT), start, count, text);
-            break;
-        case BOM_UTF16LE:
-            ok = Decode(wxMBConvUTF16LE(), start, count, text);
-            break;
-        case BOM_UTF16BE:
-            ok = Decode(wxMBConvUTF16BE(), start, count, text);
-            break;
-        case BOM_UTF32LE:
-            ok = Decode(wxMBConvUTF32LE(), start, count, text);
-            break;
-        case BOM_UTF32BE:
-            ok = Decode(wxMBConvUTF32BE(), start, count, text);
-            break;
+    case BOM_UTF7:
+        ok = Decode(wxMBConvUTF7(), start, count, text);
+        break;
+    case BOM_UTF8:
+        ok = Decode(wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_NOT), start, count, text);
+        break;
+    case BOM_UTF16LE:
+        ok = Decode(wxMBConvUTF16LE(), start, count, text);
+        break;
+    case BOM_UTF16BE:
+        ok = Decode(wxMBConvUTF16BE(), start, count, text);
+        break;
+    case BOM_UTF32LE:
+        ok = Decode(wxMBConvUTF32LE(), start, count, text);
+        break;
+    case BOM_UTF32BE:
+        ok = Decode(wxMBConvUTF32BE(), start, count, text);
+        break;
     }
     if (ok)
         CutTrailingNuls(text);
@@ -293,7 +287,8 @@ bool EncodingDet::ConvertCharset(const char* bytes, size_t length, wxFontEncodin
     return true;
 }
 
-bool EncodingDet::ConvertCharsetByName(const char* bytes, size_t length, const std::string& charset, wxString& text)
+bool EncodingDet::ConvertCharsetByName(const char* bytes, size_t length, const std::string& charset,
+                                       wxString& text)
 {
     if (charset.empty())
         return false;
@@ -329,37 +324,92 @@ bool EncodingDet::ToFontEncoding(int encoding, wxFontEncoding& fontEncoding)
     }
     switch (encoding)
     {
-        case ENC_EUC_JP: fontEncoding = wxFONTENCODING_EUC_JP; return true;
-        case ENC_SHIFT_JIS:
-        case ENC_CP932: fontEncoding = wxFONTENCODING_CP932; return true;
-        case ENC_BIG5:
-        case ENC_BIG5_CP950: fontEncoding = wxFONTENCODING_CP950; return true;
-        case ENC_EUC_KR: fontEncoding = wxFONTENCODING_CP949; return true;
-        // The detector's "Unicode" is taken as UTF-32, not UTF-16.
-        case ENC_UNICODE: fontEncoding = wxFONTENCODING_UTF32LE; return true;
-        case ENC_UTF8: fontEncoding = wxFONTENCODING_UTF8; return true;
-        case ENC_KOI8_R: fontEncoding = wxFONTENCODING_KOI8; return true;
-        case ENC_KOI8_U: fontEncoding = wxFONTENCODING_KOI8_U; return true;
-        case ENC_CP1251: fontEncoding = wxFONTENCODING_CP1251; return true;
-        case ENC_CP1252: fontEncoding = wxFONTENCODING_CP1252; return true;
-        case ENC_CP1250: fontEncoding = wxFONTENCODING_CP1250; return true;
-        case ENC_CP1254: fontEncoding = wxFONTENCODING_CP1254; return true;
-        case ENC_CP1257: fontEncoding = wxFONTENCODING_CP1257; return true;
-        case ENC_CP1256: fontEncoding = wxFONTENCODING_CP1256; return true;
-        case ENC_CP1255: fontEncoding = wxFONTENCODING_CP1255; return true;
-        case ENC_CP1253: fontEncoding = wxFONTENCODING_CP1253; return true;
-        case ENC_ISO_8859_15: fontEncoding = wxFONTENCODING_ISO8859_15; return true;
-        case ENC_ISO_8859_11: fontEncoding = wxFONTENCODING_ISO8859_11; return true;
-        case ENC_ISO_8859_13: fontEncoding = wxFONTENCODING_ISO8859_13; return true;
-        case ENC_CP874: fontEncoding = wxFONTENCODING_CP874; return true;
-        case ENC_CP852: fontEncoding = wxFONTENCODING_CP852; return true;
-        case ENC_CP866: fontEncoding = wxFONTENCODING_CP866; return true;
-        case ENC_UTF7: fontEncoding = wxFONTENCODING_UTF7; return true;
-        case ENC_UTF16BE: fontEncoding = wxFONTENCODING_UTF16BE; return true;
-        case ENC_UTF16LE: fontEncoding = wxFONTENCODING_UTF16LE; return true;
-        case ENC_UTF32BE: fontEncoding = wxFONTENCODING_UTF32BE; return true;
-        case ENC_UTF32LE: fontEncoding = wxFONTENCODING_UTF32LE; return true;
-        default: return false;
+    case ENC_EUC_JP:
+        fontEncoding = wxFONTENCODING_EUC_JP;
+        return true;
+    case ENC_SHIFT_JIS:
+    case ENC_CP932:
+        fontEncoding = wxFONTENCODING_CP932;
+        return true;
+    case ENC_BIG5:
+    case ENC_BIG5_CP950:
+        fontEncoding = wxFONTENCODING_CP950;
+        return true;
+    case ENC_EUC_KR:
+        fontEncoding = wxFONTENCODING_CP949;
+        return true;
+    // The detector's "Unicode" is taken as UTF-32, not UTF-16.
+    case ENC_UNICODE:
+        fontEncoding = wxFONTENCODING_UTF32LE;
+        return true;
+    case ENC_UTF8:
+        fontEncoding = wxFONTENCODING_UTF8;
+        return true;
+    case ENC_KOI8_R:
+        fontEncoding = wxFONTENCODING_KOI8;
+        return true;
+    case ENC_KOI8_U:
+        fontEncoding = wxFONTENCODING_KOI8_U;
+        return true;
+    case ENC_CP1251:
+        fontEncoding = wxFONTENCODING_CP1251;
+        return true;
+    case ENC_CP1252:
+        fontEncoding = wxFONTENCODING_CP1252;
+        return true;
+    case ENC_CP1250:
+        fontEncoding = wxFONTENCODING_CP1250;
+        return true;
+    case ENC_CP1254:
+        fontEncoding = wxFONTENCODING_CP1254;
+        return true;
+    case ENC_CP1257:
+        fontEncoding = wxFONTENCODING_CP1257;
+        return true;
+    case ENC_CP1256:
+        fontEncoding = wxFONTENCODING_CP1256;
+        return true;
+    case ENC_CP1255:
+        fontEncoding = wxFONTENCODING_CP1255;
+        return true;
+    case ENC_CP1253:
+        fontEncoding = wxFONTENCODING_CP1253;
+        return true;
+    case ENC_ISO_8859_15:
+        fontEncoding = wxFONTENCODING_ISO8859_15;
+        return true;
+    case ENC_ISO_8859_11:
+        fontEncoding = wxFONTENCODING_ISO8859_11;
+        return true;
+    case ENC_ISO_8859_13:
+        fontEncoding = wxFONTENCODING_ISO8859_13;
+        return true;
+    case ENC_CP874:
+        fontEncoding = wxFONTENCODING_CP874;
+        return true;
+    case ENC_CP852:
+        fontEncoding = wxFONTENCODING_CP852;
+        return true;
+    case ENC_CP866:
+        fontEncoding = wxFONTENCODING_CP866;
+        return true;
+    case ENC_UTF7:
+        fontEncoding = wxFONTENCODING_UTF7;
+        return true;
+    case ENC_UTF16BE:
+        fontEncoding = wxFONTENCODING_UTF16BE;
+        return true;
+    case ENC_UTF16LE:
+        fontEncoding = wxFONTENCODING_UTF16LE;
+        return true;
+    case ENC_UTF32BE:
+        fontEncoding = wxFONTENCODING_UTF32BE;
+        return true;
+    case ENC_UTF32LE:
+        fontEncoding = wxFONTENCODING_UTF32LE;
+        return true;
+    default:
+        return false;
     }
 }
 

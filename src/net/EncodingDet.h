@@ -18,16 +18,16 @@ class EncodingDetector;
 // The conversion flags, a sum of these values (the first two come alone).
 enum EncodingConvFlags
 {
-    ENC_CONV_NO_BYTES = 1,          // no content buffer; nothing tried
-    ENC_CONV_ZERO_LENGTH = 2,       // a length of 0; nothing tried
-    ENC_CONV_DETECTOR_ASKED = 4,    // no byte-order verdict gave text
-    ENC_CONV_BINARY = 8,            // the detector declared the content binary
-    ENC_CONV_ASCII_FAILED = 16,     // 7-bit ASCII verdict, but the bytes are not
-    ENC_CONV_UTF8_FAILED = 32,      // the UTF-8 conversion gave no text
-    ENC_CONV_CHARSET_FAILED = 64,   // no character set for the answer, or no text from it
-    ENC_CONV_SYSTEM_FAILED = 128,   // the system's encoding gave no text
-    ENC_CONV_LOCALE_FAILED = 256,   // the locale conversion neither: the result is empty
-    ENC_CONV_RESULT_USABLE = 512    // added by the caller for text or a binary verdict
+    ENC_CONV_NO_BYTES = 1,        // no content buffer; nothing tried
+    ENC_CONV_ZERO_LENGTH = 2,     // a length of 0; nothing tried
+    ENC_CONV_DETECTOR_ASKED = 4,  // no byte-order verdict gave text
+    ENC_CONV_BINARY = 8,          // the detector declared the content binary
+    ENC_CONV_ASCII_FAILED = 16,   // 7-bit ASCII verdict, but the bytes are not
+    ENC_CONV_UTF8_FAILED = 32,    // the UTF-8 conversion gave no text
+    ENC_CONV_CHARSET_FAILED = 64, // no character set for the answer, or no text from it
+    ENC_CONV_SYSTEM_FAILED = 128, // the system's encoding gave no text
+    ENC_CONV_LOCALE_FAILED = 256, // the locale conversion neither: the result is empty
+    ENC_CONV_RESULT_USABLE = 512  // added by the caller for text or a binary verdict
 };
 
 class EncodingDet
@@ -73,7 +73,8 @@ public:
     static bool IsValidUtf8(const char* bytes, size_t length);
     static bool ConvertCharset(const char* bytes, size_t length, wxFontEncoding encoding, wxString& text);
     // Through the toolkit's iconv-based converter of that name.
-    static bool ConvertCharsetByName(const char* bytes, size_t length, const std::string& charset, wxString& text);
+    static bool ConvertCharsetByName(const char* bytes, size_t length, const std::string& charset,
+                                     wxString& text);
     static bool ConvertLocale(const char* bytes, size_t length, wxString& text);
 
     // The character set of a detector encoding number; false for numbers

@@ -11,10 +11,10 @@ struct PingRequest;
 
 struct IcmpProbeResult
 {
-    wxString log_text;         // message about the last request (reply, time-out or error)
-    uint16_t sequence = 0;     // sequence number of the last echo request
-    uint64_t response_us = 0;  // time of the last receive attempt
-    wxString ip;               // resolved address as text, once a socket exists
+    wxString log_text;        // message about the last request (reply, time-out or error)
+    uint16_t sequence = 0;    // sequence number of the last echo request
+    uint64_t response_us = 0; // time of the last receive attempt
+    wxString ip;              // resolved address as text, once a socket exists
 };
 
 class IcmpProbe

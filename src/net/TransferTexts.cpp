@@ -33,7 +33,8 @@ std::map<wxString, wxString> ParseHeaderFields(const wxString& headerText)
     // never mistaken for a field of its own. An empty line ends a block.
     std::vector<wxString> lines;
     wxString current;
-    auto flush = [&]() {
+    auto flush = [&]()
+    {
         if (!current.empty())
             lines.push_back(current);
         current.clear();

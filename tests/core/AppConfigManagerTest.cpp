@@ -189,9 +189,8 @@ TEST_F(AppConfigTest, StringsExpandEnvironmentVariables)
 {
     wxSetEnv("ZVN_TEST_FOLDER", "/srv/pages");
     wxUnsetEnv("ZVN_TEST_UNSET");
-    WriteFileBytes(StandardFile(),
-                   "[Test]\nPlain=$ZVN_TEST_FOLDER/a\nBraced=${ZVN_TEST_FOLDER}/b\n"
-                   "Escaped=\\\\$ZVN_TEST_FOLDER\nUnset=$ZVN_TEST_UNSET/c\n");
+    WriteFileBytes(StandardFile(), "[Test]\nPlain=$ZVN_TEST_FOLDER/a\nBraced=${ZVN_TEST_FOLDER}/b\n"
+                                   "Escaped=\\\\$ZVN_TEST_FOLDER\nUnset=$ZVN_TEST_UNSET/c\n");
     auto store = LoadStore();
     wxConfigBase* config = store->GetConfig();
     EXPECT_EQ("/srv/pages/a", config->Read("/Test/Plain", ""));
@@ -258,14 +257,9 @@ TEST(CompareVersion, Table)
         const char *major, *minor, *otherMajor, *otherMinor;
         int expected;
     } cases[] = {
-        {"3", "01", "3", "01", 0},
-        {"3", "01", "3", "1", -2}, // equal in number, spelled differently
-        {"3", "01", "4", "00", 1},
-        {"3", "01", "2", "99", -1},
-        {"3", "01", "3", "02", 1},
-        {"3", "01", "3", "00", -1},
-        {"3", "01", "x", "01", -2},
-        {"3", "01", "3", "", -2},
+        {"3", "01", "3", "01", 0},  {"3", "01", "3", "1", -2}, // equal in number, spelled differently
+        {"3", "01", "4", "00", 1},  {"3", "01", "2", "99", -1}, {"3", "01", "3", "02", 1},
+        {"3", "01", "3", "00", -1}, {"3", "01", "x", "01", -2}, {"3", "01", "3", "", -2},
         {"3", "01", "-1", "5", -1},
     };
     for (const auto& c : cases)

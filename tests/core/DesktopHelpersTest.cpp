@@ -73,9 +73,10 @@ TEST_F(DesktopTest, EachChooserHasItsFiltersAndExistenceRule)
         {"BrowseWavFile", BrowseWavFile, "WAV files (*.wav)|*.wav|All files (*)|*", true},
         {"BrowseDbFile", BrowseDbFile, "DB files (*.db)|*.db|All files (*)|*", false},
         {"BrowseAccelFile", BrowseAccelFile, "Accelerator files (*.accel)|*.accel|All files (*)|*", false},
-        {"BrowseHtmlFile", BrowseHtmlFile, "HTM files (*.htm)|*.htm|HTML files (*.html)|*.html|All files (*)|*",
+        {"BrowseHtmlFile", BrowseHtmlFile,
+         "HTM files (*.htm)|*.htm|HTML files (*.html)|*.html|All files (*)|*", false},
+        {"BrowseCertFile", BrowseCertFile, "CRT files (*.crt)|*.crt|PEM files (*.pem)|*.pem|All files (*)|*",
          false},
-        {"BrowseCertFile", BrowseCertFile, "CRT files (*.crt)|*.crt|PEM files (*.pem)|*.pem|All files (*)|*", false},
     };
     for (const Row& row : rows)
     {
@@ -172,8 +173,8 @@ TEST_F(DesktopTest, OpenInBrowserUsesTheDefaultBrowserOrTheBrowserTool)
 
 TEST_F(DesktopTest, StayOnTopChangesOnlyShownWindowsAndSaysSo)
 {
-    wxDialog* window = new wxDialog(nullptr, wxID_ANY, "Tool", wxDefaultPosition, wxDefaultSize,
-                                    wxDEFAULT_DIALOG_STYLE);
+    wxDialog* window =
+        new wxDialog(nullptr, wxID_ANY, "Tool", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
     SetStayOnTop(window, true);
     EXPECT_FALSE(window->GetWindowStyleFlag() & wxSTAY_ON_TOP);
     EXPECT_TRUE(log->Entries().empty());
@@ -234,8 +235,8 @@ TEST_F(DesktopTest, RecreatedTextViewKeepsTextTipAndPlace)
         int mode;
         long wrap;
     };
-    const Row rows[] = {{0, wxTE_DONTWRAP}, {1, wxTE_CHARWRAP}, {2, wxTE_WORDWRAP}, {3, wxTE_BESTWRAP},
-                        {7, wxTE_DONTWRAP}, {-1, wxTE_DONTWRAP}};
+    const Row rows[] = {{0, wxTE_DONTWRAP}, {1, wxTE_CHARWRAP}, {2, wxTE_WORDWRAP},
+                        {3, wxTE_BESTWRAP}, {7, wxTE_DONTWRAP}, {-1, wxTE_DONTWRAP}};
     const long base = wxTE_READONLY | wxTE_MULTILINE | wxTE_RICH | wxTE_NOHIDESEL;
     for (const Row& row : rows)
         EXPECT_EQ(base | row.wrap, TextCtrlStyleForWrapMode(row.mode)) << row.mode;

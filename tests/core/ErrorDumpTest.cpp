@@ -30,8 +30,8 @@ protected:
     void SetUp() override
     {
         SettingsLogTest::SetUp();
-        for (const char* key : {"/Log/EncodingErrors", "/Log/TagErrors", "/Log/RegExErrors", "/Log/XMLXPathErrors",
-                                "/Log/JSONErrors"})
+        for (const char* key : {"/Log/EncodingErrors", "/Log/TagErrors", "/Log/RegExErrors",
+                                "/Log/XMLXPathErrors", "/Log/JSONErrors"})
             settings->Config()->Write(key, true);
     }
 
@@ -42,7 +42,6 @@ protected:
     {
         return WriteErrorDump(name, kind, bytes.data(), bytes.size(), false);
     }
-
 };
 } // namespace
 

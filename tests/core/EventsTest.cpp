@@ -223,21 +223,24 @@ TEST_F(EventsTest, ManyWorkersPostingAtOnceLoseAndCorruptNothing)
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)
     {
-        workers.emplace_back([&, t] {
-            while (!go)
-                std::this_thread::yield();
-            for (int i = 0; i < kPerThread; ++i)
+        workers.emplace_back(
+            [&, t]
             {
-                // The sender's text dies right after posting.
-                wxString text = wxString::Format("sender %d event %d", t, i);
-                const EventRow& row = kEvents[(t * kPerThread + i) % 30];
-                if (row.carriesRecord)
-                    QueueZvnEvent(&receiver, row.type, text, i, t, std::make_unique<CountedRecord>(text, i));
-                else
-                    QueueZvnEvent(&receiver, row.type, text, i, t);
-                text.clear();
-            }
-        });
+                while (!go)
+                    std::this_thread::yield();
+                for (int i = 0; i < kPerThread; ++i)
+                {
+                    // The sender's text dies right after posting.
+                    wxString text = wxString::Format("sender %d event %d", t, i);
+                    const EventRow& row = kEvents[(t * kPerThread + i) % 30];
+                    if (row.carriesRecord)
+                        QueueZvnEvent(&receiver, row.type, text, i, t,
+                                      std::make_unique<CountedRecord>(text, i));
+                    else
+                        QueueZvnEvent(&receiver, row.type, text, i, t);
+                    text.clear();
+                }
+            });
     }
     go = true;
     for (std::thread& worker : workers)
@@ -260,7 +263,8 @@ TEST_F(EventsTest, RecordsThatNoHandlerTakesAreDeletedWithTheirEvent)
         wxEvtHandler ignoring;
         int calls = 0;
         ignoring.Bind(zvnEVT_DOWNLOAD_COMPLETED, [&](wxCommandEvent&) { ++calls; });
-        QueueZvnEvent(&ignoring, zvnEVT_DOWNLOAD_COMPLETED, "x", 4, 0, std::make_unique<CountedRecord>("x", 4));
+        QueueZvnEvent(&ignoring, zvnEVT_DOWNLOAD_COMPLETED, "x", 4, 0,
+                      std::make_unique<CountedRecord>("x", 4));
         ASSERT_TRUE(PumpUntil([&] { return calls == 1; }));
         EXPECT_EQ(0, CountedRecord::alive.load());
     }
@@ -292,11 +296,13 @@ TEST_F(EventsTest, TakenRecordBelongsToTheHandler)
 {
     wxEvtHandler receiver;
     std::unique_ptr<CountedRecord> kept;
-    receiver.Bind(zvnEVT_PING_SUCCESS, [&](wxCommandEvent& event) {
-        kept = TakeEventRecord<CountedRecord>(event);
-        EXPECT_EQ(nullptr, event.GetClientData());
-        EXPECT_EQ(nullptr, TakeEventRecord<CountedRecord>(event)); // only once
-    });
+    receiver.Bind(zvnEVT_PING_SUCCESS,
+                  [&](wxCommandEvent& event)
+                  {
+                      kept = TakeEventRecord<CountedRecord>(event);
+                      EXPECT_EQ(nullptr, event.GetClientData());
+                      EXPECT_EQ(nullptr, TakeEventRecord<CountedRecord>(event)); // only once
+                  });
     QueueZvnEvent(&receiver, zvnEVT_PING_SUCCESS, "alive", 4, 2, std::make_unique<CountedRecord>("alive", 4));
     ASSERT_TRUE(PumpUntil([&] { return kept != nullptr; }));
     EXPECT_EQ(1, CountedRecord::alive.load()); // the event is gone, the record lives on
@@ -308,12 +314,15 @@ TEST_F(EventsTest, RecordOfAnotherTypeStaysWithTheEvent)
 {
     wxEvtHandler receiver;
     bool handled = false;
-    receiver.Bind(zvnEVT_DOWNLOAD_ERROR, [&](wxCommandEvent& event) {
-        ScopedExpectAsserts expect;
-        EXPECT_EQ(nullptr, TakeEventRecord<OtherRecord>(event));
-        handled = true;
-    });
-    QueueZvnEvent(&receiver, zvnEVT_DOWNLOAD_ERROR, "broken", 7, 0, std::make_unique<CountedRecord>("broken", 7));
+    receiver.Bind(zvnEVT_DOWNLOAD_ERROR,
+                  [&](wxCommandEvent& event)
+                  {
+                      ScopedExpectAsserts expect;
+                      EXPECT_EQ(nullptr, TakeEventRecord<OtherRecord>(event));
+                      handled = true;
+                  });
+    QueueZvnEvent(&receiver, zvnEVT_DOWNLOAD_ERROR, "broken", 7, 0,
+                  std::make_unique<CountedRecord>("broken", 7));
     ASSERT_TRUE(PumpUntil([&] { return handled; }));
     EXPECT_EQ(0, CountedRecord::alive.load());
 }
@@ -326,19 +335,24 @@ TEST_F(EventsTest, PassedOnCopyCarriesTheSamePayloadToTheNextHandler)
     wxEvtHandler engine;
     std::vector<wxString> seen;
     std::unique_ptr<CountedRecord> record;
-    engine.Bind(zvnEVT_DOWNLOAD_PROGRESS, [&](wxCommandEvent& event) {
-        event.Skip();
-        mainWindow.AddPendingEvent(event);
-    });
+    engine.Bind(zvnEVT_DOWNLOAD_PROGRESS,
+                [&](wxCommandEvent& event)
+                {
+                    event.Skip();
+                    mainWindow.AddPendingEvent(event);
+                });
     engine.Bind(zvnEVT_DOWNLOAD_COMPLETED, [&](wxCommandEvent& event) { mainWindow.AddPendingEvent(event); });
-    mainWindow.Bind(zvnEVT_DOWNLOAD_PROGRESS, [&](wxCommandEvent& event) {
-        seen.push_back(wxString::Format("%s|%d|%ld", event.GetString(), event.GetInt(), event.GetExtraLong()));
-    });
+    mainWindow.Bind(zvnEVT_DOWNLOAD_PROGRESS,
+                    [&](wxCommandEvent& event) {
+                        seen.push_back(wxString::Format("%s|%d|%ld", event.GetString(), event.GetInt(),
+                                                        event.GetExtraLong()));
+                    });
     mainWindow.Bind(zvnEVT_DOWNLOAD_COMPLETED,
                     [&](wxCommandEvent& event) { record = TakeEventRecord<CountedRecord>(event); });
 
     QueueZvnEvent(&engine, zvnEVT_DOWNLOAD_PROGRESS, "12.50% downloaded", 3, 2048);
-    QueueZvnEvent(&engine, zvnEVT_DOWNLOAD_COMPLETED, "done", 4, 1, std::make_unique<CountedRecord>("done", 4));
+    QueueZvnEvent(&engine, zvnEVT_DOWNLOAD_COMPLETED, "done", 4, 1,
+                  std::make_unique<CountedRecord>("done", 4));
     ASSERT_TRUE(PumpUntil([&] { return seen.size() == 1 && record != nullptr; }));
     EXPECT_EQ("12.50% downloaded|3|2048", seen[0]);
     EXPECT_EQ("done", record->content);
@@ -352,10 +366,12 @@ TEST_F(EventsTest, UnownedClientDataPassesThroughUntouched)
     wxEvtHandler manager;
     int window = 0;
     void* got = nullptr;
-    manager.Bind(zvnEVT_TASK_BAR_TIP_COMMAND, [&](wxCommandEvent& event) {
-        EXPECT_EQ(-1, event.GetInt());
-        got = event.GetClientData();
-    });
+    manager.Bind(zvnEVT_TASK_BAR_TIP_COMMAND,
+                 [&](wxCommandEvent& event)
+                 {
+                     EXPECT_EQ(-1, event.GetInt());
+                     got = event.GetClientData();
+                 });
     QueueZvnEvent(&manager, zvnEVT_TASK_BAR_TIP_COMMAND, "GUID", -1, 0, &window);
     ASSERT_TRUE(PumpUntil([&] { return got != nullptr; }));
     EXPECT_EQ(&window, got);

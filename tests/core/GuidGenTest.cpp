@@ -89,11 +89,11 @@ TEST(GuidGen, WellFormedCheck)
         bool ok;
     } cases[] = {
         {"0123ABCD-4567EF01-89ABCDEF-00000000", true},
-        {"0123abcd-4567EF01-89ABCDEF-00000000", false}, // lower case
-        {"0123ABCD-4567EF01-89ABCDEF-0000000", false},  // 34 characters
+        {"0123abcd-4567EF01-89ABCDEF-00000000", false},  // lower case
+        {"0123ABCD-4567EF01-89ABCDEF-0000000", false},   // 34 characters
         {"0123ABCD-4567EF01-89ABCDEF-000000000", false}, // 36 characters
-        {"0123ABCD_4567EF01-89ABCDEF-00000000", false}, // wrong separator
-        {"0123ABCG-4567EF01-89ABCDEF-00000000", false}, // not hexadecimal
+        {"0123ABCD_4567EF01-89ABCDEF-00000000", false},  // wrong separator
+        {"0123ABCG-4567EF01-89ABCDEF-00000000", false},  // not hexadecimal
         {"../../../../../../../../etc/passwd00", false}, // a path
         {"0123ABCD-4567EF01-89ABCDEF/00000000", false},
         {"", false},

@@ -169,8 +169,8 @@ TEST_F(LogDlgTest, FiltersByKindThenLevelAndNumbersOnlyWhatItShows)
     // The file numbers every message, shown or not.
     EXPECT_EQ(8u, window->GetFileCounter());
     wxString file = wxString::FromUTF8(ReadFileBytes(logPath));
-    wxString expectedFile = wxString::Format("<Logger:> Logging file set to '%s'.\n<Logger:> Logging to file is enabled.\n",
-                                             logPath);
+    wxString expectedFile = wxString::Format(
+        "<Logger:> Logging file set to '%s'.\n<Logger:> Logging to file is enabled.\n", logPath);
     for (unsigned i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i)
         expectedFile += LogDlg::FormatNumberedLine(i + 1, Line(rows[i].text));
     EXPECT_EQ(expectedFile, file);
@@ -187,9 +187,10 @@ TEST_F(LogDlgTest, FiltersByKindThenLevelAndNumbersOnlyWhatItShows)
 
     // "All on" checks all twelve filters.
     ClickButton(Control<wxWindow>("ID_BTN_ALL_ON")->GetId());
-    for (const char* name : {"ID_CHK_DEFAULT", "ID_CHK_GREEN", "ID_CHK_YELLOW", "ID_CHK_RED", "ID_CHK_FILE_WIN_OPS",
-                             "ID_CHK_QUEUING", "ID_CHK_HEADER", "ID_CHK_COOKIES", "ID_CHK_CONVERSION",
-                             "ID_CHK_APPLY_IGNORES", "ID_CHK_STATS", "ID_CHK_RESULT_DETAILS"})
+    for (const char* name :
+         {"ID_CHK_DEFAULT", "ID_CHK_GREEN", "ID_CHK_YELLOW", "ID_CHK_RED", "ID_CHK_FILE_WIN_OPS",
+          "ID_CHK_QUEUING", "ID_CHK_HEADER", "ID_CHK_COOKIES", "ID_CHK_CONVERSION", "ID_CHK_APPLY_IGNORES",
+          "ID_CHK_STATS", "ID_CHK_RESULT_DETAILS"})
         EXPECT_TRUE(Control<wxCheckBox>(name)->GetValue()) << name;
 
     // The window's end is the file's last line.
@@ -205,9 +206,13 @@ TEST_F(LogDlgTest, NumbersGrowBeyondSixDigitsAndWrapAfterTheLargest)
         uint32_t start; // the counter before the message
         const char* number;
     };
-    const Row rows[] = {{0, "000001"},          {41, "000042"},         {999998, "999999"},
-                        {999999, "1000000"},    {4294967293u, "4294967294"},
-                        {4294967294u, "000000"}, {4294967295u, "000000"}};
+    const Row rows[] = {{0, "000001"},
+                        {41, "000042"},
+                        {999998, "999999"},
+                        {999999, "1000000"},
+                        {4294967293u, "4294967294"},
+                        {4294967294u, "000000"},
+                        {4294967295u, "000000"}};
     for (const Row& row : rows)
     {
         window->SetWindowCounter(row.start);
@@ -412,8 +417,8 @@ TEST_F(LogDlgTest, FindShortcutOpensTheFindDialog)
     };
     for (const Row& row : rows)
     {
-        SCOPED_TRACE(::testing::Message() << "key " << row.keycode << " ctrl " << row.ctrl << " shift " << row.shift
-                                          << " alt " << row.alt);
+        SCOPED_TRACE(::testing::Message() << "key " << row.keycode << " ctrl " << row.ctrl << " shift "
+                                          << row.shift << " alt " << row.alt);
         Open(row.key);
         ASSERT_EQ(nullptr, window->GetFindDialog());
         wxTextCtrl* page = Control<wxTextCtrl>("ID_TXT_LOG");
@@ -503,7 +508,8 @@ TEST_F(LogDlgTest, LogFileStartsWithTheWindowAndReportsFailuresOnce)
     EXPECT_EQ(Dir().Path(), settings->Store()->GetFileDialogPath("LogDlg_LogFile").dir);
     window->AppendLog(Line("to the other file"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     const wxString otherText = wxString::FromUTF8(ReadFileBytes(other));
-    EXPECT_TRUE(otherText.StartsWith("kept\n<Logger:> Logging to file is enabled.\n")) << otherText.utf8_str();
+    EXPECT_TRUE(otherText.StartsWith("kept\n<Logger:> Logging to file is enabled.\n"))
+        << otherText.utf8_str();
     EXPECT_TRUE(otherText.EndsWith(": " + Line("to the other file"))) << otherText.utf8_str();
     CloseWindow();
 
@@ -566,23 +572,30 @@ TEST_F(LogDlgTest, LogStateRunsTheReportOfTheMainWindow)
     window->AppendLog(Line("one"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     window->AppendCurlLog("== Info: a\n");
     LogDlg* reported = nullptr;
-    LogDlg::StateReport previous = LogDlg::SetStateReport([&](LogDlg& dlg) {
-        reported = &dlg;
-        dlg.LogInternal(wxString::Format("DownloadThread state: %d (%s).", -1, "DOWNLOAD_THREAD_NULL"), false, true);
-        dlg.LogFileState();
-        dlg.LogInternal("Proxy header: 'Proxy-Authorization: Basic c2VjcmV0'", false, true);
-    });
+    LogDlg::StateReport previous = LogDlg::SetStateReport(
+        [&](LogDlg& dlg)
+        {
+            reported = &dlg;
+            dlg.LogInternal(wxString::Format("DownloadThread state: %d (%s).", -1, "DOWNLOAD_THREAD_NULL"),
+                            false, true);
+            dlg.LogFileState();
+            dlg.LogInternal("Proxy header: 'Proxy-Authorization: Basic c2VjcmV0'", false, true);
+        });
     ClickButton(wxID_APPLY);
     LogDlg::SetStateReport(previous);
 
     EXPECT_EQ(window, reported);
     const wxString file = wxString::FromUTF8(ReadFileBytes(logPath));
-    const wxString size = wxString::Format("%llu", static_cast<unsigned long long>(window->GetLastFileSize()));
+    const wxString size =
+        wxString::Format("%llu", static_cast<unsigned long long>(window->GetLastFileSize()));
     const wxString expected = "<Logger:> DownloadThread state: -1 (DOWNLOAD_THREAD_NULL).\n"
-                              "<Logger:> Log file: '" + logPath + "'\n"
+                              "<Logger:> Log file: '" +
+                              logPath +
+                              "'\n"
                               "<Logger:> Size of log file: ";
     EXPECT_TRUE(file.Contains(expected)) << file.utf8_str();
-    EXPECT_TRUE(file.Contains("<Logger:> Amount of log entries in this session: 1 (GUI); 1 (file); 1 (CURL).\n"))
+    EXPECT_TRUE(
+        file.Contains("<Logger:> Amount of log entries in this session: 1 (GUI); 1 (file); 1 (CURL).\n"))
         << file.utf8_str();
     EXPECT_FALSE(file.Contains("c2VjcmV0"));
     EXPECT_FALSE(window->GetLogText().Contains("c2VjcmV0"));
@@ -608,10 +621,11 @@ TEST_F(LogDlgTest, Screenshot)
     window->AppendLog(Line("{Error}: Broken page (GUID='11111111-22222222-33333333-44444444', "
                            "https://broken.example/)."),
                       LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
-    window->AppendLog(LogManager::FormatLogLine(kWhen, RedactSecrets("Header for address: https://example.org/\n"
-                                                                     "HTTP/1.1 200 OK\nSet-Cookie: sid=8f14e45fceea167a; "
-                                                                     "Path=/; HttpOnly")),
-                      LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    window->AppendLog(
+        LogManager::FormatLogLine(kWhen, RedactSecrets("Header for address: https://example.org/\n"
+                                                       "HTTP/1.1 200 OK\nSet-Cookie: sid=8f14e45fceea167a; "
+                                                       "Path=/; HttpOnly")),
+        LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     window->LogInternal("Unable to create backup of old log file due to an error.", true, false);
     window->AppendCurlLog("== Info: Connected to 127.0.0.1 port 8080\n");
     wxToolTip::Enable(false); // the pointer of the virtual display may rest on a control

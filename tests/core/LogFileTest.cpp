@@ -98,11 +98,12 @@ TEST_F(LogFileTest, SizeLimitIsCheckedBeforeEachWrite)
     struct Row
     {
         bool backup;
-        size_t existing;     // bytes in the file before the first write
-        bool rotatesFirst;   // the first write starts the file anew
+        size_t existing;   // bytes in the file before the first write
+        bool rotatesFirst; // the first write starts the file anew
     };
     // One unit is 1,024,000 bytes; a file of exactly the limit is appended to.
-    const Row rows[] = {{false, 1024000, false}, {false, 1024001, true}, {true, 1024000, false}, {true, 1024001, true}};
+    const Row rows[] = {
+        {false, 1024000, false}, {false, 1024001, true}, {true, 1024000, false}, {true, 1024001, true}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(::testing::Message() << "backup " << row.backup << ", existing " << row.existing);
@@ -131,7 +132,8 @@ TEST_F(LogFileTest, SizeLimitIsCheckedBeforeEachWrite)
             ASSERT_EQ(2u, files.size());
             EXPECT_EQ("Zelvanor.2025-04-01_12-34-56.log", files[0]);
             const std::string backup = ReadFileBytes(Dir().File(files[0]));
-            EXPECT_EQ(row.rotatesFirst ? std::string(row.existing, 'x') : std::string(row.existing, 'x') + "one\n",
+            EXPECT_EQ(row.rotatesFirst ? std::string(row.existing, 'x')
+                                       : std::string(row.existing, 'x') + "one\n",
                       backup);
         }
         else
@@ -182,7 +184,8 @@ TEST_F(LogFileTest, NoLineIsLostOrDoubledAcrossRotations)
 
 TEST_F(LogFileTest, BackupNamesCarryTheTimeStamp)
 {
-    EXPECT_EQ("/var/log/Zelvanor.2025-04-01_12-34-56.log", LogFile::BackupFileName("/var/log/Zelvanor.log", kNoon));
+    EXPECT_EQ("/var/log/Zelvanor.2025-04-01_12-34-56.log",
+              LogFile::BackupFileName("/var/log/Zelvanor.log", kNoon));
     // Without an extension the name ends in a dot.
     EXPECT_EQ("/var/log/journal.2025-04-01_12-34-56.", LogFile::BackupFileName("/var/log/journal", kNoon));
     EXPECT_EQ("/a/b.c/x.2025-04-01_12-34-56.txt", LogFile::BackupFileName("/a/b.c/x.txt", kNoon));
@@ -216,11 +219,11 @@ TEST_F(LogFileTest, PathsThatCannotBeStarted)
 {
     ASSERT_TRUE(WriteFileBytes(Dir().File("plain.txt"), "a regular file"));
     const wxString rows[] = {
-        "",                                    // no file
-        Dir().Path() + "/",                    // names a folder by its separator
-        Dir().SubDir("logs"),                  // an existing folder
-        Dir().File("plain.txt/Zelvanor.log"),  // under a regular file
-        Dir().File("missing/Zelvanor.log"),    // in a folder that does not exist
+        "",                                   // no file
+        Dir().Path() + "/",                   // names a folder by its separator
+        Dir().SubDir("logs"),                 // an existing folder
+        Dir().File("plain.txt/Zelvanor.log"), // under a regular file
+        Dir().File("missing/Zelvanor.log"),   // in a folder that does not exist
     };
     for (const wxString& row : rows)
     {

@@ -47,7 +47,8 @@ TEST(LogService, QueuedLineCarriesTheCurrentLocalTime)
 
     ASSERT_EQ(1u, log.Entries().size());
     const wxString line = log.Entries()[0].line;
-    wxRegEx pattern("^\\[([0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2})\\]: Started\\.\n$", wxRE_ADVANCED);
+    wxRegEx pattern("^\\[([0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2})\\]: Started\\.\n$",
+                    wxRE_ADVANCED);
     ASSERT_TRUE(pattern.Matches(line)) << line.utf8_str();
     const wxString stamp = pattern.GetMatch(line, 1);
     EXPECT_LE(before, stamp);
@@ -64,17 +65,17 @@ TEST(LogService, RepeatedTextIsDroppedWhateverItsLevelAndKind)
     };
     // Each row is logged in turn; the comment says what the filter does.
     const Step steps[] = {
-        {"", LOG_LEVEL_DEFAULT, 0},                       // dropped: the previous text starts empty
-        {"first", LOG_LEVEL_DEFAULT, 0},                  // queued
-        {"first", LOG_LEVEL_RED, 0},                      // dropped: same text at another level
-        {"first", LOG_LEVEL_DEFAULT, 32},                 // dropped: same text of another kind
-        {"second", LOG_LEVEL_GREEN, 64},                  // queued
-        {"first", LOG_LEVEL_YELLOW, 2},                   // queued again after another text
-        {"", LOG_LEVEL_DEFAULT, 0},                       // queued: empty after another text
-        {"two\nlines", LOG_LEVEL_RED, 3},                 // one message, combined kind kept
-        {"odd level", static_cast<LogLevel>(3), 1000},    // values pass through unchanged
-        {"Firstx", LOG_LEVEL_DEFAULT, 0},                 // queued (different length)
-        {"FIRSTX", LOG_LEVEL_DEFAULT, 0},                 // queued (letter case differs)
+        {"", LOG_LEVEL_DEFAULT, 0},                    // dropped: the previous text starts empty
+        {"first", LOG_LEVEL_DEFAULT, 0},               // queued
+        {"first", LOG_LEVEL_RED, 0},                   // dropped: same text at another level
+        {"first", LOG_LEVEL_DEFAULT, 32},              // dropped: same text of another kind
+        {"second", LOG_LEVEL_GREEN, 64},               // queued
+        {"first", LOG_LEVEL_YELLOW, 2},                // queued again after another text
+        {"", LOG_LEVEL_DEFAULT, 0},                    // queued: empty after another text
+        {"two\nlines", LOG_LEVEL_RED, 3},              // one message, combined kind kept
+        {"odd level", static_cast<LogLevel>(3), 1000}, // values pass through unchanged
+        {"Firstx", LOG_LEVEL_DEFAULT, 0},              // queued (different length)
+        {"FIRSTX", LOG_LEVEL_DEFAULT, 0},              // queued (letter case differs)
     };
     LogCapture log;
     for (const Step& step : steps)
@@ -87,9 +88,9 @@ TEST(LogService, RepeatedTextIsDroppedWhateverItsLevelAndKind)
         int level;
         int kind;
     };
-    const Expected expected[] = {{"first", 0, 0},      {"second", 1, 64},     {"first", 2, 2},
-                                 {"", 0, 0},           {"two\nlines", 4, 3}, {"odd level", 3, 1000},
-                                 {"Firstx", 0, 0},     {"FIRSTX", 0, 0}};
+    const Expected expected[] = {{"first", 0, 0},  {"second", 1, 64},    {"first", 2, 2},
+                                 {"", 0, 0},       {"two\nlines", 4, 3}, {"odd level", 3, 1000},
+                                 {"Firstx", 0, 0}, {"FIRSTX", 0, 0}};
     ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), got.size());
     for (size_t i = 0; i < got.size(); ++i)
     {
@@ -125,17 +126,19 @@ TEST(LogService, LinesFromWorkerThreadsArriveThroughTheTimerInOrder)
     std::atomic<bool> go{false};
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)
-        workers.emplace_back([&, t] {
-            while (!go)
-                std::this_thread::yield();
-            for (int i = 0; i < kPerThread; ++i)
+        workers.emplace_back(
+            [&, t]
             {
-                LogManager::Instance()->AddLog(wxString::Format("worker %d line %d", t, i), LOG_LEVEL_GREEN,
-                                               LOG_MSG_TYPE_QUEUING);
-                if (i % 50 == 0)
-                    LogManager::Instance()->AddCurlLog(wxString::Format("curl %d %d\n", t, i));
-            }
-        });
+                while (!go)
+                    std::this_thread::yield();
+                for (int i = 0; i < kPerThread; ++i)
+                {
+                    LogManager::Instance()->AddLog(wxString::Format("worker %d line %d", t, i),
+                                                   LOG_LEVEL_GREEN, LOG_MSG_TYPE_QUEUING);
+                    if (i % 50 == 0)
+                        LogManager::Instance()->AddCurlLog(wxString::Format("curl %d %d\n", t, i));
+                }
+            });
     go = true;
     for (std::thread& worker : workers)
         worker.join();
@@ -165,12 +168,14 @@ TEST(LogService, OfEqualTextsLoggedAtOnceExactlyOneGetsThrough)
         std::atomic<int> ready{0};
         std::vector<std::thread> workers;
         for (int t = 0; t < kThreads; ++t)
-            workers.emplace_back([&, round] {
-                ++ready;
-                while (ready < kThreads)
-                    std::this_thread::yield();
-                LogManager::Instance()->AddLog(wxString::Format("same text %d", round));
-            });
+            workers.emplace_back(
+                [&, round]
+                {
+                    ++ready;
+                    while (ready < kThreads)
+                        std::this_thread::yield();
+                    LogManager::Instance()->AddLog(wxString::Format("same text %d", round));
+                });
         for (std::thread& worker : workers)
             worker.join();
         LogManager::Instance()->AddLog(wxString::Format("separator %d", round));
@@ -191,7 +196,10 @@ class EventSink : public LogSink
 {
 public:
     explicit EventSink(std::vector<wxString>& calls) : m_calls(calls) {}
-    void AppendLog(const wxString& line, int, int) override { m_calls.push_back("log " + line.AfterFirst(']')); }
+    void AppendLog(const wxString& line, int, int) override
+    {
+        m_calls.push_back("log " + line.AfterFirst(']'));
+    }
     void AppendCurlLog(const wxString& text) override { m_calls.push_back("curl " + text); }
     void DisableConfigAccess() override { m_calls.push_back("no settings"); }
     void DestroySink() override
@@ -209,7 +217,8 @@ TEST(LogService, LastLinesReachTheSinkBeforeItIsDestroyed)
 {
     ASSERT_FALSE(LogManager::HasInstance());
     std::vector<wxString> calls;
-    LogManager::SinkFactory previous = LogManager::SetSinkFactory([&]() -> LogSink* { return new EventSink(calls); });
+    LogManager::SinkFactory previous =
+        LogManager::SetSinkFactory([&]() -> LogSink* { return new EventSink(calls); });
     LogManager::Instance()->AddLog("working");
     LogManager::Instance()->Flush();
     LogManager::Instance()->AddCurlLog("bye curl\n");

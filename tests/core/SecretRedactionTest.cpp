@@ -73,15 +73,18 @@ const Case kCases[] = {
      "Authorization: {Basic}\r\n  {dXNlcjpwYXNz}\r\n\t{more}\r\nAccept: */*\r\n"},
     // A header block as logged, whitespace normalised: the fold lost its
     // indent, the next field and the next status line are not secret.
-    {"Header for address: http://h/ (GUID='G', http://h/)\nHTTP/1.1 302 Found\nSet-Cookie: sid=abc;\nfolded-part\n"
+    {"Header for address: http://h/ (GUID='G', http://h/)\nHTTP/1.1 302 Found\nSet-Cookie: "
+     "sid=abc;\nfolded-part\n"
      "Location: /x\nHTTP/1.1 200 OK\nContent-Type: text/html",
-     "Header for address: http://h/ (GUID='G', http://h/)\nHTTP/1.1 302 Found\nSet-Cookie: sid={abc};\n{folded-part}\n"
+     "Header for address: http://h/ (GUID='G', http://h/)\nHTTP/1.1 302 Found\nSet-Cookie: "
+     "sid={abc};\n{folded-part}\n"
      "Location: /x\nHTTP/1.1 200 OK\nContent-Type: text/html"},
     // The cookie list as logged: cookie-file lines with tabs turned to blanks.
     {"Cookies for address: http://h/ (GUID='G', identifier='Mozilla/5.0 (X11)')\n"
      ".example.com TRUE / FALSE 1735689600 sid abc123\n#HttpOnly_.example.com TRUE /app TRUE 0 token t0k3n",
      "Cookies for address: http://h/ (GUID='G', identifier='Mozilla/5.0 (X11)')\n"
-     ".example.com TRUE / FALSE 1735689600 sid {abc123}\n#HttpOnly_.example.com TRUE /app TRUE 0 token {t0k3n}"},
+     ".example.com TRUE / FALSE 1735689600 sid {abc123}\n#HttpOnly_.example.com TRUE /app TRUE 0 token "
+     "{t0k3n}"},
     // Tab-separated, a value with a blank in it.
     {".example.com\tTRUE\t/\tFALSE\t0\tsid\tabc 123\n", ".example.com\tTRUE\t/\tFALSE\t0\tsid\t{abc 123}\n"},
     // A cookie with an empty value has nothing to hide.
@@ -99,12 +102,15 @@ const Case kCases[] = {
      "Could not set default cookie 'Set-Cookie: sid={abc}; path=/; domain=.example.com': out of memory"},
     {"Could not set Netscape cookie '.example.com\tTRUE\t/\tFALSE\t1\tsid\tabc': bad",
      "Could not set Netscape cookie '.example.com\tTRUE\t/\tFALSE\t1\tsid\t{abc}': bad"},
-    {"Header line \"Authorization: Basic Zm9v\" rejected.", "Header line \"Authorization: Basic {Zm9v}\" rejected."},
+    {"Header line \"Authorization: Basic Zm9v\" rejected.",
+     "Header line \"Authorization: Basic {Zm9v}\" rejected."},
     // Characters beyond ASCII count as characters.
     {"Cookie: name=w\xc3\xa9rt", "Cookie: name={w\xc3\xa9rt}"},
     // Not secret: left exactly as they are.
-    {"Cookies for address: http://h/ (GUID='G', identifier='x')", "Cookies for address: http://h/ (GUID='G', identifier='x')"},
-    {"Applying 2 cookies for 'd' (GUID='G', http://h/).", "Applying 2 cookies for 'd' (GUID='G', http://h/)."},
+    {"Cookies for address: http://h/ (GUID='G', identifier='x')",
+     "Cookies for address: http://h/ (GUID='G', identifier='x')"},
+    {"Applying 2 cookies for 'd' (GUID='G', http://h/).",
+     "Applying 2 cookies for 'd' (GUID='G', http://h/)."},
     {"Authorization failed: timeout", "Authorization failed: timeout"},
     {"Set-Cookies: none", "Set-Cookies: none"},
     {"RegEx: [query: 'x'][result: 'TRUE FALSE']", "RegEx: [query: 'x'][result: 'TRUE FALSE']"},
@@ -120,11 +126,12 @@ TEST(SecretRedaction, HidesEverySecretAndKeepsTheRest)
         const wxString input = wxString::FromUTF8(c.input);
         const wxString expected = Expand(wxString::FromUTF8(c.expected));
         const wxString actual = RedactSecrets(input);
-        EXPECT_EQ(expected, actual) << "input:    " << input.utf8_str() << "\nexpected: " << expected.utf8_str()
+        EXPECT_EQ(expected, actual) << "input:    " << input.utf8_str()
+                                    << "\nexpected: " << expected.utf8_str()
                                     << "\nactual:   " << actual.utf8_str();
         for (const wxString& secret : Secrets(wxString::FromUTF8(c.expected)))
-            EXPECT_FALSE(actual.Contains(secret)) << "secret '" << secret.utf8_str() << "' left in "
-                                                  << actual.utf8_str();
+            EXPECT_FALSE(actual.Contains(secret))
+                << "secret '" << secret.utf8_str() << "' left in " << actual.utf8_str();
     }
 }
 
@@ -145,10 +152,12 @@ TEST(SecretRedaction, MarkKeepsLengthAndTellsValuesApart)
 TEST(SecretRedaction, LoggingServiceRedactsMessagesAndCurlText)
 {
     LogCapture log;
-    LogManager::Instance()->AddLog("Header for address: http://h/ (GUID='G', http://h/)\nSet-Cookie: sid=s3cr3t",
-                                   LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_HEADER);
+    LogManager::Instance()->AddLog(
+        "Header for address: http://h/ (GUID='G', http://h/)\nSet-Cookie: sid=s3cr3t", LOG_LEVEL_DEFAULT,
+        LOG_MSG_TYPE_HEADER);
     LogManager::Instance()->AddLog("Transfer failed: 'Cookie: a=hidden1'", LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
-    LogManager::Instance()->AddCurlLog("== Info: Added cookie sid=\"s3cr3t\" for domain h, path /, expire 0\n");
+    LogManager::Instance()->AddCurlLog(
+        "== Info: Added cookie sid=\"s3cr3t\" for domain h, path /, expire 0\n");
 
     ASSERT_EQ(2u, log.Entries().size());
     for (const CapturedLog& entry : log.Entries())

@@ -176,8 +176,9 @@ TEST_F(DesktopKeyringTest, ProxyPasswordRoundTripAcrossRestarts)
 TEST(DesktopKeyringUnreachable, SetProxyPasswordFailsWithoutWritingTheFile)
 {
     if (PrivateKeyring::SharedTried())
-        GTEST_SKIP() << "this process is bound to the private keyring's bus; the test needs a process of its own "
-                        "(as CTest runs it)";
+        GTEST_SKIP()
+            << "this process is bound to the private keyring's bus; the test needs a process of its own "
+               "(as CTest runs it)";
     TempDir dir("zvn-nobus");
     const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     const std::string saved = old ? old : "";

@@ -113,7 +113,12 @@ const LongCase kLongKeys[] = {
     {"/Interval/Threads", &A::GetIntervalThreads, 1, 1, {1, 4, 8}, {0, 9, -1}},
     {"/Interval/StartupDelayValue", &A::GetIntervalStartupDelayValue, 5, 5, {1, 15}, {0, 16}},
     {"/Interval/SizeWarningBytes", &A::GetIntervalSizeWarningBytes, 16, 16, {1, 1024}, {0, 1025}},
-    {"/Interval/LimitSequentialChecksAmount", &A::GetIntervalLimitSequentialChecksAmount, 8, 8, {1, 1024}, {0, 1025}},
+    {"/Interval/LimitSequentialChecksAmount",
+     &A::GetIntervalLimitSequentialChecksAmount,
+     8,
+     8,
+     {1, 1024},
+     {0, 1025}},
     {"/Misc/RegExFlavour", &A::GetRegExFlavour, 1, 1, {0, 1, 2}, {5, -1, 3}},
     {"/Log/MaxLogFileSize", &A::GetMaxLogFileSize, 5, 5, {0, 100000, -3}, {}},
     {"/Log/LogMsgMaxEntries", &A::GetLogMsgMaxEntries, 512, 512, {1, 1000000}, {}},
@@ -134,17 +139,29 @@ const OutCase kOutKeys[] = {
     {"/Interval/RetryMinutes", &A::GetIntervalRetryMinutes, 15, 0, {0, 1, 100000, -1}, {}},
     {"/Interval/RetryAmount", &A::GetIntervalRetryAmount, 3, 0, {0, 99}, {}},
     {"/Interval/SizeChangedWarningType", &A::GetIntervalSizeChangedWarningType, 0, 1, {0, 1, 2}, {3, -1}},
-    {"/Interval/SizeChangedWarningAmount", &A::GetIntervalSizeChangedWarningAmount, 25, 25, {5, 10, 25, 50, 75}, {20, 0, -5}},
+    {"/Interval/SizeChangedWarningAmount",
+     &A::GetIntervalSizeChangedWarningAmount,
+     25,
+     25,
+     {5, 10, 25, 50, 75},
+     {20, 0, -5}},
     {"/Log/HTMLLogInterval", &A::GetHTMLLogInterval, 15, 0, {0, -5, 600}, {}},
     {"/Log/HTMLLogEntries", &A::GetHTMLLogEntries, 15, 0, {0, -1, 1000}, {}},
-    {"/Log/HTMLLogWarning", &A::GetHTMLLogWarning, 0, 2000,
-     {0, 1000, 2000, 3000, 5000, 10000, 20000, 30000, 60000, -1}, {2500, -2, 1}},
+    {"/Log/HTMLLogWarning",
+     &A::GetHTMLLogWarning,
+     0,
+     2000,
+     {0, 1000, 2000, 3000, 5000, 10000, 20000, 30000, 60000, -1},
+     {2500, -2, 1}},
     {"/Misc/ProxyPort", &A::GetProxyPort, 8080, 0, {0, 3128, 70000}, {}},
     {"/Misc/ProxyType", &A::GetProxyType, 1, 0, {0, 1, 4, 7, 8}, {9, -1}},
     {"/Misc/PingTTL", &A::GetPingTTL, 64, 64, {8, 16, 32, 64, 128, 255}, {256, 100, 0}},
     {"/Misc/PingSize", &A::GetPingSize, 0, 0, {0, 8, 16, 32, 64, 128, 256, 512, 1024}, {100, 2048, -8}},
     {"/Misc/ListType", &A::GetListType, 0, 0, {0, 1}, {2, -1}},
-    {"/Misc/ToolTipsTimeout", &A::GetToolTipsTimeout, 5000, 5000,
+    {"/Misc/ToolTipsTimeout",
+     &A::GetToolTipsTimeout,
+     5000,
+     5000,
      {5000, 10000, 15000, 30000, 60000, 120000, 180000, 300000, 600000, 900000, 1800000, 3600000, 7200000},
      {12345, 0}},
     {"/Misc/ToolTipsType", &A::GetToolTipsType, 1, 0, {0, 1, 2}, {3, -1}},
@@ -169,10 +186,14 @@ struct TextCase
 };
 
 const TextCase kTextKeys[] = {
-    {"/Files/LastConfigFile", &A::GetLastConfigFile}, {"/Commands/CompCmd", &A::GetCompCmd},
-    {"/Commands/EditorCmd", &A::GetEditorCmd},        {"/Commands/Browser", &A::GetBrowser},
-    {"/Commands/Command", &A::GetCommand},            {"/Translation/Active", &A::GetTranslationActive},
-    {"/Misc/Proxy", &A::GetProxy},                    {"/Misc/ProxyUserName", &A::GetProxyUserName},
+    {"/Files/LastConfigFile", &A::GetLastConfigFile},
+    {"/Commands/CompCmd", &A::GetCompCmd},
+    {"/Commands/EditorCmd", &A::GetEditorCmd},
+    {"/Commands/Browser", &A::GetBrowser},
+    {"/Commands/Command", &A::GetCommand},
+    {"/Translation/Active", &A::GetTranslationActive},
+    {"/Misc/Proxy", &A::GetProxy},
+    {"/Misc/ProxyUserName", &A::GetProxyUserName},
     {"/CURL/DNSServers", &A::GetCurlDNSServers},
 };
 
@@ -187,11 +208,16 @@ struct ChoiceCase
 
 const ChoiceCase kChoiceKeys[] = {
     {"/Interval/SizeChangedWarningAmount", &A::SetIntervalSizeChangedWarningAmount, {5, 10, 25, 50, 75}, 25},
-    {"/Log/HTMLLogWarning", &A::SetHTMLLogWarning, {0, 1000, 2000, 3000, 5000, 10000, 20000, 30000, 60000, -1}, 2000},
+    {"/Log/HTMLLogWarning",
+     &A::SetHTMLLogWarning,
+     {0, 1000, 2000, 3000, 5000, 10000, 20000, 30000, 60000, -1},
+     2000},
     {"/Misc/PingTTL", &A::SetPingTTL, {8, 16, 32, 64, 128, 255}, 64},
     {"/Misc/PingSize", &A::SetPingSize, {0, 8, 16, 32, 64, 128, 256, 512, 1024}, 0},
-    {"/Misc/ToolTipsTimeout", &A::SetToolTipsTimeout,
-     {5000, 10000, 15000, 30000, 60000, 120000, 180000, 300000, 600000, 900000, 1800000, 3600000, 7200000}, 5000},
+    {"/Misc/ToolTipsTimeout",
+     &A::SetToolTipsTimeout,
+     {5000, 10000, 15000, 30000, 60000, 120000, 180000, 300000, 600000, 900000, 1800000, 3600000, 7200000},
+     5000},
 };
 
 std::string Num(long value)
@@ -472,10 +498,11 @@ TEST_F(SettingsKeysTest, LogLevelAndKindSwitches)
         int kind;
         const char* key;
         bool def;
-    } kinds[] = {{1, "/Log/LogMsgTypeEnabledFileWinOps", true},     {2, "/Log/LogMsgTypeEnabledQueuing", true},
-                 {4, "/Log/LogMsgTypeEnabledConversion", false},    {8, "/Log/LogMsgTypeEnabledApplyIgnores", false},
-                 {16, "/Log/LogMsgTypeEnabledStats", true},         {32, "/Log/LogMsgTypeEnabledResultDetails", true},
-                 {64, "/Log/LogMsgTypeEnabledHeader", false},       {128, "/Log/LogMsgTypeEnabledCookies", false}};
+    } kinds[] = {
+        {1, "/Log/LogMsgTypeEnabledFileWinOps", true},  {2, "/Log/LogMsgTypeEnabledQueuing", true},
+        {4, "/Log/LogMsgTypeEnabledConversion", false}, {8, "/Log/LogMsgTypeEnabledApplyIgnores", false},
+        {16, "/Log/LogMsgTypeEnabledStats", true},      {32, "/Log/LogMsgTypeEnabledResultDetails", true},
+        {64, "/Log/LogMsgTypeEnabledHeader", false},    {128, "/Log/LogMsgTypeEnabledCookies", false}};
     for (const auto& k : kinds)
     {
         SCOPED_TRACE(k.key);
@@ -554,16 +581,18 @@ TEST_F(SettingsKeysTest, ConcurrentReadsAndWritesKeepEveryRecordedKey)
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)
     {
-        workers.emplace_back([&store, t] {
-            for (long i = 0; i < kKeysPerThread; ++i)
+        workers.emplace_back(
+            [&store, t]
             {
-                long count = 0;
-                store.GetIgnoreHitCount(t * kKeysPerThread + i + 1, count); // records 0
-                store.GetLogTagErrors();
-                if (i % 50 == 0)
-                    store.GetTempDir();
-            }
-        });
+                for (long i = 0; i < kKeysPerThread; ++i)
+                {
+                    long count = 0;
+                    store.GetIgnoreHitCount(t * kKeysPerThread + i + 1, count); // records 0
+                    store.GetLogTagErrors();
+                    if (i % 50 == 0)
+                        store.GetTempDir();
+                }
+            });
     }
     for (long i = 1; i <= 300; ++i)
     {

@@ -10,7 +10,6 @@
 #include "CrcMarker.h"
 #include "TestEnvironment.h"
 
-
 class SettingsKillTest : public ZvnTest
 {
 };

@@ -20,8 +20,8 @@ std::vector<IgnoreDefinition> ReadRules(AppConfigManager& store)
     {
         IgnoreDefinition r;
         if (!store.GetIgnore(n, r.type, r.from_search, r.to_replace, r.keep, r.reg_ex, r.reg_ex_replace,
-                             r.reg_ex_filter, r.line_by_line, r.keep_on_match, r.apply_for_group, r.case_sensitive,
-                             r.groups))
+                             r.reg_ex_filter, r.line_by_line, r.keep_on_match, r.apply_for_group,
+                             r.case_sensitive, r.groups))
             break;
         r.number = static_cast<int>(n);
         rules.push_back(r);
@@ -148,8 +148,9 @@ TEST_F(SettingsListsTest, SetIgnoreWritesEveryFieldButTheHitCount)
 
 TEST_F(SettingsListsTest, IgnoreGroupsAreSortedAndDistinct)
 {
-    AppConfigManager& store = Open("[Ignores]\nFrom1=x\nGroups1=b|a\nFrom2=y\nGroups2=a| c\nFrom3=z\nGroups3=\n"
-                                   "From4=w\nGroups4=A\nFrom6=v\nGroups6=late\n");
+    AppConfigManager& store =
+        Open("[Ignores]\nFrom1=x\nGroups1=b|a\nFrom2=y\nGroups2=a| c\nFrom3=z\nGroups3=\n"
+             "From4=w\nGroups4=A\nFrom6=v\nGroups6=late\n");
     const wxArrayString groups = store.GetIgnoreGroups();
     ASSERT_EQ(4u, groups.size());
     EXPECT_EQ("A", groups[0]);
@@ -213,10 +214,11 @@ TEST_F(SettingsListsTest, PairEntriesNeedBothKeysFilled)
 
 TEST_F(SettingsListsTest, ToolCommandsCookiesAndIdentifiers)
 {
-    AppConfigManager& store = Open("[Tools]\nID1=X\nCommand1=Y\nID2=Edit\nCommand2=   \nID3=Late\nCommand3=late\n"
-                                   "[Cookies]\nName1=a\nValue1=1\nName2=b\nValue2=2\nName4=d\nValue4=4\n"
-                                   "[Identifiers]\nDomain1=example.org\nIdentifier1=Agent/1\n"
-                                   "Domain2=www.example.org\nIdentifier2=Agent/2\n");
+    AppConfigManager& store =
+        Open("[Tools]\nID1=X\nCommand1=Y\nID2=Edit\nCommand2=   \nID3=Late\nCommand3=late\n"
+             "[Cookies]\nName1=a\nValue1=1\nName2=b\nValue2=2\nName4=d\nValue4=4\n"
+             "[Identifiers]\nDomain1=example.org\nIdentifier1=Agent/1\n"
+             "Domain2=www.example.org\nIdentifier2=Agent/2\n");
     wxString command = "untouched";
     EXPECT_TRUE(store.FindToolCommand("X", command));
     EXPECT_EQ("Y", command);
@@ -254,12 +256,13 @@ TEST_F(SettingsListsTest, ToolCommandsCookiesAndIdentifiers)
 
 TEST_F(SettingsListsTest, Colours)
 {
-    AppConfigManager& store =
-        Open("[Colours]\n"
-             "wxPanel_background_N=0\nwxPanel_background_R=255\nwxPanel_background_G=128\nwxPanel_background_B=0\n"
-             "wxPanel_foreground_N=1\nwxPanel_foreground_R=-1\nwxPanel_foreground_G=-1\nwxPanel_foreground_B=-1\n"
-             "wxSlider_background_N=0\nwxSlider_background_R=256\nwxSlider_background_G=0\nwxSlider_background_B=0\n"
-             "wxSlider_foreground_N=0\nwxSlider_foreground_R=1\nwxSlider_foreground_G=2\n");
+    AppConfigManager& store = Open(
+        "[Colours]\n"
+        "wxPanel_background_N=0\nwxPanel_background_R=255\nwxPanel_background_G=128\nwxPanel_background_B=0\n"
+        "wxPanel_foreground_N=1\nwxPanel_foreground_R=-1\nwxPanel_foreground_G=-1\nwxPanel_foreground_B=-1\n"
+        "wxSlider_background_N=0\nwxSlider_background_R=256\nwxSlider_background_G=0\nwxSlider_background_B="
+        "0\n"
+        "wxSlider_foreground_N=0\nwxSlider_foreground_R=1\nwxSlider_foreground_G=2\n");
     wxColour colour(*wxBLUE);
     EXPECT_TRUE(store.GetColour("wxPanel_background", colour));
     EXPECT_EQ(wxColour(255, 128, 0), colour);

@@ -30,15 +30,16 @@ const PathCase kPaths[] = {
      &A::SetLogStateDBPath, false},
     {"/Log/HTMLContentLog", "/Log/HTMLContentLogPortable", "content.html", &A::GetHTMLContentLogPath,
      &A::GetHTMLContentLogPortable, &A::SetHTMLContentLogPath, false},
-    {"/Log/HTMLPingLog", "/Log/HTMLPingLogPortable", "ping.html", &A::GetHTMLPingLogPath, &A::GetHTMLPingLogPortable,
-     &A::SetHTMLPingLogPath, false},
-    {"/Commands/Sound", "/Commands/SoundPortable", "wav", &A::GetSoundPath, &A::GetSoundPortable, &A::SetSoundPath,
-     false},
+    {"/Log/HTMLPingLog", "/Log/HTMLPingLogPortable", "ping.html", &A::GetHTMLPingLogPath,
+     &A::GetHTMLPingLogPortable, &A::SetHTMLPingLogPath, false},
+    {"/Commands/Sound", "/Commands/SoundPortable", "wav", &A::GetSoundPath, &A::GetSoundPortable,
+     &A::SetSoundPath, false},
     {"/CURL/CAInfo", "/CURL/CAInfoPortable", "crt", &A::GetCurlCAInfoPath, &A::GetCurlCAInfoPortable,
      &A::SetCurlCAInfoPath, true},
     {"/Files/AccelFile", "/Files/AccelFilePortable", "accel", &A::GetAccelFilePath, &A::GetAccelFilePortable,
      &A::SetAccelFilePath, false},
-    {"/Log/LogFile", "/Log/LogFilePortable", "log", &A::GetLogFilePath, &A::GetLogFilePortable, nullptr, false},
+    {"/Log/LogFile", "/Log/LogFilePortable", "log", &A::GetLogFilePath, &A::GetLogFilePortable, nullptr,
+     false},
 };
 } // namespace
 
@@ -165,10 +166,12 @@ TEST_F(SettingsPathsTest, SetTempDirStoresAUsableFolderOrTheDataFolder)
 TEST_F(SettingsPathsTest, SaveLayoutKeepsOnlyValuesThatFitTheScreen)
 {
     AppConfigManager& store = Open();
-    store.SetScreenSizeSource([](int& w, int& h) {
-        w = 1920;
-        h = 1080;
-    });
+    store.SetScreenSizeSource(
+        [](int& w, int& h)
+        {
+            w = 1920;
+            h = 1080;
+        });
     store.SetLayout(-1920, 100, 0, 700);
     store.SaveLayout();
     EXPECT_EQ("<missing>", Raw("/Layout/X"));
@@ -197,22 +200,24 @@ TEST_F(SettingsPathsTest, LoadLayoutChecksSizeAndPositionAgainstTheScreen)
         int curW, curH;
         int wantW, wantH, wantX, wantY;
     } cases[] = {
-        {600, 500, 10, 20, 800, 600, 800, 600, 10, 20},       // smaller than the window: current size stays
-        {2000, 700, 10, 20, 800, 600, 800, 700, 10, 20},      // wider than the screen
+        {600, 500, 10, 20, 800, 600, 800, 600, 10, 20},  // smaller than the window: current size stays
+        {2000, 700, 10, 20, 800, 600, 800, 700, 10, 20}, // wider than the screen
         {1200, 900, 1920, -1080, 800, 600, 1200, 900, 1920, -1080}, // the bounds are accepted
-        {1200, 900, 1921, 5, 800, 600, 1200, 900, 50, 5},     // x beyond the screen keeps the current x
+        {1200, 900, 1921, 5, 800, 600, 1200, 900, 50, 5},           // x beyond the screen keeps the current x
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "stored " << c.storedW << "x" << c.storedH << "+" << c.storedX << "+"
-                                        << c.storedY);
-        AppConfigManager& store =
-            Open(std::string("[Layout]\nX=") + std::to_string(c.storedX) + "\nY=" + std::to_string(c.storedY) +
-                 "\nWidth=" + std::to_string(c.storedW) + "\nHeight=" + std::to_string(c.storedH) + "\n");
-        store.SetScreenSizeSource([](int& w, int& h) {
-            w = 1920;
-            h = 1080;
-        });
+        SCOPED_TRACE(testing::Message()
+                     << "stored " << c.storedW << "x" << c.storedH << "+" << c.storedX << "+" << c.storedY);
+        AppConfigManager& store = Open(
+            std::string("[Layout]\nX=") + std::to_string(c.storedX) + "\nY=" + std::to_string(c.storedY) +
+            "\nWidth=" + std::to_string(c.storedW) + "\nHeight=" + std::to_string(c.storedH) + "\n");
+        store.SetScreenSizeSource(
+            [](int& w, int& h)
+            {
+                w = 1920;
+                h = 1080;
+            });
         store.SetLayout(50, 60, c.curW, c.curH);
         store.LoadLayout();
         int x, y, w, h;
@@ -227,10 +232,12 @@ TEST_F(SettingsPathsTest, LoadLayoutChecksSizeAndPositionAgainstTheScreen)
 TEST_F(SettingsPathsTest, LoadLayoutNeedsBothKeysOfAPair)
 {
     AppConfigManager& store = Open("[Layout]\nWidth=1200\nX=30\nY=40\n");
-    store.SetScreenSizeSource([](int& w, int& h) {
-        w = 1000; // narrower than the test display, so the seam shows
-        h = 800;
-    });
+    store.SetScreenSizeSource(
+        [](int& w, int& h)
+        {
+            w = 1000; // narrower than the test display, so the seam shows
+            h = 800;
+        });
     store.SetLayout(-1, -1, 800, 600);
     store.LoadLayout();
     int x, y, w, h;

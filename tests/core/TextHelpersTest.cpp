@@ -42,13 +42,13 @@ TEST(TextHelpers, SplitString)
         const char* expected;
     } cases[] = {
         {" b | a |b|| ", "|", true, "[a][b][b]"},   // trimmed, empty dropped, sorted, duplicates kept
-        {"", "|", true, ""},                         // empty text
-        {"Zeta|alpha", "|", true, "[Zeta][alpha]"},  // upper case sorts first
-        {"a||b", "|", false, "[][a][b]"},            // empty token between delimiters
-        {"|a", "|", false, "[][a]"},                 // leading delimiter
-        {"a|", "|", false, "[a]"},                   // trailing delimiter gives no token
-        {"|||", "|", false, "[]"},                   // only delimiters: one empty token
-        {"b \t a", " \t", false, "[a][b]"},          // white-space delimiters merge
+        {"", "|", true, ""},                        // empty text
+        {"Zeta|alpha", "|", true, "[Zeta][alpha]"}, // upper case sorts first
+        {"a||b", "|", false, "[][a][b]"},           // empty token between delimiters
+        {"|a", "|", false, "[][a]"},                // leading delimiter
+        {"a|", "|", false, "[a]"},                  // trailing delimiter gives no token
+        {"|||", "|", false, "[]"},                  // only delimiters: one empty token
+        {"b \t a", " \t", false, "[a][b]"},         // white-space delimiters merge
         {"h2: v\th1: v", "\t", true, "[h1: v][h2: v]"},
     };
     for (const auto& c : cases)
@@ -102,12 +102,12 @@ TEST(CsvHelpers, ParseLine)
         const char* expected;
     } cases[] = {
         {"a;\"b;c\";\"d\"\"e\"", "[a][b;c][d\"e]"}, // quoted separator and doubled quote
-        {"\"ab\"c;d", "[ab][d]"},                  // text after a closing quote is lost
-        {"ab\"c;d", "[abc;d]"},                    // a quote opens quoting mid-field
-        {"", "[]"},                                // empty line: one empty field
-        {"a;", "[a][]"},                           // trailing separator
+        {"\"ab\"c;d", "[ab][d]"},                   // text after a closing quote is lost
+        {"ab\"c;d", "[abc;d]"},                     // a quote opens quoting mid-field
+        {"", "[]"},                                 // empty line: one empty field
+        {"a;", "[a][]"},                            // trailing separator
         {";", "[][]"},
-        {"\"a\rb\";\"c\td\"", "[ab][c\td]"},       // CR dropped even in quotes, tab kept
+        {"\"a\rb\";\"c\td\"", "[ab][c\td]"}, // CR dropped even in quotes, tab kept
         {"\"unclosed;x", "[unclosed;x]"},
     };
     for (const auto& c : cases)
@@ -146,7 +146,9 @@ TEST_F(CsvFileTest, BomAndCrLfReadLikePlainFile)
     long l1, l2;
     wxString t1, t2;
     const CsvTable plain = Read("a;b\n\"x \";caf\xC3\xA9\n", e1, l1, t1);
-    const CsvTable bom = Read("\xEF\xBB\xBF" "a;b\r\n\"x \";caf\xC3\xA9\r\n", e2, l2, t2);
+    const CsvTable bom = Read("\xEF\xBB\xBF"
+                              "a;b\r\n\"x \";caf\xC3\xA9\r\n",
+                              e2, l2, t2);
     EXPECT_EQ(CSV_OK, e1);
     EXPECT_EQ(CSV_OK, e2);
     ASSERT_EQ(plain.size(), bom.size());

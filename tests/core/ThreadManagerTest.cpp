@@ -111,19 +111,23 @@ TEST(ThreadManager, RealThreadsUnregisterWhileTheWaitRuns)
     // The first "sleep" lets one worker end and waits until it has left the
     // registry; the wait must see the change without holding its lock.
     int sleeps = 0;
-    registry.SetSleepFunction([&](unsigned) {
-        if (++sleeps == 1)
+    registry.SetSleepFunction(
+        [&](unsigned)
         {
-            ending.finish = true;
-            ending.Wait();
-        }
-    });
+            if (++sleeps == 1)
+            {
+                ending.finish = true;
+                ending.Wait();
+            }
+        });
     EXPECT_EQ(1u, registry.WaitForThreads(1000));
     EXPECT_EQ(4, sleeps);
 
-    registry.SetSleepFunction([&](unsigned) {
-        stuck.finish = true;
-        stuck.Wait();
-    });
+    registry.SetSleepFunction(
+        [&](unsigned)
+        {
+            stuck.finish = true;
+            stuck.Wait();
+        });
     EXPECT_EQ(0u, registry.WaitForThreads(5000));
 }

@@ -67,7 +67,8 @@ bool CanPing()
 size_t CountOf(const std::string& text, const std::string& fragment)
 {
     size_t count = 0;
-    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + fragment.size()))
+    for (size_t at = text.find(fragment); at != std::string::npos;
+         at = text.find(fragment, at + fragment.size()))
         ++count;
     return count;
 }
@@ -164,8 +165,11 @@ const char* const kHtmlType = "text/html; charset=utf-8";
 std::string ShopPage(const std::string& price, const std::string& footer)
 {
     return "<html><head><title>Shop</title></head><body><main><h1>Lamp</h1>"
-           "<p>Price: " + price + " EUR</p><span id=\"price\">" + price + "</span></main>"
-           "<footer>" + footer + "</footer></body></html>";
+           "<p>Price: " +
+           price + " EUR</p><span id=\"price\">" + price +
+           "</span></main>"
+           "<footer>" +
+           footer + "</footer></body></html>";
 }
 } // namespace
 
@@ -215,7 +219,8 @@ protected:
         const wxString recorder = TestDataPath("actions/argv_recorder");
         ASSERT_TRUE(wxFileName::IsFileExecutable(recorder));
         // Registered tools, as the settings dialog stores them.
-        ASSERT_TRUE(settings->SetTool(1, "on-update", recorder + " " + m_runs + " %guid %res %crc %prevcrc %new %old"));
+        ASSERT_TRUE(settings->SetTool(1, "on-update",
+                                      recorder + " " + m_runs + " %guid %res %crc %prevcrc %new %old"));
         ASSERT_TRUE(settings->SetTool(2, "own-tool", recorder + " " + m_ownRuns + " %desc %new"));
         m_sound = Dir().File("chime.wav");
         ASSERT_TRUE(WriteFileBytes(m_sound, "RIFF"));
@@ -246,11 +251,17 @@ protected:
                                 "StateChangedWarning=1\n"
                                 "[Log]\n"
                                 "StateDBEnabled=1\n"
-                                "StateDB=" + dir + "/history.db\n"
+                                "StateDB=" +
+                                dir +
+                                "/history.db\n"
                                 "HTMLContentLogEnabled=1\n"
-                                "HTMLContentLog=" + dir + "/content.html\n"
+                                "HTMLContentLog=" +
+                                dir +
+                                "/content.html\n"
                                 "HTMLPingLogEnabled=1\n"
-                                "HTMLPingLog=" + dir + "/ping.html\n"
+                                "HTMLPingLog=" +
+                                dir +
+                                "/ping.html\n"
                                 "HTMLLogInterval=0\n"
                                 "ContentLogs=1\n"
                                 "[Commands]\n"
@@ -296,8 +307,9 @@ protected:
     void WriteItemList()
     {
         std::vector<ConfigItem> items(ITEM_COUNT);
-        const char* names[ITEM_COUNT] = {"Header date", "Header size", "Tags",    "RegEx",  "XPath",   "JSON Pointer",
-                                         "JSONPath",    "Binary",      "Server error", "Refused", "Redirect", "Ping"};
+        const char* names[ITEM_COUNT] = {"Header date",  "Header size",  "Tags",     "RegEx",
+                                         "XPath",        "JSON Pointer", "JSONPath", "Binary",
+                                         "Server error", "Refused",      "Redirect", "Ping"};
         const char* paths[ITEM_COUNT] = {"/date",     "/size",   "/tags",  "/regex", "/xpath", "/pointer",
                                          "/jsonpath", "/binary", "/error", "",       "/old",   ""};
         for (int id = 0; id < ITEM_COUNT; ++id)
@@ -360,7 +372,8 @@ protected:
         const size_t before = m_host->BatchesDone();
         m_host->ClearEvents();
         m_now += wxTimeSpan::Hours(2);
-        ASSERT_TRUE(PumpUntil([&] { return m_host->BatchesDone() > before; }, 20000)) << "the batch did not end";
+        ASSERT_TRUE(PumpUntil([&] { return m_host->BatchesDone() > before; }, 20000))
+            << "the batch did not end";
         EXPECT_EQ(before + 1, m_host->BatchesDone());
         EXPECT_EQ(0u, MonitoringManager::Instance()->GetActiveJobCount());
         EXPECT_EQ(0u, MonitoringManager::Instance()->GetQueuedJobCount());
@@ -423,7 +436,10 @@ protected:
         return AppConfigManager::Instance()->GetTempDir() + Guid(id) + suffix;
     }
 
-    std::string ReadContent(int id, const char* suffix) const { return ReadFileBytes(ContentFile(id, suffix)); }
+    std::string ReadContent(int id, const char* suffix) const
+    {
+        return ReadFileBytes(ContentFile(id, suffix));
+    }
 
     // Waits until the HTML log holds rows rows besides its header row.
     bool WaitForHtmlRows(const char* name, size_t rows)
@@ -470,7 +486,8 @@ TEST_F(EngineEndToEndTest, ThreeBatchesOfEveryKindOfCheck)
         {
             EXPECT_GE(e.number, 1);
             EXPECT_LE(e.number, 3);
-            EXPECT_EQ(long(e.text == Guid(PING) ? JOB_TYPE_PING : JOB_TYPE_CONTENT), e.extraLong) << Utf8(e.text);
+            EXPECT_EQ(long(e.text == Guid(PING) ? JOB_TYPE_PING : JOB_TYPE_CONTENT), e.extraLong)
+                << Utf8(e.text);
         }
         // Every job: started, then reported.
         for (int id = 0; id < ITEM_COUNT; ++id)
@@ -536,8 +553,8 @@ TEST_F(EngineEndToEndTest, ThreeBatchesOfEveryKindOfCheck)
                 EXPECT_EQ("HEAD", request.method);
             }
         }
-        EXPECT_EQ((std::set<std::string>{"/binary", "/date", "/error", "/jsonpath", "/new", "/old", "/pointer",
-                                         "/regex", "/size", "/tags", "/xpath"}),
+        EXPECT_EQ((std::set<std::string>{"/binary", "/date", "/error", "/jsonpath", "/new", "/old",
+                                         "/pointer", "/regex", "/size", "/tags", "/xpath"}),
                   paths);
 
         // Only the state change of the broken server ran a command; no sound.
@@ -555,9 +572,9 @@ TEST_F(EngineEndToEndTest, ThreeBatchesOfEveryKindOfCheck)
     {
         SCOPED_TRACE("second batch");
         std::map<int, std::vector<int>> expected = {
-            {HEADER_DATE, {5}}, {HEADER_SIZE, {5}}, {TAGS, {1}},         {REGEX, {5}},
-            {XPATH, {5}},       {JSON_POINTER, {1}}, {JSON_PATH, {5}},   {BINARY, {5}},
-            {SERVER_ERROR, {1}}, {REFUSED, {0}},    {REDIRECT, {1}},     {PING, {canPing ? 101 : 100}}};
+            {HEADER_DATE, {5}},  {HEADER_SIZE, {5}},  {TAGS, {1}},      {REGEX, {5}},
+            {XPATH, {5}},        {JSON_POINTER, {1}}, {JSON_PATH, {5}}, {BINARY, {5}},
+            {SERVER_ERROR, {1}}, {REFUSED, {0}},      {REDIRECT, {1}},  {PING, {canPing ? 101 : 100}}};
         EXPECT_EQ(expected, Reports());
         EXPECT_EQ("Jobs completed: 12 items, 6 updated, 1 broken.", BatchSummary());
 
@@ -589,17 +606,20 @@ TEST_F(EngineEndToEndTest, ThreeBatchesOfEveryKindOfCheck)
         // Each change left a dated copy named after its checksum.
         wxArrayString logs;
         wxDir::GetAllFiles(AppConfigManager::Instance()->GetTempDir(), &logs,
-                           Guid(BINARY) + wxString::Format(".*.%lu.log", (unsigned long)Listed(BINARY).checksum),
+                           Guid(BINARY) +
+                               wxString::Format(".*.%lu.log", (unsigned long)Listed(BINARY).checksum),
                            wxDIR_FILES);
         EXPECT_EQ(1u, logs.size());
 
         // The commands on update: once for every item that this check
         // changed, with the item's values of the moment; the broken server
         // once more for its change of state.
-        std::vector<wxArrayString> started(m_launcher.started.begin() + runsAfterFirst, m_launcher.started.end());
+        std::vector<wxArrayString> started(m_launcher.started.begin() + runsAfterFirst,
+                                           m_launcher.started.end());
         std::multiset<wxString> startedFor;
         for (const wxArrayString& argv : started)
-            startedFor.insert(argv.size() > 2 ? argv[2] : wxString()); // the GUID, or the own tool's description
+            startedFor.insert(argv.size() > 2 ? argv[2]
+                                              : wxString()); // the GUID, or the own tool's description
         std::multiset<wxString> expectedFor;
         for (int id : {HEADER_DATE, HEADER_SIZE, XPATH, JSON_PATH, BINARY, SERVER_ERROR})
             expectedFor.insert(Guid(id));
@@ -607,8 +627,8 @@ TEST_F(EngineEndToEndTest, ThreeBatchesOfEveryKindOfCheck)
         EXPECT_EQ(expectedFor, startedFor);
 
         // The recorder saw the same arguments.
-        ASSERT_TRUE(PumpUntil([&] { return RecordedRuns(m_runs).size() == 7 && RecordedRuns(m_ownRuns).size() == 1; },
-                              10000));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return RecordedRuns(m_runs).size() == 7 && RecordedRuns(m_ownRuns).size() == 1; }, 10000));
         for (const auto& args : RecordedRuns(m_runs))
         {
             ASSERT_EQ(6u, args.size());
@@ -689,7 +709,8 @@ TEST_F(EngineEndToEndTest, ThreeBatchesOfEveryKindOfCheck)
         }
     }
     EXPECT_NE(std::string::npos, contentLog.find(">Server error</A>"));
-    EXPECT_NE(std::string::npos, contentLog.find("<TD>" + Utf8(ResultToText(CHECK_RESULT_OK_BINARY)) + "</TD>"));
+    EXPECT_NE(std::string::npos,
+              contentLog.find("<TD>" + Utf8(ResultToText(CHECK_RESULT_OK_BINARY)) + "</TD>"));
     const std::string pingLog = ReadFileBytes(Dir().File("ping.html"));
     EXPECT_EQ(3u, CountOf(pingLog, "<TD>" + Utf8(PingResultToText(canPing ? 1 : 0)) + "</TD>"));
     EXPECT_EQ(0u, m_host->RefusedHtmlLogs());

@@ -120,13 +120,13 @@ void EngineHost::OnJobsDone()
     if (settings->GetHTMLContentLogEnabled() && !StateLogger::Instance()->RequestHtmlLog(HTML_LOG_CONTENT))
     {
         ++m_refusedHtmlLogs;
-        LogManager::Instance()->AddLog("There was an error writing the HTML content log file.", LOG_LEVEL_DEFAULT,
-                                       LOG_MSG_TYPE_NONE);
+        LogManager::Instance()->AddLog("There was an error writing the HTML content log file.",
+                                       LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     }
     if (settings->GetHTMLPingLogEnabled() && !StateLogger::Instance()->RequestHtmlLog(HTML_LOG_PING))
     {
         ++m_refusedHtmlLogs;
-        LogManager::Instance()->AddLog("There was an error writing the HTML ping log file.", LOG_LEVEL_DEFAULT,
-                                       LOG_MSG_TYPE_NONE);
+        LogManager::Instance()->AddLog("There was an error writing the HTML ping log file.",
+                                       LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     }
 }

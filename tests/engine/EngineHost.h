@@ -69,4 +69,3 @@ private:
     bool m_loaded = false;
     bool m_historyOn = false;
 };
-

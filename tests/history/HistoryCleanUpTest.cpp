@@ -33,7 +33,8 @@ const wxDateTime kNoon(31, wxDateTime::Jan, 2024, 12, 0, 0);
 // Ends the date-and-time dialog with the button after setting its pickers.
 ModalDialogDriver::Action Choose(const wxDateTime& day, int hour, int minute, int second, int button)
 {
-    return [=](wxDialog& shown) {
+    return [=](wxDialog& shown)
+    {
         auto* dialog = dynamic_cast<DateTimeSelectDlg*>(&shown);
         ASSERT_NE(nullptr, dialog) << shown.GetTitle();
         dialog->GetDatePicker()->SetValue(day);
@@ -74,8 +75,8 @@ protected:
     void FillHistory()
     {
         ASSERT_TRUE(OpenOrInitialise(Db())) << Db().GetLastError();
-        for (const char* time : {"2024-01-31 11:59:59", "2024-01-31 12:00:00", "2024-01-31 12:00:01", "",
-                                 "1899-12-31 23:59:59"})
+        for (const char* time :
+             {"2024-01-31 11:59:59", "2024-01-31 12:00:00", "2024-01-31 12:00:01", "", "1899-12-31 23:59:59"})
         {
             ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kGuidA, time, "text")));
             ASSERT_TRUE(Db().AddPingEntry(MakePingEntry(kGuidB, time, 1, 100, "::1")));
@@ -83,13 +84,20 @@ protected:
         ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kGuidB, "2023-06-01 00:00:00", "only old")));
     }
 
-    std::vector<std::string> StatsTimes() { return QueryFile(DbPath(), "select timestamp from zvn_stats order by 1"); }
-    std::vector<std::string> PingTimes() { return QueryFile(DbPath(), "select timestamp from zvn_ping order by 1"); }
+    std::vector<std::string> StatsTimes()
+    {
+        return QueryFile(DbPath(), "select timestamp from zvn_stats order by 1");
+    }
+    std::vector<std::string> PingTimes()
+    {
+        return QueryFile(DbPath(), "select timestamp from zvn_ping order by 1");
+    }
 
     // A moment source that records whether it was asked.
     CleanUpMomentSource Answer(bool confirmed, const wxDateTime& moment)
     {
-        return [this, confirmed, moment](wxWindow*, wxDateTime& until) {
+        return [this, confirmed, moment](wxWindow*, wxDateTime& until)
+        {
             ++asked;
             until = moment;
             return confirmed;
@@ -102,8 +110,8 @@ protected:
     int asked = 0;
 };
 
-const std::vector<std::string> kAllTimes = {"", "1899-12-31 23:59:59", "2024-01-31 11:59:59", "2024-01-31 12:00:00",
-                                            "2024-01-31 12:00:01"};
+const std::vector<std::string> kAllTimes = {"", "1899-12-31 23:59:59", "2024-01-31 11:59:59",
+                                            "2024-01-31 12:00:00", "2024-01-31 12:00:01"};
 const std::vector<std::string> kKeptTimes = {"", "1899-12-31 23:59:59", "2024-01-31 12:00:01"};
 } // namespace
 

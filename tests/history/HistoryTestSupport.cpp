@@ -59,7 +59,8 @@ StateEntry MakeContentEntry(const wxString& guid, const wxString& timestamp, con
     return entry;
 }
 
-StateEntry MakePingEntry(const wxString& guid, const wxString& timestamp, int result, unsigned resp, const wxString& ip)
+StateEntry MakePingEntry(const wxString& guid, const wxString& timestamp, int result, unsigned resp,
+                         const wxString& ip)
 {
     StateEntry entry;
     entry.guid = guid;
@@ -118,7 +119,8 @@ std::string QueryFileValue(const wxString& path, const char* sql)
 bool ExecFile(const wxString& path, const char* sql)
 {
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.utf8_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_open_v2(path.utf8_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+              SQLITE_OK;
     ok = ok && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;

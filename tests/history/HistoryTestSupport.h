@@ -29,7 +29,8 @@ protected:
 
 // A content entry with every stored field set.
 StateEntry MakeContentEntry(const wxString& guid, const wxString& timestamp, const wxString& content);
-StateEntry MakePingEntry(const wxString& guid, const wxString& timestamp, int result, unsigned resp, const wxString& ip);
+StateEntry MakePingEntry(const wxString& guid, const wxString& timestamp, int result, unsigned resp,
+                         const wxString& ip);
 
 // Root ignores file modes. For the span of a check of file permissions this
 // thread acts on files as an ordinary user (the file-system user id is per

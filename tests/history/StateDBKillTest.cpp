@@ -10,7 +10,6 @@
 #include "ChildProcess.h"
 #include "HistoryTestSupport.h"
 
-
 class StateDBKillTest : public HistoryTest
 {
 };
@@ -46,7 +45,8 @@ TEST_F(StateDBKillTest, KilledWriterLeavesASoundFile)
             continue;
         }
         ASSERT_EQ("ok", QueryFileValue(DbPath(), "pragma integrity_check"));
-        const std::string tables = QueryFileValue(DbPath(), "select count(*) from sqlite_master where type = 'table'");
+        const std::string tables =
+            QueryFileValue(DbPath(), "select count(*) from sqlite_master where type = 'table'");
         // The tables are created all at once or not at all.
         ASSERT_TRUE(tables == "0" || tables == "4") << tables;
         if (tables == "0")
@@ -62,7 +62,8 @@ TEST_F(StateDBKillTest, KilledWriterLeavesASoundFile)
         ASSERT_LE(stored, reported + attempt + 1);
         reported = stored;
         // No record is torn.
-        ASSERT_EQ("0", QueryFileValue(DbPath(), "select count(*) from zvn_stats where length(content) < 20000"));
+        ASSERT_EQ("0",
+                  QueryFileValue(DbPath(), "select count(*) from zvn_stats where length(content) < 20000"));
     }
     EXPECT_GT(reported, 0);
 }

@@ -39,19 +39,25 @@ TEST_F(StateDBTest, NewFileIsCreatedWithTheCurrentSchema)
     // Other programs read this file: the tables are exactly those of version 4.
     const std::vector<std::string> expected = {
         "table|zvn_items|CREATE TABLE zvn_items   (guid TEXT PRIMARY KEY, address TEXT, description TEXT)",
-        "table|zvn_ping|CREATE TABLE zvn_ping    (guid TEXT, timestamp TEXT, ping_result INTEGER, ping_resp INTEGER, "
+        "table|zvn_ping|CREATE TABLE zvn_ping    (guid TEXT, timestamp TEXT, ping_result INTEGER, ping_resp "
+        "INTEGER, "
         "ping_ip TEXT)",
-        "table|zvn_stats|CREATE TABLE zvn_stats   (guid TEXT, timestamp TEXT, result INTEGER, checksum INTEGER, size "
+        "table|zvn_stats|CREATE TABLE zvn_stats   (guid TEXT, timestamp TEXT, result INTEGER, checksum "
+        "INTEGER, size "
         "INTEGER, content TEXT)",
         "table|zvn_version|CREATE TABLE zvn_version (version  INTEGER)",
-        "trigger|delete_related|CREATE TRIGGER delete_related after delete on zvn_items\nbegin\n  delete from "
+        "trigger|delete_related|CREATE TRIGGER delete_related after delete on zvn_items\nbegin\n  delete "
+        "from "
         "zvn_stats where guid = old.guid;\n  delete from zvn_ping  where guid = old.guid;\nend",
     };
-    EXPECT_EQ(expected, QueryFile(DbPath(), "select type,name,sql from sqlite_master where type in ('table','trigger') "
-                                            "order by type,name"));
+    EXPECT_EQ(expected,
+              QueryFile(DbPath(), "select type,name,sql from sqlite_master where type in ('table','trigger') "
+                                  "order by type,name"));
     // Reading an item's history uses an index; a crash cannot corrupt the file.
-    EXPECT_EQ((std::vector<std::string>{"zvn_ping_guid_timestamp", "zvn_stats_guid_timestamp"}),
-              QueryFile(DbPath(), "select name from sqlite_master where type='index' and name like 'zvn%' order by name"));
+    EXPECT_EQ(
+        (std::vector<std::string>{"zvn_ping_guid_timestamp", "zvn_stats_guid_timestamp"}),
+        QueryFile(DbPath(),
+                  "select name from sqlite_master where type='index' and name like 'zvn%' order by name"));
     EXPECT_EQ("wal", QueryFileValue(DbPath(), "pragma journal_mode"));
 
     // The next start finds a valid file at once.
@@ -77,13 +83,15 @@ TEST_F(StateDBTest, FilesThatCannotBeMadeCurrentStayUnavailable)
          "create table zvn_version (version INTEGER); insert into zvn_version values (5);"
          "create table zvn_items (guid TEXT PRIMARY KEY, address TEXT, description TEXT);"
          "create table zvn_stats (guid TEXT); create table zvn_ping (guid TEXT);",
-         "Error initialising tables of the state database: 1: ", 5, "zvn_items,zvn_ping,zvn_stats,zvn_version"},
+         "Error initialising tables of the state database: 1: ", 5,
+         "zvn_items,zvn_ping,zvn_stats,zvn_version"},
         // Without a version row every table check fails.
         {"empty version table",
          "create table zvn_version (version INTEGER);"
          "create table zvn_items (guid TEXT PRIMARY KEY, address TEXT, description TEXT);"
          "create table zvn_stats (guid TEXT); create table zvn_ping (guid TEXT);",
-         "Error initialising tables of the state database: 1: ", 0, "zvn_items,zvn_ping,zvn_stats,zvn_version"},
+         "Error initialising tables of the state database: 1: ", 0,
+         "zvn_items,zvn_ping,zvn_stats,zvn_version"},
         // The tables are created all at once or not at all: a foreign table of
         // the same name stops the creation without leaving the others behind.
         {"foreign stats table", "create table zvn_stats (x INTEGER);",
@@ -111,8 +119,9 @@ TEST_F(StateDBTest, FilesThatCannotBeMadeCurrentStayUnavailable)
         EXPECT_TRUE(Db().GetLastError().StartsWith(c.lastError)) << Db().GetLastError();
         EXPECT_FALSE(Db().IsAvailable());
         EXPECT_EQ(c.version, Db().GetVersion());
-        EXPECT_EQ(c.tablesAfter, QueryFileValue(DbPath(), "select group_concat(name) from (select name from sqlite_master "
-                                                          "where type = 'table' order by name)"));
+        EXPECT_EQ(c.tablesAfter,
+                  QueryFileValue(DbPath(), "select group_concat(name) from (select name from sqlite_master "
+                                           "where type = 'table' order by name)"));
         Db().Close();
     }
 }
@@ -182,7 +191,8 @@ TEST_F(StateDBTest, EveryOperationFailsWhileNotAvailable)
 TEST_F(StateDBTest, ContentEntriesRoundTrip)
 {
     CreateDatabase();
-    StateEntry first = MakeContentEntry(kGuidA, "2024-01-02 08:00:00", "it's \"quoted\" ☃ '); drop table zvn_items; --");
+    StateEntry first =
+        MakeContentEntry(kGuidA, "2024-01-02 08:00:00", "it's \"quoted\" ☃ '); drop table zvn_items; --");
     first.description = "O'Brien's page";
     first.checksum = 4294967295u;
     first.size = 4294967294u;
@@ -233,7 +243,8 @@ TEST_F(StateDBTest, ContentEntriesRoundTrip)
     wxArrayString guids;
     guids.Add("first");
     ASSERT_TRUE(Db().GetGuids(guids));
-    EXPECT_EQ((std::vector<wxString>{"first", kGuidA, kGuidB}), std::vector<wxString>(guids.begin(), guids.end()));
+    EXPECT_EQ((std::vector<wxString>{"first", kGuidA, kGuidB}),
+              std::vector<wxString>(guids.begin(), guids.end()));
 }
 
 TEST_F(StateDBTest, PingEntriesRoundTrip)
@@ -295,9 +306,12 @@ TEST_F(StateDBTest, DeleteEntriesUntilIncludesTheGivenSecond)
     EXPECT_FALSE(Db().DeleteEntriesUntil(wxDateTime()));
     EXPECT_EQ("3", QueryFileValue(DbPath(), "select count(*) from zvn_stats"));
 
-    ASSERT_TRUE(Db().DeleteEntriesUntil(wxDateTime(31, wxDateTime::Jan, 2024, 12, 0, 0))) << Db().GetLastError();
-    EXPECT_EQ(std::vector<std::string>{"2024-01-31 12:00:01"}, QueryFile(DbPath(), "select timestamp from zvn_stats"));
-    EXPECT_EQ(std::vector<std::string>{"2024-01-31 12:00:01"}, QueryFile(DbPath(), "select timestamp from zvn_ping"));
+    ASSERT_TRUE(Db().DeleteEntriesUntil(wxDateTime(31, wxDateTime::Jan, 2024, 12, 0, 0)))
+        << Db().GetLastError();
+    EXPECT_EQ(std::vector<std::string>{"2024-01-31 12:00:01"},
+              QueryFile(DbPath(), "select timestamp from zvn_stats"));
+    EXPECT_EQ(std::vector<std::string>{"2024-01-31 12:00:01"},
+              QueryFile(DbPath(), "select timestamp from zvn_ping"));
     EXPECT_EQ("2", QueryFileValue(DbPath(), "select count(*) from zvn_items"));
     wxString text;
     EXPECT_TRUE(Db().GetStatistics(text, true));
@@ -311,8 +325,10 @@ TEST_F(StateDBTest, DeleteItemTakesItsHistoryWithIt)
     ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kGuidB, "2024-01-01 00:00:00", "b")));
     ASSERT_TRUE(Db().DeleteItem(kGuidA));
     EXPECT_TRUE(Db().DeleteItem("{no such item}"));
-    EXPECT_EQ(std::vector<std::string>{std::string(kGuidB.utf8_str())}, QueryFile(DbPath(), "select guid from zvn_items"));
-    EXPECT_EQ(std::vector<std::string>{std::string(kGuidB.utf8_str())}, QueryFile(DbPath(), "select guid from zvn_stats"));
+    EXPECT_EQ(std::vector<std::string>{std::string(kGuidB.utf8_str())},
+              QueryFile(DbPath(), "select guid from zvn_items"));
+    EXPECT_EQ(std::vector<std::string>{std::string(kGuidB.utf8_str())},
+              QueryFile(DbPath(), "select guid from zvn_stats"));
     EXPECT_EQ("0", QueryFileValue(DbPath(), "select count(*) from zvn_ping"));
     wxString text;
     ASSERT_TRUE(Db().GetStatistics(text, false));

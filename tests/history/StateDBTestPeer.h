@@ -22,11 +22,13 @@ public:
     static bool OtherThreadCanEnter()
     {
         bool entered = false;
-        std::thread other([&] {
-            entered = StateDB::Mutex().try_lock();
-            if (entered)
-                StateDB::Mutex().unlock();
-        });
+        std::thread other(
+            [&]
+            {
+                entered = StateDB::Mutex().try_lock();
+                if (entered)
+                    StateDB::Mutex().unlock();
+            });
         other.join();
         return entered;
     }

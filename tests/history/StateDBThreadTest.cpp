@@ -27,10 +27,12 @@ TEST_F(StateDBThreadTest, LockKeepsOtherThreadsOut)
 
     // An operation keeps them out while it runs.
     bool insideOpen = false, enteredDuringOpen = true;
-    StateDBTestPeer::SetAfterOpen(Db(), [&](wxSQLite3Database&) {
-        insideOpen = true;
-        enteredDuringOpen = StateDBTestPeer::OtherThreadCanEnter();
-    });
+    StateDBTestPeer::SetAfterOpen(Db(),
+                                  [&](wxSQLite3Database&)
+                                  {
+                                      insideOpen = true;
+                                      enteredDuringOpen = StateDBTestPeer::OtherThreadCanEnter();
+                                  });
     Db().Open(DbPath(), true);
     EXPECT_TRUE(insideOpen);
     EXPECT_FALSE(enteredDuringOpen);
@@ -44,15 +46,17 @@ TEST_F(StateDBThreadTest, EachThreadReadsTheErrorOfItsOwnCall)
     std::atomic<int> wrong{0};
     // The database is in its failed state before the other thread first looks.
     EXPECT_FALSE(StateDB::Lock()->Open("", true));
-    std::thread worker([&] {
-        for (int i = 0; i < 3000; ++i)
+    std::thread worker(
+        [&]
         {
-            StateDB::Lock db;
-            wxArrayString guids;
-            if (db->GetGuids(guids) || db->GetLastError() != readError)
-                ++wrong;
-        }
-    });
+            for (int i = 0; i < 3000; ++i)
+            {
+                StateDB::Lock db;
+                wxArrayString guids;
+                if (db->GetGuids(guids) || db->GetLastError() != readError)
+                    ++wrong;
+            }
+        });
     for (int i = 0; i < 3000; ++i)
     {
         StateDB::Lock db;
@@ -69,20 +73,23 @@ TEST_F(StateDBThreadTest, WritesAndReadsFromTwoThreads)
     const wxString guid = "{AAAAAAAA-0000-0000-0000-000000000001}";
     std::atomic<bool> done{false};
     std::atomic<int> failures{0};
-    std::thread reader([&] {
-        while (!done)
+    std::thread reader(
+        [&]
         {
-            StateDB::Lock db;
-            StateEntryList entries;
-            wxString address, description;
-            if (!db->GetContentEntries(guid, entries) || !db->GetItemInfo(guid, address, description))
-                ++failures;
-        }
-    });
+            while (!done)
+            {
+                StateDB::Lock db;
+                StateEntryList entries;
+                wxString address, description;
+                if (!db->GetContentEntries(guid, entries) || !db->GetItemInfo(guid, address, description))
+                    ++failures;
+            }
+        });
     {
         StateDB::Batch batch(Db());
         for (int i = 0; i < 300; ++i)
-            if (!Db().AddContentEntry(MakeContentEntry(guid, wxString::Format("2024-01-01 00:%02d:%02d", i / 60, i % 60), "x")))
+            if (!Db().AddContentEntry(
+                    MakeContentEntry(guid, wxString::Format("2024-01-01 00:%02d:%02d", i / 60, i % 60), "x")))
                 ++failures;
         EXPECT_TRUE(batch.Commit());
     }
@@ -99,22 +106,25 @@ TEST_F(StateDBThreadTest, DeletionWaitsForTheOtherThread)
     std::atomic<int> reads{0};
     std::atomic<bool> sawNone{false};
     std::atomic<int> failures{0};
-    std::thread worker([&] {
-        for (;;)
+    std::thread worker(
+        [&]
         {
-            StateDB::Lock lock;
-            StateDB* db = lock.Existing();
-            if (db == nullptr)
+            for (;;)
             {
-                sawNone = true;
-                return;
+                StateDB::Lock lock;
+                StateDB* db = lock.Existing();
+                if (db == nullptr)
+                {
+                    sawNone = true;
+                    return;
+                }
+                StateEntryList entries;
+                if (!db->GetContentEntries("{g}", entries) || entries.size() != 1 ||
+                    entries[0].content.length() != 10000)
+                    ++failures;
+                ++reads;
             }
-            StateEntryList entries;
-            if (!db->GetContentEntries("{g}", entries) || entries.size() != 1 || entries[0].content.length() != 10000)
-                ++failures;
-            ++reads;
-        }
-    });
+        });
     while (reads < 50)
         std::this_thread::yield();
     delete StateDB::Instance();

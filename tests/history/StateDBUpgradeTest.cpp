@@ -174,7 +174,8 @@ TEST_F(StateDBUpgradeTest, FailedUpgradeStepLeavesTheVersionBeforeIt)
         EXPECT_EQ("3", QueryFileValue(DbPath(), "select count(*) from zvn_stats"));
         if (c.versionAfter == 1)
         {
-            EXPECT_EQ(pingTables, QueryFile(DbPath(), "select name from sqlite_master where name = 'zvn_ping'"));
+            EXPECT_EQ(pingTables,
+                      QueryFile(DbPath(), "select name from sqlite_master where name = 'zvn_ping'"));
         }
 
         // Nothing half done: a second attempt fails the same way, not on a
@@ -225,7 +226,8 @@ TEST_F(StateDBUpgradeTest, ReadOnlyFileKeepsItsHistory)
         ASSERT_TRUE(Db().Open(DbPath(), true)) << Db().GetLastError();
         StateDB::Lock lock;
         EXPECT_FALSE(Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-02 00:00:00", "lost")));
-        EXPECT_TRUE(Db().GetLastError().StartsWith("Error updating item in the item table: 8: ")) << Db().GetLastError();
+        EXPECT_TRUE(Db().GetLastError().StartsWith("Error updating item in the item table: 8: "))
+            << Db().GetLastError();
         EXPECT_TRUE(Db().GetLastError().Contains("readonly")) << Db().GetLastError();
         StateEntryList entries;
         ASSERT_TRUE(Db().GetContentEntries(kGuidA, entries));
@@ -236,7 +238,8 @@ TEST_F(StateDBUpgradeTest, ReadOnlyFileKeepsItsHistory)
         // An older file cannot be upgraded and stays as it is.
         EXPECT_FALSE(Db().Open(older, true));
         EXPECT_FALSE(Db().Initialise(older));
-        EXPECT_TRUE(Db().GetLastError().StartsWith("Error updating tables of the state database from V3 to V4: 8: "))
+        EXPECT_TRUE(
+            Db().GetLastError().StartsWith("Error updating tables of the state database from V3 to V4: 8: "))
             << Db().GetLastError();
         Db().Close();
     }
@@ -255,7 +258,8 @@ TEST_F(StateDBUpgradeTest, LockedFileFailsWithoutWaitingLongAndLosesNothing)
         ForeignConnection other(DbPath(), "begin exclusive; insert into zvn_items values ('{x}', 'a', 'd');");
         ASSERT_TRUE(other.Ok());
         EXPECT_FALSE(Db().Open(DbPath(), true));
-        EXPECT_TRUE(Db().GetLastError().StartsWith("Error opening the state database '" + DbPath() + "': 5: "))
+        EXPECT_TRUE(
+            Db().GetLastError().StartsWith("Error opening the state database '" + DbPath() + "': 5: "))
             << Db().GetLastError();
         EXPECT_TRUE(Db().GetLastError().Contains("locked")) << Db().GetLastError();
         EXPECT_FALSE(Db().Initialise(DbPath()));
@@ -327,10 +331,11 @@ TEST_F(StateDBUpgradeTest, FullDiskFailsTheRecordAndKeepsTheHistory)
 TEST_F(StateDBUpgradeTest, FullDiskDuringUpgradeLeavesTheOldVersion)
 {
     CopyFixture("v1.db");
-    StateDBTestPeer::SetAfterOpen(Db(),
-                                  [](wxSQLite3Database& c) { c.ExecuteUpdate("PRAGMA max_page_count = 1;"); });
+    StateDBTestPeer::SetAfterOpen(Db(), [](wxSQLite3Database& c)
+                                  { c.ExecuteUpdate("PRAGMA max_page_count = 1;"); });
     EXPECT_FALSE(Db().Initialise(DbPath()));
-    EXPECT_TRUE(Db().GetLastError().StartsWith("Error updating tables of the state database from V1 to V2: 13: "))
+    EXPECT_TRUE(
+        Db().GetLastError().StartsWith("Error updating tables of the state database from V1 to V2: 13: "))
         << Db().GetLastError();
     Db().Close();
     EXPECT_EQ("1", QueryFileValue(DbPath(), "select version from zvn_version"));

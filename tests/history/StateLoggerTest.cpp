@@ -165,11 +165,14 @@ TEST_F(StateLoggerTest, FinishedChecksAreRecordedWithTheirOwnFields)
     logger->AddEntry(3, Item()); // no such job: nothing
     EXPECT_EQ(std::vector<std::string>{"{5E6F7081-0000-4000-8000-000000000001}|http://127.0.0.1/it's|Desc"},
               QueryFile(DbPath(), "select guid,address,description from zvn_items"));
-    EXPECT_EQ(std::vector<std::string>{"{5E6F7081-0000-4000-8000-000000000001}|2024-01-31 12:00:05|0|4294967295|42|"
-                                       "content"},
-              QueryFile(DbPath(), "select guid,timestamp,result,checksum,size,content from zvn_stats"));
-    EXPECT_EQ(std::vector<std::string>{"{5E6F7081-0000-4000-8000-000000000001}|2024-01-31 12:00:05|1|1500|127.0.0.1"},
-              QueryFile(DbPath(), "select guid,timestamp,ping_result,ping_resp,ping_ip from zvn_ping"));
+    EXPECT_EQ(
+        std::vector<std::string>{"{5E6F7081-0000-4000-8000-000000000001}|2024-01-31 12:00:05|0|4294967295|42|"
+                                 "content"},
+        QueryFile(DbPath(), "select guid,timestamp,result,checksum,size,content from zvn_stats"));
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "{5E6F7081-0000-4000-8000-000000000001}|2024-01-31 12:00:05|1|1500|127.0.0.1"},
+        QueryFile(DbPath(), "select guid,timestamp,ping_result,ping_resp,ping_ip from zvn_ping"));
     // Each kind keeps the other kind's fields at their defaults.
     StateEntryList content, pings;
     ASSERT_TRUE(Db().GetContentEntries(kGuid, content));
@@ -264,8 +267,8 @@ TEST_F(StateLoggerTest, PendingLogsAreWrittenInTurns)
     ASSERT_TRUE(WaitForReports(5));
     EXPECT_EQ((std::vector<std::string>{"content", "ping", "content", "ping", "content"}), Reports());
     // The headings carry the logger's clock.
-    EXPECT_NE(std::string::npos,
-              ReadFileBytes(Dir().File("ping.html")).find("<H1>Zelvanor ping check status log: 2025-04-01 13:00:00</H1>"));
+    EXPECT_NE(std::string::npos, ReadFileBytes(Dir().File("ping.html"))
+                                     .find("<H1>Zelvanor ping check status log: 2025-04-01 13:00:00</H1>"));
 }
 
 TEST_F(StateLoggerTest, ReportsAreLoggedWithTheirTimesAndWarnings)
@@ -285,24 +288,35 @@ TEST_F(StateLoggerTest, ReportsAreLoggedWithTheirTimesAndWarnings)
         // The first read of an absent key warns above 2000 ms.
         {"no warning setting",
          -2,
-         {{HTML_LOG_CONTENT_WRITTEN, 2500,
+         {{HTML_LOG_CONTENT_WRITTEN,
+           2500,
            {{"Time taken to write content log: 2500ms", LOG_LEVEL_YELLOW},
             {"Writing log files took 2500ms. Consider a clean-up!", LOG_LEVEL_RED}}}}},
         {"2 s",
          2000,
-         {{HTML_LOG_CONTENT_WRITTEN, 2500,
+         {{HTML_LOG_CONTENT_WRITTEN,
+           2500,
            {{"Time taken to write content log: 2500ms", LOG_LEVEL_YELLOW},
             {"Writing log files took 2500ms. Consider a clean-up!", LOG_LEVEL_RED}}},
           // A failure adds no line of its own; the sum still counts the earlier times.
-          {HTML_LOG_PING_FAILED, 9999, {{"Writing log files took 2500ms. Consider a clean-up!", LOG_LEVEL_RED}}},
-          {HTML_LOG_PING_WRITTEN, 100,
+          {HTML_LOG_PING_FAILED,
+           9999,
+           {{"Writing log files took 2500ms. Consider a clean-up!", LOG_LEVEL_RED}}},
+          {HTML_LOG_PING_WRITTEN,
+           100,
            {{"Time taken to write ping log: 100ms", LOG_LEVEL_DEFAULT},
             {"Writing log files took 2600ms. Consider a clean-up!", LOG_LEVEL_RED}}}}},
-        {"warning off (-1)", -1, {{HTML_LOG_CONTENT_WRITTEN, 2500, {{"Time taken to write content log: 2500ms", 0}}}}},
-        {"warning off (0)", 0, {{HTML_LOG_CONTENT_WRITTEN, 2500, {{"Time taken to write content log: 2500ms", 0}}}}},
-        {"10 s", 10000,
+        {"warning off (-1)",
+         -1,
+         {{HTML_LOG_CONTENT_WRITTEN, 2500, {{"Time taken to write content log: 2500ms", 0}}}}},
+        {"warning off (0)",
+         0,
+         {{HTML_LOG_CONTENT_WRITTEN, 2500, {{"Time taken to write content log: 2500ms", 0}}}}},
+        {"10 s",
+         10000,
          {{HTML_LOG_CONTENT_WRITTEN, 6000, {{"Time taken to write content log: 6000ms", 0}}},
-          {HTML_LOG_PING_WRITTEN, 5000,
+          {HTML_LOG_PING_WRITTEN,
+           5000,
            {{"Time taken to write ping log: 5000ms", 0},
             {"Writing log files took 11000ms. Consider a clean-up!", LOG_LEVEL_RED}}}}},
     };
@@ -359,8 +373,9 @@ TEST_F(StateLoggerTest, DestructionWaitsForTheWriterAndDropsItsReports)
         StateDB::Batch batch(Db());
         for (int item = 0; item < 200; ++item)
             for (int check = 0; check < 20; ++check)
-                Db().AddContentEntry(MakeContentEntry(wxString::Format("{%08d-0000-4000-8000-000000000000}", item),
-                                                      wxString::Format("2024-01-01 00:%02d:00", check), "text"));
+                Db().AddContentEntry(
+                    MakeContentEntry(wxString::Format("{%08d-0000-4000-8000-000000000000}", item),
+                                     wxString::Format("2024-01-01 00:%02d:00", check), "text"));
         ASSERT_TRUE(batch.Commit());
     }
     for (int round = 0; round < 3; ++round)

@@ -37,7 +37,8 @@ TEST_F(ItemListKillTest, KilledWriterLeavesAFileThatLoads)
     for (int attempt = 0; attempt < 5; ++attempt)
     {
         ChildProcess writer;
-        ASSERT_TRUE(writer.Start(ZVN_ITEMS_WRITER, {std::string(folder.utf8_str()), std::string(file.utf8_str())}));
+        ASSERT_TRUE(
+            writer.Start(ZVN_ITEMS_WRITER, {std::string(folder.utf8_str()), std::string(file.utf8_str())}));
         ASSERT_EQ(1, writer.ReadLines(1));
         const long long whole = SizeOf(file);
         ASSERT_GT(whole, 1000000);

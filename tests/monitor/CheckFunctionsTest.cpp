@@ -64,9 +64,10 @@ TEST_F(CheckFunctionsTest, HeaderDate)
     const Case cases[] = {
         {"no header date in the response", d1, "", CHECK_OUTCOME_FAILED, CHECK_RESULT_NO_HEADER_DATE,
          "Empty header date ('last-modified' property): Item 1", LOG_LEVEL_RED},
-        {"first check: nothing to compare with", "", d1, CHECK_OUTCOME_UNCHANGED, CHECK_RESULT_OK, "[Unchanged]: Item 1",
+        {"first check: nothing to compare with", "", d1, CHECK_OUTCOME_UNCHANGED, CHECK_RESULT_OK,
+         "[Unchanged]: Item 1", LOG_LEVEL_DEFAULT},
+        {"unchanged", d1, d1, CHECK_OUTCOME_UNCHANGED, CHECK_RESULT_OK, "[Unchanged]: Item 1",
          LOG_LEVEL_DEFAULT},
-        {"unchanged", d1, d1, CHECK_OUTCOME_UNCHANGED, CHECK_RESULT_OK, "[Unchanged]: Item 1", LOG_LEVEL_DEFAULT},
         {"changed", d1, d2, CHECK_OUTCOME_UPDATED, CHECK_RESULT_OK, "<Updated>: Item 1", LOG_LEVEL_GREEN},
         {"compared with case", "mon, 01 jan 2024 08:00:00 gmt", d1, CHECK_OUTCOME_UPDATED, CHECK_RESULT_OK,
          "<Updated>: Item 1", LOG_LEVEL_GREEN},
@@ -82,8 +83,8 @@ TEST_F(CheckFunctionsTest, HeaderDate)
         EXPECT_EQ(c.seen, record.header_date) << c.quirk;
         EXPECT_EQ(c.stored, item.header_date) << c.quirk << ": the item is only read";
         EXPECT_TRUE(Log().Contains(c.line, c.level)) << c.quirk;
-        EXPECT_TRUE(Log().Contains("Monitoring header date ('last-modified' property) of Item 1 (GUID='" + Guid(1) +
-                                   "', http://host1.example/page).",
+        EXPECT_TRUE(Log().Contains("Monitoring header date ('last-modified' property) of Item 1 (GUID='" +
+                                       Guid(1) + "', http://host1.example/page).",
                                    LOG_LEVEL_DEFAULT))
             << c.quirk;
         if (c.outcome == CHECK_OUTCOME_FAILED)
@@ -115,27 +116,77 @@ TEST_F(CheckFunctionsTest, HeaderSize)
         std::vector<Expected> events;
     };
     const Case cases[] = {
-        {"no header size in the response", "1000", "", CHECK_OUTCOME_FAILED, CHECK_RESULT_NO_HEADER_SIZE,
+        {"no header size in the response",
+         "1000",
+         "",
+         CHECK_OUTCOME_FAILED,
+         CHECK_RESULT_NO_HEADER_SIZE,
          {{zvnEVT_EMPTY_HEADER_SIZE, 0, 0}}},
-        {"first check", "", "1000", CHECK_OUTCOME_UNCHANGED, CHECK_RESULT_OK, {{zvnEVT_CONTENT_SIZE, 0, 1000}}},
-        {"unchanged", "1000", "1000", CHECK_OUTCOME_UNCHANGED, CHECK_RESULT_OK, {{zvnEVT_CONTENT_SIZE, 0, 1000}}},
-        {"grown by half", "1000", "1500", CHECK_OUTCOME_UPDATED, CHECK_RESULT_OK,
+        {"first check",
+         "",
+         "1000",
+         CHECK_OUTCOME_UNCHANGED,
+         CHECK_RESULT_OK,
+         {{zvnEVT_CONTENT_SIZE, 0, 1000}}},
+        {"unchanged",
+         "1000",
+         "1000",
+         CHECK_OUTCOME_UNCHANGED,
+         CHECK_RESULT_OK,
+         {{zvnEVT_CONTENT_SIZE, 0, 1000}}},
+        {"grown by half",
+         "1000",
+         "1500",
+         CHECK_OUTCOME_UPDATED,
+         CHECK_RESULT_OK,
          {{zvnEVT_CONTENT_SIZE, 0, 1500}, {zvnEVT_SIZE_CHANGED, 50, 1500}}},
-        {"percent truncated", "1000", "1999", CHECK_OUTCOME_UPDATED, CHECK_RESULT_OK,
+        {"percent truncated",
+         "1000",
+         "1999",
+         CHECK_OUTCOME_UPDATED,
+         CHECK_RESULT_OK,
          {{zvnEVT_CONTENT_SIZE, 0, 1999}, {zvnEVT_SIZE_CHANGED, 99, 1999}}},
-        {"shrunk a little", "1000", "999", CHECK_OUTCOME_UPDATED, CHECK_RESULT_OK,
+        {"shrunk a little",
+         "1000",
+         "999",
+         CHECK_OUTCOME_UPDATED,
+         CHECK_RESULT_OK,
          {{zvnEVT_CONTENT_SIZE, 0, 999}, {zvnEVT_SIZE_CHANGED, -1, 999}}},
-        {"tripled", "1000", "3000", CHECK_OUTCOME_UPDATED, CHECK_RESULT_OK,
+        {"tripled",
+         "1000",
+         "3000",
+         CHECK_OUTCOME_UPDATED,
+         CHECK_RESULT_OK,
          {{zvnEVT_CONTENT_SIZE, 0, 3000}, {zvnEVT_SIZE_CHANGED, 200, 3000}}},
-        {"to nothing", "1000", "0", CHECK_OUTCOME_UPDATED, CHECK_RESULT_OK,
+        {"to nothing",
+         "1000",
+         "0",
+         CHECK_OUTCOME_UPDATED,
+         CHECK_RESULT_OK,
          {{zvnEVT_CONTENT_SIZE, 0, 0}, {zvnEVT_SIZE_CHANGED, -100, 0}}},
-        {"from 0 counts as 100 percent", "0", "20", CHECK_OUTCOME_UPDATED, CHECK_RESULT_OK,
+        {"from 0 counts as 100 percent",
+         "0",
+         "20",
+         CHECK_OUTCOME_UPDATED,
+         CHECK_RESULT_OK,
          {{zvnEVT_CONTENT_SIZE, 0, 20}, {zvnEVT_SIZE_CHANGED, 100, 20}}},
-        {"old size unreadable: no percent", "abc", "20", CHECK_OUTCOME_UPDATED, CHECK_RESULT_OK,
+        {"old size unreadable: no percent",
+         "abc",
+         "20",
+         CHECK_OUTCOME_UPDATED,
+         CHECK_RESULT_OK,
          {{zvnEVT_CONTENT_SIZE, 0, 20}}},
-        {"new size unreadable", "", "12x", CHECK_OUTCOME_FAILED, CHECK_RESULT_NO_HEADER_SIZE,
+        {"new size unreadable",
+         "",
+         "12x",
+         CHECK_OUTCOME_FAILED,
+         CHECK_RESULT_NO_HEADER_SIZE,
          {{zvnEVT_EMPTY_HEADER_SIZE, 0, 0}}},
-        {"new size unreadable after a size", "1000", "lots", CHECK_OUTCOME_FAILED, CHECK_RESULT_NO_HEADER_SIZE,
+        {"new size unreadable after a size",
+         "1000",
+         "lots",
+         CHECK_OUTCOME_FAILED,
+         CHECK_RESULT_NO_HEADER_SIZE,
          {{zvnEVT_EMPTY_HEADER_SIZE, 0, 0}}},
     };
     for (const Case& c : cases)
@@ -149,11 +200,12 @@ TEST_F(CheckFunctionsTest, HeaderSize)
         EXPECT_EQ(c.seen, record.header_size) << c.quirk << ": also an unreadable text is kept";
         ExpectEvents(Parent(), c.events, c.quirk);
         const wxString guidAddress = "(GUID='" + Guid(2) + "', http://host2.example/page).";
-        EXPECT_TRUE(Log().Contains("Monitoring header size ('content-length' property) of Item 2 " + guidAddress))
+        EXPECT_TRUE(
+            Log().Contains("Monitoring header size ('content-length' property) of Item 2 " + guidAddress))
             << c.quirk;
         const bool differs = *c.stored != '\0' && *c.seen != '\0' && wxString(c.stored) != c.seen;
-        EXPECT_EQ(differs, Log().Contains(wxString::Format("New header size: %s <> Old header size: %s ", c.seen,
-                                                           c.stored) +
+        EXPECT_EQ(differs, Log().Contains(wxString::Format("New header size: %s <> Old header size: %s ",
+                                                           c.seen, c.stored) +
                                           guidAddress))
             << c.quirk;
         wxString line = c.outcome == CHECK_OUTCOME_UPDATED ? "<Updated>: Item 2 " : "[Unchanged]: Item 2 ";
@@ -187,21 +239,61 @@ TEST_F(CheckFunctionsTest, BinaryContent)
         std::vector<Expected> events;
     };
     const Case cases[] = {
-        {"no data", crc1000, 1000, nullptr, CHECK_OUTCOME_FAILED, CHECK_RESULT_NO_CONTENT,
+        {"no data",
+         crc1000,
+         1000,
+         nullptr,
+         CHECK_OUTCOME_FAILED,
+         CHECK_RESULT_NO_CONTENT,
          {{zvnEVT_EMPTY_CONTENT, 0, 0}}},
-        {"first check: no checksum, no size yet", 0, 0, &k1000, CHECK_OUTCOME_UNCHANGED, CHECK_RESULT_OK_BINARY,
+        {"first check: no checksum, no size yet",
+         0,
+         0,
+         &k1000,
+         CHECK_OUTCOME_UNCHANGED,
+         CHECK_RESULT_OK_BINARY,
          {{zvnEVT_CONTENT_SIZE, 0, 1000}}},
-        {"same checksum and size", crc1000, 1000, &k1000, CHECK_OUTCOME_UNCHANGED, CHECK_RESULT_OK_BINARY,
+        {"same checksum and size",
+         crc1000,
+         1000,
+         &k1000,
+         CHECK_OUTCOME_UNCHANGED,
+         CHECK_RESULT_OK_BINARY,
          {{zvnEVT_CONTENT_SIZE, 0, 1000}}},
-        {"doubled with another checksum", crc1000, 1000, &k2000, CHECK_OUTCOME_UPDATED, CHECK_RESULT_OK_BINARY,
+        {"doubled with another checksum",
+         crc1000,
+         1000,
+         &k2000,
+         CHECK_OUTCOME_UPDATED,
+         CHECK_RESULT_OK_BINARY,
          {{zvnEVT_CONTENT_SIZE, 0, 2000}, {zvnEVT_SIZE_CHANGED, 100, 2000}}},
-        {"halved with another checksum", crc1000, 1000, &k500, CHECK_OUTCOME_UPDATED, CHECK_RESULT_OK_BINARY,
+        {"halved with another checksum",
+         crc1000,
+         1000,
+         &k500,
+         CHECK_OUTCOME_UPDATED,
+         CHECK_RESULT_OK_BINARY,
          {{zvnEVT_CONTENT_SIZE, 0, 500}, {zvnEVT_SIZE_CHANGED, -50, 500}}},
-        {"a size difference alone is no change", crc1000, 400, &k1000, CHECK_OUTCOME_UNCHANGED, CHECK_RESULT_OK_BINARY,
+        {"a size difference alone is no change",
+         crc1000,
+         400,
+         &k1000,
+         CHECK_OUTCOME_UNCHANGED,
+         CHECK_RESULT_OK_BINARY,
          {{zvnEVT_CONTENT_SIZE, 0, 1000}, {zvnEVT_SIZE_CHANGED, 150, 1000}}},
-        {"another checksum, no size before: no percent", crc1000, 0, &k2000, CHECK_OUTCOME_UPDATED,
-         CHECK_RESULT_OK_BINARY, {{zvnEVT_CONTENT_SIZE, 0, 2000}}},
-        {"checksum 0 is invalid", crc1000, 1000, &zeroCrc, CHECK_OUTCOME_FAILED, CHECK_RESULT_CRC_INVALID,
+        {"another checksum, no size before: no percent",
+         crc1000,
+         0,
+         &k2000,
+         CHECK_OUTCOME_UPDATED,
+         CHECK_RESULT_OK_BINARY,
+         {{zvnEVT_CONTENT_SIZE, 0, 2000}}},
+        {"checksum 0 is invalid",
+         crc1000,
+         1000,
+         &zeroCrc,
+         CHECK_OUTCOME_FAILED,
+         CHECK_RESULT_CRC_INVALID,
          {{zvnEVT_CRC_INVALID, 0, 0}}},
     };
     for (const Case& c : cases)
@@ -223,18 +315,21 @@ TEST_F(CheckFunctionsTest, BinaryContent)
         ExpectEvents(Parent(), c.events, c.quirk);
         const wxString guidAddress = "(GUID='" + Guid(3) + "', http://host3.example/page).";
         EXPECT_TRUE(Log().Contains("Monitoring binary content of Item 3 " + guidAddress)) << c.quirk;
-        EXPECT_EQ(c.outcome == CHECK_OUTCOME_UPDATED,
-                  Log().Contains(wxString::Format("New CRC/size: %u/%u <> Old CRC/size: %u/%u ", record.checksum,
-                                                  record.size, c.storedChecksum, c.storedSize) +
-                                 guidAddress))
+        EXPECT_EQ(
+            c.outcome == CHECK_OUTCOME_UPDATED,
+            Log().Contains(wxString::Format("New CRC/size: %u/%u <> Old CRC/size: %u/%u ", record.checksum,
+                                            record.size, c.storedChecksum, c.storedSize) +
+                           guidAddress))
             << c.quirk;
         if (c.result == CHECK_RESULT_NO_CONTENT)
         {
-            EXPECT_TRUE(Log().Contains("Empty binary content: Item 3 " + guidAddress, LOG_LEVEL_RED)) << c.quirk;
+            EXPECT_TRUE(Log().Contains("Empty binary content: Item 3 " + guidAddress, LOG_LEVEL_RED))
+                << c.quirk;
         }
         if (c.result == CHECK_RESULT_CRC_INVALID)
         {
-            EXPECT_TRUE(Log().Contains("CRC is invalid for binary content: Item 3 " + guidAddress, LOG_LEVEL_RED))
+            EXPECT_TRUE(
+                Log().Contains("CRC is invalid for binary content: Item 3 " + guidAddress, LOG_LEVEL_RED))
                 << c.quirk;
         }
     }
@@ -251,7 +346,8 @@ TEST_F(CheckFunctionsTest, BinaryContentFiles)
 
     // First check: the current file, nothing else.
     CheckEvaluation record;
-    ASSERT_EQ(CHECK_OUTCOME_UNCHANGED, Manager().CheckBinaryContent(record, item, first.data(), first.size()));
+    ASSERT_EQ(CHECK_OUTCOME_UNCHANGED,
+              Manager().CheckBinaryContent(record, item, first.data(), first.size()));
     EXPECT_EQ(std::string(first.begin(), first.end()), ReadPage(guid + ".new"));
     EXPECT_FALSE(PageExists(guid + ".old"));
 
@@ -260,12 +356,14 @@ TEST_F(CheckFunctionsTest, BinaryContentFiles)
     item.last_size = record.size;
     const uint32_t firstCrc = record.checksum;
     record.Reset();
-    ASSERT_EQ(CHECK_OUTCOME_UPDATED, Manager().CheckBinaryContent(record, item, second.data(), second.size()));
+    ASSERT_EQ(CHECK_OUTCOME_UPDATED,
+              Manager().CheckBinaryContent(record, item, second.data(), second.size()));
     EXPECT_NE(firstCrc, record.checksum);
     EXPECT_EQ(std::string(second.begin(), second.end()), ReadPage(guid + ".new"));
     EXPECT_EQ(std::string(first.begin(), first.end()), ReadPage(guid + ".old"));
     EXPECT_TRUE(Log().Contains("Updating binary content file for GUID='" + guid + "'."));
-    EXPECT_TRUE(Log().Contains("Content log file '" + PagesDir() + guid + ".")) << "a dated copy of the new content";
+    EXPECT_TRUE(Log().Contains("Content log file '" + PagesDir() + guid + "."))
+        << "a dated copy of the new content";
 
     // Unchanged again after the user removed the current file: written anew,
     // the previous one stays.
@@ -273,7 +371,8 @@ TEST_F(CheckFunctionsTest, BinaryContentFiles)
     item.checksum = record.checksum;
     item.last_size = record.size;
     record.Reset();
-    ASSERT_EQ(CHECK_OUTCOME_UNCHANGED, Manager().CheckBinaryContent(record, item, second.data(), second.size()));
+    ASSERT_EQ(CHECK_OUTCOME_UNCHANGED,
+              Manager().CheckBinaryContent(record, item, second.data(), second.size()));
     EXPECT_EQ(std::string(second.begin(), second.end()), ReadPage(guid + ".new"));
     EXPECT_EQ(std::string(first.begin(), first.end()), ReadPage(guid + ".old"));
 }
@@ -284,7 +383,8 @@ TEST_F(CheckFunctionsTest, ContentFilesOnlyForWellFormedGuids)
     ConfigItem item = MakeItem(5);
     item.guid = "../../escape";
     CheckEvaluation record;
-    EXPECT_EQ(CHECK_OUTCOME_UNCHANGED, Manager().CheckBinaryContent(record, item, bytes.data(), bytes.size()));
+    EXPECT_EQ(CHECK_OUTCOME_UNCHANGED,
+              Manager().CheckBinaryContent(record, item, bytes.data(), bytes.size()));
     EXPECT_FALSE(wxFileExists(PagesDir() + "../../escape.new"));
     EXPECT_FALSE(wxFileExists(PagesDir() + "escape.new"));
 }
@@ -300,7 +400,8 @@ TEST_F(CheckFunctionsTest, ResultLine)
     const Case cases[] = {
         {CHECK_OUTCOME_UPDATED, "<Updated>: Item 6 (GUID='%s', http://host6.example/page).", LOG_LEVEL_GREEN},
         {CHECK_OUTCOME_FAILED, "{Error}: Item 6 (GUID='%s', http://host6.example/page).", LOG_LEVEL_RED},
-        {CHECK_OUTCOME_UNCHANGED, "[Unchanged]: Item 6 (GUID='%s', http://host6.example/page).", LOG_LEVEL_DEFAULT},
+        {CHECK_OUTCOME_UNCHANGED, "[Unchanged]: Item 6 (GUID='%s', http://host6.example/page).",
+         LOG_LEVEL_DEFAULT},
         {7, "[Unchanged]: Item 6 (GUID='%s', http://host6.example/page).", LOG_LEVEL_DEFAULT},
     };
     for (const Case& c : cases)
@@ -336,8 +437,8 @@ TEST_F(CheckFunctionsTest, SideEventsOfADownload)
         "Header for address: http://a.example/ (GUID='" + Guid(7) + "', http://a.example/)\n" + normalised;
     const wxString unknownHeaderLine = "Header for unknown address/guid:\n" + normalised;
     const Case cases[] = {
-        {"conversion of binary content", zvnEVT_DOWNLOAD_CONV, 12, "UTF-8 detected.",
-         false, "Conversion result: 12 (binary: yes). UTF-8 detected.", LOG_MSG_TYPE_CONVERSION},
+        {"conversion of binary content", zvnEVT_DOWNLOAD_CONV, 12, "UTF-8 detected.", false,
+         "Conversion result: 12 (binary: yes). UTF-8 detected.", LOG_MSG_TYPE_CONVERSION},
         {"conversion of text", zvnEVT_DOWNLOAD_CONV, 4, "", false, "Conversion result: 4 (binary: no). ",
          LOG_MSG_TYPE_CONVERSION},
         {"statistics as they come", zvnEVT_DOWNLOAD_STATS, 0, "Total time: 0.5 s", false, "Total time: 0.5 s",
@@ -347,8 +448,8 @@ TEST_F(CheckFunctionsTest, SideEventsOfADownload)
         {"empty header: nothing", zvnEVT_DOWNLOAD_HEADER, 0, "thread name", true, "", LOG_MSG_TYPE_HEADER},
         {"cookies of a request", zvnEVT_DOWNLOAD_COOKIES, 9, "a=1\t  b\n", true,
          "Cookies for address: http://a.example/ (GUID='%s', identifier='Agent/1')\n", LOG_MSG_TYPE_COOKIES},
-        {"cookies without a record", zvnEVT_DOWNLOAD_COOKIES, 9, "a=1", false, "Cookies for unknown address/guid:\n",
-         LOG_MSG_TYPE_COOKIES},
+        {"cookies without a record", zvnEVT_DOWNLOAD_COOKIES, 9, "a=1", false,
+         "Cookies for unknown address/guid:\n", LOG_MSG_TYPE_COOKIES},
         {"no cookies: nothing", zvnEVT_DOWNLOAD_COOKIES, 0, "thread name", true, "", LOG_MSG_TYPE_COOKIES},
     };
     for (const Case& c : cases)

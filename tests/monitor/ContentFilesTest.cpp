@@ -80,7 +80,8 @@ TEST_F(ContentFilesTest, NamesComeOnlyFromWellFormedGuids)
         EXPECT_EQ("", GetContentFileName(bad, true)) << bad;
 
     UpdateTextContentFile("../outside", 1, true, "text", &sink);
-    EXPECT_TRUE(log->Contains("No content file written: '../outside' is not a valid item GUID.", LOG_LEVEL_RED));
+    EXPECT_TRUE(
+        log->Contains("No content file written: '../outside' is not a valid item GUID.", LOG_LEVEL_RED));
     EXPECT_TRUE(Files().empty());
     EXPECT_TRUE(sink.Events().empty());
 
@@ -173,7 +174,8 @@ TEST_F(ContentFilesTest, UnwritableFileIsReportedWithItsPath)
     ASSERT_TRUE(WriteFileBytes(New() + "/keep", "x"));
 
     UpdateTextContentFile(kGuid, 1, false, "twelve chars", &sink);
-    EXPECT_TRUE(log->Contains(wxString::Format("Could not open/create content file: '%s'.", New()), LOG_LEVEL_RED));
+    EXPECT_TRUE(
+        log->Contains(wxString::Format("Could not open/create content file: '%s'.", New()), LOG_LEVEL_RED));
     const std::vector<RecordedEvent> events = sink.OfType(zvnEVT_FILE_IO_ERROR);
     ASSERT_EQ(1u, events.size());
     EXPECT_EQ(New(), events[0].text);
@@ -230,9 +232,13 @@ TEST_F(ContentFilesTest, CharacterWithoutUtf8FormNeverEmptiesTheFile)
     wxString text = "a";
     text += wxUniChar(0xD800); // a lone surrogate, as a broken page can carry
     text += "b";
-    EXPECT_EQ("a\xEF\xBF\xBD" "b", ContentToUtf8(text));
+    EXPECT_EQ("a\xEF\xBF\xBD"
+              "b",
+              ContentToUtf8(text));
     UpdateTextContentFile(kGuid, 1, false, text, &sink);
-    EXPECT_EQ("a\xEF\xBF\xBD" "b", ReadFileBytes(New()));
+    EXPECT_EQ("a\xEF\xBF\xBD"
+              "b",
+              ReadFileBytes(New()));
 }
 
 TEST_F(ContentFilesTest, StoredContentDiffersTrustsOnlyTheFileOfTheStoredCheck)

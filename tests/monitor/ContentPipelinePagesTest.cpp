@@ -49,11 +49,12 @@ protected:
     void BankRules()
     {
         AppConfigManager* store = settings->Store();
-        ASSERT_TRUE(store->SetIgnore(1, 0, "<!-- ad:start -->", "<!-- ad:end -->", 0, "", "", "", false, true, false,
-                                     true, "banking"));
-        ASSERT_TRUE(store->SetIgnore(2, 2, "", "", 0, "Rates as of [0-9]{2}:[0-9]{2}", "Rates as of", "", false, true,
-                                     false, true, "banking|finance"));
-        ASSERT_TRUE(store->SetIgnore(3, 1, "Rates", "Prices", 0, "", "", "", false, true, false, true, "news"));
+        ASSERT_TRUE(store->SetIgnore(1, 0, "<!-- ad:start -->", "<!-- ad:end -->", 0, "", "", "", false, true,
+                                     false, true, "banking"));
+        ASSERT_TRUE(store->SetIgnore(2, 2, "", "", 0, "Rates as of [0-9]{2}:[0-9]{2}", "Rates as of", "",
+                                     false, true, false, true, "banking|finance"));
+        ASSERT_TRUE(
+            store->SetIgnore(3, 1, "Rates", "Prices", 0, "", "", "", false, true, false, true, "news"));
         settings->Config()->Write("/Ignores/BeforeContentFilter", true);
         item.ignores = true;
         item.ignore_groups = "banking";
@@ -96,13 +97,12 @@ TEST_F(PagesTest, BankPageWithTagsIgnoreRulesAndXPath)
 
     // The string value of the table: its text nodes joined, the time of the
     // rates removed by the rule after the filter.
-    const wxString expected = wxString::FromUTF8(
-        "Rates as ofCurrencyWe buyWe sell"
-        "USD \xE2\x80\x93 US dollar1.07121.0931"
-        "GBP \xE2\x80\x93 Pound sterling0.85120.8698"
-        "CHF \xE2\x80\x93 Swiss franc0.96870.9903"
-        "JPY \xE2\x80\x93 Japanese yen165.21169.04"
-        "PLN \xE2\x80\x93 Polish z\xC5\x82oty4.29154.3861");
+    const wxString expected = wxString::FromUTF8("Rates as ofCurrencyWe buyWe sell"
+                                                 "USD \xE2\x80\x93 US dollar1.07121.0931"
+                                                 "GBP \xE2\x80\x93 Pound sterling0.85120.8698"
+                                                 "CHF \xE2\x80\x93 Swiss franc0.96870.9903"
+                                                 "JPY \xE2\x80\x93 Japanese yen165.21169.04"
+                                                 "PLN \xE2\x80\x93 Polish z\xC5\x82oty4.29154.3861");
     const uint32_t crc = 1683864605u;
 
     wxString page = Page("exchange-rates.html");
@@ -153,7 +153,8 @@ TEST_F(PagesTest, ReleaseFeedWithXPathOnXml)
         wxString::FromUTF8("Quillmark 4.2.1 \xE2\x80\x93 bug-fix release (Tue, 30 Apr 2024 09:12:00 +0000)");
     CheckEvaluation record;
     bool found = false;
-    EXPECT_EQ(CHECK_OUTCOME_UNCHANGED, CheckTextContent(record, item, Page("release-feed.rss"), found, &sink));
+    EXPECT_EQ(CHECK_OUTCOME_UNCHANGED,
+              CheckTextContent(record, item, Page("release-feed.rss"), found, &sink));
     ExpectText(record, expected, 2854449851u);
     EXPECT_TRUE(found);
     EXPECT_EQ(expected, NewFileText());

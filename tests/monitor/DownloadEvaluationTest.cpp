@@ -78,8 +78,9 @@ TEST_F(DownloadEvaluationTest, PoolTextDownload)
 
     Manager().OnDownloadResult(Text(item, "hello world", "Tue, 02 Jan 2024 08:00:00 GMT", "11"), 0, 0);
 
-    EXPECT_TRUE(Log().Contains("Download result: Success, raw data: 11 bytes, content data: 11 bytes, converted "
-                               "data: 11 bytes."));
+    EXPECT_TRUE(
+        Log().Contains("Download result: Success, raw data: 11 bytes, content data: 11 bytes, converted "
+                       "data: 11 bytes."));
     EXPECT_EQ(std::vector<int>{5}, Reports()) << "succeeded, updated with a new header date";
     ASSERT_EQ(1u, Parent().OfType(zvnEVT_SIZE_CHANGED).size()) << EventNames();
     EXPECT_EQ(120, Parent().OfType(zvnEVT_SIZE_CHANGED)[0].number) << "the header size, 5 to 11";
@@ -136,9 +137,11 @@ TEST_F(DownloadEvaluationTest, HeaderValuesOfOneDownload)
         int report;
     };
     const Case cases[] = {
-        {"header values only, date read, size missing", 3, "D1", "", "", CHECK_RESULT_NO_HEADER_SIZE, "100", 0},
+        {"header values only, date read, size missing", 3, "D1", "", "", CHECK_RESULT_NO_HEADER_SIZE, "100",
+         0},
         {"header values only, size unreadable", 2, "D1", "abc", "", CHECK_RESULT_NO_HEADER_SIZE, "100", 0},
-        {"size unreadable, then the content check decides", 7, "D1", "abc", "text", CHECK_RESULT_OK, "abc", 1},
+        {"size unreadable, then the content check decides", 7, "D1", "abc", "text", CHECK_RESULT_OK, "abc",
+         1},
         {"date missing, then the content check decides", 5, "", "", "text", CHECK_RESULT_OK, "100", 1},
         {"content check off: nothing is checked", 16, "D1", "4", "text", CHECK_RESULT_UNKNOWN, "100", 0},
     };
@@ -196,10 +199,11 @@ TEST_F(DownloadEvaluationTest, FailedDownloadsCountAgainstTheirHost)
             outcome->result_text = "URL content seems to be broken.";
             outcome->status_text = "Couldn't connect to server";
             Manager().OnDownloadResult(std::move(outcome), 0, 2);
-            EXPECT_TRUE(Log().Contains(wxString::Format("Download error: %d ('URL content seems to be broken.'), "
-                                                        "description: 'Couldn't connect to server'.",
-                                                        s.code),
-                                       LOG_LEVEL_RED))
+            EXPECT_TRUE(
+                Log().Contains(wxString::Format("Download error: %d ('URL content seems to be broken.'), "
+                                                "description: 'Couldn't connect to server'.",
+                                                s.code),
+                               LOG_LEVEL_RED))
                 << s.code;
         }
         else
@@ -224,13 +228,15 @@ TEST_F(DownloadEvaluationTest, FailedDownloadsCountAgainstTheirHost)
 // finish a check.
 TEST_F(DownloadEvaluationTest, ReportsWithoutARunningCheckAreIgnored)
 {
-    auto startup = [](int code) {
+    auto startup = [](int code)
+    {
         auto outcome = std::make_unique<DownloadOutcome>();
         outcome->result_code = code;
         outcome->result_text = "Download thread is already running.";
         return outcome;
     };
-    auto pingStartup = [](int code) {
+    auto pingStartup = [](int code)
+    {
         auto outcome = std::make_unique<PingOutcome>();
         outcome->result_code = code;
         return outcome;
@@ -311,7 +317,8 @@ TEST_F(DownloadEvaluationTest, MainWindowHeaderCheck)
 TEST_F(DownloadEvaluationTest, MainWindowCheckInTwoSteps)
 {
     Config()->Write("/Log/ContentLogs", true);
-    ConfigItem item = List(MakeItem(50, CHECK_TYPE_HEADER_DATE | CHECK_TYPE_HEADER_SIZE | CHECK_TYPE_CONTENT));
+    ConfigItem item =
+        List(MakeItem(50, CHECK_TYPE_HEADER_DATE | CHECK_TYPE_HEADER_SIZE | CHECK_TYPE_CONTENT));
 
     Manager().EvaluateHeaderCheck(item, "D1", "9");
     Manager().EvaluateTextContent(item, "first\ttext");
@@ -386,7 +393,8 @@ TEST_F(DownloadEvaluationTest, ThroughThePool)
     stored.result = CHECK_RESULT_CURL_ERROR; // failed before
     List(stored);
 
-    auto check = [&]() {
+    auto check = [&]()
+    {
         Parent().Clear();
         EXPECT_TRUE(Manager().QueueJob(JOB_TYPE_CONTENT, Listed(stored.guid)));
         // The worker clears its request just after it has posted its result.

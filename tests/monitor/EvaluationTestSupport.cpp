@@ -156,7 +156,8 @@ std::vector<unsigned char> WithZeroCrc(std::vector<unsigned char> data)
 {
     const size_t at = data.size();
     data.resize(at + 4, 0);
-    auto crcWith = [&](uint32_t tail) {
+    auto crcWith = [&](uint32_t tail)
+    {
         for (int i = 0; i < 4; ++i)
             data[at + i] = static_cast<unsigned char>(tail >> (8 * i));
         CRC crc;

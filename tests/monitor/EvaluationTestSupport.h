@@ -99,4 +99,3 @@ std::vector<unsigned char> WithZeroCrc(std::vector<unsigned char> data);
 
 // n bytes of a pattern that depends on seed.
 std::vector<unsigned char> PatternBytes(size_t n, unsigned seed);
-

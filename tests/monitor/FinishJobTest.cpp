@@ -84,30 +84,30 @@ TEST_F(FinishJobTest, ContentOutcomes)
         bool updatedBit;
     };
     const Case cases[] = {
-        {"pool download, new header date, header and content checked", 5, 7, 0, ITEM_STATE_BROKEN, false, 0, 222,
-         "D2", true, true, false, true, 5, false, true},
-        {"value condition reports an update, checksum the same", 4, 2, 0, 0, false, 0, 111, "D2", true, false, false,
-         true, 3, false, true},
-        {"download error of an item updated before", 7, 0, 0, ITEM_STATE_UPDATED, false, 3, 222, "D2", false, false,
-         false, false, 0, true, true},
-        {"result changed from CRC invalid to OK", 4, 7, 7, ITEM_STATE_BROKEN, false, 0, 222, "D2", false, false,
-         false, true, 1, false, false},
-        {"failed, updated, stored values differ from the previous", 3, 7, 0, 0, false, 6, 222, "D2", true, false,
-         false, false, 4, true, true},
-        {"failed, updated, stored values equal the previous", 7, 7, 0, 0, true, 4, 222, "D2", true, false, false,
-         false, 2, true, true},
+        {"pool download, new header date, header and content checked", 5, 7, 0, ITEM_STATE_BROKEN, false, 0,
+         222, "D2", true, true, false, true, 5, false, true},
+        {"value condition reports an update, checksum the same", 4, 2, 0, 0, false, 0, 111, "D2", true, false,
+         false, true, 3, false, true},
+        {"download error of an item updated before", 7, 0, 0, ITEM_STATE_UPDATED, false, 3, 222, "D2", false,
+         false, false, false, 0, true, true},
+        {"result changed from CRC invalid to OK", 4, 7, 7, ITEM_STATE_BROKEN, false, 0, 222, "D2", false,
+         false, false, true, 1, false, false},
+        {"failed, updated, stored values differ from the previous", 3, 7, 0, 0, false, 6, 222, "D2", true,
+         false, false, false, 4, true, true},
+        {"failed, updated, stored values equal the previous", 7, 7, 0, 0, true, 4, 222, "D2", true, false,
+         false, false, 2, true, true},
         {"check-now header step", 3, 1, 0, 0, false, 0, 222, "D2", false, true, true, false, 1, false, false},
-        {"check-now header step, new date", 1, 1, 0, 0, false, 0, 222, "D2", true, true, false, false, 5, false,
-         true},
+        {"check-now header step, new date", 1, 1, 0, 0, false, 0, 222, "D2", true, true, false, false, 5,
+         false, true},
         {"check-now content step", 7, 2, 0, 0, false, 0, 222, "D2", true, false, false, true, 5, false, true},
-        {"nothing selected: unknown state is a failure", 16, 7, 0, 0, false, 14, 0, "", false, false, false, false,
-         0, true, false},
-        {"content alone: header values stay", 4, 7, 0, 0, false, 0, 222, "D2", true, false, false, true, 5, false,
-         true},
-        {"content as a fall-back with header values", 11, 7, 0, 0, false, 0, 222, "D2", false, true, true, true, 1,
-         false, false},
-        {"missing date before a good size: the empty date is taken", 3, 7, 0, 0, false, 0, 222, "", false, true, true,
-         false, 1, false, false},
+        {"nothing selected: unknown state is a failure", 16, 7, 0, 0, false, 14, 0, "", false, false, false,
+         false, 0, true, false},
+        {"content alone: header values stay", 4, 7, 0, 0, false, 0, 222, "D2", true, false, false, true, 5,
+         false, true},
+        {"content as a fall-back with header values", 11, 7, 0, 0, false, 0, 222, "D2", false, true, true,
+         true, 1, false, false},
+        {"missing date before a good size: the empty date is taken", 3, 7, 0, 0, false, 0, 222, "", false,
+         true, true, false, 1, false, false},
         {"binary content OK", 4, 7, 0, 0, false, 1, 222, "D2", false, false, false, true, 1, false, false},
     };
     int n = 100;
@@ -141,17 +141,21 @@ TEST_F(FinishJobTest, ContentOutcomes)
         {
             const char* which = it == &item ? " (the caller's copy)" : " (the listed item)";
             EXPECT_EQ(c.recordResult, it->result) << c.quirk << which;
-            EXPECT_EQ(c.date ? wxString(c.recordDate) : stored.header_date, it->header_date) << c.quirk << which;
-            EXPECT_EQ(c.date ? stored.header_date : stored.prev_header_date, it->prev_header_date) << c.quirk << which;
+            EXPECT_EQ(c.date ? wxString(c.recordDate) : stored.header_date, it->header_date)
+                << c.quirk << which;
+            EXPECT_EQ(c.date ? stored.header_date : stored.prev_header_date, it->prev_header_date)
+                << c.quirk << which;
             EXPECT_EQ(c.size ? "200" : stored.header_size, it->header_size) << c.quirk << which;
-            EXPECT_EQ(c.size ? stored.header_size : stored.prev_header_size, it->prev_header_size) << c.quirk << which;
+            EXPECT_EQ(c.size ? stored.header_size : stored.prev_header_size, it->prev_header_size)
+                << c.quirk << which;
             EXPECT_EQ(c.content ? "new" : "old", it->content) << c.quirk << which;
             EXPECT_EQ(c.content ? "old" : "older", it->prev_content) << c.quirk << which;
             EXPECT_EQ(c.content ? c.recordChecksum : 111u, it->checksum) << c.quirk << which;
             EXPECT_EQ(c.content ? 111u : stored.prev_checksum, it->prev_checksum) << c.quirk << which;
             EXPECT_EQ(c.content ? 4u : 3u, it->last_size) << c.quirk << which;
             EXPECT_EQ(c.content ? 3u : 5u, it->prev_size) << c.quirk << which;
-            EXPECT_EQ(success ? 0u : 2u, it->retry_count) << c.quirk << which << ": a retry series ends on success";
+            EXPECT_EQ(success ? 0u : 2u, it->retry_count)
+                << c.quirk << which << ": a retry series ends on success";
             EXPECT_EQ(Now(), it->last_check) << c.quirk << which;
             EXPECT_EQ(c.updated ? NowText() : wxString(kBefore), it->last_update) << c.quirk << which;
         }
@@ -280,8 +284,8 @@ TEST_F(FinishJobTest, OnlyTheResultReachesTheListedItem)
 
 TEST_F(FinishJobTest, ItemRemovedWhileCheckedStaysRemoved)
 {
-    for (int parts : {FINISH_PARTS_ALL, FINISH_PARTS_NONE, FINISH_PARTS_HEADER, FINISH_PARTS_CONTENT,
-                      FINISH_PARTS_PING})
+    for (int parts :
+         {FINISH_PARTS_ALL, FINISH_PARTS_NONE, FINISH_PARTS_HEADER, FINISH_PARTS_CONTENT, FINISH_PARTS_PING})
     {
         Parent().Clear();
         Log().Clear();
@@ -297,10 +301,11 @@ TEST_F(FinishJobTest, ItemRemovedWhileCheckedStaysRemoved)
         wxArrayString guids;
         ASSERT_TRUE(StateDB::Instance()->GetGuids(guids));
         EXPECT_TRUE(guids.empty()) << parts << ": no history for a removed item";
-        EXPECT_TRUE(Log().Contains("Item " + wxString::Format("%d", 300 + parts) + " (GUID='" + job.guid +
-                                       "', http://host" + wxString::Format("%d", 300 + parts) +
-                                       ".example/page) was removed while it was checked; its result is dropped.",
-                                   LOG_LEVEL_YELLOW))
+        EXPECT_TRUE(
+            Log().Contains("Item " + wxString::Format("%d", 300 + parts) + " (GUID='" + job.guid +
+                               "', http://host" + wxString::Format("%d", 300 + parts) +
+                               ".example/page) was removed while it was checked; its result is dropped.",
+                           LOG_LEVEL_YELLOW))
             << parts;
     }
 }

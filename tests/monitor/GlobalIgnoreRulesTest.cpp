@@ -62,12 +62,11 @@ Rule Grouped(Rule rule, const wxString& groups, bool applyForGroup = false)
 class IgnoreRulesTest : public SettingsLogTest
 {
 protected:
-
     void AddRule(long n, const Rule& r)
     {
-        ASSERT_TRUE(settings->Store()->SetIgnore(n, r.type, r.from, r.to, r.keep, r.regEx, r.regExReplace, r.filter,
-                                                 r.lineByLine, r.keepOnMatch, r.applyForGroup, r.caseSensitive,
-                                                 r.groups));
+        ASSERT_TRUE(settings->Store()->SetIgnore(n, r.type, r.from, r.to, r.keep, r.regEx, r.regExReplace,
+                                                 r.filter, r.lineByLine, r.keepOnMatch, r.applyForGroup,
+                                                 r.caseSensitive, r.groups));
         // The settings dialog stores a count with every rule; without one the
         // store does not count a rule's first hits.
         ASSERT_TRUE(settings->Store()->SetIgnoreHitCount(n, 0));
@@ -84,7 +83,6 @@ protected:
         return count;
     }
     void Debug(bool on) { settings->Config()->Write("/Ignores/Debug", on); }
-
 };
 } // namespace
 
@@ -125,8 +123,8 @@ TEST(ApplyIgnoreFromTo, Table)
     for (const auto& c : cases)
     {
         wxString content = wxString::FromUTF8(c.content);
-        const int hits = ApplyIgnoreFromTo(content, wxString::FromUTF8(c.from), wxString::FromUTF8(c.to), c.keep,
-                                           c.caseSensitive);
+        const int hits = ApplyIgnoreFromTo(content, wxString::FromUTF8(c.from), wxString::FromUTF8(c.to),
+                                           c.keep, c.caseSensitive);
         EXPECT_EQ(wxString::FromUTF8(c.expected), content) << c.quirk;
         EXPECT_EQ(c.hits, hits) << c.quirk;
     }
@@ -157,8 +155,8 @@ TEST(ApplyIgnoreReplace, Table)
     for (const auto& c : cases)
     {
         wxString content = wxString::FromUTF8(c.content);
-        const int hits = ApplyIgnoreReplace(content, wxString::FromUTF8(c.search), wxString::FromUTF8(c.replacement),
-                                            c.caseSensitive);
+        const int hits = ApplyIgnoreReplace(content, wxString::FromUTF8(c.search),
+                                            wxString::FromUTF8(c.replacement), c.caseSensitive);
         EXPECT_EQ(wxString::FromUTF8(c.expected), content) << c.quirk;
         EXPECT_EQ(c.hits, hits) << c.quirk;
     }
@@ -171,7 +169,8 @@ TEST(ApplyIgnoreReplace, FindsEveryOccurrenceThatAPlainSearchFinds)
 {
     const wchar_t alphabet[] = {L'a', L'b', L'A', 0x0141, 0x0241, L'\x81', L'\xC1'};
     std::mt19937 random(1234);
-    auto text = [&](size_t length) {
+    auto text = [&](size_t length)
+    {
         wxString result;
         for (size_t i = 0; i < length; ++i)
             result += wxUniChar(alphabet[random() % (sizeof alphabet / sizeof alphabet[0])]);
@@ -182,7 +181,8 @@ TEST(ApplyIgnoreReplace, FindsEveryOccurrenceThatAPlainSearchFinds)
         const wxString needle = text(1 + random() % 7);
         const wxString content = text(random() % 60);
         int expected = 0;
-        for (size_t pos = content.find(needle); pos != wxString::npos; pos = content.find(needle, pos + needle.length()))
+        for (size_t pos = content.find(needle); pos != wxString::npos;
+             pos = content.find(needle, pos + needle.length()))
             ++expected;
         wxString replaced = content;
         ASSERT_EQ(expected, ApplyIgnoreReplace(replaced, needle, "#", true))
@@ -266,18 +266,25 @@ TEST_F(IgnoreRulesTest, GroupsDecideWhichRulesApply)
         const char* expected;
         std::vector<const char*> lines;
     } cases[] = {
-        {"item with groups", "news|sport", "AbcDe",
+        {"item with groups",
+         "news|sport",
+         "AbcDe",
          {"Applied ignore #1 (group='sport'): from='a', to='A'.",
           "Ignore #2 (group=''): Not applicable for item, skipped.",
           "Ignore #3 (group='sport'): Not applicable for item, skipped.",
           "Applied ignore #4 (group='sport'): from='d', to='D'.",
           "Ignore #5 (group=''): Not applicable for item, skipped."}},
-        {"item without groups: rules for groups apply unless marked", "", "ABCde",
-         {"Applied ignore #1 (group=''): from='a', to='A'.", "Applied ignore #2 (group=''): from='b', to='B'.",
+        {"item without groups: rules for groups apply unless marked",
+         "",
+         "ABCde",
+         {"Applied ignore #1 (group=''): from='a', to='A'.",
+          "Applied ignore #2 (group=''): from='b', to='B'.",
           "Applied ignore #3 (group=''): from='c', to='C'.",
           "Ignore #4 (group=''): Not applicable for item, skipped.",
           "Ignore #5 (group=''): Not applicable for item, skipped."}},
-        {"groups are trimmed, compared with case", " Sport | news ", "abcde",
+        {"groups are trimmed, compared with case",
+         " Sport | news ",
+         "abcde",
          {"Ignore #1 (group='news'): Not applicable for item, skipped.",
           "Ignore #2 (group=''): Not applicable for item, skipped.",
           "Ignore #3 (group='news'): Not applicable for item, skipped.",
@@ -340,8 +347,8 @@ TEST_F(IgnoreRulesTest, RegExFilterCountsTheLinesItWrites)
     ApplyIgnores(content, "");
     EXPECT_EQ("x12\nx\n12\n", content);
     EXPECT_EQ(3, HitCount(1));
-    EXPECT_TRUE(log->Contains(
-        "Applied ignore #1 (group=''): reg_ex_filter='([a-z]+)([0-9]+)', line-by-line=no, keep-on-match=yes."));
+    EXPECT_TRUE(log->Contains("Applied ignore #1 (group=''): reg_ex_filter='([a-z]+)([0-9]+)', "
+                              "line-by-line=no, keep-on-match=yes."));
 
     Rule lines;
     lines.type = 3;
@@ -370,7 +377,8 @@ TEST_F(IgnoreRulesTest, ShortcutsNeverChangeTheResult)
 {
     const wchar_t alphabet[] = {L'a', L'b', L'c', L'A', L'B', 0x0141, 0x0241};
     std::mt19937 random(99);
-    auto text = [&](size_t length) {
+    auto text = [&](size_t length)
+    {
         wxString result;
         for (size_t i = 0; i < length; ++i)
             result += wxUniChar(alphabet[random() % (sizeof alphabet / sizeof alphabet[0])]);
@@ -441,8 +449,15 @@ TEST_F(IgnoreRulesTest, RegExReplaceTable)
         {"basic flavour: + is a literal", 0, true, "ab+cd", "ab+cd"},
         {"advanced flavour: word boundary", 2, true, "\\yword\\y", "a word"},
         {"quoted text", 1, true, "\\Qa.b\\E", "a.b"},
-        {"a character sharing its low bits", 1, true, "\xC5\x81" "abc", "Aabc"},
-        {"a character sharing its low bits, present", 1, true, "\xC5\x81" "abc", "x\xC5\x81" "abc"},
+        {"a character sharing its low bits", 1, true,
+         "\xC5\x81"
+         "abc",
+         "Aabc"},
+        {"a character sharing its low bits, present", 1, true,
+         "\xC5\x81"
+         "abc",
+         "x\xC5\x81"
+         "abc"},
         {"literal then a class", 1, true, "Price: [0-9]+", "Price: 12"},
     };
     for (const auto& c : cases)
@@ -460,7 +475,8 @@ TEST_F(IgnoreRulesTest, RegExReplaceTable)
         ApplyIgnores(content, "");
         EXPECT_EQ(expected, content) << c.quirk;
         EXPECT_EQ(hits, HitCount(1)) << c.quirk;
-        const bool absent = wxString(c.quirk) == "literal absent" || wxString(c.quirk) == "a character sharing its low bits";
+        const bool absent =
+            wxString(c.quirk) == "literal absent" || wxString(c.quirk) == "a character sharing its low bits";
         EXPECT_EQ(absent, hits == 0) << c.quirk;
     }
 }

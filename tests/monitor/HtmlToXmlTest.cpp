@@ -151,7 +151,8 @@ TEST(HtmlToXml, NestingEstimate)
         {"unclosed inline elements nest", Repeat("<span>", 300), 300},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.expected, EstimateHtmlNesting(c.html, 100000)) << c.comment << ": " << c.html.substr(0, 80);
+        EXPECT_EQ(c.expected, EstimateHtmlNesting(c.html, 100000))
+            << c.comment << ": " << c.html.substr(0, 80);
 
     // Stops counting just above the limit.
     EXPECT_EQ(11u, EstimateHtmlNesting(Repeat("<div>", 1000), 10));

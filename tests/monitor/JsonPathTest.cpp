@@ -56,18 +56,20 @@ TEST(JsonPath, StandardBookstoreExamples)
 {
     const json doc = json::parse(kBookstore);
     const json& books = doc["store"]["book"];
-    RunCases(kBookstore, {
-        {"$.store.book[*].author", R"(["Nigel Rees","Evelyn Waugh","Herman Melville","J. R. R. Tolkien"])"},
-        {"$..author", R"(["Nigel Rees","Evelyn Waugh","Herman Melville","J. R. R. Tolkien"])"},
-        {"$.store..price", "[399, 8.95, 12.99, 8.99, 22.99]"}, // members in key order: bicycle first
-        {"$..book[2].author", R"(["Herman Melville"])"},
-        {"$..book[2].publisher", "[]"},
-        {"$..book[-1].title", R"(["The Lord of the Rings"])"},
-        {"$..book[0,1].title", R"(["Sayings of the Century","Sword of Honour"])"},
-        {"$..book[:2].title", R"(["Sayings of the Century","Sword of Honour"])"},
-        {"$..book[?@.isbn].title", R"(["Moby Dick","The Lord of the Rings"])"},
-        {"$..book[?@.price<10].title", R"(["Sayings of the Century","Moby Dick"])"},
-    });
+    RunCases(kBookstore,
+             {
+                 {"$.store.book[*].author",
+                  R"(["Nigel Rees","Evelyn Waugh","Herman Melville","J. R. R. Tolkien"])"},
+                 {"$..author", R"(["Nigel Rees","Evelyn Waugh","Herman Melville","J. R. R. Tolkien"])"},
+                 {"$.store..price", "[399, 8.95, 12.99, 8.99, 22.99]"}, // members in key order: bicycle first
+                 {"$..book[2].author", R"(["Herman Melville"])"},
+                 {"$..book[2].publisher", "[]"},
+                 {"$..book[-1].title", R"(["The Lord of the Rings"])"},
+                 {"$..book[0,1].title", R"(["Sayings of the Century","Sword of Honour"])"},
+                 {"$..book[:2].title", R"(["Sayings of the Century","Sword of Honour"])"},
+                 {"$..book[?@.isbn].title", R"(["Moby Dick","The Lord of the Rings"])"},
+                 {"$..book[?@.price<10].title", R"(["Sayings of the Century","Moby Dick"])"},
+             });
     const JsonPathResult store = JsonPathQuery(doc, "$.store.*");
     ASSERT_TRUE(store.ok);
     ASSERT_EQ(2u, store.values.size());
@@ -88,34 +90,35 @@ TEST(JsonPath, RootAndNameSelectors)
                  {R"($.o["j j"]["k.k"])", "[3]"},
                  {R"($["'"]["@"])", "[2]"},
                  {"$.k", R"(["v"])"},
-                 {"$['caf\\u00e9']", "[1]"},          // escaped non-ASCII name
-                 {"$.caf\xc3\xa9", "[1]"},             // non-ASCII shorthand name
-                 {R"($["a\"b"])", "[5]"},              // escaped quote
-                 {R"($['a"b'])", "[5]"},               // the other quote needs no escape
-                 {"$['']", "[6]"},                     // empty name
+                 {"$['caf\\u00e9']", "[1]"}, // escaped non-ASCII name
+                 {"$.caf\xc3\xa9", "[1]"},   // non-ASCII shorthand name
+                 {R"($["a\"b"])", "[5]"},    // escaped quote
+                 {R"($['a"b'])", "[5]"},     // the other quote needs no escape
+                 {"$['']", "[6]"},           // empty name
                  {"$.missing", "[]"},
-                 {"$.k.deeper", "[]"},                 // name on a string
+                 {"$.k.deeper", "[]"}, // name on a string
              });
 }
 
 TEST(JsonPath, WhitespaceBetweenSegments)
 {
     RunCases(R"({"a": {"b": [1, 2]}})", {
-                                             {"$ .a [\"b\"]\t[ 0 , 1 ]", "[1, 2]"},
-                                             {"$[ ?@ ]", R"([{"b": [1, 2]}])"},
-                                         });
+                                            {"$ .a [\"b\"]\t[ 0 , 1 ]", "[1, 2]"},
+                                            {"$[ ?@ ]", R"([{"b": [1, 2]}])"},
+                                        });
 }
 
 TEST(JsonPath, WildcardSelector)
 {
-    RunCases(R"({"o": {"j": 1, "k": 2}, "a": [5, 3], "s": "str"})", {
-                                                                      {"$[*]", R"([[5, 3], {"j": 1, "k": 2}, "str"])"},
-                                                                      {"$.o[*]", "[1, 2]"},
-                                                                      {"$.o[*, *]", "[1, 2, 1, 2]"},
-                                                                      {"$.a[*]", "[5, 3]"},
-                                                                      {"$.a.*", "[5, 3]"},
-                                                                      {"$.s[*]", "[]"},
-                                                                  });
+    RunCases(R"({"o": {"j": 1, "k": 2}, "a": [5, 3], "s": "str"})",
+             {
+                 {"$[*]", R"([[5, 3], {"j": 1, "k": 2}, "str"])"},
+                 {"$.o[*]", "[1, 2]"},
+                 {"$.o[*, *]", "[1, 2, 1, 2]"},
+                 {"$.a[*]", "[5, 3]"},
+                 {"$.a.*", "[5, 3]"},
+                 {"$.s[*]", "[]"},
+             });
 }
 
 TEST(JsonPath, IndexSelector)
@@ -136,12 +139,12 @@ TEST(JsonPath, NumericDotSegment)
 {
     RunCases(R"({"books": [{"price": 1}, {"price": 2.5}], "map": {"1": "one", "01": "lead"}})",
              {
-                 {"$.books.1.price", "[2.5]"},   // index into an array
+                 {"$.books.1.price", "[2.5]"}, // index into an array
                  {"$.books.0", R"([{"price": 1}])"},
                  {"$.books.2", "[]"},
-                 {"$.map.1", R"(["one"])"},      // member name on an object
+                 {"$.map.1", R"(["one"])"}, // member name on an object
                  {"$.map.01", R"(["lead"])"},
-                 {"$.books.01", "[]"},           // not a canonical index
+                 {"$.books.01", "[]"}, // not a canonical index
                  {"$..1", R"([{"price": 2.5}, "one"])"},
                  {"$.books[?@.price == $.books.1.price]", R"([{"price": 2.5}])"},
              });
@@ -160,7 +163,7 @@ TEST(JsonPath, SliceSelector)
                  {"$[::]", R"(["a", "b", "c", "d", "e", "f", "g"])"},
                  {"$[-2:]", R"(["f", "g"])"},
                  {"$[:-5]", R"(["a", "b"])"},
-                 {"$[1:5:0]", "[]"},                     // step 0 selects nothing
+                 {"$[1:5:0]", "[]"}, // step 0 selects nothing
                  {"$[10:20]", "[]"},
                  {"$[-10:2]", R"(["a", "b"])"},
                  {"$[3:1]", "[]"},
@@ -200,16 +203,16 @@ TEST(JsonPath, DescendantSegment)
 TEST(JsonPath, NullSemantics)
 {
     RunCases(R"({"a": null, "b": [null], "c": [{}], "null": 1})", {
-                                                                     {"$.a", "[null]"},
-                                                                     {"$.a[0]", "[]"},
-                                                                     {"$.a.d", "[]"},
-                                                                     {"$.b[0]", "[null]"},
-                                                                     {"$.b[*]", "[null]"},
-                                                                     {"$.b[?@]", "[null]"},
-                                                                     {"$.b[?@==null]", "[null]"},
-                                                                     {"$.c[?@.d==null]", "[]"},
-                                                                     {"$.null", "[1]"},
-                                                                 });
+                                                                      {"$.a", "[null]"},
+                                                                      {"$.a[0]", "[]"},
+                                                                      {"$.a.d", "[]"},
+                                                                      {"$.b[0]", "[null]"},
+                                                                      {"$.b[*]", "[null]"},
+                                                                      {"$.b[?@]", "[null]"},
+                                                                      {"$.b[?@==null]", "[null]"},
+                                                                      {"$.c[?@.d==null]", "[]"},
+                                                                      {"$.null", "[1]"},
+                                                                  });
 }
 
 TEST(JsonPath, FilterSelector)
@@ -241,10 +244,10 @@ TEST(JsonPath, FilterSelector)
                  {"$.a[?@ != 3 && @ < 4]", "[1, 2]"},
                  {"$.a[?@ > 1 && @ < 6 || @ == 6]", "[3, 5, 2, 4, 6]"}, // && binds tighter
                  {"$.a[?@ > 1 && (@ < 3 || @ == 6)]", "[2, 6]"},
-                 {"$.a[?@.b > 'j']", R"([{"b": "k"}, {"b": "kilo"}])"},   // strings by code point
-                 {"$.e[?@]", "[]"},                                        // filter on a primitive
-                 {"$[?$.e == 'f'].p", "[1]"},                              // absolute query in a filter
-                 {"$.a[?@ == 1.0]", "[1]"},                                // 1 == 1.0
+                 {"$.a[?@.b > 'j']", R"([{"b": "k"}, {"b": "kilo"}])"}, // strings by code point
+                 {"$.e[?@]", "[]"},                                     // filter on a primitive
+                 {"$[?$.e == 'f'].p", "[1]"},                           // absolute query in a filter
+                 {"$.a[?@ == 1.0]", "[1]"},                             // 1 == 1.0
                  {"$.a[?@ == 1e0]", "[1]"},
                  {"$.a[?@ > -0.5e1 && @ < 2]", "[1]"},
              });
@@ -260,17 +263,39 @@ TEST(JsonPath, ComparisonTable)
         const char* comparison;
         bool expected;
     } cases[] = {
-        {"$.absent1 == $.absent2", true}, {"$.absent1 <= $.absent2", true}, {"$.absent == 'g'", false},
-        {"$.absent1 != $.absent2", false}, {"$.absent != 'g'", true},       {"1 <= 2", true},
-        {"1 > 2", false},                  {"13 == '13'", false},           {"'a' <= 'b'", true},
-        {"'a' > 'b'", false},              {"$.obj == $.arr", false},       {"$.obj != $.arr", true},
-        {"$.obj == $.obj", true},          {"$.obj != $.obj", false},       {"$.arr == $.arr", true},
-        {"$.arr != $.arr", false},         {"$.obj == 17", false},          {"$.obj != 17", true},
-        {"$.obj <= $.arr", false},         {"$.obj < $.arr", false},        {"$.obj <= $.obj", true},
-        {"$.arr <= $.arr", true},          {"1 <= $.arr", false},           {"1 >= $.arr", false},
-        {"1 > $.arr", false},              {"1 < $.arr", false},            {"true <= true", true},
-        {"true > true", false},            {"null == null", true},          {"false != true", true},
-        {"$.arr[0] == 2.0", true},         {"$.arr[1] < 3.5", true},        {"'\\u00e9' > 'z'", true},
+        {"$.absent1 == $.absent2", true},
+        {"$.absent1 <= $.absent2", true},
+        {"$.absent == 'g'", false},
+        {"$.absent1 != $.absent2", false},
+        {"$.absent != 'g'", true},
+        {"1 <= 2", true},
+        {"1 > 2", false},
+        {"13 == '13'", false},
+        {"'a' <= 'b'", true},
+        {"'a' > 'b'", false},
+        {"$.obj == $.arr", false},
+        {"$.obj != $.arr", true},
+        {"$.obj == $.obj", true},
+        {"$.obj != $.obj", false},
+        {"$.arr == $.arr", true},
+        {"$.arr != $.arr", false},
+        {"$.obj == 17", false},
+        {"$.obj != 17", true},
+        {"$.obj <= $.arr", false},
+        {"$.obj < $.arr", false},
+        {"$.obj <= $.obj", true},
+        {"$.arr <= $.arr", true},
+        {"1 <= $.arr", false},
+        {"1 >= $.arr", false},
+        {"1 > $.arr", false},
+        {"1 < $.arr", false},
+        {"true <= true", true},
+        {"true > true", false},
+        {"null == null", true},
+        {"false != true", true},
+        {"$.arr[0] == 2.0", true},
+        {"$.arr[1] < 3.5", true},
+        {"'\\u00e9' > 'z'", true},
         {"18446744073709551615 > 9223372036854775807", true},
         {"-1 < 18446744073709551615", true},
     };
@@ -299,12 +324,12 @@ TEST(JsonPath, Functions)
                  {"$.items[?count(@.tags[*]) == 0].name", R"(["Bob"])"},
                  {"$.items[?count(@..color) == 2].name", R"(["Robert"])"},
                  {"$.items[?match(@.date, \"1974-05-..\")].name", R"(["café"])"},
-                 {"$.items[?match(@.date, \"1974\")].name", "[]"},                 // match is anchored
+                 {"$.items[?match(@.date, \"1974\")].name", "[]"},                  // match is anchored
                  {"$.items[?search(@.date, \"1974\")].name", R"(["café", "Bob"])"}, // search is not
                  {"$.items[?search(@.name, \"[BR]ob\")].name", R"(["Bob", "Robert"])"},
                  {"$.items[?match(@.name, \"\\\\p{Lu}.*\")].name", R"(["Bob", "Robert"])"},
-                 {"$.items[?match(@.name, \"(\")].name", "[]"},      // invalid pattern: false
-                 {"$.items[?match(@.count, \"2\")].name", "[]"},     // not a string: false
+                 {"$.items[?match(@.name, \"(\")].name", "[]"},  // invalid pattern: false
+                 {"$.items[?match(@.count, \"2\")].name", "[]"}, // not a string: false
                  {"$.items[?!match(@.name, \"B.*\")].name", R"(["café", "Robert"])"},
                  {"$.items[?value(@..color) == \"red\"].name", R"(["café"])"}, // two reds: nothing
                  {"$.items[?value(@.d..color) == \"blue\"].name", R"(["Bob"])"},
@@ -324,21 +349,21 @@ TEST(JsonPath, TypeRules)
         bool valid;
     } cases[] = {
         {"$[?length(@) < 3]", true},
-        {"$[?length(@.*) < 3]", false},     // non-singular query as a value
+        {"$[?length(@.*) < 3]", false}, // non-singular query as a value
         {"$[?count(@.*) == 1]", true},
-        {"$[?count(1) == 1]", false},       // a literal is not a node list
+        {"$[?count(1) == 1]", false}, // a literal is not a node list
         {"$[?match(@.timezone, 'Europe/.*')]", true},
         {"$[?match(@.timezone, 'Europe/.*') == true]", false}, // logical result compared
         {"$[?value(@..color) == \"red\"]", true},
-        {"$[?value(@..color)]", false},     // value result as a condition
+        {"$[?value(@..color)]", false}, // value result as a condition
         {"$[?length(@)]", false},
-        {"$[?@.* == 1]", false},            // non-singular query compared
+        {"$[?@.* == 1]", false}, // non-singular query compared
         {"$[?@..a == 1]", false},
         {"$[?@[0:1] == 1]", false},
         {"$[?@['a', 'b'] == 1]", false},
         {"$[?@.a[0] == 1]", true},
-        {"$[?@.a.0 == 1]", true},           // the numeric dot form is singular
-        {"$[?1]", false},                   // a literal as a condition
+        {"$[?@.a.0 == 1]", true}, // the numeric dot form is singular
+        {"$[?1]", false},         // a literal as a condition
         {"$[?true]", false},
         {"$[?@.a && 1]", false},
         {"$[?!1]", false},
@@ -349,7 +374,7 @@ TEST(JsonPath, TypeRules)
         {"$[?match(@.timezone, (@.a))]", false}, // a logical expression as a value
         {"$[?count((@.a)) == 1]", false},
         {"$[?(@.a)]", true},
-        {"$[?search(count(@.a), 'x')]", true},   // a value-typed function as a value
+        {"$[?search(count(@.a), 'x')]", true}, // a value-typed function as a value
         {"$[?length(match(@.a, 'x')) == 1]", false},
         {"$[?1 == 1]", true},
         {"$[?$.x == @.y]", true},
@@ -375,22 +400,22 @@ TEST(JsonPath, SyntaxErrorsPointAtTheOffendingSpot)
         size_t offset;
     } cases[] = {
         {"", JSONPATH_UNEXPECTED_END, 0},
-        {"a", JSONPATH_SYNTAX, 0},                 // no root
+        {"a", JSONPATH_SYNTAX, 0}, // no root
         {"@.a", JSONPATH_SYNTAX, 0},
-        {"$.a[0", JSONPATH_UNEXPECTED_END, 5},     // unclosed bracket
+        {"$.a[0", JSONPATH_UNEXPECTED_END, 5}, // unclosed bracket
         {"$.a[", JSONPATH_UNEXPECTED_END, 4},
         {"$[?@.a", JSONPATH_UNEXPECTED_END, 6},
         {"$['a'", JSONPATH_UNEXPECTED_END, 5},
-        {"$['a", JSONPATH_UNEXPECTED_END, 2},      // unterminated string: points at its start
-        {"$.a]", JSONPATH_SYNTAX, 3},              // trailing garbage
+        {"$['a", JSONPATH_UNEXPECTED_END, 2}, // unterminated string: points at its start
+        {"$.a]", JSONPATH_SYNTAX, 3},         // trailing garbage
         {"$.a x", JSONPATH_SYNTAX, 3},
-        {"$.a ", JSONPATH_SYNTAX, 3},              // trailing blank
-        {" $.a", JSONPATH_SYNTAX, 0},              // leading blank
+        {"$.a ", JSONPATH_SYNTAX, 3}, // trailing blank
+        {" $.a", JSONPATH_SYNTAX, 0}, // leading blank
         {"$.", JSONPATH_UNEXPECTED_END, 2},
         {"$..", JSONPATH_UNEXPECTED_END, 3},
-        {"$. a", JSONPATH_SYNTAX, 2},              // no blank after the dot
+        {"$. a", JSONPATH_SYNTAX, 2}, // no blank after the dot
         {"$.-1", JSONPATH_SYNTAX, 2},
-        {"$[01]", JSONPATH_BAD_NUMBER, 2},         // leading zero
+        {"$[01]", JSONPATH_BAD_NUMBER, 2}, // leading zero
         {"$[-0]", JSONPATH_BAD_NUMBER, 2},
         {"$[9007199254740992]", JSONPATH_BAD_NUMBER, 2},
         {"$[1.0]", JSONPATH_SYNTAX, 3},
@@ -399,13 +424,13 @@ TEST(JsonPath, SyntaxErrorsPointAtTheOffendingSpot)
         {"$[,1]", JSONPATH_SYNTAX, 2},
         {"$[]", JSONPATH_SYNTAX, 2},
         {"$[::0x]", JSONPATH_SYNTAX, 5},
-        {"$['\\q']", JSONPATH_BAD_STRING, 3},      // unknown escape
-        {"$[\"\\'\"]", JSONPATH_BAD_STRING, 3},    // \' only in single quotes
-        {"$['\\ud800']", JSONPATH_BAD_STRING, 3},  // lone surrogate
+        {"$['\\q']", JSONPATH_BAD_STRING, 3},     // unknown escape
+        {"$[\"\\'\"]", JSONPATH_BAD_STRING, 3},   // \' only in single quotes
+        {"$['\\ud800']", JSONPATH_BAD_STRING, 3}, // lone surrogate
         {"$['\\udc00\\ud800']", JSONPATH_BAD_STRING, 3},
         {"$['\\u12']", JSONPATH_BAD_STRING, 7},
-        {"$['a\nb']", JSONPATH_BAD_STRING, 4},     // raw control character
-        {"$[?@.a ==]", JSONPATH_SYNTAX, 9},        // bad filters
+        {"$['a\nb']", JSONPATH_BAD_STRING, 4}, // raw control character
+        {"$[?@.a ==]", JSONPATH_SYNTAX, 9},    // bad filters
         {"$[?@.a = 1]", JSONPATH_SYNTAX, 7},
         {"$[?@.a === 1]", JSONPATH_SYNTAX, 9},
         {"$[?]", JSONPATH_SYNTAX, 3},
@@ -424,8 +449,8 @@ TEST(JsonPath, SyntaxErrorsPointAtTheOffendingSpot)
         {"$[?@.a == 1e999]", JSONPATH_BAD_NUMBER, 10},
         {"$\xff", JSONPATH_BAD_UTF8, 1},
         {"$['\xc3']", JSONPATH_BAD_UTF8, 3},
-        {"$.\xed\xa0\x80", JSONPATH_BAD_UTF8, 2},  // an encoded surrogate
-        {"$[?@.a == {}]", JSONPATH_SYNTAX, 10},    // objects are no literals
+        {"$.\xed\xa0\x80", JSONPATH_BAD_UTF8, 2}, // an encoded surrogate
+        {"$[?@.a == {}]", JSONPATH_SYNTAX, 10},   // objects are no literals
     };
     for (const auto& c : cases)
     {
@@ -434,7 +459,8 @@ TEST(JsonPath, SyntaxErrorsPointAtTheOffendingSpot)
         EXPECT_TRUE(r.values.empty());
         EXPECT_EQ(c.code, r.error.code) << c.path << ": " << r.error.message;
         EXPECT_EQ(c.offset, r.error.offset) << c.path << ": " << r.error.message;
-        EXPECT_NE(std::string::npos, r.error.message.find("at offset " + std::to_string(c.offset))) << r.error.message;
+        EXPECT_NE(std::string::npos, r.error.message.find("at offset " + std::to_string(c.offset)))
+            << r.error.message;
     }
     // A NUL byte in the text is an ordinary, unexpected character.
     const JsonPathResult nul = JsonPathQuery(doc, std::string("$.a\0b", 5));
@@ -442,13 +468,16 @@ TEST(JsonPath, SyntaxErrorsPointAtTheOffendingSpot)
     EXPECT_EQ(3u, nul.error.offset);
 
     EXPECT_STREQ("zelvanor/jsonpath", JsonPathErrorCategory());
-    EXPECT_EQ("Expected ',' or ']' but found end of expression at offset 6", JsonPathQuery(doc, "$[?(@)").error.message);
+    EXPECT_EQ("Expected ',' or ']' but found end of expression at offset 6",
+              JsonPathQuery(doc, "$[?(@)").error.message);
 }
 
 TEST(JsonPath, NestingIsLimited)
 {
     const json doc = json::parse(R"({"a": 1})");
-    const auto nested = [](int depth, const std::string& open, const std::string& inner, const std::string& close) {
+    const auto nested =
+        [](int depth, const std::string& open, const std::string& inner, const std::string& close)
+    {
         std::string s = "$";
         for (int i = 0; i < depth; ++i)
             s += open;
@@ -462,12 +491,15 @@ TEST(JsonPath, NestingIsLimited)
     EXPECT_TRUE(JsonPathQuery(doc, "$[?" + std::string(20, '(') + "@" + std::string(20, ')') + "]").ok);
 
     for (const std::string& path : {nested(100000, "[?@", "", "]"), "$[?" + std::string(100000, '(') + "@]",
-                                    "$[?" + [] {
-                                        std::string s;
-                                        for (int i = 0; i < 100000; ++i)
-                                            s += "count(";
-                                        return s;
-                                    }() + "@]",
+                                    "$[?" +
+                                        []
+                                        {
+                                            std::string s;
+                                            for (int i = 0; i < 100000; ++i)
+                                                s += "count(";
+                                            return s;
+                                        }() +
+                                        "@]",
                                     nested(100000, "[", "", "]")})
     {
         const JsonPathResult r = JsonPathQuery(doc, path);
@@ -544,7 +576,7 @@ TEST(IRegexp, Syntax)
         {"[a", false},
         {"]", false},
         {"}", false},
-        {"\\d", false},  // not in I-Regexp
+        {"\\d", false}, // not in I-Regexp
         {"\\w", false},
         {"\\p{Xx}", false},
         {"\\p{L", false},
@@ -573,8 +605,11 @@ TEST(IRegexp, Matching)
         {"a", "a", true, true},
         {"a", "ba", false, true},
         {"a.c", "abc", true, true},
-        {"a.c", "a\nc", false, false},           // dot excludes line ends
-        {"a.c", "a\xc3\xa9" "c", true, true},    // dot is one code point
+        {"a.c", "a\nc", false, false}, // dot excludes line ends
+        {"a.c",
+         "a\xc3\xa9"
+         "c",
+         true, true}, // dot is one code point
         {"[^a]", "\xe2\x82\xac", true, true},
         {"a|bc", "bc", true, true},
         {"(ab)+", "ababab", true, true},
@@ -584,10 +619,13 @@ TEST(IRegexp, Matching)
         {"a{2}", "a", false, false},
         {"x*", "", true, true},
         {"(a*)*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac", false, false}, // no blow-up
-        {"\\p{Lu}\\p{Ll}+", "\xc3\x89t\xc3\xa9", true, true},                   // Été
+        {"\\p{Lu}\\p{Ll}+", "\xc3\x89t\xc3\xa9", true, true},                 // Été
         {"\\P{L}", "\xc3\xa9", false, false},
         {"[\\p{Nd}.]+", "3.14", true, true},
-        {"\\p{Zs}", "a\xc2\xa0" "b", false, true},                                // no-break space
+        {"\\p{Zs}",
+         "a\xc2\xa0"
+         "b",
+         false, true}, // no-break space
         {"^", "a^b", false, true},
         {"1974-05-..", "1974-05-11", true, true},
         {"[BR]ob", "Robert", false, true},

@@ -18,13 +18,12 @@ namespace
 class JsonSelectionTest : public SettingsLogTest
 {
 protected:
-
     void EnableDebug() { settings->Config()->Write("/Misc/DebugContentFilter", true); }
-
 };
 
 const char* const kEmpty = "JSON/XPath: Error obtaining result / match: Result is empty.";
-const char* const kNoMatch = "JSON/XPath expression is not applicable for selected content (no matches found).";
+const char* const kNoMatch =
+    "JSON/XPath expression is not applicable for selected content (no matches found).";
 
 struct Row
 {
@@ -40,11 +39,12 @@ void RunRows(bool pointer, std::initializer_list<Row> rows)
     for (const Row& r : rows)
     {
         wxString result = "stale", error;
-        const bool ok = SelectByJson(wxString::FromUTF8(r.content), wxString::FromUTF8(r.expression), pointer, result,
-                                     error);
+        const bool ok = SelectByJson(wxString::FromUTF8(r.content), wxString::FromUTF8(r.expression), pointer,
+                                     result, error);
         EXPECT_EQ(r.ok, ok) << r.comment << ": " << error.utf8_str();
         EXPECT_EQ(wxString::FromUTF8(r.expected), ok ? result : error)
-            << r.comment << "\n expected " << r.expected << "\n actual   " << (ok ? result : error).utf8_str();
+            << r.comment << "\n expected " << r.expected << "\n actual   "
+            << (ok ? result : error).utf8_str();
         if (!ok)
         {
             EXPECT_TRUE(result.empty()) << r.comment;
@@ -65,12 +65,14 @@ TEST_F(JsonSelectionTest, PointerValueTexts)
                       {"members in key order", R"({"a": {"c": 1, "b": 2}})", "/a", R"({"b":2,"c":1})", true},
                       {"a fraction", R"({"a": 12.50})", "/a", "12.5", true},
                       {"a whole float keeps its point", R"({"a": 3.0})", "/a", "3.0", true},
-                      {"array index", R"({"books": [{"price": 8.95}, {"price": 12.99}]})", "/books/1/price", "12.99",
-                       true},
+                      {"array index", R"({"books": [{"price": 8.95}, {"price": 12.99}]})", "/books/1/price",
+                       "12.99", true},
                       {"escaped names", R"({"a/b": {"m~n": "y"}})", "/a~1b/m~0n", "y", true},
                       {"the whole document", R"({"a": 1})", "", R"({"a":1})", true},
-                      {"non-ASCII text", "{\"a\": \"caf\\u00e9 \xe2\x82\xac\"}", "/a", "caf\xc3\xa9 \xe2\x82\xac", true},
-                      {"escapes inside a string value", R"({"a": "line\nnext \"q\""})", "/a", "line\nnext \"q\"", true},
+                      {"non-ASCII text", "{\"a\": \"caf\\u00e9 \xe2\x82\xac\"}", "/a",
+                       "caf\xc3\xa9 \xe2\x82\xac", true},
+                      {"escapes inside a string value", R"({"a": "line\nnext \"q\""})", "/a",
+                       "line\nnext \"q\"", true},
                       {"quotes kept in nested strings", R"({"a": ["x"]})", "/a", R"(["x"])", true},
                       {"empty string", R"({"a": ""})", "/a", kEmpty, false},
                       {"missing member", R"({"a": 1})", "/z", kEmpty, false},
@@ -90,32 +92,33 @@ TEST_F(JsonSelectionTest, JsonPathSelection)
             {
                 {"one match", R"({"a": [7]})", "$.a[*]", "7", true},
                 {"no match", R"({"a": []})", "$.a[*]", kNoMatch, false},
-                {"two matches",
-                 R"({"a": [1, 2]})", "$.a[*]",
-                 "JSON/XPath expression is valid but has multiple (2) matches for selected content (instead of exactly "
+                {"two matches", R"({"a": [1, 2]})", "$.a[*]",
+                 "JSON/XPath expression is valid but has multiple (2) matches for selected content (instead "
+                 "of exactly "
                  "one).",
                  false},
-                {"numeric dot segment", R"({"books": [{"price": 8.95}, {"price": 12.99}]})", "$.books.1.price", "12.99",
-                 true},
+                {"numeric dot segment", R"({"books": [{"price": 8.95}, {"price": 12.99}]})",
+                 "$.books.1.price", "12.99", true},
                 {"filter", R"({"items": [{"id": 1, "state": "open"}, {"id": 2, "state": "done"}]})",
                  "$.items[?@.state == 'done'].id", "2", true},
-                {"object value", R"({"a": {"z": 1, "y": [true, null]}})", "$.a", R"({"y":[true,null],"z":1})", true},
+                {"object value", R"({"a": {"z": 1, "y": [true, null]}})", "$.a", R"({"y":[true,null],"z":1})",
+                 true},
                 {"empty string value", R"({"a": ""})", "$.a", kEmpty, false},
                 {"non-ASCII name and value", "{\"pr\xc3\xa9is\": \"12 \xe2\x82\xac\"}", "$['pr\xc3\xa9is']",
                  "12 \xe2\x82\xac", true},
-                {"syntax error",
-                 R"({"a": 1})", "$.a[",
-                 "JSON/XPath: Error obtaining result / match: Category: zelvanor/jsonpath, code: 2, message: Expected a "
+                {"syntax error", R"({"a": 1})", "$.a[",
+                 "JSON/XPath: Error obtaining result / match: Category: zelvanor/jsonpath, code: 2, message: "
+                 "Expected a "
                  "selector (name, index, slice, '*' or filter) but found end of expression at offset 4.",
                  false},
-                {"unknown function",
-                 R"({"a": 1})", "$[?size(@) == 1]",
-                 "JSON/XPath: Error obtaining result / match: Category: zelvanor/jsonpath, code: 5, message: Unknown "
+                {"unknown function", R"({"a": 1})", "$[?size(@) == 1]",
+                 "JSON/XPath: Error obtaining result / match: Category: zelvanor/jsonpath, code: 5, message: "
+                 "Unknown "
                  "function 'size' at offset 3.",
                  false},
-                {"a pointer is no JSONPath",
-                 R"({"a": 1})", "/a",
-                 "JSON/XPath: Error obtaining result / match: Category: zelvanor/jsonpath, code: 1, message: Expected "
+                {"a pointer is no JSONPath", R"({"a": 1})", "/a",
+                 "JSON/XPath: Error obtaining result / match: Category: zelvanor/jsonpath, code: 1, message: "
+                 "Expected "
                  "'$' at offset 0.",
                  false},
             });
@@ -123,36 +126,44 @@ TEST_F(JsonSelectionTest, JsonPathSelection)
 
 TEST_F(JsonSelectionTest, ParseErrorsNameCategoryCodeAndMessage)
 {
-    RunRows(true,
-            {
-                {"an HTML page", "<html><body>x</body></html>", "/a",
-                 "JSON/XPath: Error parsing JSON: Category: nlohmann/json, code: 101, message: parse error at line 1, "
-                 "column 1: syntax error while parsing value - invalid literal; last read: '<'.",
-                 false},
-                {"empty content", "", "/a",
-                 "JSON/XPath: Error parsing JSON: Category: nlohmann/json, code: 101, message: parse error at line 1, "
-                 "column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
-                 "literal.",
-                 false},
-                {"trailing text", R"({"a": 1} x)", "/a",
-                 "JSON/XPath: Error parsing JSON: Category: nlohmann/json, code: 101, message: parse error at line 1, "
-                 "column 10: syntax error while parsing value - invalid literal; last read: '1} x'; expected end of "
-                 "input.",
-                 false},
-                {"number too large", R"({"a": 1e999})", "/a",
-                 "JSON/XPath: Error parsing JSON: Category: nlohmann/json, code: 406, message: number overflow parsing "
-                 "'1e999'.",
-                 false},
-            });
+    RunRows(
+        true,
+        {
+            {"an HTML page", "<html><body>x</body></html>", "/a",
+             "JSON/XPath: Error parsing JSON: Category: nlohmann/json, code: 101, message: parse error at "
+             "line 1, "
+             "column 1: syntax error while parsing value - invalid literal; last read: '<'.",
+             false},
+            {"empty content", "", "/a",
+             "JSON/XPath: Error parsing JSON: Category: nlohmann/json, code: 101, message: parse error at "
+             "line 1, "
+             "column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
+             "literal.",
+             false},
+            {"trailing text", R"({"a": 1} x)", "/a",
+             "JSON/XPath: Error parsing JSON: Category: nlohmann/json, code: 101, message: parse error at "
+             "line 1, "
+             "column 10: syntax error while parsing value - invalid literal; last read: '1} x'; expected end "
+             "of "
+             "input.",
+             false},
+            {"number too large", R"({"a": 1e999})", "/a",
+             "JSON/XPath: Error parsing JSON: Category: nlohmann/json, code: 406, message: number overflow "
+             "parsing "
+             "'1e999'.",
+             false},
+        });
 
     // Nesting beyond the limit is refused before parsing; within it all works.
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     wxString result, error;
     EXPECT_FALSE(SelectByJson(deep, "/0", true, result, error));
-    EXPECT_EQ("JSON/XPath: Error parsing JSON: Category: zelvanor/json, code: 1, message: arrays and objects nested "
+    EXPECT_EQ("JSON/XPath: Error parsing JSON: Category: zelvanor/json, code: 1, message: arrays and objects "
+              "nested "
               "deeper than 1024 levels at byte 1024.",
               error);
-    const std::string limit = std::string(kMaxJsonNesting, '[') + "\"[{\"" + std::string(kMaxJsonNesting, ']');
+    const std::string limit =
+        std::string(kMaxJsonNesting, '[') + "\"[{\"" + std::string(kMaxJsonNesting, ']');
     ASSERT_TRUE(SelectByJson(limit, "/0", true, result, error)) << error; // brackets in strings do not count
     EXPECT_EQ(2 * (kMaxJsonNesting - 1) + 4, result.length());
 }
@@ -163,8 +174,11 @@ TEST_F(JsonSelectionTest, NonAsciiUnderTheCLocale)
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "C");
     wxString result, error;
-    const bool ok = SelectByJson(wxString::FromUTF8("{\"st\xc3\xa4" "dte\": [\"Z\xc3\xbcrich\"]}"),
-                                 wxString::FromUTF8("$.st\xc3\xa4" "dte[0]"), false, result, error);
+    const bool ok = SelectByJson(wxString::FromUTF8("{\"st\xc3\xa4"
+                                                    "dte\": [\"Z\xc3\xbcrich\"]}"),
+                                 wxString::FromUTF8("$.st\xc3\xa4"
+                                                    "dte[0]"),
+                                 false, result, error);
     std::setlocale(LC_ALL, saved.c_str());
     ASSERT_TRUE(ok) << error;
     EXPECT_EQ(wxString::FromUTF8("Z\xc3\xbcrich"), result);

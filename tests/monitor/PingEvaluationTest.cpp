@@ -58,7 +58,7 @@ TEST_F(PingEvaluationTest, PoolResults)
         const char* text;
         unsigned long sequence;
         unsigned long response;
-        int kind; // 0 success, 1 warning, 2 error
+        int kind;               // 0 success, 1 warning, 2 error
         const char* resultLine; // empty: "Ping result is empty!"
         int resultLevel;
         int pingResult;
@@ -66,9 +66,9 @@ TEST_F(PingEvaluationTest, PoolResults)
         int verdictLevel;
     };
     const Case cases[] = {
-        {"a host that answered its first request", true, 4, "Echo reply from 127.0.0.1: time=0.1 ms", 1, 123, 0,
-         "Ping result (after sequence 1): Success: Echo reply from 127.0.0.1: time=0.1 ms", LOG_LEVEL_GREEN,
-         PING_RESULT_ALIVE, "<Ping-OK>: ", LOG_LEVEL_GREEN},
+        {"a host that answered its first request", true, 4, "Echo reply from 127.0.0.1: time=0.1 ms", 1, 123,
+         0, "Ping result (after sequence 1): Success: Echo reply from 127.0.0.1: time=0.1 ms",
+         LOG_LEVEL_GREEN, PING_RESULT_ALIVE, "<Ping-OK>: ", LOG_LEVEL_GREEN},
         {"a host that never answered three requests", true, 5, "Request timed out.", 4, 0, 2,
          "Ping result (after sequence 4): Error: Request timed out.", LOG_LEVEL_RED, PING_RESULT_BROKEN,
          "{Ping-Error}: ", LOG_LEVEL_RED},
@@ -77,8 +77,8 @@ TEST_F(PingEvaluationTest, PoolResults)
         {"a result code of no meaning", true, 0, "odd", 2, 0, 2, "Ping result (after sequence 2): Error: odd",
          LOG_LEVEL_RED, PING_RESULT_UNKNOWN, "[Ping-Unknown]: ", LOG_LEVEL_DEFAULT},
         {"only the low 32 bits of the response time", true, 4, "late", 1, 0x100000005ul, 0,
-         "Ping result (after sequence 1): Success: late", LOG_LEVEL_GREEN, PING_RESULT_ALIVE, "<Ping-OK>: ",
-         LOG_LEVEL_GREEN},
+         "Ping result (after sequence 1): Success: late", LOG_LEVEL_GREEN, PING_RESULT_ALIVE,
+         "<Ping-OK>: ", LOG_LEVEL_GREEN},
     };
     int n = 0;
     for (const Case& c : cases)
@@ -99,10 +99,12 @@ TEST_F(PingEvaluationTest, PoolResults)
 
         const std::vector<Line> lines = PingLines();
         ASSERT_EQ(3u, lines.size()) << c.quirk;
-        EXPECT_EQ(*c.resultLine != '\0' ? wxString(c.resultLine) : wxString("Ping result is empty!"), lines[0].text)
+        EXPECT_EQ(*c.resultLine != '\0' ? wxString(c.resultLine) : wxString("Ping result is empty!"),
+                  lines[0].text)
             << c.quirk;
         EXPECT_EQ(c.resultLevel, lines[0].level) << c.quirk;
-        EXPECT_EQ(*c.resultLine != '\0' ? LOG_MSG_TYPE_RESULT_DETAILS : LOG_MSG_TYPE_NONE, lines[0].kind) << c.quirk;
+        EXPECT_EQ(*c.resultLine != '\0' ? LOG_MSG_TYPE_RESULT_DETAILS : LOG_MSG_TYPE_NONE, lines[0].kind)
+            << c.quirk;
         EXPECT_EQ("Monitoring ping result of " + ItemText(item), lines[1].text) << c.quirk;
         EXPECT_EQ(LOG_LEVEL_DEFAULT, lines[1].level) << c.quirk;
         EXPECT_EQ(LOG_MSG_TYPE_RESULT_DETAILS, lines[1].kind) << c.quirk;

@@ -99,33 +99,36 @@ TEST_F(TextCheckTest, StartAndStopTagsTable)
         const char* expected; // the cut text, or the red line on failure
     } cases[] = {
         {"no tags", "", false, "", false, "a<b>c", true, "a<b>c"},
-        {"only a stop tag: the text before it", "", false, "<!--end-->", false, "abc<!--end-->def<!--end-->", true,
-         "abc"},
-        {"only a start tag: from the tag to the end", "<b>", false, "", false, "head<b>body<b>", true, "<b>body<b>"},
-        {"both: the start tag stays, the stop tag goes", "<b>", false, "</b>", false, "x<b>val</b>y</b>", true,
-         "<b>val"},
+        {"only a stop tag: the text before it", "", false, "<!--end-->", false, "abc<!--end-->def<!--end-->",
+         true, "abc"},
+        {"only a start tag: from the tag to the end", "<b>", false, "", false, "head<b>body<b>", true,
+         "<b>body<b>"},
+        {"both: the start tag stays, the stop tag goes", "<b>", false, "</b>", false, "x<b>val</b>y</b>",
+         true, "<b>val"},
         {"start tag at the first character", "<b>", false, "</b>", false, "<b>val</b>y", true, "<b>val"},
         {"stop tag inside a start tag at the first character is not the stop", "<b>", false, "b", false,
          "<b>val</b>", true, "<b>val</"},
-        {"stop tag inside a start tag further on is not the stop either", "<b>", false, "b", false, "x<b>val</b>",
-         true, "<b>val</"},
+        {"stop tag inside a start tag further on is not the stop either", "<b>", false, "b", false,
+         "x<b>val</b>", true, "<b>val</"},
         {"stop tag only before the start tag", "<b>", false, "</b>", false, "</b>x<b>y", false,
          "Stop tag '</b>' not found: %s."},
         {"start tag missing", "<main>", false, "</main>", false, "<body></body>", false,
          "Start tag '<main>' not found: %s."},
-        {"plain tags compare with case", "<B>", false, "", false, "<b>x", false, "Start tag '<B>' not found: %s."},
+        {"plain tags compare with case", "<B>", false, "", false, "<b>x", false,
+         "Start tag '<B>' not found: %s."},
         {"expression start with one group: the group is the start", "id=\"(main)\"", true, "</div>", false,
          "<div id=\"main\">text</div>", true, "main\">text"},
-        {"expression start and stop without groups", "<h[1-6]>", true, "</h[1-6]>", true, "x<h2>Title</h2>y", true,
-         "<h2>Title"},
+        {"expression start and stop without groups", "<h[1-6]>", true, "</h[1-6]>", true, "x<h2>Title</h2>y",
+         true, "<h2>Title"},
         {"expression start at the first character, stop inside it", "<b>", true, "b", true, "<b>1</b>", true,
          "<b>1</"},
-        {"expression stop with a group: the group's start", "", false, "[0-9]+(<)", true, "price 42<br>", true,
-         "price 42"},
+        {"expression stop with a group: the group's start", "", false, "[0-9]+(<)", true, "price 42<br>",
+         true, "price 42"},
         {"invalid start expression", "(", true, "", false, "abc", false,
          "RegEx start tag '(' not found: %s: Regular expression is not valid (and cannot be compiled).."},
         {"stop expression without a match", "a", false, "[0-9]", true, "abc", false,
-         "RegEx stop tag '[0-9]' not found: %s: Regular expression is not applicable for the selected content "
+         "RegEx stop tag '[0-9]' not found: %s: Regular expression is not applicable for the selected "
+         "content "
          "(no matches found).."},
     };
     for (const auto& c : cases)
@@ -147,8 +150,10 @@ TEST_F(TextCheckTest, StartAndStopTagsTable)
         else
         {
             EXPECT_EQ(U(c.content), content) << c.quirk << ": the text stays as it was";
-            const bool startFailed = wxString(c.expected).Contains("Start tag") || wxString(c.expected).Contains("start tag");
-            EXPECT_EQ(startFailed ? CHECK_RESULT_START_TAG_NOT_FOUND : CHECK_RESULT_STOP_TAG_NOT_FOUND, record.result)
+            const bool startFailed =
+                wxString(c.expected).Contains("Start tag") || wxString(c.expected).Contains("start tag");
+            EXPECT_EQ(startFailed ? CHECK_RESULT_START_TAG_NOT_FOUND : CHECK_RESULT_STOP_TAG_NOT_FOUND,
+                      record.result)
                 << c.quirk;
             ASSERT_EQ(1u, log->Entries().size()) << c.quirk;
             EXPECT_EQ(Line(c.expected), log->Entries()[0].text) << c.quirk;
@@ -168,26 +173,28 @@ TEST_F(TextCheckTest, FiltersTable)
         const char* json;
         bool pointer;
         const char* content;
-        int result; // CHECK_RESULT_UNKNOWN when every filter succeeds
+        int result;           // CHECK_RESULT_UNKNOWN when every filter succeeds
         const char* expected; // the selected text, or the red line
     } cases[] = {
-        {"RegEx with one group", "Total: ([0-9]+)", "", true, "", true, "Total: 42 EUR", CHECK_RESULT_UNKNOWN, "42"},
-        {"XPath on HTML", "", "//span[@id='n']", true, "", true, "<p><span id=n>7</span>", CHECK_RESULT_UNKNOWN, "7"},
+        {"RegEx with one group", "Total: ([0-9]+)", "", true, "", true, "Total: 42 EUR", CHECK_RESULT_UNKNOWN,
+         "42"},
+        {"XPath on HTML", "", "//span[@id='n']", true, "", true, "<p><span id=n>7</span>",
+         CHECK_RESULT_UNKNOWN, "7"},
         {"XPath on XML", "", "/r/v/@k", false, "", true, "<r><v k='x'/></r>", CHECK_RESULT_UNKNOWN, "x"},
         {"JSON Pointer", "", "", true, "/a/1", true, "{\"a\":[1,\"two\"]}", CHECK_RESULT_UNKNOWN, "two"},
         {"JSONPath", "", "", true, "$.a[0]", false, "{\"a\":[1,2]}", CHECK_RESULT_UNKNOWN, "1"},
-        {"RegEx, then XPath, then JSON, each on the one before",
-         "<pre>(.*)</pre>", "/r/j", false, "/a/b", true,
-         "<html><pre><r><j>{\"a\":{\"b\":\"7\"}}</j></r></pre></html>", CHECK_RESULT_UNKNOWN, "7"},
+        {"RegEx, then XPath, then JSON, each on the one before", "<pre>(.*)</pre>", "/r/j", false, "/a/b",
+         true, "<html><pre><r><j>{\"a\":{\"b\":\"7\"}}</j></r></pre></html>", CHECK_RESULT_UNKNOWN, "7"},
         {"RegEx, then JSON", "data = (.*);", "", true, "/a", true, "<script>var data = {\"a\":1};</script>",
          CHECK_RESULT_UNKNOWN, "1"},
         {"XPath, then JSON", "", "//script[@id='state']", true, "$.user.name", false,
          "<p>x<script id=state>{\"user\":{\"name\":\"Ana\"}}</script>", CHECK_RESULT_UNKNOWN, "Ana"},
-        {"RegEx without a match", "Total: ([0-9]+)", "", true, "", true, "nothing", CHECK_RESULT_REGEX_INVALID,
+        {"RegEx without a match", "Total: ([0-9]+)", "", true, "", true, "nothing",
+         CHECK_RESULT_REGEX_INVALID,
          "RegEx 'Total: ([0-9]+)' error: 'Regular expression is not applicable for the selected content (no "
          "matches found).': %s."},
-        {"XPath that selects nothing", "", "//missing", true, "", true, "<p>x</p>", CHECK_RESULT_XML_XPATH_INVALID,
-         "XML/XPath '//missing' error: '"},
+        {"XPath that selects nothing", "", "//missing", true, "", true, "<p>x</p>",
+         CHECK_RESULT_XML_XPATH_INVALID, "XML/XPath '//missing' error: '"},
         {"JSON that does not parse", "", "", true, "/a", true, "{oops", CHECK_RESULT_JSON_XPATH_INVALID,
          "JSON/XPath '/a' error: '"},
     };
@@ -213,7 +220,8 @@ TEST_F(TextCheckTest, FiltersTable)
         {
             EXPECT_FALSE(ok) << c.quirk;
             EXPECT_EQ(U(c.content), content) << c.quirk;
-            const wxString expected = wxString(c.expected).Contains("%s") ? Line(c.expected) : wxString(c.expected);
+            const wxString expected =
+                wxString(c.expected).Contains("%s") ? Line(c.expected) : wxString(c.expected);
             ASSERT_FALSE(log->Entries().empty()) << c.quirk;
             const CapturedLog& last = log->Entries().back();
             EXPECT_TRUE(last.text.StartsWith(expected)) << c.quirk << ": " << last.text;
@@ -236,7 +244,8 @@ TEST_F(TextCheckTest, EmptyDownload)
     EXPECT_EQ(kGuid, sink.Events()[0].text);
     EXPECT_EQ(0, sink.Events()[0].number);
     EXPECT_EQ(0, sink.Events()[0].extraLong);
-    const std::vector<wxString> lines = {Line("Monitoring textual content of %s."), Line("Empty content: %s.")};
+    const std::vector<wxString> lines = {Line("Monitoring textual content of %s."),
+                                         Line("Empty content: %s.")};
     EXPECT_EQ(lines, log->Texts());
     EXPECT_EQ(LOG_MSG_TYPE_QUEUING, log->Entries()[0].kind);
     EXPECT_EQ(LOG_LEVEL_RED, log->Entries()[1].level);
@@ -373,11 +382,8 @@ TEST_F(TextCheckTest, ContentContainsTable)
         const char* contains;
         bool found;
     } cases[] = {
-        {"", true},
-        {"in stock", true},
-        {"In stock", false},
-        {"sold out", false},
-        {"<b>", false}, // looked for in the processed text, after the tags
+        {"", true},          {"in stock", true}, {"In stock", false},
+        {"sold out", false}, {"<b>", false}, // looked for in the processed text, after the tags
     };
     item.tag_start = "Status:";
     for (const auto& c : cases)
@@ -423,8 +429,9 @@ TEST_F(TextCheckTest, ChecksumRoadTable)
         EXPECT_EQ(crc, run.record.checksum) << c.quirk;
         EXPECT_EQ(10u, run.record.size) << c.quirk;
         EXPECT_EQ("", run.record.content) << c.quirk << ": the checksum road stores no result text";
-        const wxString crcLine = wxString::Format("New CRC/size: %u/10 <> Old CRC/size: %u/%u (GUID='%s', %s).", crc,
-                                                  c.storedCrc, c.storedSize, kGuid, item.address);
+        const wxString crcLine =
+            wxString::Format("New CRC/size: %u/10 <> Old CRC/size: %u/%u (GUID='%s', %s).", crc, c.storedCrc,
+                             c.storedSize, kGuid, item.address);
         EXPECT_EQ(c.crcLine, log->Contains(crcLine)) << c.quirk;
 
         const std::vector<RecordedEvent> events = sink.Events();
@@ -588,8 +595,8 @@ TEST_F(TextCheckTest, InterpreterTable)
         const char* resultText;
         const char* against; // the comparison value in the log line
     } cases[] = {
-        {"below the fixed value", "<b>Price: 99</b>", "Price:", "</b>", true, true, "100", "", DATA_TYPE_INTEGER_DOT,
-         CONDITION_BELOW, CHECK_OUTCOME_UPDATED, "99", "100"},
+        {"below the fixed value", "<b>Price: 99</b>", "Price:", "</b>", true, true, "100", "",
+         DATA_TYPE_INTEGER_DOT, CONDITION_BELOW, CHECK_OUTCOME_UPDATED, "99", "100"},
         {"not below the fixed value", "<b>Price: 101</b>", "Price:", "</b>", true, true, "100", "",
          DATA_TYPE_INTEGER_DOT, CONDITION_BELOW, CHECK_OUTCOME_UNCHANGED, "101", "100"},
         {"holds but updates are off", "<b>Price: 99</b>", "Price:", "</b>", false, true, "100", "",
@@ -627,10 +634,9 @@ TEST_F(TextCheckTest, InterpreterTable)
         ASSERT_EQ(1u, events.size()) << c.quirk << ": ContentSize only, never SizeChanged";
         EXPECT_EQ(zvnEVT_CONTENT_SIZE, events[0].type) << c.quirk;
         EXPECT_FALSE(log->Contains("New CRC/size")) << c.quirk;
-        EXPECT_TRUE(log->Contains(wxString::Format("against '%s' results in: '%s'; updated: '%s' (GUID='%s', %s).",
-                                                   c.against, U(c.resultText),
-                                                   c.outcome == CHECK_OUTCOME_UPDATED ? "yes" : "no", kGuid,
-                                                   item.address)))
+        EXPECT_TRUE(log->Contains(wxString::Format(
+            "against '%s' results in: '%s'; updated: '%s' (GUID='%s', %s).", c.against, U(c.resultText),
+            c.outcome == CHECK_OUTCOME_UPDATED ? "yes" : "no", kGuid, item.address)))
             << c.quirk;
     }
 }

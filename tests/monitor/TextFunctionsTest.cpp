@@ -54,8 +54,10 @@ private:
 };
 
 const char* const kNotValid = "Regular expression is not valid (and cannot be compiled).";
-const char* const kNoMatch = "Regular expression is not applicable for the selected content (no matches found).";
-const char* const kEmpty = "Regular expression: Error obtaining result / match: Result is empty or has invalid index.";
+const char* const kNoMatch =
+    "Regular expression is not applicable for the selected content (no matches found).";
+const char* const kEmpty =
+    "Regular expression: Error obtaining result / match: Result is empty or has invalid index.";
 } // namespace
 
 TEST(SelectByRegEx, Table)
@@ -76,15 +78,16 @@ TEST(SelectByRegEx, Table)
         {"one group", "price: 42", "price: ([0-9]+)", 0, 0, true, "42", 7, 2, ""},
         {"no group: the first match only", "abc 123 def 456", "[0-9]+", 0, 0, true, "123", 4, 3, ""},
         {"two groups are three parts", "ab", "(a)(b)", 0, 0, false, "", 0, 0,
-         "Regular expression is valid but has multiple (3) matches for the selected content (instead of exactly one)."},
+         "Regular expression is valid but has multiple (3) matches for the selected content (instead of "
+         "exactly one)."},
         {"empty group", "abc", "(x*)", 0, 0, false, "", 0, 0, kEmpty},
         {"empty whole match", "abc", "x*", 0, 0, false, "", 0, 0, kEmpty},
         {"group that took no part", "b", "(x)?b", 0, 0, false, "", 0, 0, kEmpty},
         {"invalid pattern", "abc", "(", 0, 0, false, "", 0, 0, kNotValid},
         {"no match", "abc", "[0-9]", 0, 0, false, "", 0, 0, kNoMatch},
         {"empty pattern: no error text", "abc", "", 0, 0, false, "", 0, 0, ""},
-        {"positions count characters, not bytes", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80 42", "[0-9]+", 0, 0, true, "42",
-         6, 2, ""},
+        {"positions count characters, not bytes", "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80 42", "[0-9]+", 0, 0,
+         true, "42", 6, 2, ""},
         {"non-capturing group is no part", "id=7", "(?:id)=([0-9])", 0, 0, true, "7", 3, 1, ""},
         {"not BOL: ^ cannot match at the start", "abc", "^a", 0, wxRE_NOTBOL, false, "", 0, 0, kNoMatch},
         {"not EOL: $ cannot match at the end", "abc", "c$", 0, wxRE_NOTEOL, false, "", 0, 0, kNoMatch},
@@ -96,8 +99,8 @@ TEST(SelectByRegEx, Table)
         size_t start = 99;
         size_t length = 99;
         wxString error;
-        const bool ok =
-            SelectByRegEx(U(c.content), U(c.pattern), result, start, length, error, Flags(c.compileFlags, c.matchFlags));
+        const bool ok = SelectByRegEx(U(c.content), U(c.pattern), result, start, length, error,
+                                      Flags(c.compileFlags, c.matchFlags));
         EXPECT_EQ(c.ok, ok) << c.quirk;
         EXPECT_EQ(std::string(c.result), Utf8(result)) << c.quirk;
         EXPECT_EQ(std::string(c.error), Utf8(error)) << c.quirk;
@@ -133,7 +136,8 @@ TEST(SelectByRegEx, FlavoursAsTheyReallyBehave)
         {"basic: \\{ \\} counts", wxRE_BASIC, "a\\{2\\}", "aaa", "aa"},
         {"basic: Perl escapes still work", wxRE_BASIC, "\\d", "5", "5"},
         {"\\w knows ASCII letters only", wxRE_EXTENDED, "\\w+", "\xC3\xA9t\xC3\xA9s", "t"},
-        {"case folding knows non-ASCII letters", wxRE_ICASE, "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", "\xC3\x89T\xC3\x89"},
+        {"case folding knows non-ASCII letters", wxRE_ICASE, "\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89",
+         "\xC3\x89T\xC3\x89"},
         {"without support EOL '.' matches a line break", wxRE_EXTENDED, "b.c", "ab\ncd", "b\nc"},
         {"with support EOL '.' stops at LF", wxRE_NEWLINE, "b.c", "ab\ncd", nullptr},
         {"without support EOL ^ only at the start", wxRE_EXTENDED, "^cd", "ab\ncd", nullptr},
@@ -147,7 +151,8 @@ TEST(SelectByRegEx, FlavoursAsTheyReallyBehave)
         size_t start = 0;
         size_t length = 0;
         wxString error;
-        const bool ok = SelectByRegEx(U(c.content), U(c.pattern), result, start, length, error, Flags(c.compileFlags));
+        const bool ok =
+            SelectByRegEx(U(c.content), U(c.pattern), result, start, length, error, Flags(c.compileFlags));
         EXPECT_EQ(c.result != nullptr, ok) << c.quirk << ": " << error;
         if (c.result != nullptr)
         {
@@ -163,7 +168,8 @@ TEST(SelectByRegEx, DebugLines)
     wxString error;
     size_t start = 0;
     size_t length = 0;
-    EXPECT_TRUE(SelectByRegEx("price: 42", "price: ([0-9]+)", result, start, length, error, Flags(0, 0, true)));
+    EXPECT_TRUE(
+        SelectByRegEx("price: 42", "price: ([0-9]+)", result, start, length, error, Flags(0, 0, true)));
     EXPECT_FALSE(SelectByRegEx("ab", "(a)(b)", result, start, length, error, Flags(0, 0, true)));
     const std::vector<CapturedLog>& entries = log.Entries();
     ASSERT_EQ(4u, entries.size());
@@ -213,7 +219,8 @@ TEST(ReplaceByRegEx, Table)
         {"look-behind sees the text before the last match", "aaa", "(?<=a)a", "X", 0, "aXX", 2},
         {"^ matches only at the start", "aaa", "^a", "X", 0, "Xaa", 1},
         {"support EOL: every line", "ab\ncd", "^.", "X", wxRE_NEWLINE, "Xb\nXd", 2},
-        {"characters beyond the BMP", "x\xF0\x9F\x98\x80y\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "!", 0, "x!y!", 2},
+        {"characters beyond the BMP", "x\xF0\x9F\x98\x80y\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "!", 0,
+         "x!y!", 2},
         {"case-insensitive", "aAa", "a", "b", wxRE_ICASE, "bbb", 3},
         {"basic syntax", "a1b2", "\\([0-9]\\)", "<\\1>", wxRE_BASIC, "a<1>b<2>", 2},
         // Patterns the toolkit rewrites are searched through the toolkit.
@@ -224,7 +231,8 @@ TEST(ReplaceByRegEx, Table)
     for (const auto& c : cases)
     {
         wxString content = U(c.content);
-        const int count = ReplaceByRegEx(content, U(c.pattern.c_str()), U(c.replacement), Flags(c.compileFlags));
+        const int count =
+            ReplaceByRegEx(content, U(c.pattern.c_str()), U(c.replacement), Flags(c.compileFlags));
         EXPECT_EQ(c.count, count) << c.quirk;
         EXPECT_EQ(std::string(c.expected), Utf8(content)) << c.quirk;
     }
@@ -258,12 +266,20 @@ TEST(ReplaceByRegEx, LongContentInOnePass)
 TEST(RegExScanner, DirectSearchAgreesWithTheToolkit)
 {
     const char* const patterns[] = {
-        "[0-9]+", "([a-z]+)([0-9]*)", "(a)|(b)", "\\bcd\\b", "[[:<:]]c", "a.*z", "a.*?z", "(?i)ÉT", "x*",
-        "(?<=b)c", "^a", "c$", "\\u0041", "\\x41", "[[:alpha:]]+", "(\\w+)\\s+\\1", "\xC3\xA9+", ".",
+        "[0-9]+",       "([a-z]+)([0-9]*)",
+        "(a)|(b)",      "\\bcd\\b",
+        "[[:<:]]c",     "a.*z",
+        "a.*?z",        "(?i)ÉT",
+        "x*",           "(?<=b)c",
+        "^a",           "c$",
+        "\\u0041",      "\\x41",
+        "[[:alpha:]]+", "(\\w+)\\s+\\1",
+        "\xC3\xA9+",    ".",
     };
     const char* const texts[] = {"ab12 cd3 zz", "b\ncd\nAA c", "\xC3\xA9t\xC3\xA9 \xC3\x89T\xC3\x89 a z",
                                  "the the end", "aaa bbc z"};
-    const int flagSets[] = {wxRE_EXTENDED, wxRE_ICASE, wxRE_NEWLINE, wxRE_NEWLINE | wxRE_ICASE, wxRE_ADVANCED};
+    const int flagSets[] = {wxRE_EXTENDED, wxRE_ICASE, wxRE_NEWLINE, wxRE_NEWLINE | wxRE_ICASE,
+                            wxRE_ADVANCED};
     for (const char* pattern : patterns)
     {
         for (int flags : flagSets)
@@ -297,7 +313,10 @@ TEST(RegExScanner, RewrittenPatternsUseTheToolkit)
         const char* pattern;
         int flags;
     } cases[] = {
-        {"***:a", wxRE_EXTENDED}, {"***=a", wxRE_BASIC}, {"\\ya", wxRE_ADVANCED}, {"(?n)a", wxRE_ADVANCED},
+        {"***:a", wxRE_EXTENDED},
+        {"***=a", wxRE_BASIC},
+        {"\\ya", wxRE_ADVANCED},
+        {"(?n)a", wxRE_ADVANCED},
     };
     for (const auto& c : cases)
     {
@@ -340,7 +359,8 @@ TEST(FilterByRegEx, Table)
     for (const auto& c : cases)
     {
         wxString content = U(c.content);
-        const int lines = FilterByRegEx(content, U(c.pattern), c.lineByLine, c.keepOnMatch, Flags(0, c.matchFlags));
+        const int lines =
+            FilterByRegEx(content, U(c.pattern), c.lineByLine, c.keepOnMatch, Flags(0, c.matchFlags));
         EXPECT_EQ(c.lines, lines) << c.quirk;
         EXPECT_EQ(std::string(c.expected), Utf8(content)) << c.quirk;
     }
@@ -366,16 +386,18 @@ TEST(TextFunctions, InvalidPatternsRaiseNoToolkitMessage)
     EXPECT_EQ(0, ReplaceByRegEx(content, "([a-z])", "\\7", Flags())); // the toolkit would assert here
     EXPECT_EQ(0, FilterByRegEx(content, "[", true, true, Flags()));
     // On another thread the thread's own switch is used.
-    std::thread worker([&]() {
-        wxString text = "abc";
-        wxString r;
-        wxString e;
-        size_t s = 0;
-        size_t l = 0;
-        SelectByRegEx(text, "(", r, s, l, e, Flags());
-        ReplaceByRegEx(text, "(", "x", Flags());
-        FilterByRegEx(text, "(", false, true, Flags());
-    });
+    std::thread worker(
+        [&]()
+        {
+            wxString text = "abc";
+            wxString r;
+            wxString e;
+            size_t s = 0;
+            size_t l = 0;
+            SelectByRegEx(text, "(", r, s, l, e, Flags());
+            ReplaceByRegEx(text, "(", "x", Flags());
+            FilterByRegEx(text, "(", false, true, Flags());
+        });
     worker.join();
     wxLog::FlushActive();
     EXPECT_EQ(0, counter.count);
@@ -392,15 +414,20 @@ TEST(NormaliseWhitespace, Table)
     } cases[] = {
         {" \ta  b\r\n\nc\n\n", " a b\nc", " a b c"},
         {"", "", ""},
-        {"\n\na", "\na", " a"},          // empty lines collapse, one leading LF stays
-        {"\na", "\na", " a"},            // a single leading LF stays
-        {"a  ", "a ", "a "},             // trailing blanks stay without a final LF
-        {"a \n b", "a\nb", "a b"},       // blanks around line breaks
-        {"a\t\t\tb", "a b", "a b"},      // tab runs
-        {"a\r\rb", "a\nb", "a b"},       // CR runs
-        {"a\n \n \nb", "a\nb", "a b"},   // lines of blanks
-        {"        ", " ", " "},          // a long run of blanks
-        {"a\xC2\xA0\xC2\xA0" "b", "a\xC2\xA0\xC2\xA0" "b", "a\xC2\xA0\xC2\xA0" "b"}, // no-break spaces are no blanks
+        {"\n\na", "\na", " a"},        // empty lines collapse, one leading LF stays
+        {"\na", "\na", " a"},          // a single leading LF stays
+        {"a  ", "a ", "a "},           // trailing blanks stay without a final LF
+        {"a \n b", "a\nb", "a b"},     // blanks around line breaks
+        {"a\t\t\tb", "a b", "a b"},    // tab runs
+        {"a\r\rb", "a\nb", "a b"},     // CR runs
+        {"a\n \n \nb", "a\nb", "a b"}, // lines of blanks
+        {"        ", " ", " "},        // a long run of blanks
+        {"a\xC2\xA0\xC2\xA0"
+         "b",
+         "a\xC2\xA0\xC2\xA0"
+         "b",
+         "a\xC2\xA0\xC2\xA0"
+         "b"}, // no-break spaces are no blanks
     };
     for (const auto& c : cases)
     {

@@ -21,7 +21,8 @@ std::string Utf8(const wxString& text)
 
 const char* const kUntouched = "\x01untouched";
 const char* const kEmptyError = "Cannot evaluate empty value to a numeric type.";
-const char* const kLongError = "Cannot evaluate a value with a length of more than 64 characters to a numeric type.";
+const char* const kLongError =
+    "Cannot evaluate a value with a length of more than 64 characters to a numeric type.";
 
 // Conditions.
 enum
@@ -53,8 +54,8 @@ void RunCases(const Case* cases, size_t count)
         wxString result = kUntouched;
         wxString error = "stale";
         const bool holds = EvaluateInterpreter(wxString::FromUTF8(c.content.c_str()), c.updates,
-                                               wxString::FromUTF8(c.compare.c_str()), c.type, c.condition, result,
-                                               error, false);
+                                               wxString::FromUTF8(c.compare.c_str()), c.type, c.condition,
+                                               result, error, false);
         EXPECT_EQ(c.holds, holds) << c.quirk;
         EXPECT_EQ(std::string(c.result), Utf8(result)) << c.quirk;
         EXPECT_EQ(std::string(c.error), Utf8(error)) << c.quirk;
@@ -117,10 +118,12 @@ TEST(ValueInterpreter, Integer)
         {"65 characters", std::string(65, '1'), true, "1", 1, EQ, false, kUntouched, kLongError},
         {"64 characters pass the length check", std::string(64, '1'), true, "1", 1, EQ, false,
          "1111111111111111111111111111111111111111111111111111111111111111",
-         "Cannot convert selected content ('1111111111111111111111111111111111111111111111111111111111111111') to an integer type."},
-        {"65 characters with blanks counted after their removal", "1 " + std::string(64, '2'), true, "1", 1, EQ,
-         false, kUntouched, kLongError},
-        {"comparison of 65 characters", "1", true, std::string(65, '1'), 1, EQ, false, kUntouched, kLongError},
+         "Cannot convert selected content "
+         "('1111111111111111111111111111111111111111111111111111111111111111') to an integer type."},
+        {"65 characters with blanks counted after their removal", "1 " + std::string(64, '2'), true, "1", 1,
+         EQ, false, kUntouched, kLongError},
+        {"comparison of 65 characters", "1", true, std::string(65, '1'), 1, EQ, false, kUntouched,
+         kLongError},
     };
     RunCases(cases, sizeof(cases) / sizeof(cases[0]));
 }
@@ -169,11 +172,15 @@ TEST(ValueInterpreter, StringAndOtherTypes)
         {"case-sensitive", "Abc", true, "abc", 5, NE, true, "Abc", ""},
         {"empty texts are equal", "", true, "", 5, EQ, true, "", ""},
         {"not compared without updates", "x", false, "x", 5, EQ, false, "x", ""},
-        {"over 64 characters is fine for text", std::string(100, 'x'), true, std::string(100, 'x'), 5, EQ, true,
-         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", ""},
+        {"over 64 characters is fine for text", std::string(100, 'x'), true, std::string(100, 'x'), 5, EQ,
+         true,
+         "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+         "x",
+         ""},
         {"other types: blanks removed, compared as text", "a b", true, "ab", 9, EQ, true, "ab", ""},
         {"other types: emptiness checked", "", true, "x", -1, EQ, false, kUntouched, kEmptyError},
-        {"other types: length checked", std::string(65, 'x'), true, "x", 6, EQ, false, kUntouched, kLongError},
+        {"other types: length checked", std::string(65, 'x'), true, "x", 6, EQ, false, kUntouched,
+         kLongError},
     };
     RunCases(cases, sizeof(cases) / sizeof(cases[0]));
 }
@@ -187,7 +194,7 @@ TEST(ValueInterpreter, FloatSeparatorForms)
         wxUniChar separator;
         const char* expected;
     } cases[] = {
-        {"1.234,56", 3, '.', "1234.56"}, {"1,234.56", 4, '.', "1234.56"}, {"1.234,56", 3, ',', "1234,56"},
+        {"1.234,56", 3, '.', "1234.56"}, {"1,234.56", 4, '.', "1234.56"},  {"1.234,56", 3, ',', "1234,56"},
         {"1,234.56", 4, ',', "1234,56"}, {"1.234,56", 3, '\'', "1234,56"}, {"1,234.56", 4, '\'', "1234.56"},
     };
     for (const auto& c : cases)
@@ -211,7 +218,8 @@ TEST(ValueInterpreter, DebugLines)
     const std::vector<wxString> expected = {
         "Interpreter result: 'Interpreter (bool): [value: '0'][comp.: '0'][content: 'off'][result: 'yes']'.",
         "Interpreter result: '(int-upd): [value: '1234'][comp.: '1233'][content: '1234'][result: 'yes']'.",
-        "Interpreter result: '(float-upd): [value: '1234.500000'][comp.: '1234.500000'][content: '1234.5'][result: 'yes']'.",
+        "Interpreter result: '(float-upd): [value: '1234.500000'][comp.: '1234.500000'][content: "
+        "'1234.5'][result: 'yes']'.",
         "Interpreter result: '(int): [value: '7'][comp.: '8'][content: '7'][result: 'no']'.",
         "Interpreter result: 'Cannot convert selected content ('x') to an integer type.'.",
         "Interpreter result: '(string-upd): [value: 'b'][comp.: 'a'][content: 'b'][result: 'yes']'.",

@@ -19,18 +19,16 @@ namespace
 class XPathSelectionTest : public SettingsLogTest
 {
 protected:
-
     static wxString Fixture(const char* name)
     {
         wxString text;
         EXPECT_TRUE(FileText::Read(TestDataPath(wxString("xpath/") + name), text)) << name;
         return text;
     }
-
 };
 
-const char* const kConversionWarning =
-    "XML/XPath: Unable to convert content from HTML to XML. Is it really HTML? Using original content as fall-back.";
+const char* const kConversionWarning = "XML/XPath: Unable to convert content from HTML to XML. Is it really "
+                                       "HTML? Using original content as fall-back.";
 
 } // namespace
 
@@ -62,7 +60,9 @@ TEST_F(XPathSelectionTest, RealWorldHtmlGivesTheExpectedText)
         {"entities.html", "//div[@id='markup']", "5 < 6 > 4 \"quoted\" 'single'"},
         {"entities.html", "//div[@id='raw']", "Tom & Jerry"},
         {"entities.html", "//div[@id='unknown']", "a &bogus; b"},
-        {"entities.html", "//p/@title", "Fish & Chips \xe2\x80\x94 \xc2\xab" "classic\xc2\xbb"},
+        {"entities.html", "//p/@title",
+         "Fish & Chips \xe2\x80\x94 \xc2\xab"
+         "classic\xc2\xbb"},
         // Scripts and styles with markup characters; the real element wins over the one in the script.
         {"scripts.html", "//div[@id='status']", "Operational"},
         {"scripts.html", "//div[@id='version']", "v2.4.1"},
@@ -73,11 +73,19 @@ TEST_F(XPathSelectionTest, RealWorldHtmlGivesTheExpectedText)
         {"xmlns.html", "//div[2]/span[@class='date']", "2023-11-20"},
         {"xmlns.html", "/html/head/title", "Release notes"},
         // Non-ASCII text, in the content and in the expression.
-        {"nonascii.html", "//h1", "\xd0\x9f\xd0\xbe\xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0 \xd0\xb2 \xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb5"},
-        {"nonascii.html", "//div[@id='temp']", "\xe2\x88\x92" "5 \xc2\xb0" "C, \xd1\x81\xd0\xbd\xd0\xb5\xd0\xb3"},
-        {"nonascii.html", "//div[@id='jp']", "\xe6\x9d\xb1\xe4\xba\xac\xe3\x81\xae\xe5\xa4\xa9\xe6\xb0\x97\xe3\x81\xaf\xe6\x99\xb4\xe3\x82\x8c"},
+        {"nonascii.html", "//h1",
+         "\xd0\x9f\xd0\xbe\xd0\xb3\xd0\xbe\xd0\xb4\xd0\xb0 \xd0\xb2 "
+         "\xd0\x9c\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb5"},
+        {"nonascii.html", "//div[@id='temp']",
+         "\xe2\x88\x92"
+         "5 \xc2\xb0"
+         "C, \xd1\x81\xd0\xbd\xd0\xb5\xd0\xb3"},
+        {"nonascii.html", "//div[@id='jp']",
+         "\xe6\x9d\xb1\xe4\xba\xac\xe3\x81\xae\xe5\xa4\xa9\xe6\xb0\x97\xe3\x81\xaf\xe6\x99\xb4\xe3\x82\x8c"},
         {"nonascii.html", "//div[@id='emoji']", "Price drop \xf0\x9f\x8e\x89 now"},
-        {"nonascii.html", "//div[@id='mixed']", "Z\xc3\xbcrich \xc2\xb7 \xc3\x86r\xc3\xb8 \xc2\xb7 \xc5\x81\xc3\xb3" "d\xc5\xba"},
+        {"nonascii.html", "//div[@id='mixed']",
+         "Z\xc3\xbcrich \xc2\xb7 \xc3\x86r\xc3\xb8 \xc2\xb7 \xc5\x81\xc3\xb3"
+         "d\xc5\xba"},
         {"nonascii.html", "//div[contains(., '\xd1\x81\xd0\xbd\xd0\xb5\xd0\xb3')]/@id", "temp"},
     };
     for (const auto& c : cases)
@@ -86,7 +94,8 @@ TEST_F(XPathSelectionTest, RealWorldHtmlGivesTheExpectedText)
         const bool ok = SelectByXPath(Fixture(c.file), wxString::FromUTF8(c.xpath), true, result, error);
         EXPECT_TRUE(ok) << c.file << " " << c.xpath << ": " << error.utf8_str();
         EXPECT_EQ(wxString::FromUTF8(c.expected), result)
-            << c.file << " " << c.xpath << "\n expected " << c.expected << "\n actual   " << result.utf8_str();
+            << c.file << " " << c.xpath << "\n expected " << c.expected << "\n actual   "
+            << result.utf8_str();
     }
     EXPECT_FALSE(log->Contains("XML/XPath")); // no warning, no debug line
 }
@@ -97,8 +106,8 @@ TEST_F(XPathSelectionTest, NonAsciiTextUnderTheCLocale)
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "C");
     wxString result, error;
-    const bool ok = SelectByXPath(Fixture("nonascii.html"), wxString::FromUTF8("//div[contains(., 'Zürich')]"), true,
-                                  result, error);
+    const bool ok = SelectByXPath(Fixture("nonascii.html"),
+                                  wxString::FromUTF8("//div[contains(., 'Zürich')]"), true, result, error);
     std::setlocale(LC_ALL, saved.c_str());
     ASSERT_TRUE(ok) << error;
     EXPECT_EQ(wxString::FromUTF8("Zürich · Ærø · Łódź"), result);
@@ -112,12 +121,9 @@ TEST_F(XPathSelectionTest, ValuesOfNumberAndBooleanExpressions)
         const char* xpath;
         const char* expected;
     } cases[] = {
-        {"count(//a)", "3"},
-        {"sum(//a) div 4", "1.5"},
-        {"count(//a) > 2", "true"},
-        {"count(//a) > 5", "false"}, // a false boolean still has a text
-        {"//b * 2", "5"},
-        {"concat(//a[1], '-', //a[3])", "1-3"},
+        {"count(//a)", "3"},        {"sum(//a) div 4", "1.5"},
+        {"count(//a) > 2", "true"}, {"count(//a) > 5", "false"}, // a false boolean still has a text
+        {"//b * 2", "5"},           {"concat(//a[1], '-', //a[3])", "1-3"},
         {"string(//a[2])", "2"},
     };
     for (const auto& c : cases)
@@ -142,7 +148,8 @@ TEST_F(XPathSelectionTest, ErrorsCarryTheLibraryTextAndOffset)
          "XML/XPath: Error parsing XML: Start-end tags mismatch at offset 26."},
         {"unquoted attribute", "<div id=x>y</div>", "//div", false,
          "XML/XPath: Error parsing XML: Error parsing element attribute at offset 8."},
-        {"no content at all", "", "//a", false, "XML/XPath: Error parsing XML: No document element found at offset 0."},
+        {"no content at all", "", "//a", false,
+         "XML/XPath: Error parsing XML: No document element found at offset 0."},
         {"unclosed predicate", "<r><a>1</a></r>", "//a[", false,
          "XML/XPath: Error applying XPath: Unrecognized node test at offset 4."},
         {"unknown function", "<r><a>1</a></r>", "foo(//a)", false,
@@ -157,7 +164,8 @@ TEST_F(XPathSelectionTest, ErrorsCarryTheLibraryTextAndOffset)
          "XML/XPath: Error obtaining result / match: Result is empty."},
         {"empty element in converted HTML", "<p class=empty></p><p>x</p>", "//p[@class='empty']", true,
          "XML/XPath: Error obtaining result / match: Result is empty."},
-        {"empty string value", "<r/>", "''", false, "XML/XPath: Error obtaining result / match: Result is empty."},
+        {"empty string value", "<r/>", "''", false,
+         "XML/XPath: Error obtaining result / match: Result is empty."},
     };
     for (const auto& c : cases)
     {
@@ -183,7 +191,8 @@ TEST_F(XPathSelectionTest, UnconvertibleContentFallsBackWithAWarning)
     // Not well-formed either: the parse error of the unconverted content (the
     // same warning again is dropped by the logging service as a repeat).
     EXPECT_FALSE(SelectByXPath("<page><my-widget>x</page>", "//x", true, result, error));
-    EXPECT_EQ("XML/XPath: Error parsing XML: Start-end tags mismatch at offset 20.", error) << error.utf8_str();
+    EXPECT_EQ("XML/XPath: Error parsing XML: Start-end tags mismatch at offset 20.", error)
+        << error.utf8_str();
 }
 
 // Downloaded markup nested deep enough to overflow Tidy's stack takes the

@@ -20,11 +20,11 @@ TEST(CurlOptions, AcceptEncodingForEveryChoice)
         int choice;
         const char* value; // null: no header at all
     } rows[] = {
-        {0, "identity"}, {1, "deflate"}, {2, "gzip"}, {3, "br"}, {4, "zstd"},
-        {5, ""},         // everything libcurl decodes
-        {6, nullptr},    // no Accept-Encoding, no decoding
-        {9, "identity"}, // out of range
-        {-1, "identity"}, // negative counts as out of range
+        {0, "identity"},  {1, "deflate"}, {2, "gzip"},
+        {3, "br"},        {4, "zstd"},    {5, ""}, // everything libcurl decodes
+        {6, nullptr},                              // no Accept-Encoding, no decoding
+        {9, "identity"},                           // out of range
+        {-1, "identity"},                          // negative counts as out of range
     };
     for (const auto& row : rows)
     {
@@ -65,10 +65,12 @@ TEST(CurlOptions, ProxyTypeFromTheStoredValue)
         long stored;
         long curlType;
     } rows[] = {
-        {0, CURLPROXY_HTTP},   {1, CURLPROXY_HTTP},    {2, CURLPROXY_HTTP_1_0},       {3, CURLPROXY_HTTPS},
-        {4, CURLPROXY_HTTP},   // "HTTPS2"
-        {5, CURLPROXY_SOCKS4}, {6, CURLPROXY_SOCKS4A}, {7, CURLPROXY_SOCKS5},         {8, CURLPROXY_SOCKS5_HOSTNAME},
-        {9, CURLPROXY_HTTP},   {-1, CURLPROXY_HTTP},
+        {0, CURLPROXY_HTTP},     {1, CURLPROXY_HTTP},
+        {2, CURLPROXY_HTTP_1_0}, {3, CURLPROXY_HTTPS},
+        {4, CURLPROXY_HTTP}, // "HTTPS2"
+        {5, CURLPROXY_SOCKS4},   {6, CURLPROXY_SOCKS4A},
+        {7, CURLPROXY_SOCKS5},   {8, CURLPROXY_SOCKS5_HOSTNAME},
+        {9, CURLPROXY_HTTP},     {-1, CURLPROXY_HTTP},
     };
     for (const auto& row : rows)
         EXPECT_EQ(row.curlType, CurlProxyTypeFor(row.stored)) << row.stored;

@@ -85,7 +85,8 @@ TEST_F(CurlTest, NextRequestCarriesNothingOfTheLast)
 TEST_F(CurlTest, HeaderOnlyRequestThenFullDownload)
 {
     LoopbackServer server;
-    server.Script("/page", ScriptedResponse::Text("0123456789").LastModified("Tue, 01 Feb 2022 10:11:12 GMT"));
+    server.Script("/page",
+                  ScriptedResponse::Text("0123456789").LastModified("Tue, 01 Feb 2022 10:11:12 GMT"));
     DownloadRequest request = RequestFor(server.Url("/page"));
     request.header_only = true;
     ASSERT_TRUE(curl->GetContent(0, request)) << curl->GetStatusText(0);
@@ -108,13 +109,15 @@ TEST_F(CurlTest, HttpVersionReachesTheServer)
         int choice;
         const char* version;
         bool upgrade; // asks to switch to HTTP/2 in clear text
-    } rows[] = {{1, "HTTP/1.0", false}, {2, "HTTP/1.1", false}, {3, "HTTP/1.1", true}, {4, "HTTP/1.1", false}};
+    } rows[] = {
+        {1, "HTTP/1.0", false}, {2, "HTTP/1.1", false}, {3, "HTTP/1.1", true}, {4, "HTTP/1.1", false}};
     for (const auto& row : rows)
     {
         CurlSettings settings = FastSettings();
         settings.http_version = row.choice;
         Use(settings);
-        ASSERT_TRUE(curl->GetContent(0, RequestFor(server.Url("/v")))) << row.choice << Text(curl->GetStatusText(0));
+        ASSERT_TRUE(curl->GetContent(0, RequestFor(server.Url("/v"))))
+            << row.choice << Text(curl->GetStatusText(0));
         const RecordedRequest seen = server.LastRequest();
         EXPECT_EQ(row.version, seen.version) << row.choice;
         EXPECT_EQ(row.upgrade, seen.Header("Upgrade") == "h2c") << row.choice;
@@ -126,7 +129,8 @@ TEST_F(CurlTest, HttpVersionReachesTheServer)
     if (!(curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_HTTP3))
     {
         EXPECT_FALSE(curl->GetContent(0, RequestFor(server.Url("/v"))));
-        EXPECT_EQ(0u, Text(curl->GetStatusText(0)).find("Could not setup HTTP version: ")) << Text(curl->GetStatusText(0));
+        EXPECT_EQ(0u, Text(curl->GetStatusText(0)).find("Could not setup HTTP version: "))
+            << Text(curl->GetStatusText(0));
     }
 }
 
@@ -146,8 +150,8 @@ TEST_F(CurlTest, AcceptEncodingIsOfferedAndDecoded)
         {2, "gzip", BodyEncoding::Gzip, true},
         {3, "br", BodyEncoding::Brotli, true},
         {4, "zstd", BodyEncoding::Identity, true},
-        {5, "", BodyEncoding::Gzip, true},          // everything libcurl knows
-        {6, nullptr, BodyEncoding::Gzip, false},    // no decoding either
+        {5, "", BodyEncoding::Gzip, true},       // everything libcurl knows
+        {6, nullptr, BodyEncoding::Gzip, false}, // no decoding either
     };
     for (const auto& row : rows)
     {
@@ -391,7 +395,8 @@ TEST_F(CurlTest, StatisticsAndCookieList)
     ASSERT_TRUE(curl->GetContent(4, request)) << curl->GetStatusText(4);
 
     const std::string statistics = Text(curl->GetStatistics(4));
-    const std::string start = "Statistics for: " + server.Url("/s") + " (GUID='" + kGuid + "'): Downloaded: 5000 bytes. ";
+    const std::string start =
+        "Statistics for: " + server.Url("/s") + " (GUID='" + kGuid + "'): Downloaded: 5000 bytes. ";
     EXPECT_EQ(start, statistics.substr(0, start.size())) << statistics;
     EXPECT_NE(std::string::npos, statistics.find("Total d/l time: 0.")) << statistics;
 
@@ -445,15 +450,17 @@ TEST_F(CurlTest, ConvertedContentAddsTheHeaderSummary)
     server.Script("/t", ScriptedResponse::Text("hello", "text/plain; charset=ISO-8859-1"));
     std::string seenCharset;
     std::string seenAddress;
-    curl->SetContentConverter([&](const char* bytes, size_t length, const std::string& address,
-                                  const std::string& charset, int& flags, bool& binary, wxString& log) {
-        seenCharset = charset;
-        seenAddress = address;
-        flags = 4;
-        binary = false;
-        log = "Converted.";
-        return wxString::FromUTF8(bytes, length);
-    });
+    curl->SetContentConverter(
+        [&](const char* bytes, size_t length, const std::string& address, const std::string& charset,
+            int& flags, bool& binary, wxString& log)
+        {
+            seenCharset = charset;
+            seenAddress = address;
+            flags = 4;
+            binary = false;
+            log = "Converted.";
+            return wxString::FromUTF8(bytes, length);
+        });
     ASSERT_TRUE(curl->GetContent(0, RequestFor(server.Url("/t"))));
     int flags = 0;
     bool binary = true;
@@ -466,12 +473,13 @@ TEST_F(CurlTest, ConvertedContentAddsTheHeaderSummary)
     EXPECT_EQ(server.Url("/t"), seenAddress);
 
     // A binary verdict counts as usable too, without text.
-    curl->SetContentConverter([](const char*, size_t, const std::string&, const std::string&, int& flags,
-                                 bool& binary, wxString&) {
-        flags = 8;
-        binary = true;
-        return wxString();
-    });
+    curl->SetContentConverter(
+        [](const char*, size_t, const std::string&, const std::string&, int& flags, bool& binary, wxString&)
+        {
+            flags = 8;
+            binary = true;
+            return wxString();
+        });
     log.clear();
     EXPECT_EQ("", curl->GetConvertedContent(0, flags, binary, log));
     EXPECT_TRUE(binary);
@@ -484,12 +492,13 @@ TEST_F(CurlTest, ContentWithoutTextIsDumped)
     settings.Config()->Write("/Log/EncodingErrors", true);
     LoopbackServer server;
     server.Script("/t", ScriptedResponse::Text("\x81\x82 not text"));
-    curl->SetContentConverter([](const char*, size_t, const std::string&, const std::string&, int& flags,
-                                 bool& binary, wxString&) {
-        flags = 256;
-        binary = false;
-        return wxString();
-    });
+    curl->SetContentConverter(
+        [](const char*, size_t, const std::string&, const std::string&, int& flags, bool& binary, wxString&)
+        {
+            flags = 256;
+            binary = false;
+            return wxString();
+        });
     ASSERT_TRUE(curl->GetContent(0, RequestFor(server.WxUrl("/t"), kGuid)));
     int flags = 0;
     bool binary = false;
@@ -581,7 +590,8 @@ TEST_F(CurlTest, DebugEventsOnlyWhileVerbose)
         if (event.number == CURLINFO_TEXT)
             info = info || event.text.StartsWith("== Info: ");
         if (event.number == CURLINFO_HEADER_OUT)
-            sent = sent || event.text.Matches("=> Send header, 00000????? bytes (0x000000?" "?)\n");
+            sent = sent || event.text.Matches("=> Send header, 00000????? bytes (0x000000?"
+                                              "?)\n");
         if (event.number == CURLINFO_DATA_IN)
             received = received || event.text == "<= Recv data, 0000000008 bytes (0x00000008)\n";
         // Only the size of a block travels, never its bytes.
@@ -617,9 +627,11 @@ TEST_F(CurlTest, EachFailureNamesItsCause)
         {"", "Invalid (empty) item address provided.", "empty address"},
         {"http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()) + "/",
          "Getting content of URL failed: Failed to connect to 127.0.0.1 port", "refused connection"},
-        {server.Url("/drop"), "Getting content of URL failed: transfer closed with 600 bytes remaining to read",
+        {server.Url("/drop"),
+         "Getting content of URL failed: transfer closed with 600 bytes remaining to read",
          "connection dropped mid-body"},
-        {"zvn://127.0.0.1/", "Getting content of URL failed: Protocol \"zvn\" not supported", "unknown scheme"},
+        {"zvn://127.0.0.1/", "Getting content of URL failed: Protocol \"zvn\" not supported",
+         "unknown scheme"},
         {"http://[::1/", "Getting content of URL failed: ", "malformed address"},
     };
     for (const auto& row : rows)
@@ -678,10 +690,12 @@ TEST_F(CurlTest, ConnectTimeoutEndsAnUnansweredConnection)
     settings.connect_timeout = 1;
     Use(settings);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(curl->GetContent(0, RequestFor("http://127.0.0.1:" + std::to_string(listener.Port()) + "/")));
+    EXPECT_FALSE(
+        curl->GetContent(0, RequestFor("http://127.0.0.1:" + std::to_string(listener.Port()) + "/")));
     EXPECT_LT(SecondsSince(start), 5.0);
     const wxString status = curl->GetStatusText(0);
-    EXPECT_TRUE(status.StartsWith("Getting content of URL failed: Failed to connect to 127.0.0.1 port")) << status;
+    EXPECT_TRUE(status.StartsWith("Getting content of URL failed: Failed to connect to 127.0.0.1 port"))
+        << status;
     EXPECT_NE(wxNOT_FOUND, status.Find("Timeout was reached")) << status;
 }
 
@@ -725,9 +739,8 @@ TEST_F(CurlTest, AbortUnderWay)
 
     std::atomic<bool> stop{false};
     std::atomic<bool> result{true};
-    std::thread worker([&] {
-        result = curl->GetContent(0, RequestFor(server.Url("/stall")), [&] { return stop.load(); });
-    });
+    std::thread worker(
+        [&] { result = curl->GetContent(0, RequestFor(server.Url("/stall")), [&] { return stop.load(); }); });
     ASSERT_TRUE(server.WaitForRequests(1));
     const auto start = std::chrono::steady_clock::now();
     stop = true;
@@ -801,12 +814,14 @@ TEST_F(CurlTest, HandlesWorkSideBySide)
     std::vector<std::thread> workers;
     std::atomic<int> good{0};
     for (unsigned i = 0; i < 8; ++i)
-        workers.emplace_back([&, i] {
-            for (int round = 0; round < 5; ++round)
-                if (curl->GetContent(i, RequestFor(server.Url("/p" + std::to_string(i)))) &&
-                    curl->GetRawContent(i) == std::string(20000 + i, 'a' + i))
-                    ++good;
-        });
+        workers.emplace_back(
+            [&, i]
+            {
+                for (int round = 0; round < 5; ++round)
+                    if (curl->GetContent(i, RequestFor(server.Url("/p" + std::to_string(i)))) &&
+                        curl->GetRawContent(i) == std::string(20000 + i, 'a' + i))
+                        ++good;
+            });
     for (auto& worker : workers)
         worker.join();
     EXPECT_EQ(40, good.load());

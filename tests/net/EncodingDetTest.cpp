@@ -17,9 +17,13 @@ namespace
 class ScriptedDetector : public EncodingDetector
 {
 public:
-    ScriptedDetector(EncodingAnswer answer, std::atomic<int>* calls) : m_answer(std::move(answer)), m_calls(calls) {}
+    ScriptedDetector(EncodingAnswer answer, std::atomic<int>* calls)
+        : m_answer(std::move(answer)), m_calls(calls)
+    {
+    }
 
-    EncodingAnswer Detect(const char*, size_t, const std::string& url, const std::string& httpCharset) const override
+    EncodingAnswer Detect(const char*, size_t, const std::string& url,
+                          const std::string& httpCharset) const override
     {
         ++*m_calls;
         m_lastUrl = url;
@@ -80,7 +84,8 @@ struct Outcome
     int detectorCalls = 0;
 };
 
-Outcome ConvertWith(const std::string& bytes, const EncodingAnswer& answer, const wxString& initialLog = "untouched")
+Outcome ConvertWith(const std::string& bytes, const EncodingAnswer& answer,
+                    const wxString& initialLog = "untouched")
 {
     std::atomic<int> calls{0};
     EncodingDet converter(std::make_unique<ScriptedDetector>(answer, &calls));
@@ -165,12 +170,19 @@ TEST(EncodingDet, ByteOrderStepEdges)
     EXPECT_EQ(1, outcome.detectorCalls);
 
     // A UTF-8 mark before bytes that are not UTF-8: on to the detector.
-    outcome = ConvertWith("\xEF\xBB\xBF" "caf\xE9", Answer(ENC_ISO_8859_1, true, "ISO-8859-1"));
-    EXPECT_EQ(Show(wxString::FromUTF8("\xC3\xAF\xC2\xBB\xC2\xBF" "caf\xC3\xA9")), Show(outcome.text));
+    outcome = ConvertWith("\xEF\xBB\xBF"
+                          "caf\xE9",
+                          Answer(ENC_ISO_8859_1, true, "ISO-8859-1"));
+    EXPECT_EQ(Show(wxString::FromUTF8("\xC3\xAF\xC2\xBB\xC2\xBF"
+                                      "caf\xC3\xA9")),
+              Show(outcome.text));
     EXPECT_EQ(4, outcome.flags);
 
     // Trailing U+0000 characters are cut off...
-    outcome = ConvertWith(std::string("\xFF\xFE" "a\0b\0\0\0\0\0", 10), Answer(ENC_ISO_8859_1));
+    outcome = ConvertWith(std::string("\xFF\xFE"
+                                      "a\0b\0\0\0\0\0",
+                                      10),
+                          Answer(ENC_ISO_8859_1));
     EXPECT_EQ("ab", Show(outcome.text));
     // ...unless there is nothing else.
     outcome = ConvertWith(std::string("\xFE\xFF\0\0\0\0", 6), Answer(ENC_ISO_8859_1));
@@ -225,12 +237,14 @@ TEST(EncodingDet, BinaryVerdict)
 {
     for (bool reliable : {true, false})
     {
-        const Outcome outcome = ConvertWith(std::string("\x89PNG\r\n\x1A\n\0\0", 10), Answer(ENC_BINARY, reliable));
+        const Outcome outcome =
+            ConvertWith(std::string("\x89PNG\r\n\x1A\n\0\0", 10), Answer(ENC_BINARY, reliable));
         EXPECT_TRUE(outcome.text.empty());
         EXPECT_TRUE(outcome.binary);
         EXPECT_EQ(12, outcome.flags);
-        EXPECT_EQ(wxString::Format("Encoding detected: 'Binary' (=61), reliable=%s.", reliable ? "yes" : "no"),
-                  outcome.log);
+        EXPECT_EQ(
+            wxString::Format("Encoding detected: 'Binary' (=61), reliable=%s.", reliable ? "yes" : "no"),
+            outcome.log);
     }
 }
 
@@ -249,22 +263,24 @@ TEST(EncodingDet, FallBackRow)
         bool needsUtf8System;
     } cases[] = {
         {"7-bit text called 7-bit", "plain text", Answer(ENC_ASCII_7BIT), "plain text", 4, false},
-        {"UTF-8 called 7-bit: ASCII fails, UTF-8 gives text", utf8, Answer(ENC_ASCII_7BIT), "Grüße aus Köln", 4 | 16,
-         false},
+        {"UTF-8 called 7-bit: ASCII fails, UTF-8 gives text", utf8, Answer(ENC_ASCII_7BIT), "Grüße aus Köln",
+         4 | 16, false},
         {"UTF-8 called UTF-8", utf8, Answer(ENC_UTF8), "Grüße aus Köln", 4, false},
-        {"a charset of the table", polish, Answer(ENC_ISO_8859_2, true, "ISO-8859-2"), "Zażółć gęślą jaźń", 4, false},
+        {"a charset of the table", polish, Answer(ENC_ISO_8859_2, true, "ISO-8859-2"), "Zażółć gęślą jaźń", 4,
+         false},
         {"no table entry: converted by the detector's name", chinese, Answer(ENC_GB18030, true, "GB18030"),
          "我的家乡在南方", 4, false},
-        {"table entry unusable on this system: by name", "Pr\x85ma", Answer(ENC_CP852, true, "IBM852"), "Průma", 4,
-         false},
+        {"table entry unusable on this system: by name", "Pr\x85ma", Answer(ENC_CP852, true, "IBM852"),
+         "Průma", 4, false},
         {"no charset at all: system encoding", utf8, Answer(ENC_ISO_2022_JP), "Grüße aus Köln", 4 | 64, true},
-        {"unknown name, numbers outside the table", utf8, Answer(99, false, "X-NO-SUCH"), "Grüße aus Köln", 4 | 64,
+        {"unknown name, numbers outside the table", utf8, Answer(99, false, "X-NO-SUCH"), "Grüße aus Köln",
+         4 | 64, true},
+        {"called UTF-8 but not UTF-8: on through the row to the locale", "caf\xE9 \xFF", Answer(ENC_UTF8),
+         nullptr, 4 | 32 | 64 | 128, true},
+        {"called 7-bit, neither 7-bit nor UTF-8", "caf\xE9", Answer(ENC_ASCII_7BIT), nullptr,
+         4 | 16 | 32 | 64 | 128, true},
+        {"nothing gives text", std::string("\0\xFF\xFE", 3), Answer(ENC_UTF8), "", 4 | 32 | 64 | 128 | 256,
          true},
-        {"called UTF-8 but not UTF-8: on through the row to the locale", "caf\xE9 \xFF", Answer(ENC_UTF8), nullptr,
-         4 | 32 | 64 | 128, true},
-        {"called 7-bit, neither 7-bit nor UTF-8", "caf\xE9", Answer(ENC_ASCII_7BIT), nullptr, 4 | 16 | 32 | 64 | 128,
-         true},
-        {"nothing gives text", std::string("\0\xFF\xFE", 3), Answer(ENC_UTF8), "", 4 | 32 | 64 | 128 | 256, true},
     };
     for (const auto& c : cases)
     {
@@ -296,7 +312,8 @@ TEST(EncodingDet, LogNamesTheAnswer)
     // A name without a number is logged as the detector wrote it.
     EXPECT_EQ("Encoding detected: 'MAC-CYRILLIC' (=23), reliable=yes.",
               ConvertWith("abc", Answer(ENC_UNKNOWN, true, "MAC-CYRILLIC")).log);
-    EXPECT_EQ("Encoding detected: 'Unknown' (=23), reliable=no.", ConvertWith("abc", Answer(ENC_UNKNOWN, false)).log);
+    EXPECT_EQ("Encoding detected: 'Unknown' (=23), reliable=no.",
+              ConvertWith("abc", Answer(ENC_UNKNOWN, false)).log);
     EXPECT_EQ("Encoding detected: 'Unknown' (=75), reliable=no.", ConvertWith("abc", Answer(75, false)).log);
 }
 
@@ -321,24 +338,24 @@ TEST(EncodingDet, ToFontEncodingTable)
         int encoding;
         wxFontEncoding expected; // wxFONTENCODING_MAX: no character set
     } cases[] = {
-        {0, wxFONTENCODING_ISO8859_1},    {1, wxFONTENCODING_ISO8859_2},   {5, wxFONTENCODING_ISO8859_6},
-        {9, wxFONTENCODING_ISO8859_10},   {10, wxFONTENCODING_EUC_JP},     {11, wxFONTENCODING_CP932},
-        {12, wxFONTENCODING_MAX},         {13, wxFONTENCODING_CP950},      {14, wxFONTENCODING_MAX},
-        {15, wxFONTENCODING_MAX},         {16, wxFONTENCODING_CP949},      {17, wxFONTENCODING_UTF32LE},
-        {18, wxFONTENCODING_MAX},         {19, wxFONTENCODING_MAX},        {20, wxFONTENCODING_CP950},
-        {21, wxFONTENCODING_CP932},       {22, wxFONTENCODING_UTF8},       {23, wxFONTENCODING_MAX},
-        {24, wxFONTENCODING_MAX},         {25, wxFONTENCODING_KOI8},       {26, wxFONTENCODING_CP1251},
-        {27, wxFONTENCODING_CP1252},      {28, wxFONTENCODING_KOI8_U},     {29, wxFONTENCODING_CP1250},
-        {30, wxFONTENCODING_ISO8859_15},  {31, wxFONTENCODING_CP1254},     {32, wxFONTENCODING_CP1257},
-        {33, wxFONTENCODING_ISO8859_11},  {34, wxFONTENCODING_CP874},      {35, wxFONTENCODING_CP1256},
-        {36, wxFONTENCODING_CP1255},      {37, wxFONTENCODING_MAX},        {38, wxFONTENCODING_MAX},
-        {39, wxFONTENCODING_CP852},       {40, wxFONTENCODING_MAX},        {41, wxFONTENCODING_CP1253},
-        {42, wxFONTENCODING_CP866},       {43, wxFONTENCODING_ISO8859_13}, {44, wxFONTENCODING_MAX},
-        {46, wxFONTENCODING_MAX},         {53, wxFONTENCODING_MAX},        {54, wxFONTENCODING_UTF7},
-        {55, wxFONTENCODING_MAX},         {56, wxFONTENCODING_MAX},        {57, wxFONTENCODING_UTF16BE},
-        {58, wxFONTENCODING_UTF16LE},     {59, wxFONTENCODING_UTF32BE},    {60, wxFONTENCODING_UTF32LE},
-        {61, wxFONTENCODING_MAX},         {62, wxFONTENCODING_MAX},        {74, wxFONTENCODING_MAX},
-        {75, wxFONTENCODING_MAX},         {-1, wxFONTENCODING_MAX},
+        {0, wxFONTENCODING_ISO8859_1},   {1, wxFONTENCODING_ISO8859_2},   {5, wxFONTENCODING_ISO8859_6},
+        {9, wxFONTENCODING_ISO8859_10},  {10, wxFONTENCODING_EUC_JP},     {11, wxFONTENCODING_CP932},
+        {12, wxFONTENCODING_MAX},        {13, wxFONTENCODING_CP950},      {14, wxFONTENCODING_MAX},
+        {15, wxFONTENCODING_MAX},        {16, wxFONTENCODING_CP949},      {17, wxFONTENCODING_UTF32LE},
+        {18, wxFONTENCODING_MAX},        {19, wxFONTENCODING_MAX},        {20, wxFONTENCODING_CP950},
+        {21, wxFONTENCODING_CP932},      {22, wxFONTENCODING_UTF8},       {23, wxFONTENCODING_MAX},
+        {24, wxFONTENCODING_MAX},        {25, wxFONTENCODING_KOI8},       {26, wxFONTENCODING_CP1251},
+        {27, wxFONTENCODING_CP1252},     {28, wxFONTENCODING_KOI8_U},     {29, wxFONTENCODING_CP1250},
+        {30, wxFONTENCODING_ISO8859_15}, {31, wxFONTENCODING_CP1254},     {32, wxFONTENCODING_CP1257},
+        {33, wxFONTENCODING_ISO8859_11}, {34, wxFONTENCODING_CP874},      {35, wxFONTENCODING_CP1256},
+        {36, wxFONTENCODING_CP1255},     {37, wxFONTENCODING_MAX},        {38, wxFONTENCODING_MAX},
+        {39, wxFONTENCODING_CP852},      {40, wxFONTENCODING_MAX},        {41, wxFONTENCODING_CP1253},
+        {42, wxFONTENCODING_CP866},      {43, wxFONTENCODING_ISO8859_13}, {44, wxFONTENCODING_MAX},
+        {46, wxFONTENCODING_MAX},        {53, wxFONTENCODING_MAX},        {54, wxFONTENCODING_UTF7},
+        {55, wxFONTENCODING_MAX},        {56, wxFONTENCODING_MAX},        {57, wxFONTENCODING_UTF16BE},
+        {58, wxFONTENCODING_UTF16LE},    {59, wxFONTENCODING_UTF32BE},    {60, wxFONTENCODING_UTF32LE},
+        {61, wxFONTENCODING_MAX},        {62, wxFONTENCODING_MAX},        {74, wxFONTENCODING_MAX},
+        {75, wxFONTENCODING_MAX},        {-1, wxFONTENCODING_MAX},
     };
     for (const auto& c : cases)
     {

@@ -30,10 +30,12 @@ TEST_F(CurlTest, LoopbackServerAnswersAsScripted)
 
     // A handler sees the request and decides per call; a later script replaces it.
     int calls = 0;
-    server.Script("/count", [&calls](const RecordedRequest& request) {
-        ++calls;
-        return ScriptedResponse::Text(request.method + " " + std::to_string(calls));
-    });
+    server.Script("/count",
+                  [&calls](const RecordedRequest& request)
+                  {
+                      ++calls;
+                      return ScriptedResponse::Text(request.method + " " + std::to_string(calls));
+                  });
     ASSERT_TRUE(curl->GetContent(0, RequestFor(server.Url("/count"))));
     ASSERT_TRUE(curl->GetContent(0, RequestFor(server.Url("/count"))));
     EXPECT_EQ("GET 2", curl->GetRawContent(0));

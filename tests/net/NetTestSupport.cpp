@@ -95,32 +95,34 @@ int ListenOnLoopback(int backlog, int& port)
 HandshakeRecorder::HandshakeRecorder()
 {
     m_listen = ListenOnLoopback(1, m_port);
-    m_thread = std::thread([this] {
-        pollfd waiting{m_listen, POLLIN, 0};
-        if (::poll(&waiting, 1, 5000) != 1)
-            return;
-        const int client = ::accept(m_listen, nullptr, nullptr);
-        if (client < 0)
-            return;
-        bool answeredGreeting = false;
-        for (;;)
+    m_thread = std::thread(
+        [this]
         {
-            pollfd readable{client, POLLIN, 0};
-            if (::poll(&readable, 1, 100) != 1)
-                break;
-            char buffer[1024];
-            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            m_received.append(buffer, static_cast<size_t>(n));
-            if (!answeredGreeting && m_received[0] == '\x05')
+            pollfd waiting{m_listen, POLLIN, 0};
+            if (::poll(&waiting, 1, 5000) != 1)
+                return;
+            const int client = ::accept(m_listen, nullptr, nullptr);
+            if (client < 0)
+                return;
+            bool answeredGreeting = false;
+            for (;;)
             {
-                ::send(client, "\x05\x00", 2, MSG_NOSIGNAL);
-                answeredGreeting = true;
+                pollfd readable{client, POLLIN, 0};
+                if (::poll(&readable, 1, 100) != 1)
+                    break;
+                char buffer[1024];
+                const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                m_received.append(buffer, static_cast<size_t>(n));
+                if (!answeredGreeting && m_received[0] == '\x05')
+                {
+                    ::send(client, "\x05\x00", 2, MSG_NOSIGNAL);
+                    answeredGreeting = true;
+                }
             }
-        }
-        ::close(client);
-    });
+            ::close(client);
+        });
 }
 
 HandshakeRecorder::~HandshakeRecorder()

@@ -17,7 +17,8 @@
 // The settings tests start from: the defaults with time-outs of seconds.
 CurlSettings FastSettings();
 
-DownloadRequest RequestFor(const wxString& address, const wxString& guid = "0123ABCD-89ABCDEF-00000000-FFFFFFFF");
+DownloadRequest RequestFor(const wxString& address,
+                           const wxString& guid = "0123ABCD-89ABCDEF-00000000-FFFFFFFF");
 DownloadRequest RequestFor(const std::string& address);
 
 struct SeenEvent

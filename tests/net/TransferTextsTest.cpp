@@ -19,26 +19,31 @@ struct HeaderRow
 const HeaderRow kHeaderRows[] = {
     {"plain field, lower-cased", "HTTP/1.1 200 OK\r\nLast-Modified: Tue, 01 Feb 2022 10:11:12 GMT\r\n\r\n",
      "last-modified", "tue, 01 feb 2022 10:11:12 gmt"},
-    {"mixed-case name and value", "HTTP/1.1 200 OK\r\nCoNtEnT-TyPe: Text/HTML\r\n\r\n", "content-type", "text/html"},
-    {"value with colons split at the first", "HTTP/1.1 200 OK\r\nX-Time: 10:11:12\r\n\r\n", "x-time", "10:11:12"},
+    {"mixed-case name and value", "HTTP/1.1 200 OK\r\nCoNtEnT-TyPe: Text/HTML\r\n\r\n", "content-type",
+     "text/html"},
+    {"value with colons split at the first", "HTTP/1.1 200 OK\r\nX-Time: 10:11:12\r\n\r\n", "x-time",
+     "10:11:12"},
     {"blanks around name and value", "HTTP/1.1 200 OK\r\n  X-Pad  :   padded  \r\n\r\n", "x-pad", "padded"},
-    {"duplicate field keeps the last", "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\n\r\n", "set-cookie",
-     "b=2"},
-    {"folded line joins its field", "HTTP/1.1 200 OK\r\nX-Long: first\r\n second part\r\n\tthird\r\n\r\n", "x-long",
-     "first second part third"},
+    {"duplicate field keeps the last", "HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nSet-Cookie: b=2\r\n\r\n",
+     "set-cookie", "b=2"},
+    {"folded line joins its field", "HTTP/1.1 200 OK\r\nX-Long: first\r\n second part\r\n\tthird\r\n\r\n",
+     "x-long", "first second part third"},
     {"folded line with a colon is no field", "HTTP/1.1 200 OK\r\nX-A: a\r\n b: c\r\n\r\n", "b", nullptr},
-    {"folded line with a colon stays in its field", "HTTP/1.1 200 OK\r\nX-A: a\r\n b: c\r\n\r\n", "x-a", "a b: c"},
+    {"folded line with a colon stays in its field", "HTTP/1.1 200 OK\r\nX-A: a\r\n b: c\r\n\r\n", "x-a",
+     "a b: c"},
     {"empty value is dropped", "HTTP/1.1 200 OK\r\nX-Empty:\r\n\r\n", "x-empty", nullptr},
     {"status line is no field", "HTTP/1.1 200 OK\r\n\r\n", "http/1.1 200 ok", nullptr},
     {"bare LF line ends", "HTTP/1.1 200 OK\nContent-Length: 5\n\n", "content-length", "5"},
-    {"redirect's own field stays", "HTTP/1.1 302 Found\r\nLocation: /Next\r\nContent-Length: 0\r\n\r\n"
-                                   "HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n",
+    {"redirect's own field stays",
+     "HTTP/1.1 302 Found\r\nLocation: /Next\r\nContent-Length: 0\r\n\r\n"
+     "HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n",
      "location", "/next"},
-    {"field of both responses ends with the final", "HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n"
-                                                   "HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n",
+    {"field of both responses ends with the final",
+     "HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n"
+     "HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n",
      "content-length", "12"},
-    {"no folding across header blocks", "HTTP/1.1 302 Found\r\nX-A: a\r\n\r\nHTTP/1.1 200 OK\r\nX-B: b\r\n\r\n", "x-a",
-     "a"},
+    {"no folding across header blocks",
+     "HTTP/1.1 302 Found\r\nX-A: a\r\n\r\nHTTP/1.1 200 OK\r\nX-B: b\r\n\r\n", "x-a", "a"},
 };
 } // namespace
 
@@ -96,7 +101,7 @@ TEST(TransferTexts, StatisticsLine)
     figures.downloaded_bytes = 1234;
     figures.total_time_us = 3004500;
     figures.speed_bytes_per_s = 1023;
-    figures.name_lookup_us = 0;   // not greater than 0: left out
+    figures.name_lookup_us = 0; // not greater than 0: left out
     figures.connect_us = 1005000;
     EXPECT_EQ("Statistics for: http://h/ (GUID='G'): Downloaded: 1234 bytes. Total d/l time: 3.004500 s. "
               "Average d/l speed: 0 kB/s Connect: 1.005000 s.",

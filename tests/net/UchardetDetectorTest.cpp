@@ -61,8 +61,8 @@ struct RealText
 {
     const char* file;
     const char* language;
-    int flags;             // 0: the byte-order mark decided
-    const char* logName;   // the detector's answer as logged
+    int flags;           // 0: the byte-order mark decided
+    const char* logName; // the detector's answer as logged
 };
 
 const RealText kRealTexts[] = {
@@ -249,22 +249,24 @@ TEST(UchardetDetector, ManyThreadsShareOneConverter)
     std::vector<std::thread> threads;
     for (size_t t = 0; t < failures.size(); ++t)
     {
-        threads.emplace_back([&, t]() {
-            for (int round = 0; round < 3; ++round)
+        threads.emplace_back(
+            [&, t]()
             {
-                for (size_t i = 0; i < inputs.size(); ++i)
+                for (int round = 0; round < 3; ++round)
                 {
-                    const size_t k = (i + t) % inputs.size();
-                    int flags = 0;
-                    bool binary = false;
-                    wxString log;
-                    const wxString text = converter.Convert(inputs[k].data(), inputs[k].size(), "", "", flags,
-                                                            binary, log);
-                    if (Utf8(text) != expected[k])
-                        ++failures[t];
+                    for (size_t i = 0; i < inputs.size(); ++i)
+                    {
+                        const size_t k = (i + t) % inputs.size();
+                        int flags = 0;
+                        bool binary = false;
+                        wxString log;
+                        const wxString text =
+                            converter.Convert(inputs[k].data(), inputs[k].size(), "", "", flags, binary, log);
+                        if (Utf8(text) != expected[k])
+                            ++failures[t];
+                    }
                 }
-            }
-        });
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

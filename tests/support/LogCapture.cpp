@@ -103,7 +103,8 @@ size_t LogCapture::CountLevel(int level)
 bool LogCapture::WaitFor(const wxString& fragment, int timeoutMs)
 {
     return PumpUntil(
-        [&] {
+        [&]
+        {
             for (const CapturedLog& entry : m_state->entries)
                 if (entry.text.Contains(fragment))
                     return true;

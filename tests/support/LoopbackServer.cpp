@@ -34,8 +34,8 @@ std::string Compress(const std::string& body, BodyEncoding encoding)
         size_t size = BrotliEncoderMaxCompressedSize(body.size());
         std::string out(size == 0 ? body.size() + 1024 : size, '\0');
         size = out.size();
-        if (!BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, body.size(),
-                                   reinterpret_cast<const uint8_t*>(body.data()), &size,
+        if (!BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                                   body.size(), reinterpret_cast<const uint8_t*>(body.data()), &size,
                                    reinterpret_cast<uint8_t*>(&out[0])))
             throw std::runtime_error("brotli compression failed");
         out.resize(size);
@@ -120,11 +120,14 @@ void ShutdownAcceptedConnections(int port)
 void ClearProxyEnvironment()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
-                                 "ftp_proxy", "FTP_PROXY", "no_proxy", "NO_PROXY"})
-            unsetenv(name);
-    });
+    std::call_once(once,
+                   []
+                   {
+                       for (const char* name :
+                            {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                             "ALL_PROXY", "ftp_proxy", "FTP_PROXY", "no_proxy", "NO_PROXY"})
+                           unsetenv(name);
+                   });
 }
 } // namespace
 
@@ -143,9 +146,9 @@ bool RecordedRequest::HasHeader(const std::string& name) const
 
 size_t RecordedRequest::HeaderCount(const std::string& name) const
 {
-    return static_cast<size_t>(std::count_if(headers.begin(), headers.end(), [&](const auto& header) {
-        return strcasecmp(header.first.c_str(), name.c_str()) == 0;
-    }));
+    return static_cast<size_t>(std::count_if(
+        headers.begin(), headers.end(),
+        [&](const auto& header) { return strcasecmp(header.first.c_str(), name.c_str()) == 0; }));
 }
 
 ScriptedResponse ScriptedResponse::Text(const std::string& body, const std::string& contentType)
@@ -291,7 +294,8 @@ void LoopbackServer::State::Answer(const httplib::Request& request, httplib::Res
     auto stalled = std::make_shared<bool>(false);
     // Sends from offset on, honouring the drop, stall and pause of the script.
     auto send = [this, body, scripted, sent, stalled, releaseSeen](size_t offset, size_t end,
-                                                                    httplib::DataSink& sink) -> bool {
+                                                                   httplib::DataSink& sink) -> bool
+    {
         size_t position = offset;
         while (position < end)
         {
@@ -318,23 +322,24 @@ void LoopbackServer::State::Answer(const httplib::Request& request, httplib::Res
         return true;
     };
 
-    const std::string type = scripted.content_type.empty() ? std::string("application/octet-stream")
-                                                           : scripted.content_type;
+    const std::string type =
+        scripted.content_type.empty() ? std::string("application/octet-stream") : scripted.content_type;
     if (scripted.send_length)
     {
         response.set_content_provider(body->size(), type,
-                                      [send](size_t offset, size_t length, httplib::DataSink& sink) {
-                                          return send(offset, offset + length, sink);
-                                      });
+                                      [send](size_t offset, size_t length, httplib::DataSink& sink)
+                                      { return send(offset, offset + length, sink); });
     }
     else
     {
-        response.set_chunked_content_provider(type, [send, body, sent](size_t, httplib::DataSink& sink) {
-            if (!send(*sent, body->size(), sink))
-                return false;
-            sink.done();
-            return true;
-        });
+        response.set_chunked_content_provider(type,
+                                              [send, body, sent](size_t, httplib::DataSink& sink)
+                                              {
+                                                  if (!send(*sent, body->size(), sink))
+                                                      return false;
+                                                  sink.done();
+                                                  return true;
+                                              });
     }
 }
 
@@ -363,9 +368,8 @@ void LoopbackServer::Start(bool tls, const TestCertificates* certificates)
         throw std::runtime_error("the loopback server could not be set up");
 
     State* raw = m_state.get();
-    auto answer = [raw](const httplib::Request& request, httplib::Response& response) {
-        raw->Answer(request, response);
-    };
+    auto answer = [raw](const httplib::Request& request, httplib::Response& response)
+    { raw->Answer(request, response); };
     state.server->Get(".*", answer);
     state.server->Post(".*", answer);
     state.server->Put(".*", answer);
@@ -410,7 +414,8 @@ bool LoopbackServer::IsTls() const
 
 std::string LoopbackServer::Url(const std::string& path) const
 {
-    return std::string(m_state->tls ? "https://" : "http://") + kHost + ":" + std::to_string(m_state->port) + path;
+    return std::string(m_state->tls ? "https://" : "http://") + kHost + ":" + std::to_string(m_state->port) +
+           path;
 }
 
 wxString LoopbackServer::WxUrl(const std::string& path) const

@@ -81,8 +81,10 @@ struct ScriptedResponse
     size_t chunk_size = 0;
     int chunk_delay_ms = 0;
 
-    static ScriptedResponse Text(const std::string& body, const std::string& contentType = "text/plain; charset=utf-8");
-    static ScriptedResponse Binary(const std::string& bytes, const std::string& contentType = "application/octet-stream");
+    static ScriptedResponse Text(const std::string& body,
+                                 const std::string& contentType = "text/plain; charset=utf-8");
+    static ScriptedResponse Binary(const std::string& bytes,
+                                   const std::string& contentType = "application/octet-stream");
     static ScriptedResponse Status(int status, const std::string& body = std::string());
     static ScriptedResponse Redirect(const std::string& location, int status = 302);
 

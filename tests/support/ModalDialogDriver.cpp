@@ -27,14 +27,16 @@ bool ModalDialogDriver::Drive(wxDialog* dialog)
     ++driver->m_count;
     // Queued to the dialog: it runs once the dialog's modal loop processes
     // events, so EndModal ends that loop.
-    dialog->CallAfter([driver, dialog] {
-        if (g_driver == driver)
-            driver->m_action(*dialog);
-        if (dialog->IsModal())
+    dialog->CallAfter(
+        [driver, dialog]
         {
-            ADD_FAILURE() << "the modal dialog was left open: " << dialog->GetTitle().utf8_str();
-            dialog->EndModal(wxID_CANCEL);
-        }
-    });
+            if (g_driver == driver)
+                driver->m_action(*dialog);
+            if (dialog->IsModal())
+            {
+                ADD_FAILURE() << "the modal dialog was left open: " << dialog->GetTitle().utf8_str();
+                dialog->EndModal(wxID_CANCEL);
+            }
+        });
     return true;
 }

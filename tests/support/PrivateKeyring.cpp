@@ -45,8 +45,8 @@ std::string FindProgram(const std::string& name)
 // Starts a program (no shell) with the given stdin and stdout/stderr
 // descriptors (-1 keeps the test's own). The child is killed when the test
 // process dies, so a crashing test leaves no daemon behind.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int in, int out, int err,
-            std::string& why)
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int in, int out,
+            int err, std::string& why)
 {
     const std::string program = FindProgram(args[0]);
     if (program.empty())
@@ -73,7 +73,8 @@ pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>
     if (pid == 0)
     {
         // Only async-signal-safe calls from here on.
-        if ((in >= 0 && ::dup2(in, 0) < 0) || (out >= 0 && ::dup2(out, 1) < 0) || (err >= 0 && ::dup2(err, 2) < 0))
+        if ((in >= 0 && ::dup2(in, 0) < 0) || (out >= 0 && ::dup2(out, 1) < 0) ||
+            (err >= 0 && ::dup2(err, 2) < 0))
             ::_exit(127);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
@@ -138,10 +139,10 @@ std::string ReadAll(const std::string& path)
 // collection (the unlocked login keyring) to store into.
 bool KeyringReady(GDBusConnection* bus)
 {
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service", "ReadAlias",
-        g_variant_new("(s)", "default"), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr,
-        nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                                  "org.freedesktop.Secret.Service", "ReadAlias",
+                                                  g_variant_new("(s)", "default"), G_VARIANT_TYPE("(o)"),
+                                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr);
     if (reply == nullptr)
         return false;
     const gchar* path = nullptr;

@@ -64,7 +64,8 @@ bool ScriptedDesktop::ChooseFile(const FileChooserRequest& request, FileChooserR
     return true;
 }
 
-int ScriptedDesktop::ShowMessage(const wxString& message, const wxString& caption, long style, wxWindow* /*parent*/)
+int ScriptedDesktop::ShowMessage(const wxString& message, const wxString& caption, long style,
+                                 wxWindow* /*parent*/)
 {
     messages.push_back({message, caption, style});
     if (m_messageAnswers.empty())

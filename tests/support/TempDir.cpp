@@ -13,7 +13,8 @@
 TempDir::TempDir(const wxString& prefix)
 {
     const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") + "/" + std::string(prefix.utf8_str()) + "-XXXXXX";
+    std::string templ =
+        std::string(base && *base ? base : "/tmp") + "/" + std::string(prefix.utf8_str()) + "-XXXXXX";
     std::vector<char> buffer(templ.begin(), templ.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr)

@@ -15,7 +15,8 @@ namespace
 std::atomic<int> g_assertCount{0};
 std::atomic<int> g_expectAsserts{0};
 
-void HandleAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+void HandleAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg)
 {
     ++g_assertCount;
     if (g_expectAsserts > 0)

@@ -37,8 +37,8 @@ bool AddExtension(X509* cert, X509* issuer, int nid, const std::string& value)
 }
 
 // issuer null: self-signed.
-Cert MakeCertificate(EVP_PKEY* key, const std::string& commonName, long serial, X509* issuer, EVP_PKEY* issuerKey,
-                     const std::vector<std::string>& hosts)
+Cert MakeCertificate(EVP_PKEY* key, const std::string& commonName, long serial, X509* issuer,
+                     EVP_PKEY* issuerKey, const std::vector<std::string>& hosts)
 {
     Cert cert(X509_new());
     if (!cert)
@@ -50,8 +50,8 @@ Cert MakeCertificate(EVP_PKEY* key, const std::string& commonName, long serial, 
     X509_gmtime_adj(X509_getm_notAfter(c), 2L * 86400);
     X509_set_pubkey(c, key);
     X509_NAME* name = X509_get_subject_name(c);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()),
-                               -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
     X509* signer = issuer != nullptr ? issuer : c;
     X509_set_issuer_name(c, X509_get_subject_name(signer));
 
@@ -87,8 +87,9 @@ bool WritePem(const wxString& path, X509* cert, EVP_PKEY* key)
     FILE* file = std::fopen(path.utf8_str(), "wb");
     if (file == nullptr)
         return false;
-    const bool ok = cert != nullptr ? PEM_write_X509(file, cert) == 1
-                                    : PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    const bool ok = cert != nullptr
+                        ? PEM_write_X509(file, cert) == 1
+                        : PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
     return std::fclose(file) == 0 && ok;
 }
 } // namespace

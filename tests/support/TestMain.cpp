@@ -27,7 +27,8 @@ int main(int argc, char** argv)
     wxApp::SetInstance(new TestApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
     {
-        std::fprintf(stderr, "The toolkit could not start; the tests need a display (run them under xvfb-run).\n");
+        std::fprintf(stderr,
+                     "The toolkit could not start; the tests need a display (run them under xvfb-run).\n");
         return 1;
     }
     ::testing::AddGlobalTestEnvironment(new TestEnvironment());
