@@ -6,6 +6,7 @@
 
 #include "AppConfigManager.h"
 #include "GuidGen.h"
+#include "ItemField.h"
 
 ConfigManager::ConfigManager() : m_document(std::make_unique<pugi::xml_document>()) {}
 
@@ -197,44 +198,6 @@ bool ConfigManager::CopySettings(const wxString& fromGuid, const wxString& toGui
         return false;
     if (from == to)
         return true;
-    const ConfigItem& s = m_items[from];
-    ConfigItem& d = m_items[to];
-    d.update_check = s.update_check;
-    d.ping = s.ping;
-    d.ping_max_sequences = s.ping_max_sequences;
-    d.ping_max_interval = s.ping_max_interval;
-    d.headers = s.headers;
-    d.post = s.post;
-    d.post_fields = s.post_fields;
-    d.tag_start = s.tag_start;
-    d.tag_start_regex = s.tag_start_regex;
-    d.tag_stop = s.tag_stop;
-    d.tag_stop_regex = s.tag_stop_regex;
-    d.reg_ex = s.reg_ex;
-    d.xml_xpath = s.xml_xpath;
-    d.xml_xpath_html = s.xml_xpath_html;
-    d.json_xpath = s.json_xpath;
-    d.json_xpath_pointer = s.json_xpath_pointer;
-    d.interpreter = s.interpreter;
-    d.interpreter_updates = s.interpreter_updates;
-    d.specific_value = s.specific_value;
-    d.data_type = s.data_type;
-    d.condition = s.condition;
-    d.value_cmp = s.value_cmp;
-    d.whitespace = s.whitespace;
-    d.ignores = s.ignores;
-    d.ignore_groups = s.ignore_groups;
-    d.cookies = s.cookies;
-    d.cmd_trigger = s.cmd_trigger;
-    d.cmd = s.cmd;
-    d.content_contains = s.content_contains;
-    d.snd_trigger = s.snd_trigger;
-    d.snd = s.snd;
-    d.comp_cmd_trigger = s.comp_cmd_trigger;
-    d.comp_cmd = s.comp_cmd;
-    d.interval = s.interval;
-    d.minutes = s.minutes;
-    d.hours = s.hours;
-    d.days = s.days;
+    ItemField::CopySettings(m_items[from], m_items[to]);
     return true;
 }

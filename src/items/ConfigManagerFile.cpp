@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 #include <wx/filename.h>
 #include <wx/intl.h>
 
@@ -19,7 +20,7 @@
 #include "CrcMarker.h"
 #include "FileText.h"
 #include "GuidGen.h"
-#include "ItemCodeTexts.h"
+#include "ItemField.h"
 #include "LogManager.h"
 #include "TextHelpers.h"
 
@@ -39,154 +40,79 @@ struct StringHash
     }
 };
 
-// The attributes of a "Page", in the order they are written.
-enum Attribute
+// The address is the element's text, not an attribute.
+bool IsElementText(const ItemField& field)
 {
-    A_GUID,
-    A_ALT_ADDRESS,
-    A_DESCRIPTION,
-    A_UPDATE_CHECK,
-    A_HEADER_DATE,
-    A_PREV_HEADER_DATE,
-    A_HEADER_SIZE,
-    A_PREV_HEADER_SIZE,
-    A_LAST_UPDATE,
-    A_LAST_CHECK_YEAR,
-    A_LAST_CHECK_MONTH,
-    A_LAST_CHECK_DAY,
-    A_LAST_CHECK_HOUR,
-    A_LAST_CHECK_MINUTE,
-    A_LAST_CHECK_SECOND,
-    A_LAST_SIZE,
-    A_PREV_SIZE,
-    A_CHECKSUM,
-    A_PREV_CHECKSUM,
-    A_CONTENT,
-    A_PREV_CONTENT,
-    A_RESULT,
-    A_PING,
-    A_PING_MAX_SEQUENCES,
-    A_PING_MAX_INTERVAL,
-    A_PING_RESULT,
-    A_PING_RESP,
-    A_PING_IP,
-    A_STATE,
-    A_HEADERS,
-    A_POST,
-    A_POST_FIELDS,
-    A_TAG_START,
-    A_TAG_START_REGEX,
-    A_TAG_STOP,
-    A_TAG_STOP_REGEX,
-    A_REG_EX,
-    A_XML_XPATH,
-    A_XML_XPATH_HTML,
-    A_JSON_XPATH,
-    A_JSON_XPATH_POINTER,
-    A_INTERPRETER,
-    A_INTERPRETER_UPDATES,
-    A_SPECIFIC_VALUE,
-    A_DATA_TYPE,
-    A_CONDITION,
-    A_VALUE_CMP,
-    A_WHITESPACE,
-    A_IGNORES,
-    A_IGNORE_GROUPS,
-    A_COOKIES,
-    A_CMD_TRIGGER,
-    A_CMD,
-    A_CONTENT_CONTAINS,
-    A_SND_TRIGGER,
-    A_SND,
-    A_COMP_CMD_TRIGGER,
-    A_COMP_CMD,
-    A_INTERVAL,
-    A_MINUTES,
-    A_HOURS,
-    A_DAYS,
-    A_COUNT
+    return field.member == ItemField::Member(&ConfigItem::address);
+}
+
+// A date is read from six attributes into these, and made into a date once
+// the element's attributes are read.
+struct DateParts
+{
+    long long value[6] = {0, 0, 0, 0, 0, 0};
+    bool present[6] = {false, false, false, false, false, false};
 };
 
-const char* const kAttributeNames[A_COUNT] = {"guid",
-                                              "alt_address",
-                                              "description",
-                                              "update_check",
-                                              "header_date",
-                                              "prev_header_date",
-                                              "header_size",
-                                              "prev_header_size",
-                                              "last_update",
-                                              "last_check_year",
-                                              "last_check_month",
-                                              "last_check_day",
-                                              "last_check_hour",
-                                              "last_check_minute",
-                                              "last_check_second",
-                                              "last_size",
-                                              "prev_size",
-                                              "checksum",
-                                              "prev_checksum",
-                                              "content",
-                                              "prev_content",
-                                              "result",
-                                              "ping",
-                                              "ping_max_sequences",
-                                              "ping_max_interval",
-                                              "ping_result",
-                                              "ping_resp",
-                                              "ping_ip",
-                                              "state",
-                                              "headers",
-                                              "post",
-                                              "post_fields",
-                                              "tag_start",
-                                              "tag_start_regex",
-                                              "tag_stop",
-                                              "tag_stop_regex",
-                                              "reg_ex",
-                                              "xml_xpath",
-                                              "xml_xpath_html",
-                                              "json_xpath",
-                                              "json_xpath_pointer",
-                                              "interpreter",
-                                              "interpreter_updates",
-                                              "specific_value",
-                                              "data_type",
-                                              "condition",
-                                              "value_cmp",
-                                              "whitespace",
-                                              "ignores",
-                                              "ignore_groups",
-                                              "cookies",
-                                              "cmd_trigger",
-                                              "cmd",
-                                              "content_contains",
-                                              "snd_trigger",
-                                              "snd",
-                                              "comp_cmd_trigger",
-                                              "comp_cmd",
-                                              "interval",
-                                              "minutes",
-                                              "hours",
-                                              "days"};
-
-// The reader's lookup of attribute names.
-struct AttributeIndex
+// One attribute of a "Page": the field it holds, and for a date its part and
+// which of the element's dates it is.
+struct Attribute
 {
-    std::unordered_map<std::string_view, int> index;
+    const ItemField* field;
+    int part;
+    size_t date;
+    std::string name;
+    std::string prefix; // ` name="`, as the writer puts it before the value
+};
 
-    AttributeIndex()
+// The attributes of a "Page" in the order they are written, and the reader's
+// lookup of their names.
+class Attributes
+{
+public:
+    Attributes()
     {
-        for (int i = 0; i < A_COUNT; ++i)
-            index.emplace(kAttributeNames[i], i);
+        for (const ItemField& field : ItemField::All())
+        {
+            if (IsElementText(field))
+                continue;
+            if (field.kind != ItemField::KIND_DATE)
+            {
+                Add(field, 0, 0, field.name);
+                continue;
+            }
+            for (int part = 0; part < 6; ++part)
+                Add(field, part, m_dates.size(), std::string(field.name) + ItemField::kDateParts[part]);
+            m_dates.push_back(&field);
+        }
+        for (const Attribute& attribute : m_list)
+            m_index.emplace(attribute.name, &attribute);
     }
+
+    const std::vector<Attribute>& List() const { return m_list; }
+    const std::vector<const ItemField*>& Dates() const { return m_dates; }
+
+    const Attribute* Find(const char* name) const
+    {
+        const auto found = m_index.find(name);
+        return found == m_index.end() ? nullptr : found->second;
+    }
+
+private:
+    void Add(const ItemField& field, int part, size_t date, const std::string& name)
+    {
+        m_list.push_back({&field, part, date, name, " " + name + "=\""});
+    }
+
+    std::vector<Attribute> m_list; // complete before the index refers to it
+    std::vector<const ItemField*> m_dates;
+    std::unordered_map<std::string_view, const Attribute*> m_index;
 };
 
-int AttributeOf(const char* name)
+const Attributes& PageAttributes()
 {
-    static const AttributeIndex table;
-    const auto found = table.index.find(name);
-    return found == table.index.end() ? -1 : found->second;
+    static const Attributes attributes;
+    return attributes;
 }
 
 bool IsBlank(char ch)
@@ -234,18 +160,6 @@ bool ParseUnsigned(const char* text, uint32_t& value)
         return false;
     value = static_cast<uint32_t>(number);
     return true;
-}
-
-int32_t SignedOr(const char* text, int32_t fallback)
-{
-    long long n = 0;
-    return ParseSigned(text, INT32_MIN, INT32_MAX, n) ? static_cast<int32_t>(n) : fallback;
-}
-
-uint32_t UnsignedOr(const char* text, uint32_t fallback)
-{
-    uint32_t n = 0;
-    return ParseUnsigned(text, n) ? n : fallback;
 }
 
 // The parser hands out UTF-8; bytes that are not (a file declared as UTF-8
@@ -325,10 +239,10 @@ void Take(wxString& field, const char* utf8)
     field.swap(value);
 }
 
-// The local time made of the components, each of which falls back to the
-// current time's when missing or out of range. An impossible date of valid
-// components (31 February) takes the month's last day.
-wxDateTime MakeLastCheck(const long long parts[6], const bool present[6], const long long fallback[6])
+// The local time made of the parts, each of which falls back to the current
+// time's when missing or out of range. An impossible date of valid parts
+// (31 February) takes the month's last day.
+wxDateTime MakeDate(const long long parts[6], const bool present[6], const long long fallback[6])
 {
     static const long long kMin[6] = {1901, 1, 1, 0, 0, 0};
     static const long long kMax[6] = {2099, 12, 31, 23, 59, 59};
@@ -360,206 +274,54 @@ void ReadPage(const pugi::xml_node& page, const long long now[6], ConfigItem& it
     address.Trim(true).Trim(false);
     item.address.swap(address);
 
-    long long dateParts[6] = {0, 0, 0, 0, 0, 0};
-    bool datePresent[6] = {false, false, false, false, false, false};
-
+    const Attributes& attributes = PageAttributes();
+    std::vector<DateParts> dates(attributes.Dates().size());
     for (pugi::xml_attribute attr = page.first_attribute(); attr; attr = attr.next_attribute())
     {
-        const int which = AttributeOf(attr.name());
+        const Attribute* attribute = attributes.Find(attr.name());
+        if (attribute == nullptr)
+            continue;
+        const ItemField& field = *attribute->field;
         const char* v = attr.value();
-        const bool on = v[0] == '1' && v[1] == '\0'; // only "1" is true
-        switch (which)
+        switch (field.kind)
         {
-        case A_GUID:
-            Take(item.guid, v);
+        case ItemField::KIND_TEXT:
+        case ItemField::KIND_LINE:
+            Take(field.Of<wxString>(item), v);
             break;
-        case A_ALT_ADDRESS:
-            Take(item.alt_address, v);
-            break;
-        case A_DESCRIPTION:
-            Take(item.description, v);
-            break;
-        case A_UPDATE_CHECK:
+        case ItemField::KIND_SIGNED:
         {
             long long n = 0;
-            item.update_check = ParseSigned(v, 0, 16, n) ? static_cast<int32_t>(n) : 4;
+            field.Of<int32_t>(item) =
+                ParseSigned(v, field.min, field.max, n) ? static_cast<int32_t>(n) : field.Default<int32_t>();
             break;
         }
-        case A_HEADER_DATE:
-            Take(item.header_date, v);
-            break;
-        case A_PREV_HEADER_DATE:
-            Take(item.prev_header_date, v);
-            break;
-        case A_HEADER_SIZE:
-            Take(item.header_size, v);
-            break;
-        case A_PREV_HEADER_SIZE:
-            Take(item.prev_header_size, v);
-            break;
-        case A_LAST_UPDATE:
-            Take(item.last_update, v);
-            break;
-        case A_LAST_CHECK_YEAR:
-        case A_LAST_CHECK_MONTH:
-        case A_LAST_CHECK_DAY:
-        case A_LAST_CHECK_HOUR:
-        case A_LAST_CHECK_MINUTE:
-        case A_LAST_CHECK_SECOND:
+        case ItemField::KIND_UNSIGNED:
         {
-            const int part = which - A_LAST_CHECK_YEAR;
-            datePresent[part] = ParseSigned(v, INT32_MIN, INT32_MAX, dateParts[part]);
+            uint32_t n = 0;
+            field.Of<uint32_t>(item) =
+                (ParseUnsigned(v, n) && n <= field.max) ? n : field.Default<uint32_t>();
             break;
         }
-        case A_LAST_SIZE:
-            item.last_size = UnsignedOr(v, 0);
+        case ItemField::KIND_CODE:
+            field.Of<int32_t>(item) = field.codec->fromText(Text(v));
             break;
-        case A_PREV_SIZE:
-            item.prev_size = UnsignedOr(v, 0);
+        case ItemField::KIND_FLAG:
+            field.Of<bool>(item) = v[0] == '1' && v[1] == '\0'; // only "1" is true
             break;
-        case A_CHECKSUM:
-            item.checksum = UnsignedOr(v, 0);
+        case ItemField::KIND_LIST:
+            field.Of<wxArrayString>(item) = SplitString(Text(v), "\t", true);
             break;
-        case A_PREV_CHECKSUM:
-            item.prev_checksum = UnsignedOr(v, 0);
-            break;
-        case A_CONTENT:
-            Take(item.content, v);
-            break;
-        case A_PREV_CONTENT:
-            Take(item.prev_content, v);
-            break;
-        case A_RESULT:
-            item.result = TextToResult(Text(v));
-            break;
-        case A_PING:
-            item.ping = on;
-            break;
-        case A_PING_MAX_SEQUENCES:
-            item.ping_max_sequences = UnsignedOr(v, 3);
-            break;
-        case A_PING_MAX_INTERVAL:
-            item.ping_max_interval = UnsignedOr(v, 1000);
-            break;
-        case A_PING_RESULT:
-            item.ping_result = TextToPingResult(Text(v));
-            break;
-        case A_PING_RESP:
-            item.ping_resp = UnsignedOr(v, 0);
-            break;
-        case A_PING_IP:
-            Take(item.ping_ip, v);
-            break;
-        case A_STATE:
+        case ItemField::KIND_DATE:
         {
-            const uint32_t state = UnsignedOr(v, 0);
-            item.state = state <= 15 ? state : 0;
+            DateParts& date = dates[attribute->date];
+            date.present[attribute->part] = ParseSigned(v, INT32_MIN, INT32_MAX, date.value[attribute->part]);
             break;
         }
-        case A_HEADERS:
-            item.headers = SplitString(Text(v), "\t", true);
-            break;
-        case A_POST:
-            item.post = on;
-            break;
-        case A_POST_FIELDS:
-            Take(item.post_fields, v);
-            break;
-        case A_TAG_START:
-            Take(item.tag_start, v);
-            break;
-        case A_TAG_START_REGEX:
-            item.tag_start_regex = on;
-            break;
-        case A_TAG_STOP:
-            Take(item.tag_stop, v);
-            break;
-        case A_TAG_STOP_REGEX:
-            item.tag_stop_regex = on;
-            break;
-        case A_REG_EX:
-            Take(item.reg_ex, v);
-            break;
-        case A_XML_XPATH:
-            Take(item.xml_xpath, v);
-            break;
-        case A_XML_XPATH_HTML:
-            item.xml_xpath_html = on;
-            break;
-        case A_JSON_XPATH:
-            Take(item.json_xpath, v);
-            break;
-        case A_JSON_XPATH_POINTER:
-            item.json_xpath_pointer = on;
-            break;
-        case A_INTERPRETER:
-            item.interpreter = on;
-            break;
-        case A_INTERPRETER_UPDATES:
-            item.interpreter_updates = on;
-            break;
-        case A_SPECIFIC_VALUE:
-            item.specific_value = on;
-            break;
-        case A_DATA_TYPE:
-            item.data_type = TextToDataType(Text(v));
-            break;
-        case A_CONDITION:
-            item.condition = TextToCondition(Text(v));
-            break;
-        case A_VALUE_CMP:
-            Take(item.value_cmp, v);
-            break;
-        case A_WHITESPACE:
-            item.whitespace = on;
-            break;
-        case A_IGNORES:
-            item.ignores = on;
-            break;
-        case A_IGNORE_GROUPS:
-            Take(item.ignore_groups, v);
-            break;
-        case A_COOKIES:
-            item.cookies = on;
-            break;
-        case A_CMD_TRIGGER:
-            item.cmd_trigger = TextToTrigger(Text(v));
-            break;
-        case A_CMD:
-            Take(item.cmd, v);
-            break;
-        case A_CONTENT_CONTAINS:
-            Take(item.content_contains, v);
-            break;
-        case A_SND_TRIGGER:
-            item.snd_trigger = TextToTrigger(Text(v));
-            break;
-        case A_SND:
-            Take(item.snd, v);
-            break;
-        case A_COMP_CMD_TRIGGER:
-            item.comp_cmd_trigger = TextToTrigger(Text(v));
-            break;
-        case A_COMP_CMD:
-            Take(item.comp_cmd, v);
-            break;
-        case A_INTERVAL:
-            item.interval = on;
-            break;
-        case A_MINUTES:
-            item.minutes = SignedOr(v, 0);
-            break;
-        case A_HOURS:
-            item.hours = SignedOr(v, 0);
-            break;
-        case A_DAYS:
-            item.days = SignedOr(v, 1);
-            break;
-        default:
-            break;
         }
     }
-    item.last_check = MakeLastCheck(dateParts, datePresent, now);
+    for (size_t i = 0; i < attributes.Dates().size(); ++i)
+        attributes.Dates()[i]->Of<wxDateTime>(item) = MakeDate(dates[i].value, dates[i].present, now);
     // Being checked never survives a reload.
     item.state &= ~static_cast<uint32_t>(ITEM_STATE_CHECKING);
 }
@@ -574,93 +336,41 @@ void AppendNumber(std::string& out, long long value)
 // One "Page" element, indented under the root, with every attribute in order.
 void WritePage(std::string& out, const ConfigItem& item)
 {
-    auto text = [&](int name, const wxString& value)
-    {
-        out += ' ';
-        out += kAttributeNames[name];
-        out += "=\"";
-        AppendEscaped(out, value, true);
-        out += '"';
-    };
-    auto number = [&](int name, long long value)
-    {
-        out += ' ';
-        out += kAttributeNames[name];
-        out += "=\"";
-        AppendNumber(out, value);
-        out += '"';
-    };
-    auto flag = [&](int name, bool value)
-    {
-        out += ' ';
-        out += kAttributeNames[name];
-        out += value ? "=\"1\"" : "=\"0\"";
-    };
-    const wxDateTime::Tm tm = item.last_check.IsValid() ? item.last_check.GetTm() : wxDateTime::Now().GetTm();
-
     out += "  <Page";
-    text(A_GUID, item.guid);
-    text(A_ALT_ADDRESS, item.alt_address);
-    text(A_DESCRIPTION, item.description);
-    number(A_UPDATE_CHECK, item.update_check);
-    text(A_HEADER_DATE, item.header_date);
-    text(A_PREV_HEADER_DATE, item.prev_header_date);
-    text(A_HEADER_SIZE, item.header_size);
-    text(A_PREV_HEADER_SIZE, item.prev_header_size);
-    text(A_LAST_UPDATE, item.last_update);
-    number(A_LAST_CHECK_YEAR, tm.year);
-    number(A_LAST_CHECK_MONTH, tm.mon + 1);
-    number(A_LAST_CHECK_DAY, tm.mday);
-    number(A_LAST_CHECK_HOUR, tm.hour);
-    number(A_LAST_CHECK_MINUTE, tm.min);
-    number(A_LAST_CHECK_SECOND, tm.sec);
-    number(A_LAST_SIZE, item.last_size);
-    number(A_PREV_SIZE, item.prev_size);
-    number(A_CHECKSUM, item.checksum);
-    number(A_PREV_CHECKSUM, item.prev_checksum);
-    text(A_CONTENT, item.content);
-    text(A_PREV_CONTENT, item.prev_content);
-    text(A_RESULT, ResultToText(item.result));
-    flag(A_PING, item.ping);
-    number(A_PING_MAX_SEQUENCES, item.ping_max_sequences);
-    number(A_PING_MAX_INTERVAL, item.ping_max_interval);
-    text(A_PING_RESULT, PingResultToText(item.ping_result));
-    number(A_PING_RESP, item.ping_resp);
-    text(A_PING_IP, item.ping_ip);
-    number(A_STATE, item.state);
-    text(A_HEADERS, JoinStrings(item.headers, "\t", true));
-    flag(A_POST, item.post);
-    text(A_POST_FIELDS, item.post_fields);
-    text(A_TAG_START, item.tag_start);
-    flag(A_TAG_START_REGEX, item.tag_start_regex);
-    text(A_TAG_STOP, item.tag_stop);
-    flag(A_TAG_STOP_REGEX, item.tag_stop_regex);
-    text(A_REG_EX, item.reg_ex);
-    text(A_XML_XPATH, item.xml_xpath);
-    flag(A_XML_XPATH_HTML, item.xml_xpath_html);
-    text(A_JSON_XPATH, item.json_xpath);
-    flag(A_JSON_XPATH_POINTER, item.json_xpath_pointer);
-    flag(A_INTERPRETER, item.interpreter);
-    flag(A_INTERPRETER_UPDATES, item.interpreter_updates);
-    flag(A_SPECIFIC_VALUE, item.specific_value);
-    text(A_DATA_TYPE, DataTypeToText(item.data_type));
-    text(A_CONDITION, ConditionToText(item.condition));
-    text(A_VALUE_CMP, item.value_cmp);
-    flag(A_WHITESPACE, item.whitespace);
-    flag(A_IGNORES, item.ignores);
-    text(A_IGNORE_GROUPS, item.ignore_groups);
-    flag(A_COOKIES, item.cookies);
-    text(A_CMD_TRIGGER, TriggerToText(item.cmd_trigger));
-    text(A_CMD, item.cmd);
-    text(A_CONTENT_CONTAINS, item.content_contains);
-    text(A_SND_TRIGGER, TriggerToText(item.snd_trigger));
-    text(A_SND, item.snd);
-    text(A_COMP_CMD_TRIGGER, TriggerToText(item.comp_cmd_trigger));
-    text(A_COMP_CMD, item.comp_cmd);
-    flag(A_INTERVAL, item.interval);
-    number(A_MINUTES, item.minutes);
-    number(A_HOURS, item.hours);
-    number(A_DAYS, item.days);
+    long long parts[6] = {0, 0, 0, 0, 0, 0};
+    for (const Attribute& attribute : PageAttributes().List())
+    {
+        const ItemField& field = *attribute.field;
+        out += attribute.prefix;
+        switch (field.kind)
+        {
+        case ItemField::KIND_TEXT:
+        case ItemField::KIND_LINE:
+            AppendEscaped(out, field.Of<wxString>(item), true);
+            break;
+        case ItemField::KIND_SIGNED:
+            AppendNumber(out, field.Of<int32_t>(item));
+            break;
+        case ItemField::KIND_UNSIGNED:
+            AppendNumber(out, field.Of<uint32_t>(item));
+            break;
+        case ItemField::KIND_CODE:
+            AppendEscaped(out, field.codec->toText(field.Of<int32_t>(item)), true);
+            break;
+        case ItemField::KIND_FLAG:
+            out += field.Of<bool>(item) ? '1' : '0';
+            break;
+        case ItemField::KIND_LIST:
+            AppendEscaped(out, JoinStrings(field.Of<wxArrayString>(item), "\t", true), true);
+            break;
+        case ItemField::KIND_DATE:
+            if (attribute.part == 0)
+                ItemField::DateParts(field.Of<wxDateTime>(item), parts);
+            AppendNumber(out, parts[attribute.part]);
+            break;
+        }
+        out += '"';
+    }
     out += '>';
     AppendEscaped(out, item.address, false);
     out += "</Page>\n";

@@ -10,6 +10,7 @@
 
 #include "ConfigItem.h"
 #include "ConfigManager.h"
+#include "ItemField.h"
 #include "LoadedSettings.h"
 #include "TestEnvironment.h"
 
@@ -93,74 +94,7 @@ inline ConfigItem RichItem(int n, bool withLineBreaks = true)
 // CSV import reads).
 inline std::vector<std::string> Differences(const ConfigItem& a, const ConfigItem& b, bool csvOnly = false)
 {
-    std::vector<std::string> diff;
-#define ZVN_CMP(field)                                                                                       \
-    if (!(a.field == b.field))                                                                               \
-        diff.push_back(#field);
-    if (!csvOnly)
-    {
-        ZVN_CMP(guid)
-        ZVN_CMP(header_date)
-        ZVN_CMP(prev_header_date)
-        ZVN_CMP(header_size)
-        ZVN_CMP(prev_header_size)
-        ZVN_CMP(last_update)
-        ZVN_CMP(last_check)
-        ZVN_CMP(last_size)
-        ZVN_CMP(prev_size)
-        ZVN_CMP(checksum)
-        ZVN_CMP(prev_checksum)
-        ZVN_CMP(content)
-        ZVN_CMP(prev_content)
-        ZVN_CMP(result)
-        ZVN_CMP(ping_result)
-        ZVN_CMP(ping_resp)
-        ZVN_CMP(ping_ip)
-        ZVN_CMP(state)
-    }
-    ZVN_CMP(address)
-    ZVN_CMP(alt_address)
-    ZVN_CMP(description)
-    ZVN_CMP(update_check)
-    ZVN_CMP(ping)
-    ZVN_CMP(ping_max_sequences)
-    ZVN_CMP(ping_max_interval)
-    if (a.headers != b.headers)
-        diff.push_back("headers");
-    ZVN_CMP(post)
-    ZVN_CMP(post_fields)
-    ZVN_CMP(tag_start)
-    ZVN_CMP(tag_start_regex)
-    ZVN_CMP(tag_stop)
-    ZVN_CMP(tag_stop_regex)
-    ZVN_CMP(reg_ex)
-    ZVN_CMP(xml_xpath)
-    ZVN_CMP(xml_xpath_html)
-    ZVN_CMP(json_xpath)
-    ZVN_CMP(json_xpath_pointer)
-    ZVN_CMP(interpreter)
-    ZVN_CMP(interpreter_updates)
-    ZVN_CMP(specific_value)
-    ZVN_CMP(data_type)
-    ZVN_CMP(condition)
-    ZVN_CMP(value_cmp)
-    ZVN_CMP(whitespace)
-    ZVN_CMP(ignores)
-    ZVN_CMP(ignore_groups)
-    ZVN_CMP(cookies)
-    ZVN_CMP(cmd_trigger)
-    ZVN_CMP(cmd)
-    ZVN_CMP(content_contains)
-    ZVN_CMP(snd_trigger)
-    ZVN_CMP(snd)
-    ZVN_CMP(comp_cmd_trigger)
-    ZVN_CMP(comp_cmd)
-    ZVN_CMP(interval)
-    ZVN_CMP(minutes)
-    ZVN_CMP(hours)
-    ZVN_CMP(days)
-#undef ZVN_CMP
-    return diff;
+    return ItemField::Differences(a, b, csvOnly ? &ItemField::Imported : nullptr);
 }
 
 inline std::string Joined(const std::vector<std::string>& names)

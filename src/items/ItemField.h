@@ -1,0 +1,100 @@
+// The stored fields of ConfigItem, declared once: each field's name in the
+// item list file and in the CSV, the member that holds it, its kind and its
+// role. The item list file, the CSV export and import, the copy of settings
+// and the field-by-field comparison all walk this table; what is special to
+// one format (the address as element text, escapes, formula guards) stays
+// with that format.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include "ConfigItem.h"
+
+class ItemField
+{
+public:
+    enum Kind
+    {
+        KIND_TEXT,     // wxString, taken as it is
+        KIND_LINE,     // wxString of one line; the CSV import drops blanks at its end
+        KIND_SIGNED,   // int32_t within [min, max], else the default
+        KIND_UNSIGNED, // uint32_t up to max (the CSV import: one of oneOf), else the default
+        KIND_CODE,     // int32_t written as the text of its codec
+        KIND_FLAG,     // bool
+        KIND_LIST,     // wxArrayString, sorted lines joined by TAB
+        KIND_DATE      // wxDateTime, in local time as six numbers, one per part
+    };
+
+    enum Role
+    {
+        ROLE_IDENTITY,    // the GUID: exported, never imported or copied
+        ROLE_DESCRIPTION, // addresses and description: exported and imported
+        ROLE_SETTING,     // exported, imported and copied by "copy settings"
+        ROLE_RESULT,      // a check result or state: exported only
+        ROLE_FILE_RESULT  // a check result kept in the item list file only
+    };
+
+    // How a code is written as text and read back.
+    struct Codec
+    {
+        wxString (*toText)(int);
+        int (*fromText)(const wxString&);
+        bool numeric; // its texts are the numbers themselves: no names to read
+    };
+
+    using Member = std::variant<wxString ConfigItem::*, int32_t ConfigItem::*, uint32_t ConfigItem::*,
+                                bool ConfigItem::*, wxArrayString ConfigItem::*, wxDateTime ConfigItem::*>;
+
+    // The suffixes of the six number columns of a date, year first.
+    static const char* const kDateParts[6];
+
+    const char* name;
+    Kind kind;
+    Role role;
+    Member member; // of the kind's type
+    int64_t min = 0;
+    int64_t max = 0;
+    const Codec* codec = nullptr;
+    const std::vector<uint32_t>* oneOf = nullptr; // the values the CSV import takes
+
+    bool Exported() const { return role != ROLE_FILE_RESULT; }
+    bool Imported() const { return role == ROLE_DESCRIPTION || role == ROLE_SETTING; }
+    bool Copied() const { return role == ROLE_SETTING; }
+    bool InRange(int64_t value) const { return value >= min && value <= max; }
+    // Whether the CSV import takes the unsigned value.
+    bool Accepts(unsigned long value) const;
+
+    // The field in an item, as the type of the kind.
+    template <class T> T& Of(ConfigItem& item) const { return item.*std::get<T ConfigItem::*>(member); }
+    template <class T> const T& Of(const ConfigItem& item) const
+    {
+        return item.*std::get<T ConfigItem::*>(member);
+    }
+    // Its value in a new item, which invalid values fall back to.
+    template <class T> const T& Default() const { return Of<T>(Defaults()); }
+
+    void Copy(const ConfigItem& from, ConfigItem& to) const;
+    bool Same(const ConfigItem& a, const ConfigItem& b) const;
+
+    // The table, in the order of the item list file and the CSV.
+    static const std::vector<ItemField>& All();
+
+    // The six parts of a date in local time: year, month (1 to 12), day,
+    // hour, minute, second; an invalid date gives the current time's.
+    static void DateParts(const wxDateTime& value, long long parts[6]);
+    // Copies the fields that "copy settings" copies.
+    static void CopySettings(const ConfigItem& from, ConfigItem& to);
+    // The names of the fields that differ, in table order; only those for
+    // which `which` is true when given (for example &ItemField::Imported).
+    static std::vector<std::string> Differences(const ConfigItem& a, const ConfigItem& b,
+                                                bool (ItemField::*which)() const = nullptr);
+
+private:
+    static const ConfigItem& Defaults();
+};
