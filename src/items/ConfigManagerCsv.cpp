@@ -108,58 +108,53 @@ void ReadCell(ConfigItem& item, const ItemField& field, const wxString& cell)
     }
 }
 
-// One line of cells: the column names (no item) or the item's values.
-wxString ExportLine(const ConfigItem* item)
+wxString HeaderLine()
 {
     wxString line;
-    auto add = [&](const wxString& cell)
+    for (const ItemField::Column& column : ItemField::Columns())
+        if (column.field->Exported())
+            line += column.name + ';';
+    line.Last() = '\n';
+    return line;
+}
+
+wxString ExportLine(const ConfigItem& item)
+{
+    wxString line;
+    long long parts[6] = {0, 0, 0, 0, 0, 0};
+    for (const ItemField::Column& column : ItemField::Columns())
     {
-        line += cell;
-        line += ';';
-    };
-    for (const ItemField& field : ItemField::All())
-    {
+        const ItemField& field = *column.field;
         if (!field.Exported())
             continue;
-        if (field.kind == ItemField::KIND_DATE)
-        {
-            long long parts[6];
-            if (item != nullptr)
-                ItemField::DateParts(field.Of<wxDateTime>(*item), parts);
-            for (int part = 0; part < 6; ++part)
-                add(item == nullptr ? wxString(field.name) + ItemField::kDateParts[part]
-                                    : Number(parts[part]));
-            continue;
-        }
-        if (item == nullptr)
-        {
-            add(field.name);
-            continue;
-        }
         switch (field.kind)
         {
         case ItemField::KIND_TEXT:
         case ItemField::KIND_LINE:
-            add(ToCsvText(field.Of<wxString>(*item)));
+            line += ToCsvText(field.Of<wxString>(item));
             break;
         case ItemField::KIND_SIGNED:
-            add(Number(field.Of<int32_t>(*item)));
+            line += Number(field.Of<int32_t>(item));
             break;
         case ItemField::KIND_UNSIGNED:
-            add(Number(field.Of<uint32_t>(*item)));
+            line += Number(field.Of<uint32_t>(item));
             break;
         case ItemField::KIND_CODE:
-            add(field.codec->toText(field.Of<int32_t>(*item)));
+            line += field.codec->toText(field.Of<int32_t>(item));
             break;
         case ItemField::KIND_FLAG:
-            add(Flag(field.Of<bool>(*item)));
+            line += Flag(field.Of<bool>(item));
             break;
         case ItemField::KIND_LIST:
-            add(ToCsvText(JoinStrings(field.Of<wxArrayString>(*item), "\t", true)));
+            line += ToCsvText(JoinStrings(field.Of<wxArrayString>(item), "\t", true));
             break;
         case ItemField::KIND_DATE:
+            if (column.part == 0)
+                ItemField::DateParts(field.Of<wxDateTime>(item), parts);
+            line += Number(parts[column.part]);
             break;
         }
+        line += ';';
     }
     line.Last() = '\n';
     return line;
@@ -168,9 +163,9 @@ wxString ExportLine(const ConfigItem* item)
 
 bool ConfigManager::ExportCsv(const wxString& path) const
 {
-    wxString text = ExportLine(nullptr);
+    wxString text = HeaderLine();
     for (const ConfigItem& item : m_items)
-        text += ExportLine(&item);
+        text += ExportLine(item);
     // Written in one atomic step: a failed export leaves any earlier file as
     // it was rather than half of a new one.
     return FileText::WriteAtomicUtf8(path, text);

@@ -54,14 +54,12 @@ struct DateParts
     bool present[6] = {false, false, false, false, false, false};
 };
 
-// One attribute of a "Page": the field it holds, and for a date its part and
-// which of the element's dates it is.
+// One attribute of a "Page": its column, and for a date which of the
+// element's dates it is.
 struct Attribute
 {
-    const ItemField* field;
-    int part;
+    const ItemField::Column* column;
     size_t date;
-    std::string name;
     std::string prefix; // ` name="`, as the writer puts it before the value
 };
 
@@ -72,21 +70,22 @@ class Attributes
 public:
     Attributes()
     {
-        for (const ItemField& field : ItemField::All())
+        for (const ItemField::Column& column : ItemField::Columns())
         {
+            const ItemField& field = *column.field;
             if (IsElementText(field))
                 continue;
-            if (field.kind != ItemField::KIND_DATE)
+            size_t date = 0;
+            if (field.kind == ItemField::KIND_DATE)
             {
-                Add(field, 0, 0, field.name);
-                continue;
+                if (column.part == 0)
+                    m_dates.push_back(&field);
+                date = m_dates.size() - 1;
             }
-            for (int part = 0; part < 6; ++part)
-                Add(field, part, m_dates.size(), std::string(field.name) + ItemField::kDateParts[part]);
-            m_dates.push_back(&field);
+            m_list.push_back({&column, date, " " + column.name + "=\""});
         }
         for (const Attribute& attribute : m_list)
-            m_index.emplace(attribute.name, &attribute);
+            m_index.emplace(attribute.column->name, &attribute);
     }
 
     const std::vector<Attribute>& List() const { return m_list; }
@@ -99,11 +98,6 @@ public:
     }
 
 private:
-    void Add(const ItemField& field, int part, size_t date, const std::string& name)
-    {
-        m_list.push_back({&field, part, date, name, " " + name + "=\""});
-    }
-
     std::vector<Attribute> m_list; // complete before the index refers to it
     std::vector<const ItemField*> m_dates;
     std::unordered_map<std::string_view, const Attribute*> m_index;
@@ -281,7 +275,7 @@ void ReadPage(const pugi::xml_node& page, const long long now[6], ConfigItem& it
         const Attribute* attribute = attributes.Find(attr.name());
         if (attribute == nullptr)
             continue;
-        const ItemField& field = *attribute->field;
+        const ItemField& field = *attribute->column->field;
         const char* v = attr.value();
         switch (field.kind)
         {
@@ -315,7 +309,8 @@ void ReadPage(const pugi::xml_node& page, const long long now[6], ConfigItem& it
         case ItemField::KIND_DATE:
         {
             DateParts& date = dates[attribute->date];
-            date.present[attribute->part] = ParseSigned(v, INT32_MIN, INT32_MAX, date.value[attribute->part]);
+            const int part = attribute->column->part;
+            date.present[part] = ParseSigned(v, INT32_MIN, INT32_MAX, date.value[part]);
             break;
         }
         }
@@ -340,7 +335,8 @@ void WritePage(std::string& out, const ConfigItem& item)
     long long parts[6] = {0, 0, 0, 0, 0, 0};
     for (const Attribute& attribute : PageAttributes().List())
     {
-        const ItemField& field = *attribute.field;
+        const ItemField& field = *attribute.column->field;
+        const int part = attribute.column->part;
         out += attribute.prefix;
         switch (field.kind)
         {
@@ -364,9 +360,9 @@ void WritePage(std::string& out, const ConfigItem& item)
             AppendEscaped(out, JoinStrings(field.Of<wxArrayString>(item), "\t", true), true);
             break;
         case ItemField::KIND_DATE:
-            if (attribute.part == 0)
+            if (part == 0)
                 ItemField::DateParts(field.Of<wxDateTime>(item), parts);
-            AppendNumber(out, parts[attribute.part]);
+            AppendNumber(out, parts[part]);
             break;
         }
         out += '"';

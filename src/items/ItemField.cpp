@@ -109,12 +109,29 @@ const ConfigItem& ItemField::Defaults()
     return defaults;
 }
 
-const char* const ItemField::kDateParts[6] = {"_year", "_month", "_day", "_hour", "_minute", "_second"};
-
 const std::vector<ItemField>& ItemField::All()
 {
     static const std::vector<ItemField> table = MakeTable();
     return table;
+}
+
+const std::vector<ItemField::Column>& ItemField::Columns()
+{
+    static const std::vector<Column> columns = []
+    {
+        static const char* const kParts[6] = {"_year", "_month", "_day", "_hour", "_minute", "_second"};
+        std::vector<Column> list;
+        for (const ItemField& field : All())
+        {
+            if (field.kind != KIND_DATE)
+                list.push_back({&field, 0, field.name});
+            else
+                for (int part = 0; part < 6; ++part)
+                    list.push_back({&field, part, std::string(field.name) + kParts[part]});
+        }
+        return list;
+    }();
+    return columns;
 }
 
 bool ItemField::Accepts(unsigned long value) const

@@ -51,8 +51,14 @@ public:
     using Member = std::variant<wxString ConfigItem::*, int32_t ConfigItem::*, uint32_t ConfigItem::*,
                                 bool ConfigItem::*, wxArrayString ConfigItem::*, wxDateTime ConfigItem::*>;
 
-    // The suffixes of the six number columns of a date, year first.
-    static const char* const kDateParts[6];
+    // One column of the files: a field, or one part of a date (year, month,
+    // day, hour, minute, second), named with the suffix of the part.
+    struct Column
+    {
+        const ItemField* field;
+        int part;
+        std::string name;
+    };
 
     const char* name;
     Kind kind;
@@ -84,6 +90,8 @@ public:
 
     // The table, in the order of the item list file and the CSV.
     static const std::vector<ItemField>& All();
+    // The same with a date as six columns.
+    static const std::vector<Column>& Columns();
 
     // The six parts of a date in local time: year, month (1 to 12), day,
     // hour, minute, second; an invalid date gives the current time's.
