@@ -72,16 +72,16 @@ void ReadCell(ConfigItem& item, const ItemField& field, const wxString& cell)
     long n = 0;
     switch (field.kind)
     {
-    case ItemField::KIND_TEXT:
+    case ItemField::TEXT:
         field.Of<wxString>(item) = FromCsvText(cell);
         break;
-    case ItemField::KIND_LINE:
+    case ItemField::LINE:
         field.Of<wxString>(item) = FromCsvText(TrimEnd(cell));
         break;
-    case ItemField::KIND_SIGNED:
+    case ItemField::SIGNED:
         field.Of<int32_t>(item) = (ToNumber(cell, n) && field.InRange(n)) ? n : field.Default<int32_t>();
         break;
-    case ItemField::KIND_CODE:
+    case ItemField::CODE:
         // The export writes the texts of codes; a number is read as well.
         if (ToNumber(cell, n))
             field.Of<int32_t>(item) = field.InRange(n) ? n : field.Default<int32_t>();
@@ -89,21 +89,21 @@ void ReadCell(ConfigItem& item, const ItemField& field, const wxString& cell)
             field.Of<int32_t>(item) =
                 field.codec->numeric ? field.Default<int32_t>() : field.codec->fromText(cell);
         break;
-    case ItemField::KIND_UNSIGNED:
+    case ItemField::UNSIGNED:
     {
         unsigned long u = 0;
         if (cell.ToULong(&u, 10) && field.Accepts(u))
             field.Of<uint32_t>(item) = static_cast<uint32_t>(u);
         break;
     }
-    case ItemField::KIND_FLAG:
+    case ItemField::FLAG:
         if (ToNumber(cell, n))
             field.Of<bool>(item) = n != 0;
         break;
-    case ItemField::KIND_LIST:
+    case ItemField::LIST:
         field.Of<wxArrayString>(item) = SplitString(FromCsvText(cell), "\t", true);
         break;
-    case ItemField::KIND_DATE: // results are never imported
+    case ItemField::DATE: // results are never imported
         break;
     }
 }
@@ -129,26 +129,26 @@ wxString ExportLine(const ConfigItem& item)
             continue;
         switch (field.kind)
         {
-        case ItemField::KIND_TEXT:
-        case ItemField::KIND_LINE:
+        case ItemField::TEXT:
+        case ItemField::LINE:
             line += ToCsvText(field.Of<wxString>(item));
             break;
-        case ItemField::KIND_SIGNED:
+        case ItemField::SIGNED:
             line += Number(field.Of<int32_t>(item));
             break;
-        case ItemField::KIND_UNSIGNED:
+        case ItemField::UNSIGNED:
             line += Number(field.Of<uint32_t>(item));
             break;
-        case ItemField::KIND_CODE:
+        case ItemField::CODE:
             line += field.codec->toText(field.Of<int32_t>(item));
             break;
-        case ItemField::KIND_FLAG:
+        case ItemField::FLAG:
             line += Flag(field.Of<bool>(item));
             break;
-        case ItemField::KIND_LIST:
+        case ItemField::LIST:
             line += ToCsvText(JoinStrings(field.Of<wxArrayString>(item), "\t", true));
             break;
-        case ItemField::KIND_DATE:
+        case ItemField::DATE:
             if (column.part == 0)
                 ItemField::DateParts(field.Of<wxDateTime>(item), parts);
             line += Number(parts[column.part]);

@@ -76,7 +76,7 @@ public:
             if (IsElementText(field))
                 continue;
             size_t date = 0;
-            if (field.kind == ItemField::KIND_DATE)
+            if (field.kind == ItemField::DATE)
             {
                 if (column.part == 0)
                     m_dates.push_back(&field);
@@ -279,34 +279,34 @@ void ReadPage(const pugi::xml_node& page, const long long now[6], ConfigItem& it
         const char* v = attr.value();
         switch (field.kind)
         {
-        case ItemField::KIND_TEXT:
-        case ItemField::KIND_LINE:
+        case ItemField::TEXT:
+        case ItemField::LINE:
             Take(field.Of<wxString>(item), v);
             break;
-        case ItemField::KIND_SIGNED:
+        case ItemField::SIGNED:
         {
             long long n = 0;
             field.Of<int32_t>(item) =
                 ParseSigned(v, field.min, field.max, n) ? static_cast<int32_t>(n) : field.Default<int32_t>();
             break;
         }
-        case ItemField::KIND_UNSIGNED:
+        case ItemField::UNSIGNED:
         {
             uint32_t n = 0;
             field.Of<uint32_t>(item) =
                 (ParseUnsigned(v, n) && n <= field.max) ? n : field.Default<uint32_t>();
             break;
         }
-        case ItemField::KIND_CODE:
+        case ItemField::CODE:
             field.Of<int32_t>(item) = field.codec->fromText(Text(v));
             break;
-        case ItemField::KIND_FLAG:
+        case ItemField::FLAG:
             field.Of<bool>(item) = v[0] == '1' && v[1] == '\0'; // only "1" is true
             break;
-        case ItemField::KIND_LIST:
+        case ItemField::LIST:
             field.Of<wxArrayString>(item) = SplitString(Text(v), "\t", true);
             break;
-        case ItemField::KIND_DATE:
+        case ItemField::DATE:
         {
             DateParts& date = dates[attribute->date];
             const int part = attribute->column->part;
@@ -340,26 +340,26 @@ void WritePage(std::string& out, const ConfigItem& item)
         out += attribute.prefix;
         switch (field.kind)
         {
-        case ItemField::KIND_TEXT:
-        case ItemField::KIND_LINE:
+        case ItemField::TEXT:
+        case ItemField::LINE:
             AppendEscaped(out, field.Of<wxString>(item), true);
             break;
-        case ItemField::KIND_SIGNED:
+        case ItemField::SIGNED:
             AppendNumber(out, field.Of<int32_t>(item));
             break;
-        case ItemField::KIND_UNSIGNED:
+        case ItemField::UNSIGNED:
             AppendNumber(out, field.Of<uint32_t>(item));
             break;
-        case ItemField::KIND_CODE:
+        case ItemField::CODE:
             AppendEscaped(out, field.codec->toText(field.Of<int32_t>(item)), true);
             break;
-        case ItemField::KIND_FLAG:
+        case ItemField::FLAG:
             out += field.Of<bool>(item) ? '1' : '0';
             break;
-        case ItemField::KIND_LIST:
+        case ItemField::LIST:
             AppendEscaped(out, JoinStrings(field.Of<wxArrayString>(item), "\t", true), true);
             break;
-        case ItemField::KIND_DATE:
+        case ItemField::DATE:
             if (part == 0)
                 ItemField::DateParts(field.Of<wxDateTime>(item), parts);
             AppendNumber(out, parts[part]);

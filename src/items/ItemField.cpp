@@ -20,19 +20,6 @@ const std::vector<uint32_t> kPingIntervals = {500, 1000, 2000, 3000, 5000, 10000
 const int64_t kU32 = UINT32_MAX;
 
 using F = ItemField;
-const F::Kind TEXT = F::KIND_TEXT;
-const F::Kind LINE = F::KIND_LINE;
-const F::Kind SIGNED = F::KIND_SIGNED;
-const F::Kind UNSIGNED = F::KIND_UNSIGNED;
-const F::Kind CODE = F::KIND_CODE;
-const F::Kind FLAG = F::KIND_FLAG;
-const F::Kind LIST = F::KIND_LIST;
-const F::Kind DATE = F::KIND_DATE;
-const F::Role ID = F::ROLE_IDENTITY;
-const F::Role DESCRIPTION = F::ROLE_DESCRIPTION;
-const F::Role SETTING = F::ROLE_SETTING;
-const F::Role RESULT = F::ROLE_RESULT;
-const F::Role FILE_RESULT = F::ROLE_FILE_RESULT;
 
 // A new field of ConfigItem that is stored takes one line here, at the place
 // where the files are to hold it.
@@ -41,64 +28,66 @@ std::vector<ItemField> MakeTable()
     using C = ConfigItem;
     return {
         // name, kind, role, member, min, max, codec, values the CSV import takes
-        {"guid", TEXT, ID, &C::guid},
-        {"address", LINE, DESCRIPTION, &C::address},
-        {"alt_address", LINE, DESCRIPTION, &C::alt_address},
-        {"description", LINE, DESCRIPTION, &C::description},
-        {"update_check", SIGNED, SETTING, &C::update_check, 0, 16},
-        {"header_date", TEXT, FILE_RESULT, &C::header_date},
-        {"prev_header_date", TEXT, FILE_RESULT, &C::prev_header_date},
-        {"header_size", TEXT, FILE_RESULT, &C::header_size},
-        {"prev_header_size", TEXT, FILE_RESULT, &C::prev_header_size},
-        {"last_update", TEXT, RESULT, &C::last_update},
-        {"last_check", DATE, RESULT, &C::last_check},
-        {"last_size", UNSIGNED, RESULT, &C::last_size, 0, kU32},
-        {"prev_size", UNSIGNED, RESULT, &C::prev_size, 0, kU32},
-        {"checksum", UNSIGNED, RESULT, &C::checksum, 0, kU32},
-        {"prev_checksum", UNSIGNED, RESULT, &C::prev_checksum, 0, kU32},
-        {"content", TEXT, RESULT, &C::content},
-        {"prev_content", TEXT, RESULT, &C::prev_content},
-        {"result", CODE, RESULT, &C::result, 0, 14, &kResult},
-        {"ping", FLAG, SETTING, &C::ping},
-        {"ping_max_sequences", UNSIGNED, SETTING, &C::ping_max_sequences, 0, kU32, nullptr, &kPingSequences},
-        {"ping_max_interval", UNSIGNED, SETTING, &C::ping_max_interval, 0, kU32, nullptr, &kPingIntervals},
-        {"ping_result", CODE, RESULT, &C::ping_result, -1, 1, &kPingResult},
-        {"ping_resp", UNSIGNED, RESULT, &C::ping_resp, 0, kU32},
-        {"ping_ip", TEXT, RESULT, &C::ping_ip},
-        {"state", UNSIGNED, RESULT, &C::state, 0, 15},
-        {"headers", LIST, SETTING, &C::headers},
-        {"post", FLAG, SETTING, &C::post},
-        {"post_fields", TEXT, SETTING, &C::post_fields},
-        {"tag_start", TEXT, SETTING, &C::tag_start},
-        {"tag_start_regex", FLAG, SETTING, &C::tag_start_regex},
-        {"tag_stop", TEXT, SETTING, &C::tag_stop},
-        {"tag_stop_regex", FLAG, SETTING, &C::tag_stop_regex},
-        {"reg_ex", TEXT, SETTING, &C::reg_ex},
-        {"xml_xpath", TEXT, SETTING, &C::xml_xpath},
-        {"xml_xpath_html", FLAG, SETTING, &C::xml_xpath_html},
-        {"json_xpath", TEXT, SETTING, &C::json_xpath},
-        {"json_xpath_pointer", FLAG, SETTING, &C::json_xpath_pointer},
-        {"interpreter", FLAG, SETTING, &C::interpreter},
-        {"interpreter_updates", FLAG, SETTING, &C::interpreter_updates},
-        {"specific_value", FLAG, SETTING, &C::specific_value},
-        {"data_type", CODE, SETTING, &C::data_type, 0, 5, &kDataType},
-        {"condition", CODE, SETTING, &C::condition, 0, 3, &kCondition},
-        {"value_cmp", TEXT, SETTING, &C::value_cmp},
-        {"whitespace", FLAG, SETTING, &C::whitespace},
-        {"ignores", FLAG, SETTING, &C::ignores},
-        {"ignore_groups", TEXT, SETTING, &C::ignore_groups},
-        {"cookies", FLAG, SETTING, &C::cookies},
-        {"cmd_trigger", CODE, SETTING, &C::cmd_trigger, 0, 8, &kTrigger},
-        {"cmd", TEXT, SETTING, &C::cmd},
-        {"content_contains", TEXT, SETTING, &C::content_contains},
-        {"snd_trigger", CODE, SETTING, &C::snd_trigger, 0, 8, &kTrigger},
-        {"snd", TEXT, SETTING, &C::snd},
-        {"comp_cmd_trigger", CODE, SETTING, &C::comp_cmd_trigger, 0, 1, &kTrigger},
-        {"comp_cmd", TEXT, SETTING, &C::comp_cmd},
-        {"interval", FLAG, SETTING, &C::interval},
-        {"minutes", SIGNED, SETTING, &C::minutes, INT32_MIN, INT32_MAX},
-        {"hours", SIGNED, SETTING, &C::hours, INT32_MIN, INT32_MAX},
-        {"days", SIGNED, SETTING, &C::days, INT32_MIN, INT32_MAX},
+        {"guid", F::TEXT, F::IDENTITY, &C::guid},
+        {"address", F::LINE, F::DESCRIPTION, &C::address},
+        {"alt_address", F::LINE, F::DESCRIPTION, &C::alt_address},
+        {"description", F::LINE, F::DESCRIPTION, &C::description},
+        {"update_check", F::SIGNED, F::SETTING, &C::update_check, 0, 16},
+        {"header_date", F::TEXT, F::FILE_RESULT, &C::header_date},
+        {"prev_header_date", F::TEXT, F::FILE_RESULT, &C::prev_header_date},
+        {"header_size", F::TEXT, F::FILE_RESULT, &C::header_size},
+        {"prev_header_size", F::TEXT, F::FILE_RESULT, &C::prev_header_size},
+        {"last_update", F::TEXT, F::RESULT, &C::last_update},
+        {"last_check", F::DATE, F::RESULT, &C::last_check},
+        {"last_size", F::UNSIGNED, F::RESULT, &C::last_size, 0, kU32},
+        {"prev_size", F::UNSIGNED, F::RESULT, &C::prev_size, 0, kU32},
+        {"checksum", F::UNSIGNED, F::RESULT, &C::checksum, 0, kU32},
+        {"prev_checksum", F::UNSIGNED, F::RESULT, &C::prev_checksum, 0, kU32},
+        {"content", F::TEXT, F::RESULT, &C::content},
+        {"prev_content", F::TEXT, F::RESULT, &C::prev_content},
+        {"result", F::CODE, F::RESULT, &C::result, 0, 14, &kResult},
+        {"ping", F::FLAG, F::SETTING, &C::ping},
+        {"ping_max_sequences", F::UNSIGNED, F::SETTING, &C::ping_max_sequences, 0, kU32, nullptr,
+         &kPingSequences},
+        {"ping_max_interval", F::UNSIGNED, F::SETTING, &C::ping_max_interval, 0, kU32, nullptr,
+         &kPingIntervals},
+        {"ping_result", F::CODE, F::RESULT, &C::ping_result, -1, 1, &kPingResult},
+        {"ping_resp", F::UNSIGNED, F::RESULT, &C::ping_resp, 0, kU32},
+        {"ping_ip", F::TEXT, F::RESULT, &C::ping_ip},
+        {"state", F::UNSIGNED, F::RESULT, &C::state, 0, 15},
+        {"headers", F::LIST, F::SETTING, &C::headers},
+        {"post", F::FLAG, F::SETTING, &C::post},
+        {"post_fields", F::TEXT, F::SETTING, &C::post_fields},
+        {"tag_start", F::TEXT, F::SETTING, &C::tag_start},
+        {"tag_start_regex", F::FLAG, F::SETTING, &C::tag_start_regex},
+        {"tag_stop", F::TEXT, F::SETTING, &C::tag_stop},
+        {"tag_stop_regex", F::FLAG, F::SETTING, &C::tag_stop_regex},
+        {"reg_ex", F::TEXT, F::SETTING, &C::reg_ex},
+        {"xml_xpath", F::TEXT, F::SETTING, &C::xml_xpath},
+        {"xml_xpath_html", F::FLAG, F::SETTING, &C::xml_xpath_html},
+        {"json_xpath", F::TEXT, F::SETTING, &C::json_xpath},
+        {"json_xpath_pointer", F::FLAG, F::SETTING, &C::json_xpath_pointer},
+        {"interpreter", F::FLAG, F::SETTING, &C::interpreter},
+        {"interpreter_updates", F::FLAG, F::SETTING, &C::interpreter_updates},
+        {"specific_value", F::FLAG, F::SETTING, &C::specific_value},
+        {"data_type", F::CODE, F::SETTING, &C::data_type, 0, 5, &kDataType},
+        {"condition", F::CODE, F::SETTING, &C::condition, 0, 3, &kCondition},
+        {"value_cmp", F::TEXT, F::SETTING, &C::value_cmp},
+        {"whitespace", F::FLAG, F::SETTING, &C::whitespace},
+        {"ignores", F::FLAG, F::SETTING, &C::ignores},
+        {"ignore_groups", F::TEXT, F::SETTING, &C::ignore_groups},
+        {"cookies", F::FLAG, F::SETTING, &C::cookies},
+        {"cmd_trigger", F::CODE, F::SETTING, &C::cmd_trigger, 0, 8, &kTrigger},
+        {"cmd", F::TEXT, F::SETTING, &C::cmd},
+        {"content_contains", F::TEXT, F::SETTING, &C::content_contains},
+        {"snd_trigger", F::CODE, F::SETTING, &C::snd_trigger, 0, 8, &kTrigger},
+        {"snd", F::TEXT, F::SETTING, &C::snd},
+        {"comp_cmd_trigger", F::CODE, F::SETTING, &C::comp_cmd_trigger, 0, 1, &kTrigger},
+        {"comp_cmd", F::TEXT, F::SETTING, &C::comp_cmd},
+        {"interval", F::FLAG, F::SETTING, &C::interval},
+        {"minutes", F::SIGNED, F::SETTING, &C::minutes, INT32_MIN, INT32_MAX},
+        {"hours", F::SIGNED, F::SETTING, &C::hours, INT32_MIN, INT32_MAX},
+        {"days", F::SIGNED, F::SETTING, &C::days, INT32_MIN, INT32_MAX},
     };
 }
 } // namespace
@@ -123,7 +112,7 @@ const std::vector<ItemField::Column>& ItemField::Columns()
         std::vector<Column> list;
         for (const ItemField& field : All())
         {
-            if (field.kind != KIND_DATE)
+            if (field.kind != DATE)
                 list.push_back({&field, 0, field.name});
             else
                 for (int part = 0; part < 6; ++part)

@@ -21,23 +21,23 @@ class ItemField
 public:
     enum Kind
     {
-        KIND_TEXT,     // wxString, taken as it is
-        KIND_LINE,     // wxString of one line; the CSV import drops blanks at its end
-        KIND_SIGNED,   // int32_t within [min, max], else the default
-        KIND_UNSIGNED, // uint32_t up to max (the CSV import: one of oneOf), else the default
-        KIND_CODE,     // int32_t written as the text of its codec
-        KIND_FLAG,     // bool
-        KIND_LIST,     // wxArrayString, sorted lines joined by TAB
-        KIND_DATE      // wxDateTime, in local time as six numbers, one per part
+        TEXT,     // wxString, taken as it is
+        LINE,     // wxString of one line; the CSV import drops blanks at its end
+        SIGNED,   // int32_t within [min, max], else the default
+        UNSIGNED, // uint32_t up to max (the CSV import: one of oneOf), else the default
+        CODE,     // int32_t written as the text of its codec
+        FLAG,     // bool
+        LIST,     // wxArrayString, sorted lines joined by TAB
+        DATE      // wxDateTime, in local time as six numbers, one per part
     };
 
     enum Role
     {
-        ROLE_IDENTITY,    // the GUID: exported, never imported or copied
-        ROLE_DESCRIPTION, // addresses and description: exported and imported
-        ROLE_SETTING,     // exported, imported and copied by "copy settings"
-        ROLE_RESULT,      // a check result or state: exported only
-        ROLE_FILE_RESULT  // a check result kept in the item list file only
+        IDENTITY,    // the GUID: exported, never imported or copied
+        DESCRIPTION, // addresses and description: exported and imported
+        SETTING,     // exported, imported and copied by "copy settings"
+        RESULT,      // a check result or state: exported only
+        FILE_RESULT  // a check result kept in the item list file only
     };
 
     // How a code is written as text and read back.
@@ -69,9 +69,9 @@ public:
     const Codec* codec = nullptr;
     const std::vector<uint32_t>* oneOf = nullptr; // the values the CSV import takes
 
-    bool Exported() const { return role != ROLE_FILE_RESULT; }
-    bool Imported() const { return role == ROLE_DESCRIPTION || role == ROLE_SETTING; }
-    bool Copied() const { return role == ROLE_SETTING; }
+    bool Exported() const { return role != FILE_RESULT; }
+    bool Imported() const { return role == DESCRIPTION || role == SETTING; }
+    bool Copied() const { return role == SETTING; }
     bool InRange(int64_t value) const { return value >= min && value <= max; }
     // Whether the CSV import takes the unsigned value.
     bool Accepts(unsigned long value) const;

@@ -13,20 +13,20 @@ bool MemberFitsKind(const ItemField& field)
 {
     switch (field.kind)
     {
-    case ItemField::KIND_TEXT:
-    case ItemField::KIND_LINE:
+    case ItemField::TEXT:
+    case ItemField::LINE:
         return std::holds_alternative<wxString ConfigItem::*>(field.member);
-    case ItemField::KIND_SIGNED:
-    case ItemField::KIND_CODE:
+    case ItemField::SIGNED:
+    case ItemField::CODE:
         return std::holds_alternative<int32_t ConfigItem::*>(field.member) &&
-               (field.kind != ItemField::KIND_CODE || field.codec != nullptr);
-    case ItemField::KIND_UNSIGNED:
+               (field.kind != ItemField::CODE || field.codec != nullptr);
+    case ItemField::UNSIGNED:
         return std::holds_alternative<uint32_t ConfigItem::*>(field.member);
-    case ItemField::KIND_FLAG:
+    case ItemField::FLAG:
         return std::holds_alternative<bool ConfigItem::*>(field.member);
-    case ItemField::KIND_LIST:
+    case ItemField::LIST:
         return std::holds_alternative<wxArrayString ConfigItem::*>(field.member);
-    case ItemField::KIND_DATE:
+    case ItemField::DATE:
         return std::holds_alternative<wxDateTime ConfigItem::*>(field.member);
     }
     return false;
