@@ -3,7 +3,8 @@
 // and import. GUI thread only; everything else works on copies.
 //
 // ConfigManager.cpp holds the list operations, ConfigManagerFile.cpp the
-// item list file, ConfigManagerCsv.cpp the CSV export and import.
+// item list file, ConfigManagerCsv.cpp the CSV export and import; the last
+// two and CopySettings walk the table of stored fields in ItemField.h.
 #pragma once
 
 #include <functional>
