@@ -13,6 +13,7 @@
 #include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/fdrepdlg.h>
+#include <wx/filedlg.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
