@@ -198,6 +198,7 @@ TEST_F(CopySettingsFromDlgTest, Screenshot)
     CopySettingsFromDlg* dialog = Open(rows[2][0]);
     WindowDriver(dialog).Select("ID_CHO_ITEMS", 1);
     EXPECT_TRUE(SaveScreenshot(dialog, "copy-settings-from"));
+    DestroyWindow(dialog);
 
     delete ConfigManager::Instance();
     AddItems({"only the target"});

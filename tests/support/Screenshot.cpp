@@ -2,7 +2,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/tooltip.h>
@@ -32,12 +32,14 @@ bool SaveScreenshot(wxTopLevelWindow* window, const wxString& name)
     window->Update();
     PumpUntil([] { return false; }, 600);
 
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap picture(rect.width, rect.height);
+    const wxSize size = window->GetSize();
+    wxBitmap picture(size);
     {
-        wxScreenDC screen;
+        // From the window itself: after a copy from the whole screen, GTK
+        // paints no window of the process any more.
+        wxWindowDC source(window);
         wxMemoryDC memory(picture);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+        memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
     }
     wxToolTip::Enable(true);
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
