@@ -175,14 +175,18 @@ TEST_F(RegExTestbedDlgTest, ShowsAndUsesTheSettingsReadWhenItOpens)
     WriteSetting("/Misc/RegExEmptyMatches", 0);
     Open();
     WindowDriver ui(dialog);
-    EXPECT_EQ(0, ui.Selection("ID_CHO_REGEX_FLAVOUR"));
-    const std::pair<const char*, bool> checks[] = {
-        {"ID_CHK_REGEX_CASE_SENSITIVE", false}, {"ID_CHK_REGEX_SUPPORT_EOL", true},
-        {"ID_CHK_REGEX_NOT_BOL", true},         {"ID_CHK_REGEX_NOT_EOL", false},
-        {"ID_CHK_REGEX_EMPTY_MATCHES", false},
+    using Shown = std::vector<std::pair<const char*, const char*>>;
+    auto expectShown = [&ui](const Shown& shown)
+    {
+        for (const auto& control : shown)
+            EXPECT_EQ(control.second, ui.Value(control.first)) << control.first;
     };
-    for (const auto& check : checks)
-        EXPECT_EQ(check.second, ui.Checked(check.first)) << check.first;
+    expectShown({{"ID_CHO_REGEX_FLAVOUR", "0"},
+                 {"ID_CHK_REGEX_CASE_SENSITIVE", "0"},
+                 {"ID_CHK_REGEX_SUPPORT_EOL", "1"},
+                 {"ID_CHK_REGEX_NOT_BOL", "1"},
+                 {"ID_CHK_REGEX_NOT_EOL", "0"},
+                 {"ID_CHK_REGEX_EMPTY_MATCHES", "0"}});
     for (const char* name :
          {"ID_CHO_REGEX_FLAVOUR", "ID_CHK_REGEX_CASE_SENSITIVE", "ID_CHK_REGEX_SUPPORT_EOL",
           "ID_CHK_REGEX_NOT_BOL", "ID_CHK_REGEX_NOT_EOL", "ID_CHK_REGEX_EMPTY_MATCHES"})
@@ -198,14 +202,14 @@ TEST_F(RegExTestbedDlgTest, ShowsAndUsesTheSettingsReadWhenItOpens)
     WriteSetting("/Misc/RegExCaseSensitive", 1);
     WriteSetting("/Misc/RegExNotBOL", 0);
     EXPECT_EQ("12", Press(wxID_YES, "PEARS: \\([0-9]*\\)"));
-    EXPECT_EQ(0, ui.Selection("ID_CHO_REGEX_FLAVOUR"));
+    expectShown(
+        {{"ID_CHO_REGEX_FLAVOUR", "0"}, {"ID_CHK_REGEX_CASE_SENSITIVE", "0"}, {"ID_CHK_REGEX_NOT_BOL", "1"}});
 
     // ... until the window opens again.
     dialog->Hide();
     dialog->Show();
-    EXPECT_EQ(1, ui.Selection("ID_CHO_REGEX_FLAVOUR"));
-    EXPECT_TRUE(ui.Checked("ID_CHK_REGEX_CASE_SENSITIVE"));
-    EXPECT_FALSE(ui.Checked("ID_CHK_REGEX_NOT_BOL"));
+    expectShown(
+        {{"ID_CHO_REGEX_FLAVOUR", "1"}, {"ID_CHK_REGEX_CASE_SENSITIVE", "1"}, {"ID_CHK_REGEX_NOT_BOL", "0"}});
     EXPECT_EQ("box: Regular expression is not applicable for the selected content (no matches found).",
               Press(wxID_YES, "PEARS: ([0-9]*)"));
     EXPECT_EQ("12", Press(wxID_YES, "Pears: ([0-9]*)"));

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <wx/anybutton.h>
+#include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -157,6 +158,11 @@ void WindowDriver::Select(const wxString& name, int index) const
         type = wxEVT_SLIDER;
         index = slider->GetValue();
     }
+    else if (auto* book = dynamic_cast<wxBookCtrlBase*>(control))
+    {
+        book->SetSelection(index); // sends the page events itself
+        return;
+    }
     else
     {
         ADD_FAILURE() << Utf8(name) << " has no entries to select";
@@ -234,6 +240,8 @@ int WindowDriver::Selection(const wxString& name) const
         return spin->GetValue();
     if (auto* slider = dynamic_cast<wxSlider*>(control))
         return slider->GetValue();
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(control))
+        return book->GetSelection();
     if (control != nullptr)
         ADD_FAILURE() << Utf8(name) << " has no selection";
     return wxNOT_FOUND;
@@ -255,4 +263,20 @@ wxString WindowDriver::ToolTip(const wxString& name) const
 {
     wxWindow* control = Find(name);
     return control != nullptr ? control->GetToolTipText() : wxString();
+}
+
+wxString WindowDriver::Value(const wxString& name) const
+{
+    wxWindow* control = Find(name);
+    if (control == nullptr)
+        return wxString();
+    if (auto* check = dynamic_cast<wxCheckBox*>(control))
+        return check->GetValue() ? "1" : "0";
+    if (auto* entry = dynamic_cast<wxTextEntry*>(control))
+        return entry->GetValue();
+    if (dynamic_cast<wxChoice*>(control) != nullptr || dynamic_cast<wxListBox*>(control) != nullptr ||
+        dynamic_cast<wxRadioBox*>(control) != nullptr || dynamic_cast<wxSpinCtrl*>(control) != nullptr ||
+        dynamic_cast<wxSlider*>(control) != nullptr || dynamic_cast<wxBookCtrlBase*>(control) != nullptr)
+        return wxString::Format("%d", Selection(name));
+    return control->GetLabel();
 }

@@ -51,7 +51,9 @@ public:
     void SetCheck(const wxString& name, bool checked) const;
     // Choices, combo boxes, list boxes and radio boxes: the entry at index, then
     // their selection event (wxEVT_CHOICE, wxEVT_COMBOBOX, wxEVT_LISTBOX,
-    // wxEVT_RADIOBOX); spin controls: the value, then wxEVT_SPINCTRL.
+    // wxEVT_RADIOBOX); spin controls and sliders: the value, then
+    // wxEVT_SPINCTRL or wxEVT_SLIDER; notebooks: the page, with the toolkit's
+    // page-changing and page-changed events.
     void Select(const wxString& name, int index) const;
     // Buttons: wxEVT_BUTTON, by name or by standard identifier.
     void Click(const wxString& name) const;
@@ -63,6 +65,11 @@ public:
     bool Enabled(const wxString& name) const;
     bool Shown(const wxString& name) const;
     wxString ToolTip(const wxString& name) const;
+    // The control's value as one text, for tables of control name → state:
+    // the text of text controls, "1" or "0" for check boxes, the selected
+    // position of choices, lists, radio boxes and notebooks, the value of
+    // spin controls and sliders, else the label.
+    wxString Value(const wxString& name) const;
 
 private:
     wxWindow* m_window;
