@@ -78,14 +78,8 @@ void ScriptedDesktop::Unscripted(const char* what, const wxString& detail)
 bool ScriptedDesktop::ChooseFile(const FileChooserRequest& request, FileChooserResult& result)
 {
     fileRequests.push_back(request);
-    if (m_fileAnswers.empty())
-    {
-        Unscripted("file chooser", request.title);
-        return false;
-    }
-    const wxString path = m_fileAnswers.front();
-    m_fileAnswers.pop_front();
-    if (path.empty())
+    wxString path;
+    if (!NextAnswer(m_fileAnswers, "file chooser", request.title, path) || path.empty())
         return false;
     const wxFileName name(path);
     result.path = path;
@@ -101,42 +95,27 @@ int ScriptedDesktop::ShowMessage(const wxString& message, const wxString& captio
                        wxICON_AUTH_NEEDED;
     messages.push_back(
         {message, caption, style, style & icons, style & (wxOK | wxCANCEL | wxYES_NO | wxHELP)});
-    if (m_messageAnswers.empty())
-    {
-        Unscripted("message box", caption + ": " + message);
-        return wxCANCEL;
-    }
-    const int answer = m_messageAnswers.front();
-    m_messageAnswers.pop_front();
+    int answer = wxCANCEL;
+    NextAnswer(m_messageAnswers, "message box", caption + ": " + message, answer);
     return answer;
 }
 
 bool ScriptedDesktop::AskText(const TextPromptRequest& request, wxString& answer)
 {
     textRequests.push_back(request);
-    if (m_textAnswers.empty())
-    {
-        Unscripted("text prompt", request.caption + ": " + request.message);
+    std::pair<bool, wxString> scripted(false, wxString());
+    if (!NextAnswer(m_textAnswers, "text prompt", request.caption + ": " + request.message, scripted) ||
+        !scripted.first)
         return false;
-    }
-    const auto scripted = m_textAnswers.front();
-    m_textAnswers.pop_front();
-    if (scripted.first)
-        answer = scripted.second;
-    return scripted.first;
+    answer = scripted.second;
+    return true;
 }
 
 bool ScriptedDesktop::ChooseFolder(const FolderChooserRequest& request, wxString& path)
 {
     folderRequests.push_back(request);
-    if (m_folderAnswers.empty())
-    {
-        Unscripted("folder chooser", request.title);
-        return false;
-    }
-    const wxString answer = m_folderAnswers.front();
-    m_folderAnswers.pop_front();
-    if (answer.empty())
+    wxString answer;
+    if (!NextAnswer(m_folderAnswers, "folder chooser", request.title, answer) || answer.empty())
         return false;
     path = answer;
     return true;
@@ -146,14 +125,8 @@ bool ScriptedDesktop::ChooseColour(wxWindow* /*parent*/, const wxString& title, 
                                    wxColour& chosen)
 {
     colourTitles.push_back(title);
-    if (m_colourAnswers.empty())
-    {
-        Unscripted("colour chooser", title);
-        return false;
-    }
-    const wxColour answer = m_colourAnswers.front();
-    m_colourAnswers.pop_front();
-    if (!answer.IsOk())
+    wxColour answer;
+    if (!NextAnswer(m_colourAnswers, "colour chooser", title, answer) || !answer.IsOk())
         return false;
     chosen = answer;
     return true;
@@ -162,13 +135,8 @@ bool ScriptedDesktop::ChooseColour(wxWindow* /*parent*/, const wxString& title, 
 bool ScriptedDesktop::LaunchDefaultBrowser(const wxString& url)
 {
     browserUrls.push_back(url);
-    if (m_browserAnswers.empty())
-    {
-        Unscripted("browser launch", url);
-        return false;
-    }
-    const bool started = m_browserAnswers.front();
-    m_browserAnswers.pop_front();
+    bool started = false;
+    NextAnswer(m_browserAnswers, "browser launch", url, started);
     return started;
 }
 
@@ -176,12 +144,7 @@ long ScriptedDesktop::Execute(const wxArrayString& argv, int flags)
 {
     executed.push_back(argv);
     executeFlags.push_back(flags);
-    if (m_executeAnswers.empty())
-    {
-        Unscripted("program start", argv.empty() ? wxString() : argv[0]);
-        return 0;
-    }
-    const long pid = m_executeAnswers.front();
-    m_executeAnswers.pop_front();
+    long pid = 0;
+    NextAnswer(m_executeAnswers, "program start", argv.empty() ? wxString() : argv[0], pid);
     return pid;
 }

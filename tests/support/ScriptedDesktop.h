@@ -8,6 +8,7 @@
 #pragma once
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -64,6 +65,20 @@ public:
 
 private:
     void Unscripted(const char* what, const wxString& detail);
+    // The next scripted answer of a kind; false (and a failure when strict)
+    // when none is left.
+    template <class T>
+    bool NextAnswer(std::deque<T>& answers, const char* what, const wxString& detail, T& answer)
+    {
+        if (answers.empty())
+        {
+            Unscripted(what, detail);
+            return false;
+        }
+        answer = answers.front();
+        answers.pop_front();
+        return true;
+    }
 
     bool m_strict;
     DesktopServices* m_previous = nullptr;

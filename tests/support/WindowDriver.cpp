@@ -29,6 +29,20 @@ void Collect(wxWindow* window, const wxString& name, std::vector<wxWindow*>& fou
             Collect(child, name, found);
 }
 
+// The event a user's choice of an entry sends, for controls with entries.
+wxEventType SelectionEventType(wxWindow* control)
+{
+    if (dynamic_cast<wxComboBox*>(control) != nullptr)
+        return wxEVT_COMBOBOX;
+    if (dynamic_cast<wxChoice*>(control) != nullptr)
+        return wxEVT_CHOICE;
+    if (dynamic_cast<wxListBox*>(control) != nullptr)
+        return wxEVT_LISTBOX;
+    if (dynamic_cast<wxRadioBox*>(control) != nullptr)
+        return wxEVT_RADIOBOX;
+    return wxEVT_NULL;
+}
+
 void Send(wxWindow* control, wxCommandEvent& event)
 {
     event.SetEventObject(control);
@@ -117,31 +131,13 @@ void WindowDriver::Select(const wxString& name, int index) const
         ADD_FAILURE() << Utf8(name) << " is disabled";
         return;
     }
-    wxEventType type = wxEVT_NULL;
+    wxEventType type = SelectionEventType(control);
     wxString text;
-    if (auto* combo = dynamic_cast<wxComboBox*>(control))
+    if (auto* items = dynamic_cast<wxItemContainerImmutable*>(control);
+        items != nullptr && type != wxEVT_NULL)
     {
-        combo->SetSelection(index);
-        type = wxEVT_COMBOBOX;
-        text = combo->GetStringSelection();
-    }
-    else if (auto* choice = dynamic_cast<wxChoice*>(control))
-    {
-        choice->SetSelection(index);
-        type = wxEVT_CHOICE;
-        text = choice->GetStringSelection();
-    }
-    else if (auto* list = dynamic_cast<wxListBox*>(control))
-    {
-        list->SetSelection(index);
-        type = wxEVT_LISTBOX;
-        text = list->GetStringSelection();
-    }
-    else if (auto* radio = dynamic_cast<wxRadioBox*>(control))
-    {
-        radio->SetSelection(index);
-        type = wxEVT_RADIOBOX;
-        text = radio->GetStringSelection();
+        items->SetSelection(index);
+        text = items->GetStringSelection();
     }
     else if (auto* spin = dynamic_cast<wxSpinCtrl*>(control))
     {
@@ -214,10 +210,9 @@ wxString WindowDriver::Text(const wxString& name) const
         return wxString();
     if (auto* entry = dynamic_cast<wxTextEntry*>(control))
         return entry->GetValue();
-    if (auto* choice = dynamic_cast<wxChoice*>(control))
-        return choice->GetStringSelection();
-    if (auto* list = dynamic_cast<wxListBox*>(control))
-        return list->GetStringSelection();
+    if (auto* items = dynamic_cast<wxItemContainerImmutable*>(control);
+        items != nullptr && SelectionEventType(control) != wxEVT_NULL)
+        return items->GetStringSelection();
     return control->GetLabel();
 }
 
@@ -230,12 +225,9 @@ bool WindowDriver::Checked(const wxString& name) const
 int WindowDriver::Selection(const wxString& name) const
 {
     wxWindow* control = Find(name);
-    if (auto* choice = dynamic_cast<wxChoice*>(control))
-        return choice->GetSelection();
-    if (auto* list = dynamic_cast<wxListBox*>(control))
-        return list->GetSelection();
-    if (auto* radio = dynamic_cast<wxRadioBox*>(control))
-        return radio->GetSelection();
+    if (auto* items = dynamic_cast<wxItemContainerImmutable*>(control);
+        items != nullptr && SelectionEventType(control) != wxEVT_NULL)
+        return items->GetSelection();
     if (auto* spin = dynamic_cast<wxSpinCtrl*>(control))
         return spin->GetValue();
     if (auto* slider = dynamic_cast<wxSlider*>(control))
@@ -274,8 +266,7 @@ wxString WindowDriver::Value(const wxString& name) const
         return check->GetValue() ? "1" : "0";
     if (auto* entry = dynamic_cast<wxTextEntry*>(control))
         return entry->GetValue();
-    if (dynamic_cast<wxChoice*>(control) != nullptr || dynamic_cast<wxListBox*>(control) != nullptr ||
-        dynamic_cast<wxRadioBox*>(control) != nullptr || dynamic_cast<wxSpinCtrl*>(control) != nullptr ||
+    if (SelectionEventType(control) != wxEVT_NULL || dynamic_cast<wxSpinCtrl*>(control) != nullptr ||
         dynamic_cast<wxSlider*>(control) != nullptr || dynamic_cast<wxBookCtrlBase*>(control) != nullptr)
         return wxString::Format("%d", Selection(name));
     return control->GetLabel();
