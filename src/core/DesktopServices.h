@@ -1,8 +1,8 @@
 // Everything that waits for the user or starts another program goes through
 // this seam: message boxes, text prompts, file, folder and colour choosers,
-// the default browser and the launcher of external programs. The program uses the toolkit's dialogs and
-// launchers; tests install a scripted replacement, so none can hang on a
-// modal window or start a real program.
+// the default browser and the launcher of external programs. The program
+// uses the toolkit's dialogs and launchers; tests install a scripted
+// replacement, so none can hang on a modal window or start a real program.
 #pragma once
 
 #include <wx/arrstr.h>
