@@ -1,17 +1,59 @@
 # Helpers shared by the subsystem libraries and the tests.
 
-# zvn_add_subsystem(<target> DEPS <libs...> [PCH <header>])
+# Precompiled headers: one per kind of target, built once by a target of its
+# own and reused by every target of that kind. A header made per target cost
+# as much CPU as a dozen units, and each is a file of 100-200 MB that every
+# unit maps. Kinds: base (subsystems without windows, benchmarks), gui (window
+# subsystems, the application), test and test_gui (test programs).
+# A reusing target must compile with the same flags as the maker, or the
+# compiler ignores the header (-Winvalid-pch says so).
+set(ZVN_PCH_HEADER_base ${PROJECT_SOURCE_DIR}/src/pch_base.h)
+set(ZVN_PCH_HEADER_gui ${PROJECT_SOURCE_DIR}/src/pch_gui.h)
+set(ZVN_PCH_HEADER_test ${PROJECT_SOURCE_DIR}/tests/support/pch_test.h)
+set(ZVN_PCH_HEADER_test_gui ${PROJECT_SOURCE_DIR}/tests/support/pch_test_gui.h)
+
+# The test programs' own units need neither full optimisation nor full debug
+# information (the libraries they test keep both), and are most of the build.
+set(ZVN_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+
+# zvn_use_pch(<target> <kind>): <target> reuses the precompiled header of
+# <kind>, whose maker is created on first use.
+function(zvn_use_pch target kind)
+    if(NOT ZVN_PCH)
+        return()
+    endif()
+    set(maker zvn_pch_${kind})
+    if(NOT TARGET ${maker})
+        add_library(${maker} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
+        target_include_directories(${maker} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+        if(kind MATCHES "^test")
+            target_include_directories(${maker} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+            target_link_libraries(${maker} PRIVATE zvn_wx GTest::gtest GTest::gmock)
+            target_compile_options(${maker} PRIVATE ${ZVN_TEST_COMPILE_OPTIONS})
+        else()
+            target_link_libraries(${maker} PRIVATE zvn_wx)
+        endif()
+        target_precompile_headers(${maker} PRIVATE ${ZVN_PCH_HEADER_${kind}})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${maker})
+endfunction()
+
+# zvn_add_subsystem(<target> DEPS <libs...> [GUI])
 # Builds one static library from every source file in the current folder.
 # A subsystem without sources yet is an interface library, so that its users
-# can already link it.
+# can already link it. GUI: the subsystem's units are mostly windows.
 function(zvn_add_subsystem target)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(sources)
         add_library(${target} STATIC ${sources})
         target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
         target_link_libraries(${target} PUBLIC zvn_wx ${ARG_DEPS})
-        target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src/wx_pch.h)
+        if(ARG_GUI)
+            zvn_use_pch(${target} gui)
+        else()
+            zvn_use_pch(${target} base)
+        endif()
     else()
         add_library(${target} INTERFACE)
         target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -19,17 +61,39 @@ function(zvn_add_subsystem target)
     endif()
 endfunction()
 
-# zvn_add_test_suite(<name> LIBS <libs...>)
+# zvn_test_target(<target> [GUI]): compile options and precompiled header of
+# a test program or of code built only for the tests.
+function(zvn_test_target target)
+    cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
+    target_compile_options(${target} PRIVATE ${ZVN_TEST_COMPILE_OPTIONS})
+    if(ARG_GUI)
+        zvn_use_pch(${target} test_gui)
+    else()
+        zvn_use_pch(${target} test)
+    endif()
+endfunction()
+
+# zvn_add_test_suite(<name> LIBS <libs...> [GUI])
 # One test executable per folder, built from every source in it, with tests
-# discovered when CTest runs (so that building needs no display).
+# discovered when CTest runs (so that building needs no display). GUI: the
+# suite drives windows.
 function(zvn_add_test_suite name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE zvn_test_support ${ARG_LIBS})
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/test_pch.h)
+    # Test sources compiled in batches: each unit pays for the framework's
+    # headers (parsed or mapped), which cost more than most tests' own code.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZVN_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 6)
+    if(ARG_GUI)
+        zvn_test_target(${name} GUI)
+    else()
+        zvn_test_target(${name})
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        # Listing the tests starts the toolkit, which takes seconds on a busy machine.
+        DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES ENVIRONMENT "ZVN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
                    TIMEOUT 120)

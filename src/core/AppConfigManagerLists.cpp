@@ -4,6 +4,7 @@
 // numbered from 1; a reader stops at the first entry that is absent or
 // invalid.
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 #include <wx/fileconf.h>
 
 #include "AppConfigManager.h"

@@ -2,9 +2,12 @@
 
 #include <vector>
 
+#include <wx/colordlg.h>
+#include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 #include <wx/utils.h>
 
 namespace
@@ -51,6 +54,39 @@ public:
     int ShowMessage(const wxString& message, const wxString& caption, long style, wxWindow* parent) override
     {
         return wxMessageBox(message, caption, style, parent);
+    }
+
+    bool AskText(const TextPromptRequest& request, wxString& answer) override
+    {
+        wxTextEntryDialog dialog(request.parent, request.message, request.caption, request.defaultValue);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        answer = dialog.GetValue();
+        return true;
+    }
+
+    bool ChooseFolder(const FolderChooserRequest& request, wxString& path) override
+    {
+        wxDirDialog dialog(request.parent, request.title, request.defaultPath);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        path = dialog.GetPath();
+        return true;
+    }
+
+    bool ChooseColour(wxWindow* parent, const wxString& title, const wxColour& initial,
+                      wxColour& chosen) override
+    {
+        wxColourData data;
+        data.SetChooseFull(true);
+        if (initial.IsOk())
+            data.SetColour(initial);
+        wxColourDialog dialog(parent, &data);
+        dialog.SetTitle(title);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        chosen = dialog.GetColourData().GetColour();
+        return true;
     }
 
     bool LaunchDefaultBrowser(const wxString& url) override { return wxLaunchDefaultBrowser(url, 0); }

@@ -1,13 +1,14 @@
 // Everything that waits for the user or starts another program goes through
-// this seam: file choosers, message boxes, the default browser and the
-// launcher of external programs. The program uses the toolkit's dialogs and
-// launchers; tests install a scripted replacement, so none can hang on a
-// modal window or start a real program.
+// this seam: message boxes, text prompts, file, folder and colour choosers,
+// the default browser and the launcher of external programs. The program
+// uses the toolkit's dialogs and launchers; tests install a scripted
+// replacement, so none can hang on a modal window or start a real program.
 #pragma once
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+class wxColour;
 class wxWindow;
 
 struct FileChooserRequest
@@ -27,6 +28,21 @@ struct FileChooserResult
     wxString filename;  // its name without folder
 };
 
+struct TextPromptRequest
+{
+    wxWindow* parent = nullptr;
+    wxString message;
+    wxString caption;
+    wxString defaultValue;
+};
+
+struct FolderChooserRequest
+{
+    wxWindow* parent = nullptr;
+    wxString title;
+    wxString defaultPath;
+};
+
 class DesktopServices
 {
 public:
@@ -37,6 +53,13 @@ public:
     // A modal message box; returns wxOK, wxYES, wxNO or wxCANCEL.
     virtual int ShowMessage(const wxString& message, const wxString& caption, long style,
                             wxWindow* parent) = 0;
+    // A modal text prompt; true with the entered text when the user confirmed.
+    virtual bool AskText(const TextPromptRequest& request, wxString& answer) = 0;
+    // A modal folder chooser; true with the chosen folder on OK.
+    virtual bool ChooseFolder(const FolderChooserRequest& request, wxString& path) = 0;
+    // A modal colour chooser starting at initial; true with the colour on OK.
+    virtual bool ChooseColour(wxWindow* parent, const wxString& title, const wxColour& initial,
+                              wxColour& chosen) = 0;
     virtual bool LaunchDefaultBrowser(const wxString& url) = 0;
     // Starts a program from an argument vector (no shell); returns what
     // wxExecute returns (a process id when asynchronous, 0 on failure), and 0

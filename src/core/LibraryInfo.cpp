@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <tidy/tidy.h>
 
+#include <wx/intl.h>
 #include <wx/tokenzr.h>
 
 #ifndef ZVN_UCHARDET_VERSION

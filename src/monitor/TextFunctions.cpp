@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/regex.h>
+#include <wx/thread.h>
 
 #include "AppConfigManager.h"
 #include "LogManager.h"
@@ -18,6 +19,43 @@ struct ReplacementToken
 {
     wxString literal;
     size_t group = wxString::npos;
+};
+
+// Keeps the toolkit's log messages of the current thread for the span of a
+// scope instead of showing them.
+class LogCollector : public wxLog
+{
+public:
+    LogCollector() : m_main(wxThread::IsMain()), m_wasEnabled(wxLog::EnableLogging(true))
+    {
+        m_previous = m_main ? wxLog::SetActiveTarget(this) : wxLog::SetThreadActiveTarget(this);
+    }
+    ~LogCollector() override
+    {
+        wxLog::EnableLogging(m_wasEnabled);
+        if (m_main)
+            wxLog::SetActiveTarget(m_previous);
+        else
+            wxLog::SetThreadActiveTarget(m_previous);
+    }
+    LogCollector(const LogCollector&) = delete;
+    LogCollector& operator=(const LogCollector&) = delete;
+
+    const wxString& Text() const { return m_text; }
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel /*level*/, const wxString& msg) override
+    {
+        if (!m_text.empty())
+            m_text += '\n';
+        m_text += msg;
+    }
+
+private:
+    bool m_main;
+    bool m_wasEnabled;
+    wxLog* m_previous = nullptr;
+    wxString m_text;
 };
 
 // The toolkit's replacement syntax. A trailing lone backslash stays a
@@ -94,6 +132,17 @@ RegExOptions RegExOptions::FromSettings()
     options.matchFlags = settings->GetRegExMatchFlags();
     options.debugContentFilter = settings->GetDebugContentFilter();
     return options;
+}
+
+wxString RegExCompileError(const wxString& pattern, const RegExOptions& options)
+{
+    LogCollector collector;
+    wxRegEx regex;
+    if (regex.Compile(pattern, options.compileFlags))
+        return wxString();
+    if (collector.Text().empty())
+        return _("Regular expression is not valid (and cannot be compiled).");
+    return collector.Text();
 }
 
 bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& result, size_t& start,

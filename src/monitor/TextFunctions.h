@@ -37,6 +37,11 @@ struct RegExOptions
     static RegExOptions FromSettings();
 };
 
+// The toolkit's own message about a pattern that does not compile with the
+// options' compile flags (PCRE2's reason, as the toolkit words it); empty
+// when it compiles.
+wxString RegExCompileError(const wxString& pattern, const RegExOptions& options);
+
 // True when exactly one value was selected: the first match's only group,
 // or the whole match when the pattern has no group. result is cleared first;
 // start and length (in characters) are set on success, error on failure.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/menu.h>
 #include <wx/translation.h>
 
 #include "AppConfigManager.h"

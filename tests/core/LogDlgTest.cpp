@@ -2,31 +2,28 @@
 // (also beyond six digits and after "Clear"), colours per level, the page
 // maximum, find and find-next, the find shortcut, address clicks, the log
 // file options, "Close" and "Log state".
-#include <cstdlib>
 #include <memory>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/checkbox.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/image.h>
 #include <wx/fdrepdlg.h>
+#include <wx/filedlg.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
-#include <wx/tooltip.h>
 
 #include "AppConfigManager.h"
-#include "EventPump.h"
 #include "LoadedSettings.h"
 #include "LogDlg.h"
 #include "LogManager.h"
 #include "ScriptedDesktop.h"
+#include "Screenshot.h"
 #include "SecretRedaction.h"
 #include "TestEnvironment.h"
 #include "TextSearch.h"
+#include "WindowDriver.h"
 
 namespace
 {
@@ -70,30 +67,19 @@ protected:
         window = nullptr;
     }
 
-    template <class T> T* Control(const char* name)
+    template <class T> T* Control(const char* name) { return WindowDriver(window).Find<T>(name); }
+
+    // A click on a check box or a button, as a user makes it.
+    void Click(const char* name)
     {
-        T* control = dynamic_cast<T*>(wxWindow::FindWindowByName(name, window));
-        EXPECT_NE(nullptr, control) << name;
-        return control;
+        WindowDriver ui(window);
+        if (auto* check = dynamic_cast<wxCheckBox*>(ui.Find(name)))
+            ui.SetCheck(name, !check->GetValue());
+        else
+            ui.Click(name);
     }
 
-    void Click(wxWindow* control)
-    {
-        if (auto* check = dynamic_cast<wxCheckBox*>(control))
-        {
-            check->SetValue(!check->GetValue());
-            wxCommandEvent event(wxEVT_CHECKBOX, check->GetId());
-            event.SetEventObject(check);
-            event.SetInt(check->GetValue() ? 1 : 0);
-            check->ProcessWindowEvent(event);
-            return;
-        }
-        wxCommandEvent event(wxEVT_BUTTON, control->GetId());
-        event.SetEventObject(control);
-        control->ProcessWindowEvent(event);
-    }
-
-    void ClickButton(int id) { Click(wxWindow::FindWindowById(id, window)); }
+    void ClickButton(int id) { WindowDriver(window).Click(id); }
 
     // The "Log" page's lines without their line ends.
     std::vector<wxString> PageLines()
@@ -134,7 +120,7 @@ TEST_F(LogDlgTest, FiltersByKindThenLevelAndNumbersOnlyWhatItShows)
     settings->Store()->SetLogFileEnabledAndPath(true, logPath);
     Open();
     EXPECT_FALSE(window->IsShown());
-    Click(Control<wxCheckBox>("ID_CHK_GREEN"));
+    Click("ID_CHK_GREEN");
     ASSERT_FALSE(Control<wxCheckBox>("ID_CHK_GREEN")->GetValue());
 
     struct Row
@@ -186,7 +172,7 @@ TEST_F(LogDlgTest, FiltersByKindThenLevelAndNumbersOnlyWhatItShows)
     EXPECT_TRUE(wxString::FromUTF8(ReadFileBytes(logPath)).EndsWith("000009: " + Line("after clear")));
 
     // "All on" checks all twelve filters.
-    ClickButton(Control<wxWindow>("ID_BTN_ALL_ON")->GetId());
+    Click("ID_BTN_ALL_ON");
     for (const char* name :
          {"ID_CHK_DEFAULT", "ID_CHK_GREEN", "ID_CHK_YELLOW", "ID_CHK_RED", "ID_CHK_FILE_WIN_OPS",
           "ID_CHK_QUEUING", "ID_CHK_HEADER", "ID_CHK_COOKIES", "ID_CHK_CONVERSION", "ID_CHK_APPLY_IGNORES",
@@ -488,7 +474,7 @@ TEST_F(LogDlgTest, LogFileStartsWithTheWindowAndReportsFailuresOnce)
     EXPECT_EQ("previous run\n", ReadFileBytes(backups[0]));
 
     // Switching off writes nothing further and stores the state.
-    Click(Control<wxCheckBox>("ID_CHK_LOG_FILE_ENABLED"));
+    Click("ID_CHK_LOG_FILE_ENABLED");
     EXPECT_FALSE(settings->Store()->GetLogFileEnabled());
     const std::string before = ReadFileBytes(logPath);
     window->AppendLog(Line("not in the file"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
@@ -498,9 +484,9 @@ TEST_F(LogDlgTest, LogFileStartsWithTheWindowAndReportsFailuresOnce)
     // "..." picks another file, which is appended to, not started anew.
     const wxString other = Dir().File("other.log");
     ASSERT_TRUE(WriteFileBytes(other, "kept\n"));
-    Click(Control<wxCheckBox>("ID_CHK_LOG_FILE_ENABLED"));
+    Click("ID_CHK_LOG_FILE_ENABLED");
     desktop->ChooseFileAnswer(other);
-    Click(Control<wxWindow>("ID_BTN_LOG_FILE"));
+    Click("ID_BTN_LOG_FILE");
     ASSERT_EQ(1u, desktop->fileRequests.size());
     EXPECT_EQ("Save Zelvanor log file", desktop->fileRequests[0].title);
     EXPECT_TRUE(desktop->fileRequests[0].style & wxFD_SAVE);
@@ -533,11 +519,11 @@ TEST_F(LogDlgTest, CloseStoresTheOptionsAndOnlyHides)
 {
     Open();
     window->Show();
-    Click(Control<wxCheckBox>("ID_CHK_RED"));
-    Click(Control<wxCheckBox>("ID_CHK_COOKIES"));
+    Click("ID_CHK_RED");
+    Click("ID_CHK_COOKIES");
     Control<wxSpinCtrl>("ID_SPN_MAX_ENTRIES")->SetValue(1000);
     Control<wxSpinCtrl>("ID_SPN_MAX_LOG_FILE_SIZE")->SetValue(7);
-    Click(Control<wxCheckBox>("ID_CHK_LOG_FILE_BACKUP"));
+    Click("ID_CHK_LOG_FILE_BACKUP");
 
     // The title bar's box stores nothing.
     window->Close();
@@ -602,13 +588,11 @@ TEST_F(LogDlgTest, LogStateRunsTheReportOfTheMainWindow)
     EXPECT_TRUE(window->GetLogText().Contains("<Logger:> Log file: '" + logPath + "'\n"));
 }
 
-// Not a check: with ZVN_SCREENSHOT=<file.png> it saves a picture of the
-// window with a few coloured lines (scripts/screenshot-log-window).
+// Not a check: a picture of the window with a few coloured lines, for
+// scripts/screenshots.
 TEST_F(LogDlgTest, Screenshot)
 {
-    const char* target = std::getenv("ZVN_SCREENSHOT");
-    if (target == nullptr || *target == '\0')
-        GTEST_SKIP() << "set ZVN_SCREENSHOT=<file.png> to save a picture of the log window";
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
     Open();
     window->SetSize(40, 30, 900, 640);
     window->AppendLog(Line("Loaded configuration file '/home/user/.local/share/Zelvanor/Zelvanor.config'."),
@@ -628,20 +612,5 @@ TEST_F(LogDlgTest, Screenshot)
         LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     window->LogInternal("Unable to create backup of old log file due to an error.", true, false);
     window->AppendCurlLog("== Info: Connected to 127.0.0.1 port 8080\n");
-    wxToolTip::Enable(false); // the pointer of the virtual display may rest on a control
-    window->Show();
-    window->Raise();
-    PumpUntil([] { return false; }, 700); // let it lay out and paint
-
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap picture(rect.width, rect.height);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler());
-    EXPECT_TRUE(picture.SaveFile(wxString::FromUTF8(target), wxBITMAP_TYPE_PNG));
-    wxToolTip::Enable(true);
+    EXPECT_TRUE(SaveScreenshot(window, "log-window"));
 }

@@ -39,6 +39,7 @@
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "MonitoringManager.h"
+#include "ScriptedDesktop.h"
 #include "SoundPlayer.h"
 #include "StateDB.h"
 #include "StateEntry.h"
@@ -97,43 +98,20 @@ private:
 // Starts programs with the toolkit's launcher, as the program does, and
 // records each start, so that the number of starts is known the moment the
 // engine's events have been handled (the programs themselves finish later).
-// Modal windows stay refused.
-class RecordingLauncher : public DesktopServices
+// Every prompt and the browser stay unscripted, so they fail the test.
+class RecordingLauncher : public ScriptedDesktop
 {
 public:
-    RecordingLauncher() : m_previous(DesktopServices::Set(this)) {}
-    ~RecordingLauncher() override { DesktopServices::Set(m_previous); }
-    RecordingLauncher(const RecordingLauncher&) = delete;
-    RecordingLauncher& operator=(const RecordingLauncher&) = delete;
-
     std::vector<wxArrayString> started;
 
-    bool ChooseFile(const FileChooserRequest&, FileChooserResult&) override
-    {
-        ADD_FAILURE() << "a file chooser was opened";
-        return false;
-    }
-    int ShowMessage(const wxString& message, const wxString&, long, wxWindow*) override
-    {
-        ADD_FAILURE() << "a message box was opened: " << Utf8(message);
-        return wxCANCEL;
-    }
-    bool LaunchDefaultBrowser(const wxString& url) override
-    {
-        ADD_FAILURE() << "the browser was started: " << Utf8(url);
-        return false;
-    }
     long Execute(const wxArrayString& argv, int flags) override
     {
         started.push_back(argv);
-        DesktopServices::Set(nullptr);
+        DesktopServices* self = DesktopServices::Set(nullptr);
         const long pid = DesktopServices::Get().Execute(argv, flags);
-        DesktopServices::Set(this);
+        DesktopServices::Set(self);
         return pid;
     }
-
-private:
-    DesktopServices* m_previous;
 };
 
 // The arguments of every run that argv_recorder recorded in a folder.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/confbase.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>

@@ -8,7 +8,7 @@ namespace
 ModalDialogDriver* g_driver = nullptr;
 } // namespace
 
-ModalDialogDriver::ModalDialogDriver(Action action) : m_action(std::move(action))
+ModalDialogDriver::ModalDialogDriver(Action action) : m_action(std::move(action)), m_previous(g_driver)
 {
     g_driver = this;
 }
@@ -16,7 +16,15 @@ ModalDialogDriver::ModalDialogDriver(Action action) : m_action(std::move(action)
 ModalDialogDriver::~ModalDialogDriver()
 {
     if (g_driver == this)
-        g_driver = nullptr;
+        g_driver = m_previous;
+}
+
+int ModalDialogDriver::RunModal(wxDialog& dialog, Action action)
+{
+    ModalDialogDriver driver(std::move(action));
+    const int result = dialog.ShowModal();
+    EXPECT_EQ(1, driver.Count()) << "dialogs driven while showing " << dialog.GetTitle().utf8_str();
+    return result;
 }
 
 bool ModalDialogDriver::Drive(wxDialog* dialog)

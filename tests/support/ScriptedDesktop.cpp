@@ -29,6 +29,36 @@ void ScriptedDesktop::MessageAnswer(int answer)
     m_messageAnswers.push_back(answer);
 }
 
+void ScriptedDesktop::TextAnswer(const wxString& text)
+{
+    m_textAnswers.emplace_back(true, text);
+}
+
+void ScriptedDesktop::CancelTextPrompt()
+{
+    m_textAnswers.emplace_back(false, wxString());
+}
+
+void ScriptedDesktop::ChooseFolderAnswer(const wxString& path)
+{
+    m_folderAnswers.push_back(path);
+}
+
+void ScriptedDesktop::CancelFolderChooser()
+{
+    m_folderAnswers.push_back(wxString());
+}
+
+void ScriptedDesktop::ChooseColourAnswer(const wxColour& colour)
+{
+    m_colourAnswers.push_back(colour);
+}
+
+void ScriptedDesktop::CancelColourChooser()
+{
+    m_colourAnswers.push_back(wxColour());
+}
+
 void ScriptedDesktop::BrowserAnswer(bool started)
 {
     m_browserAnswers.push_back(started);
@@ -48,14 +78,8 @@ void ScriptedDesktop::Unscripted(const char* what, const wxString& detail)
 bool ScriptedDesktop::ChooseFile(const FileChooserRequest& request, FileChooserResult& result)
 {
     fileRequests.push_back(request);
-    if (m_fileAnswers.empty())
-    {
-        Unscripted("file chooser", request.title);
-        return false;
-    }
-    const wxString path = m_fileAnswers.front();
-    m_fileAnswers.pop_front();
-    if (path.empty())
+    wxString path;
+    if (!NextAnswer(m_fileAnswers, "file chooser", request.title, path) || path.empty())
         return false;
     const wxFileName name(path);
     result.path = path;
@@ -67,27 +91,52 @@ bool ScriptedDesktop::ChooseFile(const FileChooserRequest& request, FileChooserR
 int ScriptedDesktop::ShowMessage(const wxString& message, const wxString& caption, long style,
                                  wxWindow* /*parent*/)
 {
-    messages.push_back({message, caption, style});
-    if (m_messageAnswers.empty())
-    {
-        Unscripted("message box", caption + ": " + message);
-        return wxCANCEL;
-    }
-    const int answer = m_messageAnswers.front();
-    m_messageAnswers.pop_front();
+    const long icons = wxICON_EXCLAMATION | wxICON_HAND | wxICON_QUESTION | wxICON_INFORMATION | wxICON_NONE |
+                       wxICON_AUTH_NEEDED;
+    messages.push_back(
+        {message, caption, style, style & icons, style & (wxOK | wxCANCEL | wxYES_NO | wxHELP)});
+    int answer = wxCANCEL;
+    NextAnswer(m_messageAnswers, "message box", caption + ": " + message, answer);
     return answer;
+}
+
+bool ScriptedDesktop::AskText(const TextPromptRequest& request, wxString& answer)
+{
+    textRequests.push_back(request);
+    std::pair<bool, wxString> scripted(false, wxString());
+    if (!NextAnswer(m_textAnswers, "text prompt", request.caption + ": " + request.message, scripted) ||
+        !scripted.first)
+        return false;
+    answer = scripted.second;
+    return true;
+}
+
+bool ScriptedDesktop::ChooseFolder(const FolderChooserRequest& request, wxString& path)
+{
+    folderRequests.push_back(request);
+    wxString answer;
+    if (!NextAnswer(m_folderAnswers, "folder chooser", request.title, answer) || answer.empty())
+        return false;
+    path = answer;
+    return true;
+}
+
+bool ScriptedDesktop::ChooseColour(wxWindow* /*parent*/, const wxString& title, const wxColour& /*initial*/,
+                                   wxColour& chosen)
+{
+    colourTitles.push_back(title);
+    wxColour answer;
+    if (!NextAnswer(m_colourAnswers, "colour chooser", title, answer) || !answer.IsOk())
+        return false;
+    chosen = answer;
+    return true;
 }
 
 bool ScriptedDesktop::LaunchDefaultBrowser(const wxString& url)
 {
     browserUrls.push_back(url);
-    if (m_browserAnswers.empty())
-    {
-        Unscripted("browser launch", url);
-        return false;
-    }
-    const bool started = m_browserAnswers.front();
-    m_browserAnswers.pop_front();
+    bool started = false;
+    NextAnswer(m_browserAnswers, "browser launch", url, started);
     return started;
 }
 
@@ -95,12 +144,7 @@ long ScriptedDesktop::Execute(const wxArrayString& argv, int flags)
 {
     executed.push_back(argv);
     executeFlags.push_back(flags);
-    if (m_executeAnswers.empty())
-    {
-        Unscripted("program start", argv.empty() ? wxString() : argv[0]);
-        return 0;
-    }
-    const long pid = m_executeAnswers.front();
-    m_executeAnswers.pop_front();
+    long pid = 0;
+    NextAnswer(m_executeAnswers, "program start", argv.empty() ? wxString() : argv[0], pid);
     return pid;
 }

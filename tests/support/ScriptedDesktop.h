@@ -1,15 +1,18 @@
-// A scripted stand-in for the desktop: file choosers, message boxes, the
-// browser and the program launcher answer from a script and record every
-// call. While one lives it is installed (DesktopServices::Set); the previous
-// one returns when it goes. A call that the script does not answer fails the
-// test (when strict) and is answered with cancel / failure, so no test can
-// hang on a modal window or start a real program.
+// The prompt seam for tests: message boxes, text prompts, file, folder and
+// colour choosers, the browser and the program launcher answer from a script
+// and record every call (title, text, icon and buttons of each message). While
+// one lives it is installed (DesktopServices::Set); the previous one returns
+// when it goes. A call that the script does not answer fails the test at once
+// (when strict) and is answered with cancel / failure, so no test can hang on
+// a modal window or start a real program.
 #pragma once
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/colour.h>
 
 #include "DesktopServices.h"
 
@@ -21,10 +24,16 @@ public:
     ScriptedDesktop(const ScriptedDesktop&) = delete;
     ScriptedDesktop& operator=(const ScriptedDesktop&) = delete;
 
-    // Script: answers are used in order, one per call.
+    // Script: answers are used in order, one per call of their kind.
     void ChooseFileAnswer(const wxString& path); // OK with this path
     void CancelFileChooser();
     void MessageAnswer(int answer); // wxOK, wxYES, wxNO, wxCANCEL
+    void TextAnswer(const wxString& text);
+    void CancelTextPrompt();
+    void ChooseFolderAnswer(const wxString& path);
+    void CancelFolderChooser();
+    void ChooseColourAnswer(const wxColour& colour);
+    void CancelColourChooser();
     void BrowserAnswer(bool started);
     void ExecuteAnswer(long pid);
 
@@ -32,26 +41,52 @@ public:
     {
         wxString message, caption;
         long style = 0;
+        long icon = 0;    // the wxICON_* bit of the style, 0 for none
+        long buttons = 0; // its wxOK, wxCANCEL, wxYES_NO and wxHELP bits
     };
 
     std::vector<FileChooserRequest> fileRequests;
     std::vector<Message> messages;
+    std::vector<TextPromptRequest> textRequests;
+    std::vector<FolderChooserRequest> folderRequests;
+    std::vector<wxString> colourTitles;
     std::vector<wxString> browserUrls;
     std::vector<wxArrayString> executed;
     std::vector<int> executeFlags;
 
     bool ChooseFile(const FileChooserRequest& request, FileChooserResult& result) override;
     int ShowMessage(const wxString& message, const wxString& caption, long style, wxWindow* parent) override;
+    bool AskText(const TextPromptRequest& request, wxString& answer) override;
+    bool ChooseFolder(const FolderChooserRequest& request, wxString& path) override;
+    bool ChooseColour(wxWindow* parent, const wxString& title, const wxColour& initial,
+                      wxColour& chosen) override;
     bool LaunchDefaultBrowser(const wxString& url) override;
     long Execute(const wxArrayString& argv, int flags) override;
 
 private:
     void Unscripted(const char* what, const wxString& detail);
+    // The next scripted answer of a kind; false (and a failure when strict)
+    // when none is left.
+    template <class T>
+    bool NextAnswer(std::deque<T>& answers, const char* what, const wxString& detail, T& answer)
+    {
+        if (answers.empty())
+        {
+            Unscripted(what, detail);
+            return false;
+        }
+        answer = answers.front();
+        answers.pop_front();
+        return true;
+    }
 
     bool m_strict;
     DesktopServices* m_previous = nullptr;
     std::deque<wxString> m_fileAnswers; // empty text: cancel
     std::deque<int> m_messageAnswers;
+    std::deque<std::pair<bool, wxString>> m_textAnswers; // false: cancel
+    std::deque<wxString> m_folderAnswers;                // empty text: cancel
+    std::deque<wxColour> m_colourAnswers;                // invalid colour: cancel
     std::deque<bool> m_browserAnswers;
     std::deque<long> m_executeAnswers;
 };

@@ -1,17 +1,40 @@
 // Entry point of every test program: starts the toolkit (a display is needed,
 // which `make test` provides with Xvfb), then runs GoogleTest. Listing the
 // tests needs no display, so building and discovery work anywhere.
+//
+// A program whose toolkit cannot start on the display starts itself once
+// more and, failing again, ends with its own exit status (75), so that this
+// one condition is never mistaken for a test failure nor hidden by reruns of
+// failed tests. What made it happen was the virtual display resetting itself
+// whenever its last client left (a connection arriving meanwhile is refused);
+// the test runner starts Xvfb with -noreset for that reason.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wx/init.h>
 
 #include "TestApp.h"
 #include "TestEnvironment.h"
 
+namespace
+{
+constexpr int kToolkitStartFailed = 75; // EX_TEMPFAIL
+constexpr const char* kRetriedMark = "ZVN_TOOLKIT_START_RETRIED";
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // The arguments as given, for the second start (GoogleTest and the
+    // toolkit take theirs out of argv).
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
+
     ::testing::InitGoogleTest(&argc, argv);
 
     bool listing = false;
@@ -27,10 +50,22 @@ int main(int argc, char** argv)
     wxApp::SetInstance(new TestApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
     {
+        const char* display = std::getenv("DISPLAY");
+        if (std::getenv(kRetriedMark) == nullptr)
+        {
+            std::fprintf(stderr, "The toolkit could not start on the display '%s'; starting once more.\n",
+                         display != nullptr ? display : "");
+            setenv(kRetriedMark, "1", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            execv("/proc/self/exe", arguments.data());
+        }
         std::fprintf(stderr,
-                     "The toolkit could not start; the tests need a display (run them under xvfb-run).\n");
-        return 1;
+                     "The toolkit could not start on the display '%s'; the tests need a display (run them "
+                     "under xvfb-run).\n",
+                     display != nullptr ? display : "");
+        return kToolkitStartFailed;
     }
+    unsetenv(kRetriedMark);
     ::testing::AddGlobalTestEnvironment(new TestEnvironment());
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
