@@ -92,40 +92,49 @@ bool FileText::WriteAtomicUtf8(const wxString& path, const wxString& text, int n
     return WriteAtomic(path, std::string(utf8.data(), utf8.length()), newFileMode, error);
 }
 
+size_t FileText::Utf8SequenceAt(const char* data, size_t length, size_t i, uint32_t& codePoint)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char b = p[i];
+    codePoint = b;
+    if (b < 0x80)
+        return 1;
+    size_t extra = 0;
+    if (b >= 0xC2 && b <= 0xDF)
+        codePoint = b & 0x1F, extra = 1;
+    else if (b >= 0xE0 && b <= 0xEF)
+        codePoint = b & 0x0F, extra = 2;
+    else if (b >= 0xF0 && b <= 0xF4)
+        codePoint = b & 0x07, extra = 3;
+    else
+        return 0;
+    if (length - i <= extra)
+        return 0;
+    for (size_t k = 1; k <= extra; ++k)
+    {
+        if ((p[i + k] & 0xC0) != 0x80)
+            return 0;
+        codePoint = (codePoint << 6) | (p[i + k] & 0x3F);
+    }
+    if ((extra == 2 && (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF))) ||
+        (extra == 3 && (codePoint < 0x10000 || codePoint > 0x10FFFF)))
+        return 0;
+    return extra + 1;
+}
+
 size_t FileText::RepairUtf8(std::string& bytes)
 {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
     size_t replaced = 0;
     std::string repaired;
     size_t copied = 0; // bytes before this index are in repaired
     size_t i = 0;
     while (i < bytes.size())
     {
-        const unsigned char b = byte(i);
-        if (b < 0x80)
+        uint32_t codePoint = 0;
+        const size_t n = Utf8SequenceAt(bytes.data(), bytes.size(), i, codePoint);
+        if (n > 0)
         {
-            ++i;
-            continue;
-        }
-        size_t extra = 0;
-        wxUint32 cp = 0;
-        if (b >= 0xC2 && b <= 0xDF)
-            cp = b & 0x1F, extra = 1;
-        else if (b >= 0xE0 && b <= 0xEF)
-            cp = b & 0x0F, extra = 2;
-        else if (b >= 0xF0 && b <= 0xF4)
-            cp = b & 0x07, extra = 3;
-        bool ok = extra > 0 && bytes.size() - i > extra;
-        for (size_t k = 1; ok && k <= extra; ++k)
-        {
-            ok = (byte(i + k) & 0xC0) == 0x80;
-            cp = (cp << 6) | (byte(i + k) & 0x3F);
-        }
-        ok = ok && !(extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) &&
-             !(extra == 3 && (cp < 0x10000 || cp > 0x10FFFF));
-        if (ok)
-        {
-            i += extra + 1;
+            i += n;
             continue;
         }
         // One replacement per invalid byte; what follows is read afresh.

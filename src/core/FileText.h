@@ -5,6 +5,7 @@
 // (AtomicFileWriter streams a file the same way).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <wx/string.h>
 
@@ -36,6 +37,10 @@ public:
     // Replaces each byte of UTF-8 text that belongs to no valid sequence by
     // U+FFFD; returns how many. Valid text is left as it is.
     static size_t RepairUtf8(std::string& bytes);
+    // The length of the valid UTF-8 sequence at data[i] (1 to 4, with its
+    // code point), or 0 when it is truncated, overlong, a surrogate or beyond
+    // U+10FFFF.
+    static size_t Utf8SequenceAt(const char* data, size_t length, size_t i, uint32_t& codePoint);
 
     // Keeps a copy of a file's bytes beside it as path + "." + tag + "-" +
     // time stamp (with a number added when that name is taken), readable by
