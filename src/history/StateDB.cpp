@@ -287,17 +287,27 @@ void StateDB::AddIndexes()
 
 bool StateDB::PagesAreSound()
 {
-    // Any exception (a file that is no database at all) reaches Open.
-    wxSQLite3ResultSet rows = m_db->ExecuteQuery("PRAGMA quick_check;");
     wxString problems;
-    while (rows.NextRow())
+    try
     {
-        const wxString row = rows.GetAsString(0);
-        if (row == "ok")
-            continue;
-        if (!problems.empty())
-            problems += "; ";
-        problems += row;
+        wxSQLite3ResultSet rows = m_db->ExecuteQuery("PRAGMA quick_check;");
+        while (rows.NextRow())
+        {
+            const wxString row = rows.GetAsString(0);
+            if (row == "ok")
+                continue;
+            if (!problems.empty())
+                problems += "; ";
+            problems += row;
+        }
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        // A page too damaged for the check itself; anything else (a file
+        // that is no database at all) reaches Open.
+        if ((e.GetErrorCode() & 0xFF) != 11) // SQLITE_CORRUPT
+            throw;
+        problems = e.GetMessage();
     }
     if (problems.empty())
         return true;
