@@ -1,5 +1,8 @@
 #include "LogManager.h"
 
+#include <cstdio>
+#include <vector>
+
 #include <wx/datetime.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -20,7 +23,25 @@ LogManager::SinkFactory& Factory()
     static LogManager::SinkFactory factory;
     return factory;
 }
+
+std::vector<LogEntry>& WaitingLines()
+{
+    static std::vector<LogEntry> lines;
+    return lines;
+}
 } // namespace
+
+void LogManager::AddLogWhenReady(const wxString& text, LogLevel level)
+{
+    if (HasInstance())
+    {
+        Instance()->AddLog(text, level, LOG_MSG_TYPE_NONE);
+        return;
+    }
+    WaitingLines().push_back(LogEntry{LOG_MSG_TYPE_NONE, level, text});
+    // Also seen when no log service follows (a save at the end of the run).
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+}
 
 LogManager::SinkFactory LogManager::SetSinkFactory(SinkFactory factory)
 {
@@ -38,6 +59,11 @@ LogManager::LogManager()
     Bind(wxEVT_TIMER, &LogManager::OnTimer, this, m_timerId);
 
     m_sink = Factory() ? Factory()() : new LogDlg(nullptr);
+
+    std::vector<LogEntry> waiting;
+    waiting.swap(WaitingLines());
+    for (const LogEntry& entry : waiting)
+        AddLog(entry.line, static_cast<LogLevel>(entry.level), LOG_MSG_TYPE_NONE);
 }
 
 LogManager::~LogManager()

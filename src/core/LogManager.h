@@ -67,6 +67,11 @@ public:
                 LogMsgType type = LOG_MSG_TYPE_NONE);
     void AddCurlLog(const wxString& text);
 
+    // Also before the service exists (the settings file is loaded first):
+    // the line then waits and is queued when the service is created. Same
+    // thread as the service's creation.
+    static void AddLogWhenReady(const wxString& text, LogLevel level);
+
     // GUI thread: hands both queues to the sink, all messages first.
     void Flush();
 

@@ -109,6 +109,9 @@ private:
     wxDateTime Now() const;
     bool WriteConfigFile(const wxString& path, bool withMarker);
     void MakeDailyBackup(const wxString& path) const;
+    // Copies a file that read with damage aside (logged with the reasons);
+    // without a copy the file counts as unreadable.
+    void KeepDamagedFile(const wxString& path, const wxArrayString& reasons, bool serious);
     // Renames a file that failed to read out of the way; false when it stays.
     bool KeepUnreadableFile(const wxString& path);
 

@@ -76,10 +76,12 @@ const char* const kColumns[] = {"guid",
                                 "hours",
                                 "days"};
 
-// A spreadsheet runs a cell that begins with one of these as a formula.
+// A spreadsheet runs a cell that begins with one of these as a formula; some
+// skip a leading tab or carriage return first, so a cell beginning with
+// those counts as well.
 bool IsFormulaStart(wxUniChar ch)
 {
-    return ch == '=' || ch == '+' || ch == '-' || ch == '@';
+    return ch == '=' || ch == '+' || ch == '-' || ch == '@' || ch == '\t' || ch == '\r';
 }
 
 // A text that a spreadsheet would run, or that already begins with an

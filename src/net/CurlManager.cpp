@@ -267,10 +267,12 @@ bool CurlManager::GetContent(unsigned index, const DownloadRequest& request, Abo
 
     data->abort_check = nullptr;
     {
+        // Notified under the lock: once it is released, the destructor may
+        // already be destroying the condition variable.
         std::lock_guard<std::mutex> lock(m_activeMutex);
         --m_active;
+        m_activeDone.notify_all();
     }
-    m_activeDone.notify_all();
     return ok;
 }
 
