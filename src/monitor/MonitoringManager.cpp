@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include "AppConfigManager.h"
+#include "CheckResultLog.h"
 #include "ConfigManager.h"
 #include "DownloadThread.h"
 #include "EventPosting.h"
@@ -55,10 +56,6 @@ void Log(const wxString& text, LogLevel level, LogMsgType type)
     LogManager::Instance()->AddLog(text, level, type);
 }
 
-wxString ItemLine(const char* format, const ConfigItem& item)
-{
-    return wxString::Format(format, item.description, item.guid, item.address);
-}
 } // namespace
 
 void MonitoringManager::SetTimings(const MonitoringTimings& timings)
