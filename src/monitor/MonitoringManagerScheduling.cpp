@@ -30,6 +30,7 @@ void MonitoringManager::OnJobTimer(wxTimerEvent&)
 
     ConfigManager* items = ConfigManager::Instance();
     const bool debug = AppConfigManager::Instance()->GetDebugDecisionChecks();
+    const SchedulingSettingsScope settingsOfThePass;
     for (size_t i = 0; i < items->GetCount(); ++i)
     {
         const ConfigItem& item = *items->ItemAt(i);
