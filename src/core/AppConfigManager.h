@@ -163,7 +163,7 @@ public:
     // Misc: proxy, ping, list type
     wxString GetProxy();
     bool GetProxyPort(long& port);
-    // A ProxyType value (ProxyType.h): 0 to 8, any other stored value 0.
+    // A ProxyType value (ProxyType.h): 0 to 7, any other stored value 0.
     bool GetProxyType(long& type);
     wxString GetProxyUserName();
     // From the desktop keyring; while it holds none, a legacy plain value of

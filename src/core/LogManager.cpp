@@ -93,16 +93,24 @@ LogManager::~LogManager()
     }
 }
 
+namespace
+{
+wxString LineWithStamp(const wxString& stamp, const wxString& text)
+{
+    wxString line;
+    line.reserve(stamp.length() + text.length() + 5);
+    line << '[' << stamp << "]: " << text << '\n';
+    return line;
+}
+} // namespace
+
 wxString LogManager::FormatLogLine(const wxDateTime& when, const wxString& text)
 {
-    return wxString::Format("[%s]: %s\n", DateTimeToString(when, ' '), text);
+    return LineWithStamp(DateTimeToString(when, ' '), text);
 }
 
 void LogManager::AddLog(const wxString& text, LogLevel level, LogMsgType type)
 {
-    // Secrets are hidden before anything is queued, so no sink ever sees
-    // them, whatever the kind of the message.
-    const wxString shown = RedactSecrets(text);
     wxMutexLocker lock(m_lock);
     if (m_sink == nullptr || m_stopped)
         return;
@@ -111,11 +119,20 @@ void LogManager::AddLog(const wxString& text, LogLevel level, LogMsgType type)
     if (text == m_previousText)
         return;
     m_previousText = text.Clone();
+    // Secrets are hidden before anything is queued, so no sink ever sees
+    // them, whatever the kind of the message.
+    const wxString shown = RedactSecrets(text);
 
+    const time_t now = std::time(nullptr);
+    if (now != m_stampSecond)
+    {
+        m_stampSecond = now;
+        m_stamp = DateTimeToString(wxDateTime(now), ' ');
+    }
     LogEntry entry;
     entry.kind = type;
     entry.level = level;
-    entry.line = FormatLogLine(wxDateTime::Now(), shown);
+    entry.line = LineWithStamp(m_stamp, shown);
     m_messages.push_back(std::move(entry));
     RequestTimer();
 }

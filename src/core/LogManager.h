@@ -6,6 +6,8 @@
 // sees them (SecretRedaction.h).
 #pragma once
 
+#include <ctime>
+
 #include <deque>
 #include <functional>
 
@@ -109,4 +111,8 @@ private:
     bool m_stopped = false;
     bool m_armRequested = false;
     wxString m_previousText;
+    // The time stamp of the second in which the last line was logged: the
+    // local time is converted and formatted once a second, not once a line.
+    time_t m_stampSecond = -1;
+    wxString m_stamp;
 };

@@ -4,6 +4,7 @@
 // with the last save of a run, in the same write. Written directly and read
 // with pugixml: the list may hold thousands of items.
 #include "ConfigManager.h"
+#include "StringHash.h"
 
 #include <cctype>
 #include <cstdio>
@@ -32,14 +33,6 @@ const char* const kVersionMajor = "1";
 const char* const kVersionMinor = "4";
 
 // GUIDs already read, to find one that repeats.
-struct StringHash
-{
-    size_t operator()(const wxString& text) const
-    {
-        return std::hash<std::wstring_view>()(std::wstring_view(text.wc_str(), text.length()));
-    }
-};
-
 // The attributes of a "Page", in the order they are written.
 enum Attribute
 {
@@ -709,6 +702,7 @@ ConfigManager::~ConfigManager()
         WriteConfigFile(wxEmptyString, true);
     m_document.reset();
     m_items.clear();
+    IndexChanged();
 }
 
 void ConfigManager::GetConfigVersion(wxString& major, wxString& minor)
@@ -755,6 +749,7 @@ bool ConfigManager::LoadConfig(const wxString& path)
 bool ConfigManager::ReadConfig(const wxString& path)
 {
     m_items.clear();
+    IndexChanged();
     m_document = std::make_unique<pugi::xml_document>();
 
     wxString resolved = path.empty() ? m_currentPath : path;
@@ -860,6 +855,7 @@ bool ConfigManager::ReadConfig(const wxString& path)
         }
         seen.insert(item.guid);
     }
+    IndexChanged();
 
     // Elements that are no item (or sit inside one) would be dropped by the
     // next save without a word.
