@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/dir.h>
+#include <wx/confbase.h>
 
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
