@@ -81,6 +81,9 @@ static void BM_ConvertWithDetection(benchmark::State& state)
 BENCHMARK(BM_ConvertWithDetection)
     ->ArgsProduct({{1 << 20, 10 << 20}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
+// A UTF-8 page near the download cap of 64 MiB (its peak memory: run this case
+// alone under GNU time).
+BENCHMARK(BM_ConvertWithDetection)->Args({50 << 20, 0})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 static void BM_SelectByRegEx(benchmark::State& state)
 {

@@ -82,9 +82,6 @@ function(zvn_add_test_suite name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE zvn_test_support ${ARG_LIBS})
-    # Test sources compiled in batches: each unit pays for the framework's
-    # headers (parsed or mapped), which cost more than most tests' own code.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ${ZVN_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE 6)
     if(ARG_GUI)
         zvn_test_target(${name} GUI)
     else()

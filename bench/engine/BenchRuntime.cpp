@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -126,7 +127,15 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs)
             return false;
         // Returns at once for a timer, an event queued by a worker or a
         // wake-up; the wait only bounds how late a time-out is noticed.
-        g_loop->DispatchTimeout(100);
+        const auto before = std::chrono::steady_clock::now();
+        if (g_loop->DispatchTimeout(100) > 0)
+            continue;
+        // The console loop cuts its wait to the next timer in whole
+        // milliseconds, rounded down: in a timer's last millisecond it would
+        // poll without waiting, hundreds of times. The desktop loop rounds
+        // up, so the benchmark waits out that millisecond as the program does.
+        if (std::chrono::steady_clock::now() - before < std::chrono::milliseconds(1))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 

@@ -6,9 +6,11 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/sstream.h>
 
 #include "CrcMarker.h"
 #include "FileText.h"
+#include "LogManager.h"
 #include "StandardDirs.h"
 
 namespace
@@ -54,12 +56,11 @@ AppConfigManager::~AppConfigManager()
 {
     wxMutexLocker lock(m_mutex);
     WriteVersion();
-    wxString path;
-    const bool existed = FindConfigFile(path);
     if (m_config != nullptr)
     {
-        // The first save of a new file carries no marker, every later one does.
-        SaveBackend(existed);
+        // Every save carries the marker, the first one of a new file too, so
+        // that a file that lost its end can be told from one saved once.
+        SaveBackend();
         delete m_config;
     }
     m_config = nullptr;
@@ -123,16 +124,35 @@ bool AppConfigManager::Load(const wxString& path)
 
     m_configFile = candidate;
     m_portable = (candidate == portablePath);
+    m_keepFile = false;
 
-    if (wxFileExists(candidate))
-    {
-        std::string bytes;
-        if (FileText::ReadBytes(candidate, bytes))
-            FileText::WriteAtomic(candidate + ".old", bytes, 0600);
-    }
-
+    std::string bytes;
+    wxString text;
+    bool invalidUtf8 = false;
+    bool nulBytes = false;
+    bool hasMarker = false;
     bool crcOk = true;
-    if (!VerifyCrcMarker(candidate, CRC_MARKER_INI, crcOk))
+    if (FileText::Exists(candidate))
+    {
+        if (FileText::ReadBytes(candidate, bytes))
+        {
+            FileText::WriteAtomic(candidate + ".old", bytes, 0600);
+            hasMarker = VerifyCrcMarkerBytes(bytes, CRC_MARKER_INI, crcOk);
+            text = FileText::DecodeUtf8(bytes, invalidUtf8);
+            // A NUL would end the line for the parser and glue the next
+            // line (a group header) onto the value.
+            nulBytes = text.Replace(wxUniChar(0), wxUniChar(0xFFFD)) > 0;
+        }
+        else
+        {
+            m_keepFile = true;
+            LogManager::AddLogWhenReady(
+                wxString::Format(_("The settings file '%s' could not be read; it will not be saved over."),
+                                 candidate),
+                LOG_LEVEL_RED);
+        }
+    }
+    if (!hasMarker)
         crcOk = true;
     m_configCrcValid = crcOk;
 
@@ -142,17 +162,70 @@ bool AppConfigManager::Load(const wxString& path)
     delete m_config;
     {
         wxLogNull silence; // on a worker thread this silences only that thread
-        m_config = new wxFileConfig(kAppName, kVendorName, candidate, wxEmptyString, style, wxConvAuto());
+        // Parsed from the text decoded above; the store writes the file
+        // itself (SaveBackend), so the backend needs no file of its own.
+        wxStringInputStream stream(text);
+        m_config = new wxFileConfig(stream, wxConvUTF8);
     }
+    m_config->SetStyle(style);
     m_config->SetExpandEnvVars(true);
     m_config->SetRecordDefaults(true);
+    const bool markerText = m_config->HasGroup("/CRC");
     m_config->DeleteGroup("/CRC");
+    if (!bytes.empty())
+        CheckLoadedFile(candidate, bytes, invalidUtf8, nulBytes, hasMarker, crcOk, markerText);
 
     m_loaded = true;
     return true;
 }
 
-bool AppConfigManager::SaveBackend(bool withMarker)
+void AppConfigManager::CheckLoadedFile(const wxString& path, const std::string& bytes, bool invalidUtf8,
+                                       bool nulBytes, bool hasMarker, bool markerOk, bool markerText)
+{
+    wxArrayString reasons;
+    bool damaged = false;
+    if (nulBytes)
+        reasons.Add(_("it holds NUL bytes")), damaged = true;
+    if (invalidUtf8)
+        reasons.Add(_("it holds bytes that are not UTF-8, read as U+FFFD")), damaged = true;
+    // Every file this program saves carries the marker and the version group:
+    // a file with the version but no marker lost its end.
+    const bool ours = m_config->HasEntry("/Version/Major");
+    if (!hasMarker && markerText)
+        reasons.Add(_("its checksum marker is unreadable")), damaged = true;
+    else if (!hasMarker && ours)
+        reasons.Add(_("its checksum marker is missing")), damaged = true;
+    else if (!markerOk)
+        reasons.Add(_("its checksum does not match"));
+    wxString major, minor;
+    if (m_config->Read("/Version/Major", &major) && m_config->Read("/Version/Minor", &minor) &&
+        CompareVersion(kVersionMajor, kVersionMinor, major, minor) == 1)
+        reasons.Add(wxString::Format(_("it was written by the newer version %s.%s"), major, minor));
+    if (reasons.empty())
+        return;
+
+    wxString why;
+    for (const wxString& reason : reasons)
+        why += (why.empty() ? "" : "; ") + reason;
+    const wxString kept = FileText::KeepCopy(path, bytes, "damaged", wxDateTime::Now());
+    if (kept.empty())
+    {
+        m_keepFile = true;
+        LogManager::AddLogWhenReady(
+            wxString::Format(_("The settings file '%s' is not as this version saves it (%s), and no copy of "
+                               "it could be kept; it will not be saved over."),
+                             path, why),
+            LOG_LEVEL_RED);
+        return;
+    }
+    LogManager::AddLogWhenReady(
+        wxString::Format(_("The settings file '%s' is not as this version saves it (%s); a copy of it was "
+                           "kept as '%s'."),
+                         path, why, kept),
+        damaged ? LOG_LEVEL_RED : LOG_LEVEL_YELLOW);
+}
+
+bool AppConfigManager::SaveBackend()
 {
     if (m_config == nullptr)
         return false;
@@ -160,21 +233,27 @@ bool AppConfigManager::SaveBackend(bool withMarker)
     FindConfigFile(path);
     if (path.empty())
         return false;
+    if (m_keepFile)
+        return false;
 
     wxMemoryOutputStream stream;
-    if (!m_config->Save(stream, wxConvUTF8))
-        return false;
-    const size_t size = stream.GetSize();
-    std::string bytes(size, '\0');
-    if (size > 0)
-        stream.CopyTo(&bytes[0], size);
-    if (withMarker)
+    wxString error;
+    bool ok = m_config->Save(stream, wxConvUTF8);
+    if (ok)
     {
-        const wxString text = AppendCrcMarker(wxString::FromUTF8(bytes.data(), bytes.size()), CRC_MARKER_INI);
-        const wxScopedCharBuffer utf8 = text.utf8_str();
-        bytes.assign(utf8.data(), utf8.length());
+        const size_t size = stream.GetSize();
+        std::string bytes(size, '\0');
+        if (size > 0)
+            stream.CopyTo(&bytes[0], size);
+        ok = FileText::WriteAtomic(path, AppendCrcMarkerUtf8(bytes, CRC_MARKER_INI), 0600, &error);
     }
-    return FileText::WriteAtomic(path, bytes, 0600);
+    else
+        error = _("the settings could not be converted");
+    if (!ok)
+        LogManager::AddLogWhenReady(
+            wxString::Format(_("The settings file '%s' could not be saved: %s."), path, error),
+            LOG_LEVEL_RED);
+    return ok;
 }
 
 bool AppConfigManager::Flush()
@@ -182,9 +261,7 @@ bool AppConfigManager::Flush()
     wxMutexLocker lock(m_mutex);
     if (!m_loaded || m_config == nullptr)
         return false;
-    wxString path;
-    const bool existed = FindConfigFile(path);
-    return SaveBackend(existed);
+    return SaveBackend();
 }
 
 bool AppConfigManager::FindConfigFile(wxString& path) const

@@ -163,7 +163,7 @@ public:
     // Misc: proxy, ping, list type
     wxString GetProxy();
     bool GetProxyPort(long& port);
-    // A ProxyType value (ProxyType.h): 0 to 8, any other stored value 0.
+    // A ProxyType value (ProxyType.h): 0 to 7, any other stored value 0.
     bool GetProxyType(long& type);
     wxString GetProxyUserName();
     // From the desktop keyring; while it holds none, a legacy plain value of
@@ -343,13 +343,19 @@ protected:
     void RemovePlainProxyPassword();
 
     // Writes the backend's content to the settings file in one atomic step,
-    // with the checksum marker when the file existed before.
-    bool SaveBackend(bool withMarker);
+    // with the checksum marker; a failure is logged in red.
+    bool SaveBackend();
+    // What Load found wrong with the file's bytes and text; a damaged file is
+    // copied aside before the first save can replace it.
+    void CheckLoadedFile(const wxString& path, const std::string& bytes, bool invalidUtf8, bool nulBytes,
+                         bool hasMarker, bool markerOk, bool markerText);
 
     bool m_loaded = false;
     wxString m_configFile;
     wxFileConfig* m_config = nullptr;
     bool m_configCrcValid = true;
+    // The file could neither be read nor kept aside: saving it would lose it.
+    bool m_keepFile = false;
     bool m_portable = false;
     int m_frameX = -1;
     int m_frameY = -1;

@@ -163,7 +163,7 @@ void AppConfigManager::RemovePlainProxyPassword()
     wxString path;
     if (FindConfigFile(path))
     {
-        SaveBackend(true);
+        SaveBackend();
         ScrubFile(path + ".old");
     }
 }

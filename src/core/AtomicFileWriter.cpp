@@ -2,7 +2,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +19,50 @@ namespace
 const size_t kBufferSize = 64 * 1024;
 
 std::atomic<unsigned> g_tempCounter{0};
+
+// "." + target name + ".tmp" + process id + "_" + counter.
+wxString TempName(const wxFileName& target, long pid, unsigned counter)
+{
+    return "." + target.GetFullName() + wxString::Format(".tmp%ld_%u", pid, counter);
+}
+
+// The process id in a name of the pattern above, or -1.
+long TempNamePid(const char* name)
+{
+    if (name[0] != '.')
+        return -1;
+    const char* tmp = std::strstr(name + 1, ".tmp");
+    // The last ".tmp" counts: the target's own name may hold one.
+    for (const char* next = tmp; next != nullptr; next = std::strstr(next + 1, ".tmp"))
+        tmp = next;
+    if (tmp == nullptr || tmp == name + 1)
+        return -1;
+    const char* p = tmp + 4;
+    long pid = 0;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9' && p - digits < 10)
+        pid = pid * 10 + (*p++ - '0');
+    if (p == digits || *p != '_' || pid <= 0)
+        return -1;
+    const char* counter = ++p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    return (p != counter && *p == '\0') ? pid : -1;
+}
+
+// Each folder is cleaned once per run: content folders hold many files, and
+// a process that is running cannot leave a stale file behind.
+void CleanFolderOnce(const wxString& folder)
+{
+    static std::mutex mutex;
+    static std::set<wxString> cleaned;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!cleaned.insert(folder).second)
+            return;
+    }
+    AtomicFileWriter::RemoveStaleTemporaries(folder);
+}
 
 bool WriteAll(int fd, const char* data, size_t size)
 {
@@ -38,14 +87,18 @@ AtomicFileWriter::AtomicFileWriter(const wxString& path, int newFileMode)
     if (path.empty())
         return;
     const wxFileName target(path);
-    const wxString temp = target.GetPathWithSep() + "." + target.GetFullName() +
-                          wxString::Format(".tmp%ld_%u", static_cast<long>(::getpid()), g_tempCounter++);
+    CleanFolderOnce(target.GetPathWithSep());
+    const wxString temp =
+        target.GetPathWithSep() + TempName(target, static_cast<long>(::getpid()), g_tempCounter++);
     m_target = std::string(path.utf8_str());
     m_temp = std::string(temp.utf8_str());
 
     m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
     if (m_fd < 0)
+    {
+        m_errno = errno;
         return;
+    }
     // Keep the permissions of the file being replaced.
     struct stat st;
     if (::stat(m_target.c_str(), &st) == 0)
@@ -63,7 +116,7 @@ bool AtomicFileWriter::FlushBuffer()
     if (!m_buffer.empty())
     {
         if (!m_failed && !WriteAll(m_fd, m_buffer.data(), m_buffer.size()))
-            m_failed = true;
+            Fail();
         m_buffer.clear();
     }
     return !m_failed;
@@ -81,7 +134,7 @@ bool AtomicFileWriter::Write(const char* data, size_t size)
         if (size >= kBufferSize)
         {
             if (!WriteAll(m_fd, data, size))
-                m_failed = true;
+                Fail();
             return !m_failed;
         }
     }
@@ -94,11 +147,13 @@ bool AtomicFileWriter::Commit()
     if (m_fd < 0)
         return false;
     bool ok = FlushBuffer();
-    ok = (::fsync(m_fd) == 0) && ok;
-    ok = (::close(m_fd) == 0) && ok;
+    if (ok && ::fsync(m_fd) != 0)
+        Fail(), ok = false;
+    if (::close(m_fd) != 0 && ok)
+        Fail(), ok = false;
     m_fd = -1;
-    if (ok)
-        ok = ::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    if (ok && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
+        Fail(), ok = false;
     if (!ok)
         ::unlink(m_temp.c_str());
     m_temp.clear();
@@ -114,4 +169,39 @@ void AtomicFileWriter::Discard()
     ::unlink(m_temp.c_str());
     m_temp.clear();
     m_buffer.clear();
+}
+
+void AtomicFileWriter::Fail()
+{
+    if (!m_failed || m_errno == 0)
+        m_errno = errno;
+    m_failed = true;
+}
+
+wxString AtomicFileWriter::GetError() const
+{
+    return m_errno != 0 ? wxString::FromUTF8(std::strerror(m_errno)) : wxString();
+}
+
+int AtomicFileWriter::RemoveStaleTemporaries(const wxString& folder)
+{
+    const std::string dir(folder.empty() ? std::string(".") : std::string(folder.utf8_str()));
+    DIR* stream = ::opendir(dir.c_str());
+    if (stream == nullptr)
+        return 0;
+    int removed = 0;
+    const long self = static_cast<long>(::getpid());
+    while (const dirent* entry = ::readdir(stream))
+    {
+        const long pid = TempNamePid(entry->d_name);
+        // Only a process that is gone: a running one may be writing.
+        if (pid < 0 || pid == self || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string path = dir + (dir.back() == '/' ? "" : "/") + entry->d_name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(stream);
+    return removed;
 }

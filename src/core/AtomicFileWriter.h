@@ -3,7 +3,10 @@
 // over the target. Until then a reader (a browser, another program) sees the
 // old file; a writer that is dropped without Commit(), a failed write or a
 // crash leaves the old file as it was and removes the temporary file.
-// FileText::WriteAtomic is the one-call form for content already in memory.
+// A process killed mid-way cannot remove its temporary file: the first writer
+// of a folder in each run removes those left there by processes that are
+// gone. FileText::WriteAtomic is the one-call form for content already in
+// memory.
 #pragma once
 
 #include <cstddef>
@@ -34,12 +37,22 @@ public:
     // Removes the temporary file; the target is untouched.
     void Discard();
 
+    // Why the writer failed (the system's text), empty while it has not.
+    wxString GetError() const;
+
+    // Removes the temporary files in the folder that writers of processes no
+    // longer running left behind (this writer's name pattern only); returns
+    // how many. Writers call it once per folder and run.
+    static int RemoveStaleTemporaries(const wxString& folder);
+
 private:
     bool FlushBuffer();
+    void Fail();
 
     std::string m_target; // native paths
     std::string m_temp;
     int m_fd = -1;
     bool m_failed = false;
+    int m_errno = 0;
     std::string m_buffer;
 };

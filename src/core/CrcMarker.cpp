@@ -91,37 +91,20 @@ bool VerifyText(const wxString& text, int style, bool& crcOk)
 // invalid sequence (truncated, overlong, a surrogate, beyond U+10FFFF).
 template <class Sink> bool ForEachCodePoint(const char* data, size_t length, Sink sink)
 {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
     size_t i = 0;
     while (i < length)
     {
-        const unsigned char b = p[i];
-        uint32_t cp = b;
-        size_t extra = 0;
-        if (b >= 0x80)
+        if (static_cast<unsigned char>(data[i]) < 0x80) // most of a file, without a call
         {
-            if (b >= 0xC2 && b <= 0xDF)
-                cp = b & 0x1F, extra = 1;
-            else if (b >= 0xE0 && b <= 0xEF)
-                cp = b & 0x0F, extra = 2;
-            else if (b >= 0xF0 && b <= 0xF4)
-                cp = b & 0x07, extra = 3;
-            else
-                return false;
-            if (length - i <= extra)
-                return false;
-            for (size_t k = 1; k <= extra; ++k)
-            {
-                if ((p[i + k] & 0xC0) != 0x80)
-                    return false;
-                cp = (cp << 6) | (p[i + k] & 0x3F);
-            }
-            if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-                (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
-                return false;
+            sink(static_cast<uint32_t>(data[i++]));
+            continue;
         }
+        uint32_t cp = 0;
+        const size_t n = FileText::Utf8SequenceAt(data, length, i, cp);
+        if (n == 0)
+            return false;
         sink(cp);
-        i += extra + 1;
+        i += n;
     }
     return true;
 }

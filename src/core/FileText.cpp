@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <wx/convauto.h>
+#include <wx/datetime.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/strconv.h>
 
 namespace
@@ -71,14 +73,104 @@ bool FileText::Read(const wxString& path, wxString& text)
     return true;
 }
 
-bool FileText::WriteAtomic(const wxString& path, const std::string& bytes, int newFileMode)
+bool FileText::WriteAtomic(const wxString& path, const std::string& bytes, int newFileMode, wxString* error)
 {
     AtomicFileWriter writer(path, newFileMode);
-    return writer.IsOpen() && writer.Write(bytes) && writer.Commit();
+    const bool ok = writer.IsOpen() && writer.Write(bytes) && writer.Commit();
+    if (!ok && error != nullptr)
+    {
+        *error = writer.GetError();
+        if (error->empty())
+            *error = path.empty() ? _("no file name") : _("unknown error");
+    }
+    return ok;
 }
 
-bool FileText::WriteAtomicUtf8(const wxString& path, const wxString& text, int newFileMode)
+bool FileText::WriteAtomicUtf8(const wxString& path, const wxString& text, int newFileMode, wxString* error)
 {
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    return WriteAtomic(path, std::string(utf8.data(), utf8.length()), newFileMode);
+    return WriteAtomic(path, std::string(utf8.data(), utf8.length()), newFileMode, error);
+}
+
+size_t FileText::Utf8SequenceAt(const char* data, size_t length, size_t i, uint32_t& codePoint)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char b = p[i];
+    codePoint = b;
+    if (b < 0x80)
+        return 1;
+    size_t extra = 0;
+    if (b >= 0xC2 && b <= 0xDF)
+        codePoint = b & 0x1F, extra = 1;
+    else if (b >= 0xE0 && b <= 0xEF)
+        codePoint = b & 0x0F, extra = 2;
+    else if (b >= 0xF0 && b <= 0xF4)
+        codePoint = b & 0x07, extra = 3;
+    else
+        return 0;
+    if (length - i <= extra)
+        return 0;
+    for (size_t k = 1; k <= extra; ++k)
+    {
+        if ((p[i + k] & 0xC0) != 0x80)
+            return 0;
+        codePoint = (codePoint << 6) | (p[i + k] & 0x3F);
+    }
+    if ((extra == 2 && (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF))) ||
+        (extra == 3 && (codePoint < 0x10000 || codePoint > 0x10FFFF)))
+        return 0;
+    return extra + 1;
+}
+
+size_t FileText::RepairUtf8(std::string& bytes)
+{
+    size_t replaced = 0;
+    std::string repaired;
+    size_t copied = 0; // bytes before this index are in repaired
+    size_t i = 0;
+    while (i < bytes.size())
+    {
+        uint32_t codePoint = 0;
+        const size_t n = Utf8SequenceAt(bytes.data(), bytes.size(), i, codePoint);
+        if (n > 0)
+        {
+            i += n;
+            continue;
+        }
+        // One replacement per invalid byte; what follows is read afresh.
+        repaired.append(bytes, copied, i - copied);
+        repaired += "\xEF\xBF\xBD";
+        copied = ++i;
+        ++replaced;
+    }
+    if (replaced > 0)
+    {
+        repaired.append(bytes, copied, std::string::npos);
+        bytes.swap(repaired);
+    }
+    return replaced;
+}
+
+wxString FileText::DecodeUtf8(const std::string& bytes, bool& invalid)
+{
+    invalid = false;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
+        return Decode(bytes); // UTF-16 or UTF-32 with a mark
+    if (bytes.size() >= 4 && byte(0) == 0 && byte(1) == 0 && byte(2) == 0xFE && byte(3) == 0xFF)
+        return Decode(bytes);
+    const bool mark = bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF;
+    std::string utf8 = mark ? bytes.substr(3) : bytes;
+    invalid = RepairUtf8(utf8) > 0;
+    return wxString::FromUTF8(utf8.data(), utf8.size());
+}
+
+wxString FileText::KeepCopy(const wxString& path, const std::string& bytes, const wxString& tag,
+                            const wxDateTime& when)
+{
+    const wxString stamp = when.Format("%Y%m%d-%H%M%S");
+    wxString kept = path + "." + tag + "-" + stamp;
+    for (int n = 2; Exists(kept) || wxFileName::DirExists(kept); ++n)
+        kept = wxString::Format("%s.%s-%s-%d", path, tag, stamp, n);
+    return WriteAtomic(kept, bytes, 0600) ? kept : wxString();
 }

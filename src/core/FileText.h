@@ -5,8 +5,11 @@
 // (AtomicFileWriter streams a file the same way).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <wx/string.h>
+
+class wxDateTime;
 
 class FileText
 {
@@ -15,13 +18,35 @@ public:
     static bool Read(const wxString& path, wxString& text);
     static bool ReadBytes(const wxString& path, std::string& bytes);
 
-    // Replaces the file atomically; the file keeps its permissions.
-    static bool WriteAtomic(const wxString& path, const std::string& bytes, int newFileMode = 0666);
-    static bool WriteAtomicUtf8(const wxString& path, const wxString& text, int newFileMode = 0666);
+    // Replaces the file atomically; the file keeps its permissions. On
+    // failure, error (when given) receives the reason.
+    static bool WriteAtomic(const wxString& path, const std::string& bytes, int newFileMode = 0666,
+                            wxString* error = nullptr);
+    static bool WriteAtomicUtf8(const wxString& path, const wxString& text, int newFileMode = 0666,
+                                wxString* error = nullptr);
 
     // Decodes bytes with a byte-order mark (UTF-8, UTF-16, UTF-32), else as
     // UTF-8, else as Latin-1. The mark is dropped.
     static wxString Decode(const std::string& bytes);
+
+    // How the program's own files are decoded: a byte-order mark decides,
+    // otherwise UTF-8 with U+FFFD for each invalid byte (a file of the
+    // program is never Latin-1, and one bad byte must not garble every other
+    // character). Sets invalid when a replacement was made.
+    static wxString DecodeUtf8(const std::string& bytes, bool& invalid);
+    // Replaces each byte of UTF-8 text that belongs to no valid sequence by
+    // U+FFFD; returns how many. Valid text is left as it is.
+    static size_t RepairUtf8(std::string& bytes);
+    // The length of the valid UTF-8 sequence at data[i] (1 to 4, with its
+    // code point), or 0 when it is truncated, overlong, a surrogate or beyond
+    // U+10FFFF.
+    static size_t Utf8SequenceAt(const char* data, size_t length, size_t i, uint32_t& codePoint);
+
+    // Keeps a copy of a file's bytes beside it as path + "." + tag + "-" +
+    // time stamp (with a number added when that name is taken), readable by
+    // the user only. Returns the copy's path, empty when it failed.
+    static wxString KeepCopy(const wxString& path, const std::string& bytes, const wxString& tag,
+                             const wxDateTime& when);
 
     static bool Exists(const wxString& path);
 };

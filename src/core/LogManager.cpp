@@ -1,5 +1,8 @@
 #include "LogManager.h"
 
+#include <cstdio>
+#include <vector>
+
 #include <wx/datetime.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -20,7 +23,25 @@ LogManager::SinkFactory& Factory()
     static LogManager::SinkFactory factory;
     return factory;
 }
+
+std::vector<LogEntry>& WaitingLines()
+{
+    static std::vector<LogEntry> lines;
+    return lines;
+}
 } // namespace
+
+void LogManager::AddLogWhenReady(const wxString& text, LogLevel level)
+{
+    if (HasInstance())
+    {
+        Instance()->AddLog(text, level, LOG_MSG_TYPE_NONE);
+        return;
+    }
+    WaitingLines().push_back(LogEntry{LOG_MSG_TYPE_NONE, level, text});
+    // Also seen when no log service follows (a save at the end of the run).
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+}
 
 LogManager::SinkFactory LogManager::SetSinkFactory(SinkFactory factory)
 {
@@ -38,6 +59,11 @@ LogManager::LogManager()
     Bind(wxEVT_TIMER, &LogManager::OnTimer, this, m_timerId);
 
     m_sink = Factory() ? Factory()() : new LogDlg(nullptr);
+
+    std::vector<LogEntry> waiting;
+    waiting.swap(WaitingLines());
+    for (const LogEntry& entry : waiting)
+        AddLog(entry.line, static_cast<LogLevel>(entry.level), LOG_MSG_TYPE_NONE);
 }
 
 LogManager::~LogManager()
@@ -67,16 +93,24 @@ LogManager::~LogManager()
     }
 }
 
+namespace
+{
+wxString LineWithStamp(const wxString& stamp, const wxString& text)
+{
+    wxString line;
+    line.reserve(stamp.length() + text.length() + 5);
+    line << '[' << stamp << "]: " << text << '\n';
+    return line;
+}
+} // namespace
+
 wxString LogManager::FormatLogLine(const wxDateTime& when, const wxString& text)
 {
-    return wxString::Format("[%s]: %s\n", DateTimeToString(when, ' '), text);
+    return LineWithStamp(DateTimeToString(when, ' '), text);
 }
 
 void LogManager::AddLog(const wxString& text, LogLevel level, LogMsgType type)
 {
-    // Secrets are hidden before anything is queued, so no sink ever sees
-    // them, whatever the kind of the message.
-    const wxString shown = RedactSecrets(text);
     wxMutexLocker lock(m_lock);
     if (m_sink == nullptr || m_stopped)
         return;
@@ -85,11 +119,20 @@ void LogManager::AddLog(const wxString& text, LogLevel level, LogMsgType type)
     if (text == m_previousText)
         return;
     m_previousText = text.Clone();
+    // Secrets are hidden before anything is queued, so no sink ever sees
+    // them, whatever the kind of the message.
+    const wxString shown = RedactSecrets(text);
 
+    const time_t now = std::time(nullptr);
+    if (now != m_stampSecond)
+    {
+        m_stampSecond = now;
+        m_stamp = DateTimeToString(wxDateTime(now), ' ');
+    }
     LogEntry entry;
     entry.kind = type;
     entry.level = level;
-    entry.line = FormatLogLine(wxDateTime::Now(), shown);
+    entry.line = LineWithStamp(m_stamp, shown);
     m_messages.push_back(std::move(entry));
     RequestTimer();
 }

@@ -6,6 +6,8 @@
 // sees them (SecretRedaction.h).
 #pragma once
 
+#include <ctime>
+
 #include <deque>
 #include <functional>
 
@@ -67,6 +69,11 @@ public:
                 LogMsgType type = LOG_MSG_TYPE_NONE);
     void AddCurlLog(const wxString& text);
 
+    // Also before the service exists (the settings file is loaded first):
+    // the line then waits and is queued when the service is created. Same
+    // thread as the service's creation.
+    static void AddLogWhenReady(const wxString& text, LogLevel level);
+
     // GUI thread: hands both queues to the sink, all messages first.
     void Flush();
 
@@ -104,4 +111,8 @@ private:
     bool m_stopped = false;
     bool m_armRequested = false;
     wxString m_previousText;
+    // The time stamp of the second in which the last line was logged: the
+    // local time is converted and formatted once a second, not once a line.
+    time_t m_stampSecond = -1;
+    wxString m_stamp;
 };

@@ -6,12 +6,14 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/mstream.h>
+#include <string>
 #include <wx/xml/xml.h>
 
 #include "AppConfigManager.h"
 #include "CrcMarker.h"
 #include "DesktopServices.h"
 #include "FileText.h"
+#include "LogManager.h"
 
 const char* const MenuAccelManager::PopupParent = "[POPUP]";
 const char* const MenuAccelManager::RootName = "ZelvanorMenuAccel";
@@ -49,6 +51,57 @@ bool HasBit(int flags, int bit)
 // Where the toolkit has no key of its own for CMD (everywhere but macOS) it
 // stands for CTRL; the toolkit's parser does not know the name "CMD" there.
 constexpr bool kCmdIsCtrl = static_cast<int>(wxACCEL_CMD) == static_cast<int>(wxACCEL_CTRL);
+
+// Far deeper than the file's own two levels, far below what the stack bears.
+const int kMaxNesting = 64;
+
+// Whether elements nest deeper than limit, told from the bytes without
+// building a tree. Comments, CDATA sections, declarations, instructions and
+// quoted attribute values are skipped.
+bool NestingExceeds(const std::string& xml, int limit)
+{
+    int depth = 0;
+    size_t i = 0;
+    const size_t n = xml.size();
+    while ((i = xml.find('<', i)) != std::string::npos)
+    {
+        const char* skipTo = nullptr;
+        size_t skipFrom = i + 1;
+        if (xml.compare(i, 4, "<!--") == 0)
+            skipTo = "-->", skipFrom = i + 4;
+        else if (xml.compare(i, 9, "<![CDATA[") == 0)
+            skipTo = "]]>", skipFrom = i + 9;
+        else if (i + 1 < n && (xml[i + 1] == '?' || xml[i + 1] == '!'))
+            skipTo = ">";
+        if (skipTo != nullptr)
+        {
+            i = xml.find(skipTo, skipFrom);
+            if (i == std::string::npos)
+                return false;
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        for (char quote = 0; j < n; ++j)
+        {
+            const char c = xml[j];
+            if (quote != 0)
+                quote = c == quote ? 0 : quote;
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '>')
+                break;
+        }
+        if (j >= n)
+            return false;
+        if (xml[i + 1] == '/')
+            depth = depth > 0 ? depth - 1 : 0;
+        else if (xml[j - 1] != '/' && ++depth > limit)
+            return true;
+        i = j + 1;
+    }
+    return false;
+}
 } // namespace
 
 MenuAccelManager::MenuAccelManager() : m_document(std::make_unique<wxXmlDocument>()) {}
@@ -122,13 +175,28 @@ bool MenuAccelManager::Load(const wxString& filePath)
     if (m_filePath.empty() || !FileText::Exists(m_filePath))
         return false;
 
+    std::string bytes;
     bool crcOk = true;
-    if (!VerifyCrcMarker(m_filePath, CRC_MARKER_XML, crcOk))
+    if (!FileText::ReadBytes(m_filePath, bytes) || !VerifyCrcMarkerBytes(bytes, CRC_MARKER_XML, crcOk))
         crcOk = true;
     m_crcValid = crcOk;
 
+    // The toolkit frees its XML tree recursively: a file nested a million
+    // levels deep would overflow the stack when the document goes.
+    if (NestingExceeds(bytes, kMaxNesting))
+    {
+        LogManager::AddLogWhenReady(
+            wxString::Format(_("The accelerator file '%s' nests its elements more than %d levels deep; it is "
+                               "not read."),
+                             m_filePath, kMaxNesting),
+            LOG_LEVEL_RED);
+        m_document = std::make_unique<wxXmlDocument>();
+        return false;
+    }
+
     wxLogNull noLog;
-    if (!m_document->Load(m_filePath, "UTF-8") || m_document->GetRoot() == nullptr)
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    if (!m_document->Load(stream, "UTF-8") || m_document->GetRoot() == nullptr)
     {
         // Nothing of a broken file may be written back by a later save.
         m_document = std::make_unique<wxXmlDocument>();
@@ -252,17 +320,28 @@ bool MenuAccelManager::BuildDocument(const wxString& filePath)
 
 bool MenuAccelManager::WriteDocument(bool withMarker)
 {
-    wxLogNull noLog;
-    wxMemoryOutputStream out;
-    if (!m_document->Save(out, 2))
-        return false;
-    std::string bytes(out.GetSize(), '\0');
-    if (!bytes.empty())
-        out.CopyTo(&bytes[0], bytes.size());
-    if (!withMarker)
-        return FileText::WriteAtomic(m_filePath, bytes);
-    return FileText::WriteAtomicUtf8(
-        m_filePath, AppendCrcMarker(wxString::FromUTF8(bytes.data(), bytes.size()), CRC_MARKER_XML));
+    wxString error;
+    bool ok = false;
+    {
+        wxLogNull noLog;
+        wxMemoryOutputStream out;
+        if (m_document->Save(out, 2))
+        {
+            std::string bytes(out.GetSize(), '\0');
+            if (!bytes.empty())
+                out.CopyTo(&bytes[0], bytes.size());
+            if (withMarker)
+                bytes = AppendCrcMarkerUtf8(bytes, CRC_MARKER_XML);
+            ok = FileText::WriteAtomic(m_filePath, bytes, 0666, &error);
+        }
+        else
+            error = _("the document could not be written");
+    }
+    if (!ok)
+        LogManager::AddLogWhenReady(
+            wxString::Format(_("The accelerator file '%s' could not be saved: %s."), m_filePath, error),
+            LOG_LEVEL_RED);
+    return ok;
 }
 
 bool MenuAccelManager::Save(const wxString& filePath)

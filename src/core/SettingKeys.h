@@ -174,9 +174,8 @@ inline constexpr const char* TranslationSystem = "[system]";
 // --- Misc: proxy, ping, list type ---
 inline constexpr Text Proxy{"/Misc/Proxy", ""};
 inline constexpr Long ProxyPort = Any("/Misc/ProxyPort", 8080);
-// Stored as ProxyType (ProxyType.h): the dialog position plus one; 0 from
-// older files also means plain HTTP.
-inline constexpr Long ProxyType = Range("/Misc/ProxyType", 1, 0, 8, 0);
+// Stored as ProxyType (ProxyType.h): the dialog position, 0 plain HTTP.
+inline constexpr Long ProxyType = Range("/Misc/ProxyType", 0, 0, 7, 0);
 inline constexpr Text ProxyUserName{"/Misc/ProxyUserName", ""};
 // Kept in the desktop keyring; the settings file only ever holds a legacy
 // plain value, which is read until the password is stored anew.

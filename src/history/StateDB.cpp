@@ -285,6 +285,72 @@ void StateDB::AddIndexes()
     }
 }
 
+bool StateDB::PagesAreSound()
+{
+    wxString problems;
+    try
+    {
+        wxSQLite3ResultSet rows = m_db->ExecuteQuery("PRAGMA quick_check;");
+        while (rows.NextRow())
+        {
+            const wxString row = rows.GetAsString(0);
+            if (row == "ok")
+                continue;
+            if (!problems.empty())
+                problems += "; ";
+            problems += row;
+        }
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        // A page too damaged for the check itself; anything else (a file
+        // that is no database at all) reaches Open.
+        if ((e.GetErrorCode() & 0xFF) != 11) // SQLITE_CORRUPT
+            throw;
+        problems = e.GetMessage();
+    }
+    if (problems.empty())
+        return true;
+    m_lastError =
+        wxString::Format(_("The state database '%s' is damaged (%s); the history is off and the file is kept "
+                           "as it is."),
+                         m_path, problems.Left(500));
+    return false;
+}
+
+bool StateDB::WriteTogether(const std::function<bool()>& write)
+{
+    if (!m_db->GetAutoCommit())
+        return write();
+    try
+    {
+        // Deferred: the statements themselves meet a lock or a read-only
+        // file and report it as they would alone.
+        m_db->Begin(WXSQLITE_TRANSACTION_DEFERRED);
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error starting a batch of the state database: %d: %s"), e);
+        return false;
+    }
+    if (!write())
+    {
+        RollbackQuietly();
+        return false;
+    }
+    try
+    {
+        m_db->Commit();
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error committing a batch of the state database: %d: %s"), e);
+        RollbackQuietly();
+        return false;
+    }
+    return true;
+}
+
 bool StateDB::Open(const wxString& path, bool checkTables)
 {
     std::lock_guard<std::recursive_mutex> lock(Mutex());
@@ -302,11 +368,20 @@ bool StateDB::Open(const wxString& path, bool checkTables)
     {
         m_db->Open(m_path, wxEmptyString, WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE);
         ConfigureConnection();
+        // A damaged page would only show at the first query that reads it;
+        // such a file is not touched at all.
+        if (!PagesAreSound())
+        {
+            m_available = false;
+            m_db->Close();
+            return false;
+        }
         const bool valid = CheckTables(4);
-        // Only a file that proved to be a database is switched to the log.
-        PrepareFile();
         if (valid)
         {
+            // Only a file that proved to be a history database is switched
+            // to the log (which changes its header).
+            PrepareFile();
             AddIndexes();
             m_available = true;
             return true;
@@ -450,6 +525,7 @@ bool StateDB::Initialise(const wxString& path)
                 return false;
             if (!UpgradeToVersion4())
                 return false;
+            PrepareFile();
             AddIndexes();
             return true;
         }
@@ -461,7 +537,10 @@ bool StateDB::Initialise(const wxString& path)
         return false;
     }
     if (RunScript(kCreateTables, createFailure))
+    {
+        PrepareFile();
         AddIndexes();
+    }
     return m_available;
 }
 
@@ -528,50 +607,58 @@ bool StateDB::AddOrUpdateItem(StateEntry entry)
 bool StateDB::AddContentEntry(const StateEntry& entry)
 {
     std::lock_guard<std::recursive_mutex> lock(Mutex());
-    if (m_db == nullptr)
+    if (m_db == nullptr || !IsAvailable())
         return false;
-    if (!AddOrUpdateItem(entry))
-        return false;
-    try
-    {
-        wxSQLite3StatementBuffer sql;
-        sql.Format("insert into zvn_stats (guid,timestamp,result,checksum,size,content) values "
-                   "(%Q,%Q,%d,%lu,%lu,%Q);",
-                   Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.result,
-                   static_cast<unsigned long>(entry.checksum), static_cast<unsigned long>(entry.size),
-                   Utf8(entry.content).data());
-        m_db->ExecuteUpdate(sql);
-    }
-    catch (const wxSQLite3Exception& e)
-    {
-        SetError(_("Error inserting state into the stats table: %d: %s"), e);
-        return false;
-    }
-    return true;
+    return WriteTogether(
+        [&]
+        {
+            if (!AddOrUpdateItem(entry))
+                return false;
+            try
+            {
+                wxSQLite3StatementBuffer sql;
+                sql.Format("insert into zvn_stats (guid,timestamp,result,checksum,size,content) values "
+                           "(%Q,%Q,%d,%lu,%lu,%Q);",
+                           Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.result,
+                           static_cast<unsigned long>(entry.checksum), static_cast<unsigned long>(entry.size),
+                           Utf8(entry.content).data());
+                m_db->ExecuteUpdate(sql);
+            }
+            catch (const wxSQLite3Exception& e)
+            {
+                SetError(_("Error inserting state into the stats table: %d: %s"), e);
+                return false;
+            }
+            return true;
+        });
 }
 
 bool StateDB::AddPingEntry(const StateEntry& entry)
 {
     std::lock_guard<std::recursive_mutex> lock(Mutex());
-    if (m_db == nullptr)
+    if (m_db == nullptr || !IsAvailable())
         return false;
-    if (!AddOrUpdateItem(entry))
-        return false;
-    try
-    {
-        wxSQLite3StatementBuffer sql;
-        sql.Format(
-            "insert into zvn_ping (guid,timestamp,ping_result,ping_resp,ping_ip) values (%Q,%Q,%d,%lu,%Q);",
-            Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.ping_result,
-            static_cast<unsigned long>(entry.ping_resp), Utf8(entry.ping_ip).data());
-        m_db->ExecuteUpdate(sql);
-    }
-    catch (const wxSQLite3Exception& e)
-    {
-        SetError(_("Error inserting state into the ping table: %d: %s"), e);
-        return false;
-    }
-    return true;
+    return WriteTogether(
+        [&]
+        {
+            if (!AddOrUpdateItem(entry))
+                return false;
+            try
+            {
+                wxSQLite3StatementBuffer sql;
+                sql.Format("insert into zvn_ping (guid,timestamp,ping_result,ping_resp,ping_ip) values "
+                           "(%Q,%Q,%d,%lu,%Q);",
+                           Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.ping_result,
+                           static_cast<unsigned long>(entry.ping_resp), Utf8(entry.ping_ip).data());
+                m_db->ExecuteUpdate(sql);
+            }
+            catch (const wxSQLite3Exception& e)
+            {
+                SetError(_("Error inserting state into the ping table: %d: %s"), e);
+                return false;
+            }
+            return true;
+        });
 }
 
 bool StateDB::GetGuids(wxArrayString& guids)

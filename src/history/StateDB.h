@@ -128,6 +128,12 @@ private:
     // essential, so a failure (a read-only file, say) leaves the file usable.
     void PrepareFile();
     void AddIndexes();
+    // SQLite's quick check of every page; false (with the reason in the
+    // error text) when the file is damaged.
+    bool PagesAreSound();
+    // Runs write in one transaction unless the caller's batch holds one, so
+    // that an item's row never stands without the history row it came with.
+    bool WriteTogether(const std::function<bool()>& write);
     void SetError(const wxString& format, const wxSQLite3Exception& e);
     void RollbackQuietly();
     template <typename RowReader>

@@ -22,10 +22,16 @@ wxDateTime ConfigManager::Now() const
 
 size_t ConfigManager::IndexOf(const wxString& guid) const
 {
-    for (size_t i = 0; i < m_items.size(); ++i)
-        if (m_items[i].guid == guid)
-            return i;
-    return m_items.size();
+    if (!m_indexValid)
+    {
+        m_index.clear();
+        m_index.reserve(m_items.size());
+        for (size_t i = 0; i < m_items.size(); ++i)
+            m_index.emplace(m_items[i].guid, i); // the first of equal GUIDs stays
+        m_indexValid = true;
+    }
+    const auto found = m_index.find(guid);
+    return found != m_index.end() ? found->second : m_items.size();
 }
 
 ConfigItem ConfigManager::GetItemAt(size_t index) const
@@ -111,7 +117,10 @@ void ConfigManager::AddOrReplaceItem(const ConfigItem& item)
     if (i < m_items.size())
         m_items[i] = item;
     else
+    {
         m_items.push_back(item);
+        m_index.emplace(item.guid, m_items.size() - 1);
+    }
 }
 
 void ConfigManager::UpdateItem(const wxString& guid, const ConfigItem& item, int mode)
@@ -141,6 +150,8 @@ void ConfigManager::UpdateItem(const wxString& guid, const ConfigItem& item, int
         stored = item;
         if (stored.guid.empty())
             stored.guid = guidBefore;
+        if (stored.guid != guidBefore)
+            IndexChanged();
         stored.ping_result = pingResult;
         stored.ping_resp = pingResp;
         stored.ping_ip = pingIp;
@@ -150,13 +161,18 @@ void ConfigManager::UpdateItem(const wxString& guid, const ConfigItem& item, int
     stored = item;
     if (stored.guid.empty())
         stored.guid = guidBefore; // the list never holds an item without GUID
+    if (stored.guid != guidBefore)
+        IndexChanged();
 }
 
 void ConfigManager::RemoveItem(const wxString& guid)
 {
     const size_t i = IndexOf(guid);
     if (i < m_items.size())
+    {
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
+        IndexChanged();
+    }
 }
 
 void ConfigManager::SwapItems(const wxString& guid, const wxString& otherGuid)
@@ -164,7 +180,10 @@ void ConfigManager::SwapItems(const wxString& guid, const wxString& otherGuid)
     const size_t i = IndexOf(guid);
     const size_t j = IndexOf(otherGuid);
     if (i < m_items.size() && j < m_items.size() && i != j)
+    {
         std::swap(m_items[i], m_items[j]);
+        IndexChanged();
+    }
 }
 
 void ConfigManager::MoveItem(const wxString& guid, const wxString& targetGuid)
@@ -176,6 +195,7 @@ void ConfigManager::MoveItem(const wxString& guid, const wxString& targetGuid)
     ConfigItem moved = std::move(m_items[i]);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(t), std::move(moved));
+    IndexChanged();
 }
 
 wxString ConfigManager::DuplicateItem(const wxString& guid, const wxString& suffix)
@@ -187,6 +207,7 @@ wxString ConfigManager::DuplicateItem(const wxString& guid, const wxString& suff
     copy.guid = GuidGen::Instance()->GetGUID();
     copy.description += suffix;
     m_items.push_back(copy);
+    m_index.emplace(copy.guid, m_items.size() - 1);
     return copy.guid;
 }
 

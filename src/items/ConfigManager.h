@@ -9,12 +9,14 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
 #include <wx/string.h>
 
 #include "ConfigItem.h"
+#include "StringHash.h"
 #include "singleton.h"
 
 namespace pugi
@@ -33,10 +35,17 @@ public:
     // ---------------------------------------------------------------------
     // Lookups and copies (a GUID is compared exactly).
     size_t GetCount() const { return m_items.size(); }
-    // The index of the first item with that GUID, or GetCount() when absent.
+    // The index of the first item with that GUID, or GetCount() when absent;
+    // a look-up, not a scan.
     size_t IndexOf(const wxString& guid) const;
     // Copies; a default item (empty GUID) for an index or GUID not held.
     ConfigItem GetItemAt(size_t index) const;
+    // The listed item itself, valid until the list next changes; null for an
+    // index not held.
+    const ConfigItem* ItemAt(size_t index) const
+    {
+        return index < m_items.size() ? &m_items[index] : nullptr;
+    }
     ConfigItem GetItem(const wxString& guid) const;
     wxString GetDescription(const wxString& guid) const;
     // alt_address when not empty, else address.
@@ -110,6 +119,9 @@ private:
     wxDateTime Now() const;
     bool WriteConfigFile(const wxString& path, bool withMarker);
     void MakeDailyBackup(const wxString& path) const;
+    // Copies a file that read with damage aside (logged with the reasons);
+    // without a copy the file counts as unreadable.
+    void KeepDamagedFile(const wxString& path, const wxArrayString& reasons, bool serious);
     // Renames a file that failed to read out of the way; false when it stays.
     bool KeepUnreadableFile(const wxString& path);
 
@@ -121,6 +133,11 @@ private:
     std::unique_ptr<pugi::xml_document> m_document;
     bool m_fileCrcValid = true;
     std::vector<ConfigItem> m_items;
+    // GUID to index of its first item, rebuilt on the next look-up after the
+    // list's order or a GUID changed (IndexChanged).
+    mutable std::unordered_map<wxString, size_t, StringHash> m_index;
+    mutable bool m_indexValid = false;
+    void IndexChanged() { m_indexValid = false; }
 
     // The file that exists but failed to read in this session (empty: none).
     wxString m_unreadablePath;

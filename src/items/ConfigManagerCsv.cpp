@@ -17,10 +17,12 @@
 
 namespace
 {
-// A spreadsheet runs a cell that begins with one of these as a formula.
+// A spreadsheet runs a cell that begins with one of these as a formula; some
+// skip a leading tab or carriage return first, so a cell beginning with
+// those counts as well.
 bool IsFormulaStart(wxUniChar ch)
 {
-    return ch == '=' || ch == '+' || ch == '-' || ch == '@';
+    return ch == '=' || ch == '+' || ch == '-' || ch == '@' || ch == '\t' || ch == '\r';
 }
 
 // A text that a spreadsheet would run, or that already begins with an

@@ -4,7 +4,9 @@
 // with the last save of a run, in the same write. Written directly and read
 // with pugixml: the list may hold thousands of items.
 #include "ConfigManager.h"
+#include "StringHash.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <pugixml.hpp>
@@ -30,15 +32,6 @@ const char* const kRootName = "ZelvanorConfig";
 const char* const kPageName = "Page";
 const char* const kVersionMajor = "1";
 const char* const kVersionMinor = "4";
-
-// GUIDs already read, to find one that repeats.
-struct StringHash
-{
-    size_t operator()(const wxString& text) const
-    {
-        return std::hash<std::wstring_view>()(std::wstring_view(text.wc_str(), text.length()));
-    }
-};
 
 // The address is the element's text, not an attribute.
 bool IsElementText(const ItemField& field)
@@ -379,6 +372,24 @@ struct StringWriter : pugi::xml_writer
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
+// Whether the parser reads the bytes as UTF-8: no byte-order mark of
+// another form and no other encoding declared.
+bool DeclaresUtf8(const std::string& bytes)
+{
+    if (bytes.size() >= 2 &&
+        (bytes[0] == '\0' || bytes[1] == '\0' || static_cast<unsigned char>(bytes[0]) >= 0xFE))
+        return false;
+    const size_t end = bytes.find("?>");
+    if (bytes.compare(0, 5, "<?xml") != 0 || end == std::string::npos)
+        return true;
+    std::string prolog = bytes.substr(0, end);
+    for (char& ch : prolog)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const size_t at = prolog.find("encoding");
+    return at == std::string::npos || prolog.find("utf-8", at) != std::string::npos ||
+           prolog.find("utf8", at) != std::string::npos;
+}
+
 void LogItem(const wxString& format, const wxString& badGuid, const ConfigItem& item)
 {
     LogManager::Instance()->AddLog(
@@ -396,6 +407,7 @@ ConfigManager::~ConfigManager()
         WriteConfigFile(wxEmptyString, true);
     m_document.reset();
     m_items.clear();
+    IndexChanged();
 }
 
 void ConfigManager::GetConfigVersion(wxString& major, wxString& minor)
@@ -442,6 +454,7 @@ bool ConfigManager::LoadConfig(const wxString& path)
 bool ConfigManager::ReadConfig(const wxString& path)
 {
     m_items.clear();
+    IndexChanged();
     m_document = std::make_unique<pugi::xml_document>();
 
     wxString resolved = path.empty() ? m_currentPath : path;
@@ -472,6 +485,15 @@ bool ConfigManager::ReadConfig(const wxString& path)
     if (!VerifyCrcMarkerBytes(bytes, CRC_MARKER_XML, crcOk))
         crcOk = true; // no usable marker counts as valid
     m_fileCrcValid = crcOk;
+    // What the read cannot account for: the file is copied aside before a
+    // save replaces it.
+    wxArrayString damage;
+    bool seriousDamage = false;
+    if (DeclaresUtf8(bytes) && FileText::RepairUtf8(bytes) > 0)
+    {
+        damage.Add(_("it holds bytes that are not UTF-8, read as U+FFFD"));
+        seriousDamage = true;
+    }
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer_inplace(
         &bytes[0], bytes.size(), pugi::parse_default | pugi::parse_comments | pugi::parse_pi,
@@ -538,8 +560,69 @@ bool ConfigManager::ReadConfig(const wxString& path)
         }
         seen.insert(item.guid);
     }
+    IndexChanged();
+
+    // Elements that are no item (or sit inside one) would be dropped by the
+    // next save without a word.
+    size_t foreign = 0;
+    for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling())
+    {
+        if (node.type() != pugi::node_element)
+            continue;
+        if (std::strcmp(node.name(), kPageName) != 0)
+        {
+            ++foreign;
+            continue;
+        }
+        for (pugi::xml_node inner = node.first_child(); inner; inner = inner.next_sibling())
+            foreign += inner.type() == pugi::node_element ? 1 : 0;
+    }
+    if (m_items.empty() && foreign > 0)
+        return unreadable(_("it holds elements but no item"));
+    if (foreign > 0)
+    {
+        damage.Add(wxString::Format(_("%lu elements that are no items are dropped"),
+                                    static_cast<unsigned long>(foreign)));
+        seriousDamage = true;
+    }
+    wxString major, minor;
+    if (GetFileVersion(major, minor) == 1)
+        damage.Add(wxString::Format(_("it was written by the newer version %s.%s"), major, minor));
+    if (!crcOk)
+        damage.Add(_("its checksum does not match"));
     m_unreadablePath.clear();
+    if (!damage.empty())
+        KeepDamagedFile(resolved, damage, seriousDamage);
     return true;
+}
+
+void ConfigManager::KeepDamagedFile(const wxString& path, const wxArrayString& reasons, bool serious)
+{
+    wxString why;
+    for (const wxString& reason : reasons)
+        why += (why.empty() ? "" : "; ") + reason;
+    std::string bytes;
+    const wxString kept =
+        FileText::ReadBytes(path, bytes) ? FileText::KeepCopy(path, bytes, "damaged", Now()) : wxString();
+    if (kept.empty())
+    {
+        // Without a copy the file is treated as unreadable: a save moves it
+        // aside first.
+        m_unreadablePath = path;
+        LogManager::Instance()->AddLog(
+            wxString::Format(
+                _("The item list file '%s' is not as this version saves it (%s), and no copy of it "
+                  "could be kept; it will be moved aside before it is saved."),
+                path, why),
+            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        return;
+    }
+    LogManager::Instance()->AddLog(
+        wxString::Format(
+            _("The item list file '%s' is not as this version saves it (%s); a copy of it was kept "
+              "as '%s'."),
+            path, why, kept),
+        serious ? LOG_LEVEL_RED : LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
 }
 
 bool ConfigManager::WriteConfig(const wxString& path)
@@ -557,6 +640,10 @@ void ConfigManager::MakeDailyBackup(const wxString& path) const
                                                  static_cast<int>(today.GetDay()));
     if (name.HasExt())
         backup += "." + name.GetExt();
+    // The first save of a day keeps the state before it; later saves of
+    // the day (of an emptied list, say) leave that copy alone.
+    if (FileText::Exists(backup))
+        return;
     std::string bytes;
     // Copied through a temporary file as well, so a killed save never leaves
     // a truncated backup; a failed copy does not stop the save.
@@ -641,8 +728,14 @@ bool ConfigManager::WriteConfigFile(const wxString& given, bool withMarker)
 
     if (withMarker)
         bytes = AppendCrcMarkerUtf8(bytes, CRC_MARKER_XML);
-    if (!FileText::WriteAtomic(path, bytes, 0600))
+    wxString error;
+    if (!FileText::WriteAtomic(path, bytes, 0600, &error))
+    {
+        LogManager::Instance()->AddLog(
+            wxString::Format(_("The item list file '%s' could not be saved: %s."), path, error),
+            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         return false;
+    }
     settings->SetLastConfigFile(path);
     return true;
 }

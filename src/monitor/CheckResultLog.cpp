@@ -6,6 +6,30 @@
 #include "ConfigItem.h"
 #include "LogManager.h"
 
+// Logged for every job queued, thousands in one scheduling pass: a format
+// whose only directives are three "%s" is filled by plain concatenation,
+// which gives the same text many times faster than the printf machinery.
+wxString ItemLine(const wxString& format, const ConfigItem& item)
+{
+    const wxString* const values[] = {&item.description, &item.guid, &item.address};
+    wxString line;
+    line.reserve(format.length() + item.description.length() + item.guid.length() + item.address.length());
+    size_t used = 0;
+    size_t from = 0;
+    for (size_t at = format.find('%'); at != wxString::npos; at = format.find('%', from))
+    {
+        if (used == 3 || at + 1 >= format.length() || format[at + 1] != 's')
+            return wxString::Format(format, item.description, item.guid, item.address);
+        line.append(format, from, at - from);
+        line += *values[used++];
+        from = at + 2;
+    }
+    if (used != 3)
+        return wxString::Format(format, item.description, item.guid, item.address);
+    line.append(format, from, wxString::npos);
+    return line;
+}
+
 void LogCheckResult(const ConfigItem& item, int code)
 {
     wxString format;

@@ -1,6 +1,7 @@
 #include "CheckScheduling.h"
 
 #include <limits>
+#include <optional>
 
 #include <wx/intl.h>
 
@@ -15,6 +16,44 @@ SchedulingClock& Clock()
 {
     static SchedulingClock clock;
     return clock;
+}
+
+// The settings the decisions read, each filled on its first read inside a
+// SchedulingSettingsScope.
+struct SettingsMemo
+{
+    std::optional<bool> enable_checks;
+    std::optional<bool> enable_retry;
+    std::optional<bool> enable_retry_limit;
+    std::optional<long> retry_minutes;
+    std::optional<long> retry_amount;
+    struct Interval
+    {
+        bool read = false;
+        long days = 0;
+        long hours = 0;
+        long minutes = 0;
+    };
+    std::optional<Interval> interval;
+};
+
+thread_local SettingsMemo* t_memo = nullptr;
+
+// The memo's value, read through read() when there is no memo or it has none yet.
+template <class T, class Read> T Remembered(std::optional<T> SettingsMemo::*slot, Read read)
+{
+    if (t_memo == nullptr)
+        return read();
+    std::optional<T>& value = t_memo->*slot;
+    if (!value)
+        value = read();
+    return *value;
+}
+
+bool EnableChecks()
+{
+    return Remembered(&SettingsMemo::enable_checks,
+                      [] { return AppConfigManager::Instance()->GetIntervalEnableChecks(); });
 }
 
 // a + b and a * b held at the ends of the 64-bit range: an absurd interval
@@ -42,15 +81,16 @@ bool DecideDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, ui
                int& reason, Remaining remainingTime)
 {
     reason = CHECK_DUE_REASON_NONE;
-    AppConfigManager* settings = AppConfigManager::Instance();
-    if (!settings->GetIntervalEnableChecks())
+    if (!EnableChecks())
     {
         reason = CHECK_DUE_REASON_DISABLED;
         return false;
     }
     const wxDateTime now = SchedulingNow();
 
-    if (allowRetry && lastFailed && settings->GetIntervalEnableRetry())
+    if (allowRetry && lastFailed &&
+        Remembered(&SettingsMemo::enable_retry,
+                   [] { return AppConfigManager::Instance()->GetIntervalEnableRetry(); }))
     {
         bool limitReached = false;
         if (IsRetryDue(lastCheck, now, retryCount, limitReached))
@@ -89,6 +129,23 @@ wxString NextCheckText(int64_t remaining, const wxDateTime& now)
                             DateTimeToString(now, ' '), remaining < 0 ? "needed" : "future");
 }
 } // namespace
+
+SchedulingSettingsScope::SchedulingSettingsScope()
+{
+    if (t_memo == nullptr)
+    {
+        t_memo = new SettingsMemo();
+        m_owner = true;
+    }
+}
+
+SchedulingSettingsScope::~SchedulingSettingsScope()
+{
+    if (!m_owner)
+        return;
+    delete t_memo;
+    t_memo = nullptr;
+}
 
 void SetSchedulingClock(SchedulingClock clock)
 {
@@ -130,19 +187,30 @@ bool IsRetryDue(const wxDateTime& lastCheck, const wxDateTime& now, uint32_t ret
     // A missing or unreadable key takes the key's default: without it a
     // failed item would wait for a retry that never comes and never be
     // checked again.
-    long minutes = K::IntervalRetryMinutes.def;
-    settings->GetIntervalRetryMinutes(minutes);
+    const long minutes = Remembered(&SettingsMemo::retry_minutes,
+                                    [settings]
+                                    {
+                                        long value = K::IntervalRetryMinutes.def;
+                                        settings->GetIntervalRetryMinutes(value);
+                                        return value;
+                                    });
 
     int64_t untilRetry = 0;
     GetTimeUntilDue(lastCheck, now, untilRetry, 0, 0, minutes);
     if (untilRetry >= 0)
         return false;
 
-    if (!settings->GetIntervalEnableRetryLimit())
+    if (!Remembered(&SettingsMemo::enable_retry_limit,
+                    [settings] { return settings->GetIntervalEnableRetryLimit(); }))
         return true;
 
-    long amount = K::IntervalRetryAmount.def;
-    settings->GetIntervalRetryAmount(amount);
+    const long amount = Remembered(&SettingsMemo::retry_amount,
+                                   [settings]
+                                   {
+                                       long value = K::IntervalRetryAmount.def;
+                                       settings->GetIntervalRetryAmount(value);
+                                       return value;
+                                   });
     if (static_cast<unsigned long>(retryCount) < static_cast<unsigned long>(amount))
         return true;
     limitReached = true;
@@ -166,17 +234,26 @@ void GetTimeUntilDue(const wxDateTime& lastCheck, const wxDateTime& now, int64_t
 
 bool GetTimeUntilGlobalDue(const wxDateTime& lastCheck, const wxDateTime& now, int64_t& remaining)
 {
-    long days = K::IntervalDays.def;
-    long hours = K::IntervalHours.def;
-    long minutes = K::IntervalMinutes.def;
-    if (!AppConfigManager::Instance()->GetIntervalDaysHoursMinutes(days, hours, minutes))
+    const SettingsMemo::Interval interval =
+        Remembered(&SettingsMemo::interval,
+                   []
+                   {
+                       SettingsMemo::Interval read;
+                       read.days = K::IntervalDays.def;
+                       read.hours = K::IntervalHours.def;
+                       read.minutes = K::IntervalMinutes.def;
+                       read.read = AppConfigManager::Instance()->GetIntervalDaysHoursMinutes(
+                           read.days, read.hours, read.minutes);
+                       return read;
+                   });
+    if (!interval.read)
     {
         LogManager::Instance()->AddLog(
             _("Unable to read timer interval from settings. NOT doing any checks."), LOG_LEVEL_YELLOW,
             LOG_MSG_TYPE_NONE);
         return false;
     }
-    GetTimeUntilDue(lastCheck, now, remaining, days, hours, minutes);
+    GetTimeUntilDue(lastCheck, now, remaining, interval.days, interval.hours, interval.minutes);
     return true;
 }
 

@@ -31,6 +31,21 @@ void SetSchedulingClock(SchedulingClock clock);
 // The current local time in whole seconds, as check times are kept.
 wxDateTime SchedulingNow();
 
+// While one lives, the due decisions on this thread read each interval
+// setting once, on first need, and reuse it: a scheduling pass decides for
+// thousands of items, and the settings cannot change in the middle of it.
+class SchedulingSettingsScope
+{
+public:
+    SchedulingSettingsScope();
+    ~SchedulingSettingsScope();
+    SchedulingSettingsScope(const SchedulingSettingsScope&) = delete;
+    SchedulingSettingsScope& operator=(const SchedulingSettingsScope&) = delete;
+
+private:
+    bool m_owner = false; // false inside another scope, whose memo serves
+};
+
 // Due decision on the global interval. retryCount is raised by a due retry
 // and reset when the interval elapsed; reason receives a CheckDueReason.
 bool IsCheckDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount,

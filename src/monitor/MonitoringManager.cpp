@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include "AppConfigManager.h"
+#include "CheckResultLog.h"
 #include "ConfigManager.h"
 #include "DownloadThread.h"
 #include "EventPosting.h"
@@ -55,10 +56,6 @@ void Log(const wxString& text, LogLevel level, LogMsgType type)
     LogManager::Instance()->AddLog(text, level, type);
 }
 
-wxString ItemLine(const char* format, const ConfigItem& item)
-{
-    return wxString::Format(format, item.description, item.guid, item.address);
-}
 } // namespace
 
 void MonitoringManager::SetTimings(const MonitoringTimings& timings)
@@ -228,9 +225,12 @@ bool MonitoringManager::QueueJob(int type, const ConfigItem& item)
 {
     // A host that is queued again gets a fresh chance, also when this very
     // job is refused below.
-    const wxString host = HostOf(item.address);
-    if (!host.empty())
-        m_hostErrors.erase(host);
+    if (!m_hostErrors.empty())
+    {
+        const wxString host = HostOf(item.address);
+        if (!host.empty())
+            m_hostErrors.erase(host);
+    }
 
     if (IsQueued(type, item.guid))
         return false;
@@ -238,7 +238,13 @@ bool MonitoringManager::QueueJob(int type, const ConfigItem& item)
     Log(ItemLine("Queuing %s (GUID='%s', %s) to operate.", item), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
     wxMutexLocker lock(m_queueMutex);
     m_jobQueue.push_back(MonitoringJob{type, item});
+    m_queuedKeys.emplace(type, item.guid);
     return true;
+}
+
+void MonitoringManager::ForgetQueuedKey(const MonitoringJob& job)
+{
+    m_queuedKeys.erase(std::make_pair(job.type, job.item.guid));
 }
 
 bool MonitoringManager::RemoveFromQueue(int type, const ConfigItem& item)
@@ -249,6 +255,7 @@ bool MonitoringManager::RemoveFromQueue(int type, const ConfigItem& item)
                                [&](const MonitoringJob& job) { return job.IsSame(type, item.guid); });
         if (it == m_jobQueue.end())
             return false;
+        ForgetQueuedKey(*it);
         m_jobQueue.erase(it);
     }
     Log(ItemLine("Removed %s (GUID='%s', %s) from queue.", item), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
@@ -259,13 +266,13 @@ void MonitoringManager::ClearQueue()
 {
     wxMutexLocker lock(m_queueMutex);
     m_jobQueue.clear();
+    m_queuedKeys.clear();
 }
 
 bool MonitoringManager::IsQueued(int type, const wxString& guid) const
 {
-    for (const MonitoringJob& job : m_jobQueue)
-        if (job.IsSame(type, guid))
-            return true;
+    if (m_queuedKeys.count(std::make_pair(type, guid)) != 0)
+        return true;
     return IsActive(type, guid);
 }
 
@@ -395,12 +402,19 @@ bool MonitoringManager::FindIdleThreads(ThreadPair& pair)
             return true;
         }
     }
-    Log(wxString::Format(
+    // Logged on every busy tick, mostly to be dropped as a repetition: the
+    // text is formatted again only when one of its numbers changed.
+    const BusyCounts counts{m_downloadThreads.size(), m_jobQueue.size(), m_activeJobs.size()};
+    if (m_busyLine.empty() || counts != m_busyCounts)
+    {
+        m_busyCounts = counts;
+        m_busyLine = wxString::Format(
             "All %lu threads are working. %lu item(s) remain in the queue. %lu item(s) are actively "
             "processed.",
-            static_cast<unsigned long>(m_downloadThreads.size()),
-            static_cast<unsigned long>(m_jobQueue.size()), static_cast<unsigned long>(m_activeJobs.size())),
-        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_QUEUING);
+            static_cast<unsigned long>(std::get<0>(counts)), static_cast<unsigned long>(std::get<1>(counts)),
+            static_cast<unsigned long>(std::get<2>(counts)));
+    }
+    Log(m_busyLine, LOG_LEVEL_YELLOW, LOG_MSG_TYPE_QUEUING);
     return false;
 }
 
@@ -429,8 +443,9 @@ bool MonitoringManager::TakeNextJob(int& type, ConfigItem& item)
         const unsigned long limit =
             static_cast<unsigned long>(settings->GetIntervalLimitSequentialChecksAmount());
         wxMutexLocker lock(m_queueMutex);
-        MonitoringJob job = m_jobQueue.front();
-        m_jobQueue.erase(m_jobQueue.begin());
+        MonitoringJob job = std::move(m_jobQueue.front());
+        m_jobQueue.pop_front();
+        ForgetQueuedKey(job);
 
         if (limitOn)
         {

@@ -16,8 +16,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -248,13 +251,27 @@ protected:
     std::map<ThreadPair, int> m_pairJobs;
     // Failed downloads per host (exact name) since the host was last queued.
     std::map<wxString, uint32_t> m_hostErrors;
-    std::vector<MonitoringJob> m_jobQueue;
+    // Waiting jobs, taken from the front: no waiting job is copied or moved
+    // when another one leaves.
+    std::deque<MonitoringJob> m_jobQueue;
+    // The jobs in progress (at most one per pair).
     std::vector<MonitoringJob> m_activeJobs;
     CheckEvaluation m_ownEvaluation;  // the main window's own checks
     CheckEvaluation m_poolEvaluation; // the pool workers' results
 
 private:
     void BindWorkerEvents(bool bind);
+    // Removes the job's key from the waiting jobs' keys.
+    void ForgetQueuedKey(const MonitoringJob& job);
+
+    // Type and GUID of every waiting job, so that "already queued" is a
+    // look-up rather than a scan of the queue.
+    std::set<std::pair<int, wxString>> m_queuedKeys;
+
+    // The last "all threads are working" line and the numbers in it.
+    using BusyCounts = std::tuple<size_t, size_t, size_t>;
+    BusyCounts m_busyCounts;
+    wxString m_busyLine;
     void StartTimer(wxTimer* timer, int periodMs, bool oneShot = false);
     void ReleaseWorkers();
 

@@ -29,11 +29,6 @@ bool ContentCheckApplies(int updateCheck)
     return (updateCheck & (CHECK_TYPE_CONTENT | CHECK_TYPE_CONTENT_FALLBACK)) != 0;
 }
 
-wxString ItemLine(const wxString& format, const ConfigItem& item)
-{
-    return wxString::Format(format, item.description, item.guid, item.address);
-}
-
 const char* KindWord(int kind)
 {
     return kind == 0 ? "Success" : kind == 1 ? "Warning" : "Error";

@@ -30,13 +30,27 @@ void MonitoringManager::OnJobTimer(wxTimerEvent&)
 
     ConfigManager* items = ConfigManager::Instance();
     const bool debug = AppConfigManager::Instance()->GetDebugDecisionChecks();
+    const SchedulingSettingsScope settingsOfThePass;
     for (size_t i = 0; i < items->GetCount(); ++i)
     {
-        // A private copy: the decision may change its retry count, which the
-        // queued job carries to the end of the check.
-        ConfigItem item = items->GetItemAt(i);
-        if (items->HasStateAt(i, ITEM_STATE_DISABLED))
+        const ConfigItem& item = *items->ItemAt(i);
+        if (HasFlags(item.state, ITEM_STATE_DISABLED))
             continue;
+        // The decision may raise the retry count, which only the queued job
+        // carries to the end of the check; the listed item is copied only
+        // for a job that is due.
+        uint32_t retryCount = item.retry_count;
+        auto queue = [this, &item, &retryCount](int type)
+        {
+            if (IsQueued(type, item.guid))
+            {
+                QueueJob(type, item); // still gives the host a fresh chance, and refuses
+                return false;
+            }
+            ConfigItem job = item;
+            job.retry_count = retryCount;
+            return QueueJob(type, job);
+        };
 
         if (item.update_check != CHECK_TYPE_NO_CONTENT)
         {
@@ -44,10 +58,10 @@ void MonitoringManager::OnJobTimer(wxTimerEvent&)
             const bool failed =
                 item.result == CHECK_RESULT_CONNECTION_ERROR || item.result == CHECK_RESULT_CURL_ERROR;
             const bool due = item.interval
-                                 ? IsCheckDueForInterval(item.last_check, true, failed, item.retry_count,
-                                                         item.days, item.hours, item.minutes, reason)
-                                 : IsCheckDue(item.last_check, true, failed, item.retry_count, reason);
-            const bool queued = due && QueueJob(JOB_TYPE_CONTENT, item);
+                                 ? IsCheckDueForInterval(item.last_check, true, failed, retryCount, item.days,
+                                                         item.hours, item.minutes, reason)
+                                 : IsCheckDue(item.last_check, true, failed, retryCount, reason);
+            const bool queued = due && queue(JOB_TYPE_CONTENT);
             if (debug)
                 LogManager::Instance()->AddLog(
                     wxString::Format(_("Decision for checking %s (GUID='%s', %s): %d (%d)."),
@@ -65,7 +79,7 @@ void MonitoringManager::OnJobTimer(wxTimerEvent&)
                                  ? IsCheckDueForInterval(item.last_check, false, false, scratch, item.days,
                                                          item.hours, item.minutes, reason)
                                  : IsCheckDue(item.last_check, false, false, scratch, reason);
-            const bool queued = due && QueueJob(JOB_TYPE_PING, item);
+            const bool queued = due && queue(JOB_TYPE_PING);
             if (debug)
                 LogManager::Instance()->AddLog(
                     wxString::Format(_("Decision for pinging %s (GUID='%s', %s): %d (%d)."), item.description,

@@ -29,12 +29,6 @@ void AddLog(const wxString& text, LogLevel level, LogMsgType type)
     LogManager::Instance()->AddLog(text, level, type);
 }
 
-// The item lines end in "%s (GUID='%s', %s)": description, GUID, address.
-wxString ItemLine(const wxString& format, const ConfigItem& item)
-{
-    return wxString::Format(format, item.description, item.guid, item.address);
-}
-
 void Post(wxEvtHandler* sink, wxEventType type, const ConfigItem& item, int number, long extraLong)
 {
     QueueZvnEvent(sink, type, item.guid, number, extraLong);

@@ -4,6 +4,9 @@
 #include <ctime>
 #include <memory>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <curl/curl.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -97,6 +100,15 @@ template <typename T> void SetOptionIgnored(void* handle, CURLoption option, T v
 const char* OrNull(const std::string& text)
 {
     return text.empty() ? nullptr : text.c_str();
+}
+
+// Without the no-signal option libcurl ignores SIGPIPE process-wide around
+// every call, some ten system calls each. A thread that blocks SIGPIPE
+// itself (the workers do) needs none of that.
+bool ThreadBlocksSigPipe()
+{
+    sigset_t current;
+    return pthread_sigmask(SIG_BLOCK, nullptr, &current) == 0 && sigismember(&current, SIGPIPE) == 1;
 }
 } // namespace
 
@@ -267,10 +279,12 @@ bool CurlManager::GetContent(unsigned index, const DownloadRequest& request, Abo
 
     data->abort_check = nullptr;
     {
+        // Notified under the lock: once it is released, the destructor may
+        // already be destroying the condition variable.
         std::lock_guard<std::mutex> lock(m_activeMutex);
         --m_active;
+        m_activeDone.notify_all();
     }
-    m_activeDone.notify_all();
     return ok;
 }
 
@@ -289,6 +303,7 @@ bool CurlManager::PerformTransfer(unsigned index, const DownloadRequest& request
     if (!EnableWriteCallback(data, handle) || !EnableDebugOutput(data, handle))
         return false;
 
+    SetOptionIgnored(handle, CURLOPT_NOSIGNAL, ThreadBlocksSigPipe() ? 1L : 0L);
     data.error_buffer[0] = '\0';
     if (!SetOption(data, handle, CURLOPT_ERRORBUFFER, data.error_buffer,
                    _("Could not setup CURL error buffer: %s")))

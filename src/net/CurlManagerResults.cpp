@@ -224,10 +224,11 @@ wxString CurlManager::GetConvertedContent(unsigned index, int& flags, bool& isBi
     }
     flags = 0;
     isBinary = false;
-    wxString text;
-    if (converter)
-        text = converter(record->content_buffer.data(), record->content_buffer.size(), record->url,
-                         ToBytes(charset), flags, isBinary, conversionLog);
+    // Initialised from the converter's result rather than assigned: the
+    // toolkit's strings have no move, and a page may be tens of megabytes.
+    wxString text = converter ? converter(record->content_buffer.data(), record->content_buffer.size(),
+                                          record->url, ToBytes(charset), flags, isBinary, conversionLog)
+                              : wxString();
 
     if (isBinary || !text.empty())
     {

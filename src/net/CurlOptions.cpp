@@ -43,23 +43,16 @@ int SslVersionForChoice(int choice)
 
 long CurlProxyTypeFor(long storedType)
 {
-    switch (storedType)
-    {
-    case PROXY_TYPE_HTTP_1_0:
-        return CURLPROXY_HTTP_1_0;
-    case PROXY_TYPE_HTTPS:
-        return CURLPROXY_HTTPS;
-    case PROXY_TYPE_SOCKS4:
-        return CURLPROXY_SOCKS4;
-    case PROXY_TYPE_SOCKS4A:
-        return CURLPROXY_SOCKS4A;
-    case PROXY_TYPE_SOCKS5:
-        return CURLPROXY_SOCKS5;
-    case PROXY_TYPE_SOCKS5_HOSTNAME:
-        return CURLPROXY_SOCKS5_HOSTNAME;
-    default: // unset, HTTP, "HTTPS2" and unknown values
+    // Indexed by ProxyType; libcurl here has no HTTP/2 proxy, so "HTTPS2"
+    // talks plain HTTP to the proxy.
+    static const long kCurlTypes[] = {
+        CURLPROXY_HTTP,   CURLPROXY_HTTP_1_0, CURLPROXY_HTTPS,  CURLPROXY_HTTP,
+        CURLPROXY_SOCKS4, CURLPROXY_SOCKS4A,  CURLPROXY_SOCKS5, CURLPROXY_SOCKS5_HOSTNAME,
+    };
+    static_assert(sizeof(kCurlTypes) / sizeof(kCurlTypes[0]) == PROXY_TYPE_SOCKS5_HOSTNAME + 1);
+    if (storedType < PROXY_TYPE_HTTP || storedType > PROXY_TYPE_SOCKS5_HOSTNAME)
         return CURLPROXY_HTTP;
-    }
+    return kCurlTypes[storedType];
 }
 
 long ProxyPortFor(long port)

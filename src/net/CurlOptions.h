@@ -20,7 +20,8 @@ int HttpVersionForChoice(int choice);
 // libcurl's SSL version for a choice: 0 to 7 unchanged, anything else 0.
 int SslVersionForChoice(int choice);
 
-// libcurl's proxy type for a stored ProxyType value (0 to 8).
+// libcurl's proxy type for a stored ProxyType value (0 to 7); plain HTTP
+// for anything else.
 long CurlProxyTypeFor(long storedType);
 
 // The proxy port handed to libcurl: 1 to 65535 unchanged, else 0.

@@ -206,8 +206,11 @@ int DownloadThread::DoJob()
                 got.content_length = m_curl->GetContentLength(index);
                 if (!request.header_only)
                 {
-                    got.content = m_curl->GetConvertedContent(index, got.conversion_flags, got.binary,
-                                                              got.conversion_log);
+                    // Swapped in, not assigned: the toolkit's strings have no
+                    // move, and a page may be tens of megabytes.
+                    wxString converted = m_curl->GetConvertedContent(index, got.conversion_flags, got.binary,
+                                                                     got.conversion_log);
+                    got.content.swap(converted);
                     if (got.binary)
                     {
                         got.content.clear();

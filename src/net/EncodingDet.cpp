@@ -1,6 +1,8 @@
 #include "EncodingDet.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include <wx/intl.h>
 #include <wx/strconv.h>
@@ -10,6 +12,46 @@
 
 namespace
 {
+// The length of the well-formed UTF-8 sequence at p (the Unicode Standard's
+// table), 0 when the bytes there are not one.
+size_t Utf8SequenceAt(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char lead = *p;
+    if (lead < 0x80)
+        return 1;
+    size_t size = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        size = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+    {
+        size = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    }
+    else if (lead >= 0xF0 && lead <= 0xF4)
+    {
+        size = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    }
+    else
+        return 0;
+    if (static_cast<size_t>(end - p) < size)
+        return 0;
+    if (p[1] < low || p[1] > high)
+        return 0;
+    for (size_t i = 2; i < size; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 0;
+    return size;
+}
+
 // Cuts trailing U+0000 characters off, unless the text has nothing else.
 void CutTrailingNuls(wxString& text)
 {
@@ -55,19 +97,21 @@ wxString EncodingDet::Convert(const char* bytes, size_t length, const std::strin
 {
     flags = 0;
     binary = false;
+    // Every return hands back this one string, so that the compiler builds it
+    // in the caller's place: a page of tens of megabytes is not copied.
+    wxString text;
 
     if (bytes == nullptr)
     {
         flags = ENC_CONV_NO_BYTES;
-        return wxString();
+        return text;
     }
     if (length == 0)
     {
         flags = ENC_CONV_ZERO_LENGTH;
-        return wxString();
+        return text;
     }
 
-    wxString text;
     BomVerdict verdict;
     if (DetectBom(bytes, length, verdict) && ConvertUnicode(bytes, length, verdict, text) && !text.empty())
     {
@@ -90,7 +134,7 @@ wxString EncodingDet::Convert(const char* bytes, size_t length, const std::strin
     {
         binary = true;
         flags |= ENC_CONV_BINARY;
-        return wxString();
+        return text;
     }
 
     bool tryUtf8 = answer.encoding == ENC_UTF8;
@@ -105,6 +149,9 @@ wxString EncodingDet::Convert(const char* bytes, size_t length, const std::strin
     if (tryUtf8)
     {
         if (ConvertUtf8(bytes, length, text) && !text.empty())
+            return text;
+        if (answer.encoding == ENC_UTF8 && answer.declared && ConvertUtf8Replacing(bytes, length, text) &&
+            !text.empty())
             return text;
         text.clear();
         flags |= ENC_CONV_UTF8_FAILED;
@@ -130,7 +177,8 @@ wxString EncodingDet::Convert(const char* bytes, size_t length, const std::strin
         return text;
 
     flags |= ENC_CONV_LOCALE_FAILED;
-    return wxString();
+    text.clear();
+    return text;
 }
 
 bool EncodingDet::DetectBom(const char* bytes, size_t length, BomVerdict& verdict)
@@ -213,13 +261,52 @@ bool EncodingDet::ConvertUtf8(const char* bytes, size_t length, wxString& text)
 {
     if (!IsValidUtf8(bytes, length))
         return false;
-    size_t outLength = 0;
-    const wxWCharBuffer buffer =
-        wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_NOT).cMB2WC(bytes, length, &outLength);
-    if (buffer.data() == nullptr || outLength == wxCONV_FAILED)
-        text.clear();
-    else
-        text.assign(buffer.data(), outLength);
+    ConvertUtf8Replacing(bytes, length, text); // well-formed: nothing is replaced
+    return true;
+}
+
+bool EncodingDet::ConvertUtf8Replacing(const char* bytes, size_t length, wxString& text)
+{
+    if (bytes == nullptr || length == 0)
+        return false;
+    // Decoded in slices appended to the reserved text: no second buffer the
+    // size of the page.
+    constexpr size_t kSlice = 16 * 1024;
+    wchar_t slice[kSlice];
+    size_t used = 0;
+    text.clear();
+    text.reserve(length);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* const end = p + length;
+    while (p < end)
+    {
+        if (used == kSlice)
+        {
+            text.append(slice, used);
+            used = 0;
+        }
+        if (*p < 0x80)
+        {
+            slice[used++] = static_cast<wchar_t>(*p++);
+            continue;
+        }
+        const size_t size = Utf8SequenceAt(p, end);
+        if (size == 0)
+        {
+            slice[used++] = wchar_t(0xFFFD);
+            ++p;
+            // The continuation bytes of a broken sequence make no further U+FFFD.
+            while (p < end && *p >= 0x80 && *p <= 0xBF)
+                ++p;
+            continue;
+        }
+        uint32_t code = p[0] & (0xFF >> (size + 1));
+        for (size_t i = 1; i < size; ++i)
+            code = (code << 6) | (p[i] & 0x3F);
+        slice[used++] = static_cast<wchar_t>(code);
+        p += size;
+    }
+    text.append(slice, used);
     return true;
 }
 
@@ -231,46 +318,37 @@ bool EncodingDet::IsValidUtf8(const char* bytes, size_t length)
     const unsigned char* const end = p + length;
     while (p < end)
     {
-        const unsigned char lead = *p;
-        if (lead < 0x80)
-        {
-            ++p;
-            continue;
-        }
-        // The Unicode Standard's table of well-formed sequences.
-        size_t size = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            size = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-        {
-            size = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        }
-        else if (lead >= 0xF0 && lead <= 0xF4)
-        {
-            size = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        }
-        else
+        const size_t size = Utf8SequenceAt(p, end);
+        if (size == 0)
             return false;
-        if (static_cast<size_t>(end - p) < size)
-            return false;
-        if (p[1] < low || p[1] > high)
-            return false;
-        for (size_t i = 2; i < size; ++i)
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
         p += size;
     }
     return true;
+}
+
+void EncodingDet::CountUtf8Sequences(const char* bytes, size_t length, size_t& multiByte, size_t& broken)
+{
+    multiByte = 0;
+    broken = 0;
+    if (bytes == nullptr)
+        return;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* const end = p + length;
+    while (p < end)
+    {
+        const size_t size = Utf8SequenceAt(p, end);
+        if (size == 0)
+        {
+            ++broken;
+            ++p;
+            while (p < end && *p >= 0x80 && *p <= 0xBF)
+                ++p;
+            continue;
+        }
+        if (size > 1)
+            ++multiByte;
+        p += size;
+    }
 }
 
 bool EncodingDet::ConvertCharset(const char* bytes, size_t length, wxFontEncoding encoding, wxString& text)

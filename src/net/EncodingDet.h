@@ -70,7 +70,12 @@ public:
     static bool ConvertUnicode(const char* bytes, size_t length, const BomVerdict& verdict, wxString& text);
     static bool ConvertAscii(const char* bytes, size_t length, wxString& text);
     static bool ConvertUtf8(const char* bytes, size_t length, wxString& text);
+    // Every broken sequence becomes one U+FFFD (as browsers decode a page
+    // declared UTF-8); false only without bytes.
+    static bool ConvertUtf8Replacing(const char* bytes, size_t length, wxString& text);
     static bool IsValidUtf8(const char* bytes, size_t length);
+    // Well-formed multi-byte sequences and broken sequences in the bytes.
+    static void CountUtf8Sequences(const char* bytes, size_t length, size_t& multiByte, size_t& broken);
     static bool ConvertCharset(const char* bytes, size_t length, wxFontEncoding encoding, wxString& text);
     // Through the toolkit's iconv-based converter of that name.
     static bool ConvertCharsetByName(const char* bytes, size_t length, const std::string& charset,

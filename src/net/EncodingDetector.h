@@ -97,6 +97,9 @@ struct EncodingAnswer
     // The charset as the detector (or the server) named it; the conversion
     // falls back to this name when the number has no character set of its own.
     std::string charset;
+    // The server or the page named the charset: a UTF-8 page so declared
+    // keeps its few broken bytes as U+FFFD rather than becoming another charset.
+    bool declared = false;
 };
 
 class EncodingDetector

@@ -50,18 +50,185 @@ EncodingAnswer AnswerFor(const std::string& charset, bool reliable)
     answer.charset = charset;
     return answer;
 }
+
+EncodingAnswer DeclaredAnswer(const std::string& charset)
+{
+    EncodingAnswer answer = AnswerFor(charset, true);
+    answer.declared = true;
+    return answer;
+}
+
+bool IsUtf8Label(const std::string& name)
+{
+    return name == "utf-8" || name == "utf8";
+}
+
+bool IsTagSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+char Lower(char c)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+bool StartsWithNoCase(const std::string& text, size_t at, const char* word)
+{
+    for (size_t i = 0; word[i] != '\0'; ++i)
+        if (at + i >= text.size() || Lower(text[at + i]) != word[i])
+            return false;
+    return true;
+}
+
+// The charset after "charset=" in a content attribute ("text/html; charset=x").
+std::string CharsetOfContent(const std::string& content)
+{
+    std::string lower(content);
+    std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
+    size_t at = lower.find("charset");
+    while (at != std::string::npos)
+    {
+        size_t i = at + 7;
+        while (i < lower.size() && IsTagSpace(lower[i]))
+            ++i;
+        if (i < lower.size() && lower[i] == '=')
+        {
+            ++i;
+            while (i < lower.size() && IsTagSpace(lower[i]))
+                ++i;
+            size_t endAt = i;
+            if (i < lower.size() && (lower[i] == '"' || lower[i] == '\''))
+            {
+                const char quote = lower[i++];
+                endAt = lower.find(quote, i);
+                if (endAt == std::string::npos)
+                    return std::string();
+            }
+            else
+            {
+                while (endAt < lower.size() && !IsTagSpace(lower[endAt]) && lower[endAt] != ';')
+                    ++endAt;
+            }
+            return lower.substr(i, endAt - i);
+        }
+        at = lower.find("charset", at + 7);
+    }
+    return std::string();
+}
+
+// The attributes of the tag starting at at (just after its name) up to its
+// '>': the charset a <meta> names, empty for none. at moves past the tag.
+std::string MetaTagCharset(const std::string& text, size_t& at)
+{
+    std::string charset;
+    std::string content;
+    bool contentType = false;
+    while (at < text.size() && text[at] != '>')
+    {
+        if (IsTagSpace(text[at]) || text[at] == '/')
+        {
+            ++at;
+            continue;
+        }
+        std::string name;
+        while (at < text.size() && !IsTagSpace(text[at]) && text[at] != '=' && text[at] != '>' &&
+               text[at] != '/')
+            name += Lower(text[at++]);
+        while (at < text.size() && IsTagSpace(text[at]))
+            ++at;
+        std::string value;
+        if (at < text.size() && text[at] == '=')
+        {
+            ++at;
+            while (at < text.size() && IsTagSpace(text[at]))
+                ++at;
+            if (at < text.size() && (text[at] == '"' || text[at] == '\''))
+            {
+                const char quote = text[at++];
+                const size_t close = text.find(quote, at);
+                if (close == std::string::npos)
+                    return std::string(); // cut off by the end of the scanned head
+                value = text.substr(at, close - at);
+                at = close + 1;
+            }
+            else
+            {
+                while (at < text.size() && !IsTagSpace(text[at]) && text[at] != '>')
+                    value += text[at++];
+            }
+        }
+        if (name == "charset" && charset.empty())
+            charset = value;
+        else if (name == "content" && content.empty())
+            content = value;
+        else if (name == "http-equiv")
+        {
+            std::string lower(value);
+            std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
+            contentType = lower == "content-type";
+        }
+    }
+    if (at >= text.size())
+        return std::string(); // the tag does not end inside the scanned head
+    if (charset.empty() && contentType)
+        charset = CharsetOfContent(content);
+    return Normalised(charset);
+}
+
+// The HTML prescan, simplified: comments are skipped, the first <meta> tag
+// that names a charset wins.
+std::string PrescanMeta(const std::string& text)
+{
+    size_t at = 0;
+    while ((at = text.find('<', at)) != std::string::npos)
+    {
+        if (text.compare(at, 4, "<!--") == 0)
+        {
+            const size_t close = text.find("-->", at + 4);
+            if (close == std::string::npos)
+                return std::string();
+            at = close + 3;
+            continue;
+        }
+        if (StartsWithNoCase(text, at + 1, "meta") && at + 5 < text.size() &&
+            (IsTagSpace(text[at + 5]) || text[at + 5] == '/'))
+        {
+            at += 5;
+            const std::string charset = MetaTagCharset(text, at);
+            if (!charset.empty())
+                return charset;
+            continue;
+        }
+        ++at;
+    }
+    return std::string();
+}
+
+// Zero bytes at even and at odd positions of the head.
+void CountZeros(const char* bytes, size_t length, size_t& even, size_t& odd)
+{
+    even = odd = 0;
+    const size_t count = std::min(length, UchardetDetector::kBinaryCheckBytes);
+    for (size_t i = 0; i < count; ++i)
+        if (bytes[i] == 0)
+            ++((i % 2 == 0) ? even : odd);
+}
 } // namespace
 
 EncodingAnswer UchardetDetector::Detect(const char* bytes, size_t length, const std::string& /*url*/,
                                         const std::string& httpCharset) const
 {
     // uchardet takes no address hint; the address is not used.
-    const std::string label = Normalised(httpCharset);
+    std::string label = Normalised(httpCharset);
+    if (label.empty())
+        label = MetaCharset(bytes, length);
+    label = WithByteOrder(label, bytes, length);
 
-    // Text in 16 or 32 bits holds zero bytes: the server's word beats the
+    // Text in 16 or 32 bits holds zero bytes: the declared charset beats the
     // binary check when the bytes decode with it.
     if (!label.empty() && IsWideUnicodeLabel(label) && IsConsistentWith(bytes, length, label))
-        return AnswerFor(label, true);
+        return DeclaredAnswer(label);
 
     if (LooksBinary(bytes, length))
     {
@@ -72,7 +239,9 @@ EncodingAnswer UchardetDetector::Detect(const char* bytes, size_t length, const 
     }
 
     if (!label.empty() && IsConsistentWith(bytes, length, label))
-        return AnswerFor(label, true);
+        return DeclaredAnswer(label);
+    if (IsUtf8Label(label) && IsMostlyUtf8(bytes, length))
+        return DeclaredAnswer(label);
 
     const std::string detected = RunUchardet(bytes, length);
     if (detected.empty())
@@ -84,15 +253,87 @@ bool UchardetDetector::LooksBinary(const char* bytes, size_t length)
 {
     const size_t count = std::min(length, kBinaryCheckBytes);
     size_t control = 0;
+    size_t zeros = 0;
     for (size_t i = 0; i < count; ++i)
     {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c == 0)
-            return true;
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' && c != 0x1B)
+            ++zeros;
+        else if (c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' && c != 0x1B)
             ++control;
     }
-    return count > 0 && control * 10 > count;
+    return count > 0 && ((zeros + control) * 10 > count || (zeros > 1 && zeros * 2048 > count));
+}
+
+std::string UchardetDetector::MetaCharset(const char* bytes, size_t length)
+{
+    if (bytes == nullptr || length == 0)
+        return std::string();
+    const size_t count = std::min(length, 2 * kMetaScanBytes);
+    size_t even = 0;
+    size_t odd = 0;
+    CountZeros(bytes, count, even, odd);
+    if ((even + odd) * 8 < count)
+    {
+        // A tag read in 8 bits cannot be right about 16 bits (browsers read UTF-8 then).
+        const std::string named = PrescanMeta(std::string(bytes, std::min(length, kMetaScanBytes)));
+        return (named.rfind("utf-16", 0) == 0 || named == "ucs-2") ? std::string("utf-8") : named;
+    }
+
+    // Most zero bytes on one side: 16-bit text, read through its low bytes.
+    const bool littleEndian = odd > 4 * even;
+    const bool bigEndian = even > 4 * odd;
+    if (!littleEndian && !bigEndian)
+        return std::string();
+    std::string low;
+    for (size_t i = littleEndian ? 0 : 1; i < count; i += 2)
+        low += bytes[i];
+    const std::string named = PrescanMeta(low);
+    if (named.rfind("utf-16", 0) != 0 && named != "ucs-2")
+        return std::string();
+    return littleEndian ? "utf-16le" : "utf-16be";
+}
+
+std::string UchardetDetector::WithByteOrder(const std::string& label, const char* bytes, size_t length)
+{
+    const bool sixteen = label == "utf-16" || label == "utf16" || label == "ucs-2";
+    const bool thirtyTwo = label == "utf-32" || label == "utf32" || label == "ucs-4";
+    if ((!sixteen && !thirtyTwo) || bytes == nullptr)
+        return label;
+    size_t even = 0;
+    size_t odd = 0;
+    CountZeros(bytes, length, even, odd);
+    if (sixteen)
+    {
+        // ASCII in little-endian UTF-16 has its zero bytes at odd positions.
+        if (odd > even)
+            return "utf-16le";
+        if (even > odd)
+            return "utf-16be";
+        return label;
+    }
+    // In UTF-32 the first byte of a little-endian unit is rarely zero.
+    const size_t count = std::min(length, kBinaryCheckBytes) / 4 * 4;
+    size_t leadZeros = 0;
+    size_t tailZeros = 0;
+    for (size_t i = 0; i < count; i += 4)
+    {
+        leadZeros += bytes[i] == 0;
+        tailZeros += bytes[i + 3] == 0;
+    }
+    if (tailZeros > leadZeros)
+        return "utf-32le";
+    if (leadZeros > tailZeros)
+        return "utf-32be";
+    return label;
+}
+
+bool UchardetDetector::IsMostlyUtf8(const char* bytes, size_t length)
+{
+    size_t multiByte = 0;
+    size_t broken = 0;
+    EncodingDet::CountUtf8Sequences(bytes, length, multiByte, broken);
+    return multiByte > 0 && broken * 4 <= multiByte;
 }
 
 bool UchardetDetector::IsConsistentWith(const char* bytes, size_t length, const std::string& charset)

@@ -1,9 +1,13 @@
 // The charset detector of the program: libuchardet, plus what uchardet does
-// not offer itself: a binary verdict, a reliability flag and the server's
-// charset as a hint. The verdicts, in order:
-// - a UTF-16/UTF-32 charset from the server that the bytes decode with;
-// - binary, when the first bytes hold a zero byte or many control bytes;
-// - the server's charset, when the bytes are consistent with it;
+// not offer itself: a binary verdict, a reliability flag and the charset the
+// server or the page declares. The verdicts, in order:
+// - the declared charset is the server's, else the one a <meta> tag at the
+//   head of the page names (as browsers read it);
+// - a declared UTF-16/UTF-32 charset that the bytes decode with;
+// - binary, when the first bytes as a whole are not text: many zero bytes
+//   or many control bytes;
+// - the declared charset, when the bytes are consistent with it, or UTF-8
+//   declared for bytes that are UTF-8 but for a few broken sequences;
 // - uchardet's answer, reliable when it names a charset.
 #pragma once
 
@@ -20,9 +24,27 @@ public:
     // How many bytes uchardet reads at most from each part of the sample.
     static constexpr size_t kSampleBytes = 64 * 1024;
 
-    // A zero byte, or control bytes other than white space, form feed and
-    // escape making up more than a tenth of the first kBinaryCheckBytes.
+    // How many leading bytes are searched for a <meta> charset.
+    static constexpr size_t kMetaScanBytes = 1024;
+
+    // Of the first kBinaryCheckBytes: zero and control bytes (other than
+    // white space, form feed and escape) making up more than a tenth, or
+    // more than one zero byte per 2 KiB. A stray zero byte in a page is text.
     static bool LooksBinary(const char* bytes, size_t length);
+
+    // The charset a <meta charset> or <meta http-equiv="Content-Type"> tag
+    // names in the first kMetaScanBytes, lower case; empty for none. Pages
+    // in 16 bits without a byte-order mark are read through their low bytes
+    // and give "utf-16le" or "utf-16be" when their tag names UTF-16.
+    static std::string MetaCharset(const char* bytes, size_t length);
+
+    // "utf-16"/"ucs-2"/"utf-32" without a byte order get the order the zero
+    // bytes show (text in 16 or 32 bits without a mark); others unchanged.
+    static std::string WithByteOrder(const std::string& label, const char* bytes, size_t length);
+
+    // Well-formed UTF-8 except for a few broken sequences: at least four
+    // well-formed multi-byte sequences for each broken one.
+    static bool IsMostlyUtf8(const char* bytes, size_t length);
 
     // Whether the bytes can be text in the named charset: valid UTF-8 for
     // UTF-8, 7-bit bytes for ASCII, otherwise a strict decoding by the name

@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include "ThreadManager.h"
 #include "ThreadStateInfo.h"
 
@@ -314,6 +317,14 @@ void WorkerThread::IdleWait()
 
 wxThread::ExitCode WorkerThread::Entry()
 {
+    // A write to a connection the server closed fails with an error here
+    // rather than raising SIGPIPE; the transfer layer then spares libcurl
+    // its own signal handling around every call.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
     BeginThread();
     int exitState = 0;
     for (;;)

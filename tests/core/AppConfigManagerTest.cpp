@@ -33,7 +33,7 @@ protected:
     wxString LegacyFile() const { return HomeDir() + "/Zelvanor.ini"; }
 };
 
-TEST_F(AppConfigTest, StandardFileIsCreatedAtFirstSaveAndMarkedFromTheSecond)
+TEST_F(AppConfigTest, StandardFileIsCreatedAtFirstSaveWithItsMarker)
 {
     {
         auto store = LoadStore();
@@ -45,7 +45,8 @@ TEST_F(AppConfigTest, StandardFileIsCreatedAtFirstSaveAndMarkedFromTheSecond)
     }
     const std::string first = ReadFileBytes(StandardFile());
     EXPECT_TRUE(Contains(first, "Value=one"));
-    EXPECT_FALSE(Contains(first, "[CRC]"));
+    // Marked from the first save on, so that a file that lost its end shows.
+    EXPECT_TRUE(Contains(first, "[CRC]\nCRC="));
 
     {
         auto store = LoadStore();

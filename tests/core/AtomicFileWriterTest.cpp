@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/dir.h>
+#include <wx/filefn.h>
 
 #include "AtomicFileWriter.h"
 #include "TempDir.h"
@@ -73,4 +75,42 @@ TEST(AtomicFileWriterTest, ReplacesTheFileOnlyWhenCommitted)
     EXPECT_FALSE(missing.Commit());
     AtomicFileWriter empty("");
     EXPECT_FALSE(empty.IsOpen());
+}
+
+TEST(AtomicFileWriterTest, StaleTemporariesOfProcessesThatAreGoneAreRemoved)
+{
+    TempDir dir;
+    // A process id that no process can have: ids stay below pid_max.
+    const wxString gone = wxString::FromUTF8(ReadFileBytes("/proc/sys/kernel/pid_max")).Trim();
+    ASSERT_FALSE(gone.empty());
+    const wxString running = wxString::Format("%ld", static_cast<long>(::getppid()));
+
+    const struct
+    {
+        const char* name;
+        bool removed;
+    } files[] = {
+        {".page.html.tmp@_0", true},   // a killed writer's file
+        {".a.tmp.b.tmp@_12", true},    // the target's own name holds ".tmp"
+        {".page.html.tmp#_0", false},  // the writer is still running
+        {"page.html.tmp@_0", false},   // not the writer's pattern: no leading point
+        {".page.html.tmp@_0x", false}, // nor with anything after the counter
+        {".page.html.tmp@", false},    // nor without the counter
+        {"page.html", false},
+    };
+    for (const auto& file : files)
+    {
+        wxString name = file.name;
+        name.Replace("@", gone);
+        name.Replace("#", running);
+        ASSERT_TRUE(WriteFileBytes(dir.File(name), "x"));
+    }
+    EXPECT_EQ(2, AtomicFileWriter::RemoveStaleTemporaries(dir.Path()));
+    for (const auto& file : files)
+    {
+        wxString name = file.name;
+        name.Replace("@", gone);
+        name.Replace("#", running);
+        EXPECT_EQ(!file.removed, wxFileExists(dir.File(name))) << name;
+    }
 }

@@ -6,6 +6,7 @@
 #include "FileText.h"
 #include "TempDir.h"
 #include "TestEnvironment.h"
+#include <wx/filefn.h>
 
 namespace
 {

@@ -10,6 +10,7 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/tokenzr.h>
+#include <wx/filename.h>
 
 #include "LogFile.h"
 #include "TempDir.h"

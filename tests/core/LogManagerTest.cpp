@@ -10,6 +10,7 @@
 #include <wx/regex.h>
 #include <wx/app.h>
 #include <wx/toplevel.h>
+#include <wx/confbase.h>
 
 #include "AppConfigManager.h"
 #include "EventPump.h"

@@ -497,8 +497,15 @@ TEST_F(MenuAccelTest, BrokenFilesLeaveTheMenusAsTheyAre)
     const std::string renamed = "<?xml version=\"1.0\"?>\n<OtherAccel version=\"1.1\">\n" +
                                 Accel("Save", "File", "", " flags=\"1\" keycode=\"75\"", "Save\tALT-K") +
                                 "</OtherAccel>\n";
+    std::string deep;
+    for (int i = 0; i < 1000000; ++i)
+        deep += "<a>";
+    for (int i = 0; i < 1000000; ++i)
+        deep += "</a>";
     const Row rows[] = {
         {"not XML", "this is not XML at all"},
+        // Freeing such a tree would overflow the stack.
+        {"nested a million levels", File(deep)},
         {"cut short",
          File(Accel("Save", "File", "", " flags=\"1\" keycode=\"75\"", "Save\tALT-K")).substr(0, 120)},
         {"wrong root", renamed},
@@ -516,6 +523,28 @@ TEST_F(MenuAccelTest, BrokenFilesLeaveTheMenusAsTheyAre)
         manager.reset();
         EXPECT_EQ(row.content, ReadFileBytes(path));
     }
+}
+
+TEST_F(MenuAccelTest, DeepNestingIsRefusedWithARedLine)
+{
+    std::string deep = File("");
+    deep.insert(deep.find("</ZelvanorMenuAccel>"), std::string(65 * 3, 'x'));
+    for (size_t at = deep.find("xxx"); at != std::string::npos; at = deep.find("xxx", at))
+        deep.replace(at, 3, "<a>");
+    LogCapture log;
+    ASSERT_TRUE(WriteFileBytes(path, deep));
+    EXPECT_FALSE(Restart());
+    EXPECT_TRUE(log.Contains("more than 64 levels deep", LOG_LEVEL_RED));
+
+    // 64 levels inside the root, with look-alikes in a comment and an attribute, still load.
+    std::string nested;
+    for (int i = 0; i < 63; ++i)
+        nested += "<a>";
+    nested += "<!-- <b><b><b> --><c v=\"a>b\"/>";
+    for (int i = 0; i < 63; ++i)
+        nested += "</a>";
+    ASSERT_TRUE(WriteFileBytes(path, File(nested)));
+    EXPECT_TRUE(Restart());
 }
 
 TEST_F(MenuAccelTest, AFileThatDoesNotMatchItsMarkerIsFlaggedAndApplied)

@@ -154,7 +154,7 @@ const OutCase kOutKeys[] = {
      {0, 1000, 2000, 3000, 5000, 10000, 20000, 30000, 60000, -1},
      {2500, -2, 1}},
     {"/Misc/ProxyPort", &A::GetProxyPort, 8080, 0, {0, 3128, 70000}, {}},
-    {"/Misc/ProxyType", &A::GetProxyType, 1, 0, {0, 1, 4, 7, 8}, {9, -1}},
+    {"/Misc/ProxyType", &A::GetProxyType, 0, 0, {0, 1, 4, 6, 7}, {8, 9, -1}},
     {"/Misc/PingTTL", &A::GetPingTTL, 64, 64, {8, 16, 32, 64, 128, 255}, {256, 100, 0}},
     {"/Misc/PingSize", &A::GetPingSize, 0, 0, {0, 8, 16, 32, 64, 128, 256, 512, 1024}, {100, 2048, -8}},
     {"/Misc/ListType", &A::GetListType, 0, 0, {0, 1}, {2, -1}},
@@ -544,8 +544,8 @@ TEST_F(SettingsKeysTest, RegularExpressionFlags)
     EXPECT_EQ(wxRE_NOTBOL | wxRE_NOTEOL, store.GetRegExMatchFlags());
 }
 
-// Every proxy kind the settings dialog offers reads back as itself; before,
-// "SOCKS5 hostname" fell outside the getter's range and read as plain HTTP.
+// Every proxy kind of the settings dialog, stored as its position in the
+// dialog's list, reads back as itself (a SOCKS5 proxy stays SOCKS5).
 TEST_F(SettingsKeysTest, EveryProxyKindOfTheDialogSurvivesTheGetter)
 {
     AppConfigManager& store = Open();
@@ -554,20 +554,19 @@ TEST_F(SettingsKeysTest, EveryProxyKindOfTheDialogSurvivesTheGetter)
     EXPECT_EQ(kUntouched, type);
     EXPECT_TRUE(store.GetProxyType(type));
     EXPECT_EQ(PROXY_TYPE_HTTP, type) << "the recorded default means plain HTTP";
-    EXPECT_EQ(0, ProxyTypeToPosition(type));
 
-    for (int position = 0; position < 8; ++position)
+    for (long position = PROXY_TYPE_HTTP; position <= PROXY_TYPE_SOCKS5_HOSTNAME; ++position)
     {
-        Put("/Misc/ProxyType", ProxyTypeFromPosition(position));
+        Put("/Misc/ProxyType", position);
         ASSERT_TRUE(store.GetProxyType(type));
-        EXPECT_EQ(position, ProxyTypeToPosition(type)) << "position " << position;
+        EXPECT_EQ(position, type) << "position " << position;
     }
     EXPECT_EQ(PROXY_TYPE_SOCKS5_HOSTNAME, type);
-    for (long stored : {0L, 9L, -1L})
+    for (long stored : {8L, 9L, -1L})
     {
         Put("/Misc/ProxyType", stored);
         ASSERT_TRUE(store.GetProxyType(type));
-        EXPECT_EQ(0, ProxyTypeToPosition(type)) << "stored " << stored << " shows HTTP";
+        EXPECT_EQ(PROXY_TYPE_HTTP, type) << "stored " << stored << " shows HTTP";
     }
 }
 

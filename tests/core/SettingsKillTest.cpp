@@ -1,8 +1,10 @@
 // A settings save interrupted by a killed process leaves the old or the new
-// file, whole and with a matching marker, never a truncated one.
+// file, whole and with a matching marker, never a truncated one; the
+// temporary files of killed saves do not pile up.
 #include <gtest/gtest.h>
 #include <random>
 #include <unistd.h>
+#include <wx/dir.h>
 #include <wx/fileconf.h>
 
 #include "AppConfigManager.h"
@@ -30,6 +32,12 @@ TEST_F(SettingsKillTest, KilledWriterLeavesAWholeFile)
         // Kill at a random moment within the next saves.
         ::usleep(std::uniform_int_distribution<unsigned>(0, 90000)(random));
         writer.Kill();
+
+        // The next writer removes what the killed one left: at most the last
+        // one's temporary file remains.
+        wxArrayString temporaries;
+        wxDir::GetAllFiles(Dir().Path(), &temporaries, ".settings.ini*.tmp*", wxDIR_FILES | wxDIR_HIDDEN);
+        ASSERT_LE(temporaries.size(), 1u) << "attempt " << attempt;
 
         bool crcOk = false;
         ASSERT_TRUE(VerifyCrcMarker(file, CRC_MARKER_INI, crcOk)) << "attempt " << attempt;

@@ -3,6 +3,7 @@
 // missing or invalid entry.
 #include <gtest/gtest.h>
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 
 #include "ColourKeyNames.h"
 #include "IgnoreDefinition.h"

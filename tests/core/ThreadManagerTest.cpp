@@ -1,6 +1,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <wx/thread.h>
+#include <wx/utils.h>
 
 #include "ThreadManager.h"
 

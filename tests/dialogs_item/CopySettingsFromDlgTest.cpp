@@ -4,6 +4,7 @@
 // the GUID handed back, and what it says when there is no other item.
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/textctrl.h>
 
 #include "ConfigManager.h"
 #include "CopySettingsFromDlg.h"

@@ -8,6 +8,8 @@
 #include <wx/confbase.h>
 #include <wx/regex.h>
 #include <wx/textctrl.h>
+#include <wx/app.h>
+#include <wx/log.h>
 
 #include "RegExTestbedDlg.h"
 #include "Screenshot.h"

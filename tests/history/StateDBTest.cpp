@@ -2,6 +2,7 @@
 // its records and queries.
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
+#include <wx/filefn.h>
 
 #include "HistoryTestSupport.h"
 #include "StateDB.h"

@@ -346,3 +346,61 @@ TEST_F(StateDBUpgradeTest, FullDiskDuringUpgradeLeavesTheOldVersion)
     ASSERT_TRUE(Db().Initialise(DbPath())) << Db().GetLastError();
     ExpectFixtureHistory(Db(), 1);
 }
+
+TEST_F(StateDBUpgradeTest, DamagedPageTurnsTheHistoryOffAndKeepsTheFile)
+{
+    ASSERT_FALSE(Db().Open(DbPath(), true));
+    ASSERT_TRUE(Db().Initialise(DbPath()));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(
+            Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-01 00:00:00", wxString('x', 1000))));
+    Db().Close(); // the log is folded into the file
+    std::string bytes = ReadFileBytes(DbPath());
+    const size_t pageSize = 4096;
+    ASSERT_GE(bytes.size(), 6 * pageSize);
+    // The last page (a page of history rows) overwritten, as by a bad sector.
+    bytes.replace(bytes.size() - pageSize, pageSize, std::string(pageSize, '\x5A'));
+    ASSERT_TRUE(WriteFileBytes(DbPath(), bytes));
+
+    EXPECT_FALSE(Db().Open(DbPath(), true));
+    EXPECT_TRUE(Db().GetLastError().Contains("is damaged")) << Db().GetLastError();
+    EXPECT_TRUE(Db().GetLastError().Contains(DbPath())) << Db().GetLastError();
+    EXPECT_FALSE(Db().Initialise(DbPath()));
+    EXPECT_FALSE(Db().IsAvailable());
+    EXPECT_FALSE(Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-02 00:00:00", "y")));
+    Db().Close();
+    EXPECT_EQ(bytes, ReadFileBytes(DbPath()));
+}
+
+TEST_F(StateDBUpgradeTest, ForeignDatabaseIsNotSwitchedToTheLog)
+{
+    // A database of some other program: its header (journal mode) stays as it is.
+    ASSERT_TRUE(ExecFile(DbPath(), "create table notes (text TEXT); insert into notes values ('mine');"));
+    const std::string before = ReadFileBytes(DbPath());
+    EXPECT_FALSE(Db().Open(DbPath(), true));
+    Db().Close();
+    EXPECT_EQ(before, ReadFileBytes(DbPath()));
+    EXPECT_EQ("delete", QueryFileValue(DbPath(), "PRAGMA journal_mode"));
+}
+
+TEST_F(StateDBUpgradeTest, AnItemRowIsNeverStoredWithoutItsHistoryRow)
+{
+    ASSERT_FALSE(Db().Open(DbPath(), true));
+    ASSERT_TRUE(Db().Initialise(DbPath()));
+    // The history row fails after the item row went in.
+    StateDBTestPeer::Run(Db(),
+                         [](wxSQLite3Database& c)
+                         {
+                             c.ExecuteUpdate("create temp trigger refuse before insert on zvn_stats "
+                                             "begin select raise(abort, 'refused'); end;");
+                             c.ExecuteUpdate("create temp trigger refuse_ping before insert on zvn_ping "
+                                             "begin select raise(abort, 'refused'); end;");
+                         });
+    EXPECT_FALSE(Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-01 00:00:00", "first")));
+    EXPECT_TRUE(Db().GetLastError().StartsWith("Error inserting state into the stats table: "))
+        << Db().GetLastError();
+    EXPECT_FALSE(Db().AddPingEntry(MakePingEntry(kGuidB, "2024-01-01 00:00:00", 0, 5, "127.0.0.1")));
+    EXPECT_TRUE(Db().IsAvailable());
+    Db().Close();
+    EXPECT_EQ("0", QueryFileValue(DbPath(), "select count(*) from zvn_items"));
+}

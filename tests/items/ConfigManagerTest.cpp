@@ -171,6 +171,40 @@ TEST_F(ConfigManagerTest, MoveSwapRemove)
     EXPECT_EQ("ZYW", Order(list));
 }
 
+// Look-ups by GUID go through an index: after every kind of change each GUID
+// must still lead to the item a scan of the list finds.
+TEST_F(ConfigManagerTest, LookupsFollowEveryChange)
+{
+    ConfigManager list;
+    auto agrees = [&list](const char* step)
+    {
+        for (const char* g : {"V", "W", "X", "Y", "Z", "R", "missing"})
+        {
+            size_t scanned = list.GetCount();
+            for (size_t i = 0; i < list.GetCount() && scanned == list.GetCount(); ++i)
+                if (list.GetItemAt(i).guid == g)
+                    scanned = i;
+            EXPECT_EQ(scanned, list.IndexOf(g)) << g << " after " << step;
+        }
+    };
+    FillWXYZ(list);
+    agrees("filling");
+    list.MoveItem("W", "Y");
+    agrees("a move");
+    list.SwapItems("X", "Z");
+    agrees("a swap");
+    list.RemoveItem("Y");
+    agrees("a removal");
+    list.UpdateItem("Z", Named("R"), 3);
+    agrees("a GUID changed by a whole-record update");
+    list.UpdateItem("R", Named("V"), 2);
+    agrees("a GUID changed by a content result");
+    const wxString copy = list.DuplicateItem("W", " copy");
+    EXPECT_EQ(list.GetCount() - 1, list.IndexOf(copy));
+    list.AddOrReplaceItem(Named("Y"));
+    agrees("an append");
+}
+
 TEST_F(ConfigManagerTest, DuplicateAndCopySettings)
 {
     ConfigManager list;

@@ -72,12 +72,15 @@ TEST_F(ItemCsvTest, ExportAndImportKeepEveryColumnTheImportReads)
     formulas.tag_stop = "'";
     formulas.reg_ex = "''";
     formulas.xml_xpath = "'plain apostrophe";
-    formulas.json_xpath = "=";
+    formulas.json_xpath = "\t=";
     formulas.value_cmp = "-";
     formulas.ignore_groups = "@";
     formulas.cmd = "=cmd;with;semicolons";
     formulas.content_contains = "=\"quoted\"";
     formulas.snd = "+";
+    // Some spreadsheets skip a leading tab or carriage return.
+    formulas.content = "\t=HYPERLINK(\"http://evil.example\")";
+    formulas.prev_content = "\r+cmd";
     formulas.comp_cmd = "-meld %1 %2";
     formulas.headers = wxArrayString(true);
     formulas.headers.Add("=X-Evil: 1");
@@ -101,7 +104,7 @@ TEST_F(ItemCsvTest, ExportAndImportKeepEveryColumnTheImportReads)
         ASSERT_EQ(59u, cells.size()) << lines[i];
         for (const wxString& cell : cells)
         {
-            const bool runs = !cell.empty() && wxString("=+-@").Contains(cell[0]);
+            const bool runs = !cell.empty() && wxString("=+-@\t\r").Contains(cell[0]);
             EXPECT_TRUE(!runs || IsNumber(cell)) << "a spreadsheet would run: " << cell;
         }
     }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/dir.h>
+#include <wx/confbase.h>
 
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
@@ -182,7 +183,7 @@ TEST_F(ItemListFileTest, MarkerSurvivesCrLfLineEndsAndCatchesTampering)
     EXPECT_TRUE(loaded->IsConfigCrcValid());
 }
 
-TEST_F(ItemListFileTest, DailyBackupHoldsTheFileBeforeTheDaysLatestSave)
+TEST_F(ItemListFileTest, DailyBackupHoldsTheFileBeforeTheDaysFirstSave)
 {
     const wxString folder = Dir().SubDir("lists");
     const wxString backup7 = folder + "/items.2026.03.07.config";
@@ -196,15 +197,17 @@ TEST_F(ItemListFileTest, DailyBackupHoldsTheFileBeforeTheDaysLatestSave)
     EXPECT_EQ(first, ReadFileBytes(backup7));
     const std::string second = ReadFileBytes(Path());
 
+    // Later saves of the day keep the day's backup: two saves of an emptied
+    // list must not leave the backup empty as well.
     List().AddOrReplaceItem(RichItem(3));
     ASSERT_TRUE(List().WriteConfig(Path()));
-    EXPECT_EQ(second, ReadFileBytes(backup7)) << "one backup per day, taken before the latest save";
+    EXPECT_EQ(first, ReadFileBytes(backup7)) << "one backup per day, taken before its first save";
     const std::string third = ReadFileBytes(Path());
 
     SetNow(wxDateTime(8, wxDateTime::Mar, 2026, 0, 0, 1));
     ASSERT_TRUE(List().WriteConfig(Path()));
     EXPECT_EQ(third, ReadFileBytes(folder + "/items.2026.03.08.config"));
-    EXPECT_EQ(second, ReadFileBytes(backup7));
+    EXPECT_EQ(first, ReadFileBytes(backup7));
     EXPECT_EQ(3u, FilesIn(folder).size());
 
     // A name without extension gets the date and nothing after it.
@@ -359,6 +362,11 @@ TEST_F(ItemListFileTest, UnreadableFilesLoadNothingAndAreNeverOverwritten)
          "another root element"},
         {good + "<ZelvanorConfig/>\n", "two roots"},
         {good + "<!-- CRC=12", "marker cut off"},
+        // Elements, but none an item: saving would write an empty list.
+        {FileOf("  <Other guid=\"" + Guid(1) + "\"/>\n"), "only foreign elements"},
+        {FileOf("  <a><a><a><a><Page guid=\"" + Guid(1) + "\"/></a></a></a></a>\n"), "items nested deeper"},
+        {FileOf("  <Pag\xFF guid=\"" + Guid(1) + "\">http://example.org/</Pag\xFF>\n"),
+         "a name with an invalid byte"},
     };
     int round = 0;
     for (const Case& c : cases)
@@ -502,4 +510,83 @@ TEST_F(ItemListFileTest, NothingIsSavedByAListThatNeverTouchedAFile)
     ASSERT_TRUE(WriteFileBytes(defaultFile, bytes));
     Restart();
     EXPECT_EQ(bytes, ReadFileBytes(defaultFile));
+}
+
+TEST_F(ItemListFileTest, DamageThatLoadsIsLoggedAndTheFileKeptAside)
+{
+    const std::string page = Page("guid=\"" + Guid(1) +
+                                  "\" description=\"Gr\xC3\xBC\xC3\x9F"
+                                  "e\"");
+    std::string marked =
+        std::string(AppendCrcMarker(wxString::FromUTF8(FileOf(page)), CRC_MARKER_XML).utf8_str());
+    marked.replace(marked.find("http://example.org/"), 6, "https:");
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        wxString description; // of the item read
+        int level;            // LOG_LEVEL_DEFAULT: nothing to say, no copy
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"sound", FileOf(page),
+         wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F"
+                            "e"),
+         LOG_LEVEL_DEFAULT, ""},
+        {"a foreign element beside the item", FileOf(page + "  <Note>mine</Note>\n"),
+         wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F"
+                            "e"),
+         LOG_LEVEL_RED, "1 elements that are no items"},
+        // Only the bad byte becomes U+FFFD; the other characters stay as they were.
+        {"invalid UTF-8",
+         FileOf(Page("guid=\"" + Guid(1) +
+                     "\" description=\"Gr\xC3\xBC\xFF\xC3\x9F"
+                     "e\"")),
+         wxString::FromUTF8("Gr\xC3\xBC\xEF\xBF\xBD\xC3\x9F"
+                            "e"),
+         LOG_LEVEL_RED, "not UTF-8"},
+        {"newer version", FileOf(page, "1.5"),
+         wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F"
+                            "e"),
+         LOG_LEVEL_YELLOW, "newer version 1.5"},
+        {"marker does not match", marked,
+         wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F"
+                            "e"),
+         LOG_LEVEL_YELLOW, "checksum does not match"},
+    };
+    int round = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const wxDateTime now(7, wxDateTime::Mar, 2026, 10, 30, round++);
+        SetNow(now);
+        LogCapture log;
+        Restart();
+        ASSERT_TRUE(WriteFileBytes(Path(), c.bytes));
+        ASSERT_TRUE(List().LoadConfig(Path()));
+        ASSERT_EQ(1u, List().GetCount());
+        EXPECT_EQ(c.description, List().GetItemAt(0).description);
+        const wxString kept = Path() + ".damaged-" + now.Format("%Y%m%d-%H%M%S");
+        if (c.level == LOG_LEVEL_DEFAULT)
+        {
+            EXPECT_FALSE(wxFileExists(kept));
+            EXPECT_EQ(0u, log.CountLevel(LOG_LEVEL_RED) + log.CountLevel(LOG_LEVEL_YELLOW));
+            continue;
+        }
+        EXPECT_TRUE(log.Contains(c.fragment, c.level)) << log.Texts().back();
+        EXPECT_TRUE(log.Contains(kept, c.level));
+        // The save goes ahead; the file as it was stays in the copy.
+        ASSERT_TRUE(List().WriteConfig(wxEmptyString));
+        EXPECT_EQ(c.bytes, ReadFileBytes(kept));
+        wxRemoveFile(kept);
+    }
+}
+
+TEST_F(ItemListFileTest, AFailedSaveIsLoggedInRed)
+{
+    LogCapture log;
+    const wxString path = Dir().File("missing-folder/items.config");
+    List().AddOrReplaceItem(RichItem(1));
+    EXPECT_FALSE(List().WriteConfig(path));
+    EXPECT_TRUE(log.Contains("'" + path + "' could not be saved: No such file or directory", LOG_LEVEL_RED));
 }

@@ -115,7 +115,7 @@ public:
     std::vector<std::pair<int, std::string>> Active() const { return Jobs(m_activeJobs); }
 
 private:
-    static std::vector<std::pair<int, std::string>> Jobs(const std::vector<MonitoringJob>& jobs)
+    template <class JobList> static std::vector<std::pair<int, std::string>> Jobs(const JobList& jobs)
     {
         std::vector<std::pair<int, std::string>> out;
         for (const MonitoringJob& job : jobs)

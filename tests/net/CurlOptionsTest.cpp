@@ -59,18 +59,22 @@ TEST(CurlOptions, HttpAndSslVersionChoices)
 
 TEST(CurlOptions, ProxyTypeFromTheStoredValue)
 {
-    // The store keeps the dialog position plus one; 0 comes from older files.
+    // The store keeps the position in the settings dialog's list.
     const struct
     {
         long stored;
         long curlType;
     } rows[] = {
-        {0, CURLPROXY_HTTP},     {1, CURLPROXY_HTTP},
-        {2, CURLPROXY_HTTP_1_0}, {3, CURLPROXY_HTTPS},
-        {4, CURLPROXY_HTTP}, // "HTTPS2"
-        {5, CURLPROXY_SOCKS4},   {6, CURLPROXY_SOCKS4A},
-        {7, CURLPROXY_SOCKS5},   {8, CURLPROXY_SOCKS5_HOSTNAME},
-        {9, CURLPROXY_HTTP},     {-1, CURLPROXY_HTTP},
+        {0, CURLPROXY_HTTP},
+        {1, CURLPROXY_HTTP_1_0},
+        {2, CURLPROXY_HTTPS},
+        {3, CURLPROXY_HTTP}, // "HTTPS2"
+        {4, CURLPROXY_SOCKS4},
+        {5, CURLPROXY_SOCKS4A},
+        {6, CURLPROXY_SOCKS5},
+        {7, CURLPROXY_SOCKS5_HOSTNAME}, // a SOCKS5 proxy written by the dialog must not become 4A
+        {8, CURLPROXY_HTTP},
+        {-1, CURLPROXY_HTTP},
     };
     for (const auto& row : rows)
         EXPECT_EQ(row.curlType, CurlProxyTypeFor(row.stored)) << row.stored;

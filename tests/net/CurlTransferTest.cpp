@@ -17,6 +17,7 @@
 #include "LoadedSettings.h"
 #include "LoopbackServer.h"
 #include "NetTestSupport.h"
+#include "ProxyType.h"
 #include "ZVNEventBase.h"
 
 namespace
@@ -223,12 +224,14 @@ TEST_F(CurlTest, ProxyTypeDecidesTheHandshake)
         std::string expectedStart;
         const char* quirk;
     } rows[] = {
-        {1, plainTarget, "GET http://localhost:", "HTTP proxy: absolute-form request"},
-        {2, tlsTarget, "CONNECT 127.0.0.1:" + std::to_string(nowhere) + " HTTP/1.0", "HTTP/1.0 tunnel"},
-        {1, tlsTarget, "CONNECT 127.0.0.1:" + std::to_string(nowhere) + " HTTP/1.1", "HTTP/1.1 tunnel"},
-        {3, plainTarget, "\x16\x03", "HTTPS proxy: TLS with the proxy first"},
-        {5, plainTarget, std::string("\x04\x01", 2), "SOCKS4"},
-        {7, plainTarget, std::string("\x05", 1), "SOCKS5"},
+        {PROXY_TYPE_HTTP, plainTarget, "GET http://localhost:", "HTTP proxy: absolute-form request"},
+        {PROXY_TYPE_HTTP_1_0, tlsTarget, "CONNECT 127.0.0.1:" + std::to_string(nowhere) + " HTTP/1.0",
+         "HTTP/1.0 tunnel"},
+        {PROXY_TYPE_HTTP, tlsTarget, "CONNECT 127.0.0.1:" + std::to_string(nowhere) + " HTTP/1.1",
+         "HTTP/1.1 tunnel"},
+        {PROXY_TYPE_HTTPS, plainTarget, "\x16\x03", "HTTPS proxy: TLS with the proxy first"},
+        {PROXY_TYPE_SOCKS4, plainTarget, std::string("\x04\x01", 2), "SOCKS4"},
+        {PROXY_TYPE_SOCKS5, plainTarget, std::string("\x05", 1), "SOCKS5"},
     };
     for (const auto& row : rows)
     {
@@ -248,7 +251,10 @@ TEST_F(CurlTest, ProxyTypeDecidesTheHandshake)
     {
         long storedType;
         bool nameSent;
-    } resolving[] = {{5, false}, {6, true}, {7, false}, {8, true}};
+    } resolving[] = {{PROXY_TYPE_SOCKS4, false},
+                     {PROXY_TYPE_SOCKS4A, true},
+                     {PROXY_TYPE_SOCKS5, false},
+                     {PROXY_TYPE_SOCKS5_HOSTNAME, true}};
     for (const auto& row : resolving)
     {
         HandshakeRecorder recorder;

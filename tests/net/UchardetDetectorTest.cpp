@@ -190,6 +190,11 @@ TEST(UchardetDetector, LooksBinaryTable)
     std::string fewControls = text;
     for (size_t i = 0; i < 90; ++i)
         fewControls[i * 9] = '\x01';
+    std::string strayZero = "<html><body>" + std::string(2000, 'p') + "</body></html>";
+    strayZero[700] = '\0';
+    std::string manyZeros(4000, 'a');
+    for (size_t i = 0; i < 3; ++i)
+        manyZeros[i * 1000 + 10] = '\0';
     std::string lateZero(UchardetDetector::kBinaryCheckBytes + 10, 'a');
     lateZero[UchardetDetector::kBinaryCheckBytes + 5] = '\0';
     const struct
@@ -199,7 +204,9 @@ TEST(UchardetDetector, LooksBinaryTable)
         bool binary;
     } cases[] = {
         {"text", "Hello\tworld\r\n\f\v", false},
-        {"a zero byte", std::string("text\0text", 9), true},
+        {"a zero byte in a few bytes", std::string("text\0text", 9), true},
+        {"a stray zero byte in a page", strayZero, false},
+        {"zero bytes throughout", manyZeros, true},
         {"over a tenth control bytes", controls, true},
         {"under a tenth control bytes", fewControls, false},
         {"ISO-2022 escapes are text", Encode(Prose("ja"), "ISO-2022-JP"), false},
@@ -208,6 +215,78 @@ TEST(UchardetDetector, LooksBinaryTable)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.binary, UchardetDetector::LooksBinary(c.bytes.data(), c.bytes.size())) << c.quirk;
+}
+
+// A charset named by the page itself is honoured before guessing, read as
+// browsers read it; the server's charset comes first.
+TEST(UchardetDetector, CharsetOfThePageBeforeGuessing)
+{
+    const UchardetDetector detector;
+    const std::string polish = Encode(wxString::FromUTF8("Zażółć gęślą jaźń"), "ISO-8859-2");
+    const std::string koi8 = Fixture("ru.koi8-r.txt");
+    const std::string padding(UchardetDetector::kMetaScanBytes, ' ');
+    const std::string utf16 =
+        Encode("\n<html><head><meta charset=\"utf-16\"></head><body>" + Prose("de"), "UTF-16LE");
+    const struct
+    {
+        const char* quirk;
+        std::string bytes;
+        const char* header;
+        const char* charset; // nullptr: not the page's word
+    } cases[] = {
+        {"meta charset", "<html><head><meta charset=\"ISO-8859-2\"></head><p>" + polish, "", "iso-8859-2"},
+        {"unquoted, self-closing", "<META CHARSET=iso-8859-2 />" + polish, "", "iso-8859-2"},
+        {"http-equiv content type",
+         "<meta content='text/html; charset=KOI8-R' http-equiv='Content-Type'>\n" + koi8, "", "koi8-r"},
+        {"the server's charset first", "<meta charset=\"iso-8859-2\">" + koi8, "koi8-r", "koi8-r"},
+        {"a tag inside a comment", "<!-- <meta charset=\"iso-8859-2\"> -->" + polish, "", nullptr},
+        {"a tag past the scanned head", padding + "<meta charset=\"iso-8859-2\">" + polish, "", nullptr},
+        {"UTF-16 named in 8 bits means UTF-8", "<meta charset=\"utf-16\">caf\xC3\xA9", "", "utf-8"},
+        {"16-bit page without a mark", utf16, "", "utf-16le"},
+    };
+    for (const auto& c : cases)
+    {
+        const EncodingAnswer answer = detector.Detect(c.bytes.data(), c.bytes.size(), "", c.header);
+        if (c.charset != nullptr)
+        {
+            EXPECT_EQ(c.charset, answer.charset) << c.quirk;
+            EXPECT_TRUE(answer.declared) << c.quirk;
+        }
+        else
+        {
+            EXPECT_FALSE(answer.declared) << c.quirk;
+        }
+    }
+
+    EncodingDet converter;
+    const Converted page = Convert(converter, cases[0].bytes);
+    EXPECT_TRUE(page.text.EndsWith(wxString::FromUTF8("Zażółć gęślą jaźń"))) << Utf8(page.text);
+    EXPECT_TRUE(Convert(converter, utf16).text.EndsWith(Prose("de")));
+}
+
+// A page declared UTF-8 keeps its few broken bytes as U+FFFD; a label that the
+// bytes plainly contradict is still overruled.
+TEST(UchardetDetector, DeclaredUtf8WithBrokenBytes)
+{
+    const std::string french = Fixture("fr.utf-8.txt");
+    // A Latin-1 letter, a sequence cut short and a stray continuation byte.
+    const std::string broken =
+        french.substr(0, 40) + "\xE9" + french.substr(40, 160) + "\xE2\x82 " + french.substr(200) + "\x80";
+    const wxString replaced = wxString::FromUTF8(french.substr(0, 40)) + wxUniChar(0xFFFD) +
+                              wxString::FromUTF8(french.substr(40, 160)) + wxUniChar(0xFFFD) + " " +
+                              wxString::FromUTF8(french.substr(200)) + wxUniChar(0xFFFD);
+
+    EncodingDet converter;
+    for (const auto& [bytes, header] :
+         {std::pair<std::string, std::string>{broken, "utf-8"}, {"<meta charset=\"UTF-8\">" + broken, ""}})
+    {
+        const Converted result = Convert(converter, bytes, header);
+        EXPECT_EQ(4, result.flags) << header;
+        EXPECT_TRUE(result.text.EndsWith(replaced)) << Utf8(result.text.Left(80));
+        EXPECT_TRUE(result.log.StartsWith("Encoding detected: 'UTF-8'")) << result.log;
+    }
+    EXPECT_TRUE(Convert(converter, Fixture("ru.windows-1251.txt"), "utf-8")
+                    .log.StartsWith("Encoding detected: 'windows-1251'"));
 }
 
 TEST(UchardetDetector, LateNonAsciiTextIsSampled)

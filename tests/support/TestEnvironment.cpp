@@ -21,8 +21,9 @@ public:
 
 void DeleteLogService()
 {
-    if (LogManager::HasInstance())
-        delete LogManager::Instance();
+    // Created if need be, so that lines waiting for a log service (from a
+    // settings load before it) reach it now and not the next test's log.
+    delete LogManager::Instance();
 }
 } // namespace
 

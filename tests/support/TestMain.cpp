@@ -28,6 +28,18 @@ constexpr int kToolkitStartFailed = 75; // EX_TEMPFAIL
 constexpr const char* kRetriedMark = "ZVN_TOOLKIT_START_RETRIED";
 } // namespace
 
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer sees no synchronisation inside the system libraries that
+// are not built with it (the toolkit, GLib, fontconfig): their calls of the
+// intercepted functions are not checked, and reports whose stacks lie wholly
+// outside the project are suppressed (tsan.supp). The same holds when a test
+// program is started by hand; TSAN_OPTIONS can add to it.
+extern "C" const char* __tsan_default_options()
+{
+    return "ignore_noninstrumented_modules=1:suppressions=" ZVN_SOURCE_DIR "/tests/support/tsan.supp";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     // The arguments as given, for the second start (GoogleTest and the

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <wx/string.h>
 #include <wx/window.h>
+#include <wx/textctrl.h>
 
 class WindowDriver
 {

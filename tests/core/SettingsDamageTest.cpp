@@ -1,0 +1,144 @@
+// Damaged settings files: what loads from them, what the log says, and that
+// the damaged bytes are kept aside before the first save replaces them.
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/fileconf.h>
+
+#include "AppConfigManager.h"
+#include "CrcMarker.h"
+#include "LogCapture.h"
+#include "TempDir.h"
+#include "TestEnvironment.h"
+
+namespace
+{
+// A file as the program saves it, with its version group and marker.
+std::string Saved(const std::string& body, const std::string& minor = "01")
+{
+    const wxString text = AppendCrcMarker(
+        wxString::FromUTF8(body + "[Version]\nMajor=3\nMinor=" + minor + "\n"), CRC_MARKER_INI);
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return std::string(utf8.data(), utf8.length());
+}
+
+// A literal that holds NUL bytes.
+template <size_t N> std::string Bytes(const char (&literal)[N])
+{
+    return std::string(literal, N - 1);
+}
+
+struct DamageCase
+{
+    const char* name;
+    std::string bytes;
+    const char* key;      // read after loading
+    wxString expected;    // its value
+    int level;            // of the complaint; LOG_LEVEL_DEFAULT: none
+    const char* fragment; // in the complaint
+};
+} // namespace
+
+class SettingsDamageTest : public ZvnTest
+{
+protected:
+    wxString File() const { return DataDir() + "Zelvanor.ini"; }
+    wxArrayString KeptCopies() const
+    {
+        wxArrayString found;
+        wxDir::GetAllFiles(DataDir(), &found, "Zelvanor.ini.damaged-*", wxDIR_FILES);
+        return found;
+    }
+};
+
+TEST_F(SettingsDamageTest, DamagedFilesAreReportedAndKeptAside)
+{
+    const std::string good = Saved("[Interval]\nThreads=7\n[Misc]\nName=Gr\xC3\xBC\xC3\x9F"
+                                   "e\n");
+    const std::string truncated = good.substr(0, good.find("Minor="));
+    std::string edited = good;
+    edited.replace(edited.find("Threads=7"), 9, "Threads=8");
+    // Read whole, not in pieces that could split a character.
+    std::string longValue;
+    for (int i = 0; i < 3000; ++i)
+        longValue += "\xC3\xBC";
+    const DamageCase cases[] = {
+        {"as saved", good, "/Interval/Threads", "7", LOG_LEVEL_DEFAULT, ""},
+        {"long line", Saved("[Misc]\nLong=" + longValue + "\n"), "/Misc/Long", wxString::FromUTF8(longValue),
+         LOG_LEVEL_DEFAULT, ""},
+        // Made by hand: no version group, no marker, nothing to complain about.
+        {"hand-made", "[Interval]\nThreads=5\n", "/Interval/Threads", "5", LOG_LEVEL_DEFAULT, ""},
+        {"end cut off", truncated, "/Interval/Threads", "7", LOG_LEVEL_RED, "marker is missing"},
+        {"edited by hand", edited, "/Interval/Threads", "8", LOG_LEVEL_YELLOW, "does not match"},
+        {"newer version", Saved("[Interval]\nThreads=7\n", "02"), "/Interval/Threads", "7", LOG_LEVEL_YELLOW,
+         "newer version 3.02"},
+        {"marker unreadable", "[Interval]\nThreads=7\n[Version]\nMajor=3\n[CRC]\nCRC=12ab\n",
+         "/Interval/Threads", "7", LOG_LEVEL_RED, "unreadable"},
+        // The NUL must not glue "[Misc]" onto the value and move Name out of its group.
+        {"NUL in a line", Bytes("[Interval]\nThreads=7\0junk\n[Misc]\nName=x\n"), "/Misc/Name", "x",
+         LOG_LEVEL_RED, "NUL bytes"},
+        // One bad byte: every other character stays as it was, the bad one is U+FFFD.
+        {"invalid UTF-8",
+         "[Misc]\nName=Gr\xC3\xBC\xFF\xC3\x9F"
+         "e\n",
+         "/Misc/Name",
+         wxString::FromUTF8("Gr\xC3\xBC\xEF\xBF\xBD\xC3\x9F"
+                            "e"),
+         LOG_LEVEL_RED, "not UTF-8"},
+        {"binary garbage", Bytes("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\xFE"), "/Interval/Threads", "",
+         LOG_LEVEL_RED, "NUL bytes"},
+    };
+    for (const DamageCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (const wxString& kept : KeptCopies())
+            wxRemoveFile(kept);
+        ASSERT_TRUE(WriteFileBytes(File(), c.bytes));
+        LogCapture log;
+        {
+            AppConfigManager store;
+            ASSERT_TRUE(store.Load(wxEmptyString));
+            EXPECT_EQ(c.expected, store.GetConfig()->Read(c.key, ""));
+        } // saved here
+        const wxArrayString kept = KeptCopies();
+        if (c.level == LOG_LEVEL_DEFAULT)
+        {
+            EXPECT_EQ(0u, log.CountLevel(LOG_LEVEL_RED) + log.CountLevel(LOG_LEVEL_YELLOW));
+            EXPECT_TRUE(kept.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, kept.size());
+        EXPECT_EQ(c.bytes, ReadFileBytes(kept[0])) << "the copy holds the file as it was";
+        EXPECT_TRUE(log.Contains(c.fragment, c.level)) << log.Texts().back();
+        EXPECT_TRUE(log.Contains(kept[0], c.level));
+
+        // The saved file is sound: the next start has nothing to say.
+        log.Clear();
+        AppConfigManager().Load(wxEmptyString);
+        EXPECT_EQ(0u, log.CountLevel(LOG_LEVEL_RED) + log.CountLevel(LOG_LEVEL_YELLOW));
+        EXPECT_EQ(1u, KeptCopies().size());
+    }
+}
+
+TEST_F(SettingsDamageTest, LinesOfALoadBeforeTheLogExistsWaitForIt)
+{
+    ASSERT_TRUE(WriteFileBytes(File(), "[Misc]\nName=\xFF\n"));
+    AppConfigManager store;
+    store.Load(wxEmptyString);
+    LogCapture log;
+    EXPECT_TRUE(log.Contains("not UTF-8", LOG_LEVEL_RED));
+}
+
+TEST_F(SettingsDamageTest, AFailedSaveIsLoggedInRed)
+{
+    const wxString folder = Dir().File("gone");
+    ASSERT_TRUE(wxMkdir(folder));
+    LogCapture log;
+    {
+        AppConfigManager store;
+        store.Load(folder + "/Zelvanor.ini");
+        ASSERT_TRUE(wxRmdir(folder)); // the save has nowhere to go
+        EXPECT_FALSE(store.Flush());
+    }
+    EXPECT_TRUE(log.Contains("could not be saved: No such file or directory", LOG_LEVEL_RED));
+    EXPECT_TRUE(log.Contains(folder + "/Zelvanor.ini", LOG_LEVEL_RED));
+}
