@@ -73,12 +73,12 @@ function(zvn_test_target target)
     endif()
 endfunction()
 
-# zvn_add_test_suite(<name> LIBS <libs...> [GUI])
+# zvn_add_test_suite(<name> LIBS <libs...> [GUI] [ALONE <tests...>])
 # One test executable per folder, built from every source in it, with tests
 # discovered when CTest runs (so that building needs no display). GUI: the
-# suite drives windows.
+# suite drives windows. ALONE: tests that must not run beside any other test.
 function(zvn_add_test_suite name)
-    cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "" "LIBS;ALONE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE zvn_test_support ${ARG_LIBS})
@@ -87,11 +87,23 @@ function(zvn_add_test_suite name)
     else()
         zvn_test_target(${name})
     endif()
+    set(environment "ZVN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+    set(filter "*")
+    if(ARG_ALONE)
+        list(JOIN ARG_ALONE ":" alone)
+        set(filter "-${alone}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         # Listing the tests starts the toolkit, which takes seconds on a busy machine.
         DISCOVERY_TIMEOUT 60
+        TEST_FILTER ${filter}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "ZVN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+        PROPERTIES ENVIRONMENT ${environment}
                    TIMEOUT 120)
+    foreach(test ${ARG_ALONE})
+        add_test(NAME ${test} COMMAND ${name} --gtest_filter=${test}
+                 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE ENVIRONMENT ${environment} TIMEOUT 120)
+    endforeach()
 endfunction()
