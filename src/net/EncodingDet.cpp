@@ -8,48 +8,18 @@
 #include <wx/strconv.h>
 
 #include "EncodingDetector.h"
+#include "FileText.h"
 #include "UchardetDetector.h"
 
 namespace
 {
-// The length of the well-formed UTF-8 sequence at p (the Unicode Standard's
-// table), 0 when the bytes there are not one.
+// The length of the well-formed UTF-8 sequence at p, 0 when the bytes there
+// are not one.
 size_t Utf8SequenceAt(const unsigned char* p, const unsigned char* end)
 {
-    const unsigned char lead = *p;
-    if (lead < 0x80)
-        return 1;
-    size_t size = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        size = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-    {
-        size = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    }
-    else if (lead >= 0xF0 && lead <= 0xF4)
-    {
-        size = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    }
-    else
-        return 0;
-    if (static_cast<size_t>(end - p) < size)
-        return 0;
-    if (p[1] < low || p[1] > high)
-        return 0;
-    for (size_t i = 2; i < size; ++i)
-        if (p[i] < 0x80 || p[i] > 0xBF)
-            return 0;
-    return size;
+    uint32_t codePoint = 0;
+    return FileText::Utf8SequenceAt(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p), 0,
+                                    codePoint);
 }
 
 // Cuts trailing U+0000 characters off, unless the text has nothing else.
