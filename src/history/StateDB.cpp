@@ -606,34 +606,29 @@ bool StateDB::AddOrUpdateItem(StateEntry entry)
 
 bool StateDB::AddContentEntry(const StateEntry& entry)
 {
-    std::lock_guard<std::recursive_mutex> lock(Mutex());
-    if (m_db == nullptr || !IsAvailable())
-        return false;
-    return WriteTogether(
-        [&]
-        {
-            if (!AddOrUpdateItem(entry))
-                return false;
-            try
-            {
-                wxSQLite3StatementBuffer sql;
-                sql.Format("insert into zvn_stats (guid,timestamp,result,checksum,size,content) values "
-                           "(%Q,%Q,%d,%lu,%lu,%Q);",
-                           Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.result,
-                           static_cast<unsigned long>(entry.checksum), static_cast<unsigned long>(entry.size),
-                           Utf8(entry.content).data());
-                m_db->ExecuteUpdate(sql);
-            }
-            catch (const wxSQLite3Exception& e)
-            {
-                SetError(_("Error inserting state into the stats table: %d: %s"), e);
-                return false;
-            }
-            return true;
-        });
+    wxSQLite3StatementBuffer sql;
+    sql.Format("insert into zvn_stats (guid,timestamp,result,checksum,size,content) values "
+               "(%Q,%Q,%d,%lu,%lu,%Q);",
+               Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.result,
+               static_cast<unsigned long>(entry.checksum), static_cast<unsigned long>(entry.size),
+               Utf8(entry.content).data());
+    return AddEntryWithItem(entry, sql, _("Error inserting state into the stats table: %d: %s"));
 }
 
 bool StateDB::AddPingEntry(const StateEntry& entry)
+{
+    wxSQLite3StatementBuffer sql;
+    sql.Format("insert into zvn_ping (guid,timestamp,ping_result,ping_resp,ping_ip) values "
+               "(%Q,%Q,%d,%lu,%Q);",
+               Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.ping_result,
+               static_cast<unsigned long>(entry.ping_resp), Utf8(entry.ping_ip).data());
+    return AddEntryWithItem(entry, sql, _("Error inserting state into the ping table: %d: %s"));
+}
+
+// The item's row and its history row go in together: a kill between them must
+// not leave an item without the row that recorded it.
+bool StateDB::AddEntryWithItem(const StateEntry& entry, const wxSQLite3StatementBuffer& insert,
+                               const wxString& failure)
 {
     std::lock_guard<std::recursive_mutex> lock(Mutex());
     if (m_db == nullptr || !IsAvailable())
@@ -645,16 +640,11 @@ bool StateDB::AddPingEntry(const StateEntry& entry)
                 return false;
             try
             {
-                wxSQLite3StatementBuffer sql;
-                sql.Format("insert into zvn_ping (guid,timestamp,ping_result,ping_resp,ping_ip) values "
-                           "(%Q,%Q,%d,%lu,%Q);",
-                           Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.ping_result,
-                           static_cast<unsigned long>(entry.ping_resp), Utf8(entry.ping_ip).data());
-                m_db->ExecuteUpdate(sql);
+                m_db->ExecuteUpdate(insert);
             }
             catch (const wxSQLite3Exception& e)
             {
-                SetError(_("Error inserting state into the ping table: %d: %s"), e);
+                SetError(failure, e);
                 return false;
             }
             return true;

@@ -31,6 +31,7 @@
 class wxDateTime;
 class wxSQLite3Database;
 class wxSQLite3Exception;
+class wxSQLite3StatementBuffer;
 
 class StateDB : public CSingleton<StateDB>
 {
@@ -134,6 +135,8 @@ private:
     // Runs write in one transaction unless the caller's batch holds one, so
     // that an item's row never stands without the history row it came with.
     bool WriteTogether(const std::function<bool()>& write);
+    bool AddEntryWithItem(const StateEntry& entry, const wxSQLite3StatementBuffer& insert,
+                          const wxString& failure);
     void SetError(const wxString& format, const wxSQLite3Exception& e);
     void RollbackQuietly();
     template <typename RowReader>
