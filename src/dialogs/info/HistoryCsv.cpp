@@ -34,8 +34,7 @@ bool WriteHistoryCsv(const wxString& path, const std::vector<const char*>& heade
         line.clear();
         for (int column = 0; column < columns; ++column)
         {
-            const wxScopedCharBuffer utf8 = ToCsvText(cell(i, column)).utf8_str();
-            line.append(utf8.data(), utf8.length());
+            line += ToCsvText(cell(i, column)).utf8_string();
             line += column + 1 < columns ? ';' : '\n';
         }
         ok = Write(file, line);
