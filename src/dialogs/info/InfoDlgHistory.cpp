@@ -83,6 +83,9 @@ wxPanel* InfoDlg::CreateHistoryPage(long panelId, const char* panelName, long li
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     list = new HistoryListCtrl(page, listId, listName);
     list->SetToolTip(listTip);
+    // Room for every column of a typical history; the window would otherwise
+    // be as narrow as its Information page.
+    list->SetMinSize(wxSize(600, 300));
     sizer->Add(list, 1, wxEXPAND);
 
     auto* boxes = new wxBoxSizer(wxHORIZONTAL);
