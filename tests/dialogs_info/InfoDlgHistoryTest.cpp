@@ -97,6 +97,41 @@ TEST(HistoryRowCompareTest, ComparesTypedValuesByColumn)
     EXPECT_EQ("4294967295", ContentRow("x", 4294967295u, 0).Cell(3));
 }
 
+TEST(HistoryRowCompareTest, TextOrderIsTheToolkitsCaseInsensitiveOrder)
+{
+    const char* const texts[] = {"",
+                                 "a",
+                                 "A",
+                                 "ab",
+                                 "aB",
+                                 "b",
+                                 "Z",
+                                 "_",
+                                 "[",
+                                 "`",
+                                 "{",
+                                 "0",
+                                 "10",
+                                 "9",
+                                 "\xC3\xA4",
+                                 "\xC3\x84",
+                                 "\xC3\xA4x",
+                                 "\xC3\x9F",
+                                 "\xE2\x82\xAC",
+                                 "\xC3\x80b",
+                                 "x y",
+                                 "x\ty",
+                                 "Price: 1",
+                                 "price: 1"};
+    const auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+    for (const char* x : texts)
+        for (const char* y : texts)
+        {
+            const wxString a = wxString::FromUTF8(x), b = wxString::FromUTF8(y);
+            EXPECT_EQ(sign(a.CmpNoCase(b)), CompareTextNoCase(a, b)) << x << " vs " << y;
+        }
+}
+
 TEST_F(InfoDlgHistoryTest, ListsLoadWhenTheirPagesAreShown)
 {
     AddContent(kGuid, "2024-01-02 08:00:00", 0, 4294967295u, 10, wxString::FromUTF8("Grüße"));

@@ -1,12 +1,39 @@
 #include "ContentHistoryRow.h"
 
+#include <cwctype>
+
 #include "ItemCodeTexts.h"
 #include "StateEntry.h"
 
+namespace
+{
+// The lower case the toolkit's case-insensitive comparison uses, with ASCII
+// done inline: a sort of 100,000 rows makes millions of comparisons.
+inline wchar_t Folded(wchar_t c)
+{
+    if (c < 128)
+        return c >= 'A' && c <= 'Z' ? static_cast<wchar_t>(c + ('a' - 'A')) : c;
+    return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+}
+} // namespace
+
+// The order of wxString::CmpNoCase: character by character in lower case,
+// then the shorter text first.
 int CompareTextNoCase(const wxString& a, const wxString& b)
 {
-    const int order = a.CmpNoCase(b);
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    const wchar_t* pa = a.wc_str();
+    const wchar_t* pb = b.wc_str();
+    const size_t la = a.length(), lb = b.length();
+    const size_t n = la < lb ? la : lb;
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (pa[i] == pb[i])
+            continue;
+        const wchar_t ca = Folded(pa[i]), cb = Folded(pb[i]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return la < lb ? -1 : (la > lb ? 1 : 0);
 }
 
 int CompareUnsigned(std::uint32_t a, std::uint32_t b)
