@@ -340,13 +340,22 @@ TEST_F(InfoDlgTest, RunButtonsSayWhenTheItemNamesNoRegisteredTool)
               desktop->messages[1].message);
     EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
 
+    // The global command (even trigger) naming no tool says so as well.
+    settings->Config()->Write("/Commands/Command", "ghost");
+    PutItem(2, "update", 0, "");
+    desktop->MessageAnswer(wxOK);
+    ui.Click("ID_BTN_RUN");
+    ASSERT_EQ(3u, desktop->messages.size());
+    EXPECT_EQ("The command 'ghost' is not a registered tool, so nothing has been started.",
+              desktop->messages[2].message);
+
     // No command selected at the press (trigger 0, empty global compare
     // command): nothing starts and nothing is shown.
     PutItem(0, "update", 2, "update");
     ui.Click("ID_BTN_RUN");
     ui.Click("ID_BTN_COMP_CMD");
     EXPECT_TRUE(desktop->executed.empty());
-    EXPECT_EQ(2u, desktop->messages.size());
+    EXPECT_EQ(3u, desktop->messages.size());
 }
 
 TEST_F(InfoDlgTest, PlayReportsAMissingSoundFile)
