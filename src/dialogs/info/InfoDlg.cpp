@@ -301,16 +301,23 @@ void InfoDlg::OnBtnOpen(wxCommandEvent& /*event*/)
                      _("Unable to launch the item in the web-browser."));
 }
 
-void InfoDlg::OnBtnRun(wxCommandEvent& /*event*/)
+void InfoDlg::RunItemCommand(wxString (*unregistered)(const wxString&), bool (*run)(const wxString&),
+                             const wxString& failure)
 {
     if (m_txtGuid == nullptr)
         return;
     const wxString guid = m_txtGuid->GetValue();
-    if (ReportUnregisteredCommand(UnregisteredUpdateCommand(guid)))
-        return;
+    if (!ReportUnregisteredCommand(unregistered(guid)))
+        ReportAction(run(guid), failure);
+}
+
+void InfoDlg::OnBtnRun(wxCommandEvent& /*event*/)
+{
     // Forced: the button runs the command now, whatever its trigger's condition.
-    ReportAction(RunUpdateCommand(guid, 0, true, false),
-                 _("Unable to run command. Inspect log for more information."));
+    RunItemCommand(
+        &UnregisteredUpdateCommand,
+        [](const wxString& guid) { return RunUpdateCommand(guid, 0, true, false); },
+        _("Unable to run command. Inspect log for more information."));
 }
 
 void InfoDlg::OnBtnSnd(wxCommandEvent& /*event*/)
@@ -322,11 +329,6 @@ void InfoDlg::OnBtnSnd(wxCommandEvent& /*event*/)
 
 void InfoDlg::OnBtnCompCmd(wxCommandEvent& /*event*/)
 {
-    if (m_txtGuid == nullptr)
-        return;
-    const wxString guid = m_txtGuid->GetValue();
-    if (ReportUnregisteredCommand(UnregisteredCompareCommand(guid)))
-        return;
-    ReportAction(RunCompareCommand(guid),
-                 _("Unable to run compare command. Inspect log for more information."));
+    RunItemCommand(&UnregisteredCompareCommand, &RunCompareCommand,
+                   _("Unable to run compare command. Inspect log for more information."));
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -129,12 +130,16 @@ private:
     void ReportAction(bool ok, const wxString& failure);
     // An error box when the item's selected command names no registered tool.
     bool ReportUnregisteredCommand(const wxString& name);
+    // Run or compare: the GUID field's item, unless its command names no tool.
+    void RunItemCommand(wxString (*unregistered)(const wxString&), bool (*run)(const wxString&),
+                        const wxString& failure);
 
-    void SaveContentColumnWidths();
-    void SavePingColumnWidths();
-    void RestoreContentColumnWidths(int mode);
-    void RestorePingColumnWidths(int mode);
     void SaveColumnWidths(HistoryListCtrl* list, std::map<int, int>& widths);
+    // Refills a list from the database through fill (which returns the
+    // number of lines), keeping the widths of a list that had lines.
+    void LoadHistory(HistoryListCtrl* list, std::map<int, int>& widths, const std::function<size_t()>& fill);
+    // Mode 0 fits every column to its header, 1 to its contents, any other
+    // gives each column its stored width.
     void RestoreColumnWidths(HistoryListCtrl* list, const std::map<int, int>& widths, int mode);
     // Clicked column c: same as the stored one negates the direction, another
     // becomes the stored one, ascending.

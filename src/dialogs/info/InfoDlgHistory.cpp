@@ -161,12 +161,12 @@ void InfoDlg::InsertHistoryColumns()
     m_lstContentHistory->InsertColumn(2, _("Content"), wxLIST_FORMAT_LEFT);
     m_lstContentHistory->InsertColumn(3, _("Checksum"), wxLIST_FORMAT_RIGHT);
     m_lstContentHistory->InsertColumn(4, _("Size"), wxLIST_FORMAT_RIGHT);
-    RestoreContentColumnWidths(0);
+    RestoreColumnWidths(m_lstContentHistory, m_contentColumnWidths, 0);
     m_lstPingHistory->InsertColumn(0, _("Time stamp"), wxLIST_FORMAT_LEFT);
     m_lstPingHistory->InsertColumn(1, _("Ping"), wxLIST_FORMAT_LEFT);
     m_lstPingHistory->InsertColumn(2, _("Response (ms)"), wxLIST_FORMAT_RIGHT);
     m_lstPingHistory->InsertColumn(3, _("IP"), wxLIST_FORMAT_LEFT);
-    RestorePingColumnWidths(0);
+    RestoreColumnWidths(m_lstPingHistory, m_pingColumnWidths, 0);
 }
 
 const ContentHistoryRow* InfoDlg::ContentRowAt(long line) const
@@ -179,36 +179,41 @@ const PingHistoryRow* InfoDlg::PingRowAt(long line) const
     return RowAt(m_pingRows, m_pingOrder, line);
 }
 
+void InfoDlg::LoadHistory(HistoryListCtrl* list, std::map<int, int>& widths,
+                          const std::function<size_t()>& fill)
+{
+    if (m_txtGuid == nullptr || m_txtGuid->GetValue().empty() || list == nullptr)
+        return;
+    const bool hadLines = list->GetItemCount() > 0;
+    if (hadLines)
+        SaveColumnWidths(list, widths);
+    // Drawn once, after the widths are back.
+    list->Freeze();
+    list->SetItemCount(0);
+    list->SetItemCount(static_cast<long>(fill()));
+    RestoreColumnWidths(list, widths, hadLines ? 2 : 1);
+    list->Refresh();
+    list->Thaw();
+}
+
 void InfoDlg::LoadContentHistory()
 {
-    if (m_txtGuid == nullptr || m_txtGuid->GetValue().empty() || m_lstContentHistory == nullptr)
-        return;
-    const bool hadLines = m_lstContentHistory->GetItemCount() > 0;
-    if (hadLines)
-        SaveContentColumnWidths();
-    m_lstContentHistory->Freeze();
-    m_lstContentHistory->SetItemCount(0);
-    FillRows(false, m_txtGuid->GetValue(), m_contentRows, m_contentOrder);
-    m_lstContentHistory->SetItemCount(static_cast<long>(m_contentOrder.size()));
-    RestoreContentColumnWidths(hadLines ? 2 : 1);
-    m_lstContentHistory->Refresh();
-    m_lstContentHistory->Thaw();
+    LoadHistory(m_lstContentHistory, m_contentColumnWidths,
+                [this]
+                {
+                    FillRows(false, m_txtGuid->GetValue(), m_contentRows, m_contentOrder);
+                    return m_contentOrder.size();
+                });
 }
 
 void InfoDlg::LoadPingHistory()
 {
-    if (m_txtGuid == nullptr || m_txtGuid->GetValue().empty() || m_lstPingHistory == nullptr)
-        return;
-    const bool hadLines = m_lstPingHistory->GetItemCount() > 0;
-    if (hadLines)
-        SavePingColumnWidths();
-    m_lstPingHistory->Freeze();
-    m_lstPingHistory->SetItemCount(0);
-    FillRows(true, m_txtGuid->GetValue(), m_pingRows, m_pingOrder);
-    m_lstPingHistory->SetItemCount(static_cast<long>(m_pingOrder.size()));
-    RestorePingColumnWidths(hadLines ? 2 : 1);
-    m_lstPingHistory->Refresh();
-    m_lstPingHistory->Thaw();
+    LoadHistory(m_lstPingHistory, m_pingColumnWidths,
+                [this]
+                {
+                    FillRows(true, m_txtGuid->GetValue(), m_pingRows, m_pingOrder);
+                    return m_pingOrder.size();
+                });
 }
 
 void InfoDlg::OnNbInfoDlgPageChanged(wxBookCtrlEvent& event)
@@ -306,24 +311,4 @@ void InfoDlg::RestoreColumnWidths(HistoryListCtrl* list, const std::map<int, int
                 list->SetColumnWidth(column, stored->second);
         }
     }
-}
-
-void InfoDlg::SaveContentColumnWidths()
-{
-    SaveColumnWidths(m_lstContentHistory, m_contentColumnWidths);
-}
-
-void InfoDlg::SavePingColumnWidths()
-{
-    SaveColumnWidths(m_lstPingHistory, m_pingColumnWidths);
-}
-
-void InfoDlg::RestoreContentColumnWidths(int mode)
-{
-    RestoreColumnWidths(m_lstContentHistory, m_contentColumnWidths, mode);
-}
-
-void InfoDlg::RestorePingColumnWidths(int mode)
-{
-    RestoreColumnWidths(m_lstPingHistory, m_pingColumnWidths, mode);
 }
