@@ -121,8 +121,17 @@ TEST(PlotScaleTest, NiceStepsAndTicks)
         for (size_t i = 0; i < got.size(); ++i)
             EXPECT_NEAR(t.ticks[i], got[i], t.step * 1e-9) << i;
     }
-    // A step far too small for the range stops at the cap instead of running on.
+    // A step far too small for the range stops at the cap instead of running
+    // on, and one lost in the doubles of a huge value gives one tick.
     EXPECT_EQ(PlotScale::kMaxTicks, PlotScale::Ticks({0, 4294967295.0}, 1e-3).size());
+    EXPECT_EQ(1u, PlotScale::Ticks({1e300, 2e300}, 1).size());
+
+    // Positions inside ranges of any width, the largest included.
+    const PlotRange huge{-1e308, 1e308};
+    EXPECT_EQ(std::numeric_limits<double>::max(), huge.SafeSpan());
+    EXPECT_DOUBLE_EQ(0.5, huge.Fraction(0));
+    EXPECT_DOUBLE_EQ(1.0, huge.Fraction(1e308));
+    EXPECT_DOUBLE_EQ(0.25, (PlotRange{0, 4}).Fraction(1));
 }
 
 TEST(PlotScaleTest, LabelsAreShortAndPlain)

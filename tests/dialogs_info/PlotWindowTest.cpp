@@ -140,6 +140,7 @@ TEST_F(PlotWindowTest, EveryPointLiesInsideTheAxesAndLabelsStayApart)
         {"a single point", {42}},
         {"constant values", {7, 7, 7, 7}},
         {"fractional milliseconds", {1.234, 1.2345, 1.3, 0.998}},
+        {"contents at the ends of the doubles", {-1e308, 1e308, 0}},
     };
     for (const auto& c : cases)
     {

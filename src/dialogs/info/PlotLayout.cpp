@@ -5,11 +5,10 @@
 
 namespace
 {
-// Pixels per unit of data along an axis of the given length.
-double Scale(const PlotRange& range, int length)
+// Pixels along an axis of the given length, the insets at both ends left out.
+int Usable(int length)
 {
-    const int usable = std::max(1, length - 2 * PlotLayout::kInset);
-    return range.Span() > 0 ? usable / range.Span() : 0.0;
+    return std::max(1, length - 2 * PlotLayout::kInset);
 }
 
 std::vector<PlotTick> Labelled(const PlotRange& range, double step, const PlotLayout::Measure& measure)
@@ -34,10 +33,10 @@ std::vector<PlotTick> Labelled(const PlotRange& range, double step, const PlotLa
 std::vector<PlotTick> MakeTicks(const PlotRange& range, int length, int firstGuess,
                                 const PlotLayout::Measure& measure, int (*room)(const wxSize&))
 {
-    const double scale = Scale(range, length);
+    const double scale = Usable(length) / range.SafeSpan();
     // At least three parts: then the step is below the span, and one tick
     // at least falls inside the range.
-    double step = PlotScale::TickStep(range.Span(), std::max(3, firstGuess));
+    double step = PlotScale::TickStep(range.SafeSpan(), std::max(3, firstGuess));
     std::vector<PlotTick> ticks = Labelled(range, step, measure);
     for (int attempt = 0; attempt < 64 && ticks.size() >= 2; ++attempt)
     {
@@ -126,14 +125,12 @@ PlotLayout PlotLayout::Compute(const wxSize& size, const PlotRange& x, const Plo
 
 int PlotLayout::ToPixelX(double value) const
 {
-    const double scale = Scale(x, area.width);
-    const double pixel = area.x + kInset + (value - x.min) * scale;
+    const double pixel = area.x + kInset + x.Fraction(value) * Usable(area.width);
     return static_cast<int>(std::lround(std::clamp(pixel, -1e6, 1e6)));
 }
 
 int PlotLayout::ToPixelY(double value) const
 {
-    const double scale = Scale(y, area.height);
-    const double pixel = area.GetBottom() - kInset - (value - y.min) * scale;
+    const double pixel = area.GetBottom() - kInset - y.Fraction(value) * Usable(area.height);
     return static_cast<int>(std::lround(std::clamp(pixel, -1e6, 1e6)));
 }

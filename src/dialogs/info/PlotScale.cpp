@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -44,6 +45,18 @@ int PlainDecimals(double step)
 }
 } // namespace
 
+double PlotRange::SafeSpan() const
+{
+    const double span = Span();
+    return std::isfinite(span) ? span : std::numeric_limits<double>::max();
+}
+
+double PlotRange::Fraction(double value) const
+{
+    const double half = max / 2 - min / 2;
+    return half > 0 ? (value / 2 - min / 2) / half : 0.5;
+}
+
 bool PlotScale::Bounds(const std::vector<double>& values, PlotRange& range)
 {
     bool any = false;
@@ -65,7 +78,7 @@ PlotRange PlotScale::Pad(const PlotRange& range)
     const double magnitude = std::max(std::fabs(range.min), std::fabs(range.max));
     if (range.Span() > magnitude * 1e-12)
         return range;
-    const double centre = range.min + range.Span() / 2;
+    const double centre = range.min / 2 + range.max / 2;
     const double room = magnitude > 0 ? magnitude * 0.1 : 1.0;
     return PlotRange{centre - room, centre + room};
 }
@@ -99,7 +112,8 @@ std::vector<double> PlotScale::Ticks(const PlotRange& range, double step)
     for (size_t i = 0; i < kMaxTicks; ++i)
     {
         double value = (first + static_cast<double>(i)) * step;
-        if (value > range.max + tolerance)
+        // Past the range, or a step lost in the doubles of a huge value.
+        if (value > range.max + tolerance || (!ticks.empty() && value <= ticks.back()))
             break;
         if (std::fabs(value) < tolerance)
             value = 0.0;

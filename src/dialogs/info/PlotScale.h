@@ -13,6 +13,11 @@ struct PlotRange
     double max = 1.0;
 
     double Span() const { return max - min; }
+    // The span, or the largest double when it does not fit one (-1e308 to 1e308).
+    double SafeSpan() const;
+    // Where value lies in the range, 0 at min and 1 at max, without
+    // overflowing on ranges wider than the largest double.
+    double Fraction(double value) const;
     bool operator==(const PlotRange& other) const { return min == other.min && max == other.max; }
 };
 
