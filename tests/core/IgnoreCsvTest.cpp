@@ -7,29 +7,12 @@
 #include "IgnoreCsv.h"
 #include "IgnoreRuleChecks.h"
 #include "LogCapture.h"
-#include "RecordFields.h"
+#include "IgnoreRuleFields.h"
 #include "TempDir.h"
 #include "TestEnvironment.h"
 
 namespace
 {
-const RecordFields<IgnoreDefinition> kRuleFields = {
-    Field("number", &IgnoreDefinition::number),
-    Field("type", &IgnoreDefinition::type),
-    Field("from_search", &IgnoreDefinition::from_search),
-    Field("to_replace", &IgnoreDefinition::to_replace),
-    Field("keep", &IgnoreDefinition::keep),
-    Field("reg_ex", &IgnoreDefinition::reg_ex),
-    Field("reg_ex_replace", &IgnoreDefinition::reg_ex_replace),
-    Field("reg_ex_filter", &IgnoreDefinition::reg_ex_filter),
-    Field("line_by_line", &IgnoreDefinition::line_by_line),
-    Field("keep_on_match", &IgnoreDefinition::keep_on_match),
-    Field("apply_for_group", &IgnoreDefinition::apply_for_group),
-    Field("case_sensitive", &IgnoreDefinition::case_sensitive),
-    Field("groups", &IgnoreDefinition::groups),
-    Field("hit_count", &IgnoreDefinition::hit_count),
-};
-
 const char* const kHeader = "type;from_search;to_replace;keep;reg_ex;reg_ex_replace;reg_ex_filter;line_by_"
                             "line;keep_on_match;apply_for_group;case_sensitive;groups\n";
 
@@ -106,7 +89,7 @@ TEST_F(IgnoreCsvTest, ExportThenImportGivesTheSameRules)
         IgnoreDefinition expected = rules[i];
         expected.number = static_cast<int>(i) + 1; // numbered by record
         expected.hit_count = 0;                    // counts are not in the file
-        ExpectSameFields(expected, back.rules[i], kRuleFields);
+        ExpectSameFields(expected, back.rules[i], IgnoreRuleFields());
     }
     wxArrayString groups;
     for (const char* name : {"a", "b", "c", "Counter", "news", "shop", "sport",
