@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <string>
+#include <wx/intl.h>
 
 #include "FileText.h"
+#include "LogManager.h"
 
 namespace
 {
@@ -213,4 +215,30 @@ CsvTable ReadCsvFile(const wxString& path, CsvReadError& error, long& lineNumber
     if (::fclose(f) != 0)
         error = CSV_ERROR_CLOSE;
     return table;
+}
+
+bool ReadCsvFileToImport(const wxString& path, bool quotedLineBreaks, CsvTable& table)
+{
+    LogManager* log = LogManager::Instance();
+    log->AddLog(wxString::Format(_("Trying to import file: '%s'..."), path), LOG_LEVEL_DEFAULT,
+                LOG_MSG_TYPE_NONE);
+    CsvReadError error = CSV_OK;
+    long row = 0;
+    wxString line;
+    table = ReadCsvFile(path, error, row, line, quotedLineBreaks);
+    if (error != CSV_OK)
+    {
+        log->AddLog(wxString::Format(_("Import failed due to content errors (error %d, row %d)."),
+                                     static_cast<int>(error), static_cast<int>(row)),
+                    LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        if (row != 0 && !line.empty())
+            log->AddLog(wxString::Format("Content: '%s'", line), LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        return false;
+    }
+    if (table.empty())
+    {
+        log->AddLog(_("Import failed due to empty content."), LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        return false;
+    }
+    return true;
 }

@@ -45,3 +45,8 @@ CsvTable ParseCsvText(const wxString& text, bool quotedLineBreaks, CsvReadError&
 // The whole file, as ParseCsvText reads it.
 CsvTable ReadCsvFile(const wxString& path, CsvReadError& error, long& lineNumber, wxString& lineText,
                      bool quotedLineBreaks = false);
+
+// The first steps of every CSV import: logs that the file is tried, reads it
+// and logs why it failed (a read or column error with the offending line, or
+// no content). True with at least the header row in table.
+bool ReadCsvFileToImport(const wxString& path, bool quotedLineBreaks, CsvTable& table);

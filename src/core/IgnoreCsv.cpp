@@ -151,28 +151,10 @@ wxString IgnoreCsvImport::DroppedWarning() const
 IgnoreCsvImport ReadIgnoreCsv(const wxString& path)
 {
     IgnoreCsvImport result;
+    CsvTable table;
+    if (!ReadCsvFileToImport(path, true, table))
+        return result;
     LogManager* log = LogManager::Instance();
-    log->AddLog(wxString::Format(_("Trying to import file: '%s'..."), path), LOG_LEVEL_DEFAULT,
-                LOG_MSG_TYPE_NONE);
-
-    CsvReadError error = CSV_OK;
-    long row = 0;
-    wxString line;
-    const CsvTable table = ReadCsvFile(path, error, row, line, true);
-    if (error != CSV_OK)
-    {
-        log->AddLog(wxString::Format(_("Import failed due to content errors (error %d, row %d)."),
-                                     static_cast<int>(error), static_cast<int>(row)),
-                    LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
-        if (row != 0 && !line.empty())
-            log->AddLog(wxString::Format("Content: '%s'", line), LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
-        return result;
-    }
-    if (table.empty())
-    {
-        log->AddLog(_("Import failed due to empty content."), LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
-        return result;
-    }
 
     // Column positions by name; the last cell of a name counts.
     int position[COLUMN_COUNT];

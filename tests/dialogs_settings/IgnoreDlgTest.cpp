@@ -122,7 +122,9 @@ TEST_F(IgnoreDlgTest, HasTheControlsOfItsLayout)
         ASSERT_NE(nullptr, control);
         EXPECT_EQ(c.id, control->GetId());
         if (c.value != nullptr)
+        {
             EXPECT_EQ(c.value, ui.Value(c.name));
+        }
         EXPECT_EQ(c.enabled, control->IsThisEnabled());
     }
     auto* book = ui.Find<wxNotebook>("ID_NB_IGNORE_TYPE");
@@ -327,9 +329,8 @@ TEST_F(IgnoreDlgTest, OkChecksTheEntry)
             EXPECT_EQ(wxID_CANCEL, result) << "the dialog stays open after a refusal";
             EXPECT_EQ(c.message, message);
         }
-        if (c.message == nullptr)
-            for (int kind = -1; kind <= 4; ++kind)
-                EXPECT_EQ(kind == c.kind, dialog->IsOnlyType(kind)) << "kind " << kind;
+        for (int kind = -1; kind <= 4 && c.message == nullptr; ++kind)
+            EXPECT_EQ(kind == c.kind, dialog->IsOnlyType(kind)) << "kind " << kind;
         DestroyWindow(dialog);
     }
 }
