@@ -45,7 +45,12 @@ bool SameIgnoreGroup(const wxString& a, const wxString& b)
 
 int FindIgnoreGroup(const wxArrayString& groups, const wxString& name)
 {
-    return groups.Index(name, false);
+    // By hand: the toolkit's search ignores letter case only in unsorted
+    // arrays, and SplitString's are sorted.
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (SameIgnoreGroup(groups[i], name))
+            return static_cast<int>(i);
+    return wxNOT_FOUND;
 }
 
 void RemoveDuplicateIgnoreGroups(wxArrayString& groups)
