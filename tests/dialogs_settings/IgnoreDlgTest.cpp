@@ -491,6 +491,13 @@ TEST_F(IgnoreDlgTest, CancelEndsWithoutAnyCheck)
     EXPECT_EQ(wxID_CANCEL,
               ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_CANCEL); }));
     EXPECT_TRUE(desktop->messages.empty());
+    // Nothing was entered, so there is no rule to take, and the caller's
+    // rule stays as it was.
+    IgnoreDefinition rule;
+    rule.number = 5;
+    rule.from_search = "kept";
+    EXPECT_FALSE(TakeIgnoreRule(*dialog, true, rule));
+    EXPECT_EQ("kept", rule.from_search);
 }
 
 TEST_F(IgnoreDlgTest, KeepsItsGeometry)
