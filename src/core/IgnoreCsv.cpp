@@ -42,9 +42,13 @@ wxString Flag(bool value)
     return value ? "1" : "0";
 }
 
+// The import drops a text's trailing whitespace, so it is not written:
+// otherwise a text of blanks behind a formula character would read back as
+// the apostrophe put in front of it.
 wxString Text(const wxString& value)
 {
-    return ToCsvText(value, true);
+    wxString text = value;
+    return ToCsvText(text.Trim(true), true);
 }
 
 wxString RecordLine(const IgnoreDefinition& rule)
@@ -62,9 +66,8 @@ wxString RecordLine(const IgnoreDefinition& rule)
 
 wxString ReadText(const wxString& cell)
 {
-    wxString text = cell;
-    text.Trim(true);
-    return FromCsvText(text);
+    wxString text = FromCsvText(cell);
+    return text.Trim(true);
 }
 
 // A number cell as the toolkit reads base 10: leading blanks are allowed, a

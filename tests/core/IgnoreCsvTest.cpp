@@ -1,6 +1,8 @@
 // The ignore rules CSV file: export then import of rules of every kind,
 // cells a spreadsheet would run as formulas, line breaks inside quoted
 // cells, and a table of hostile files with the outcome each must have.
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "CsvHelpers.h"
@@ -287,4 +289,38 @@ TEST(IgnoreRuleChecks, KindsAndGroupNames)
     EXPECT_FALSE(IsValidIgnoreGroupName("a|b"));
     EXPECT_FALSE(IsValidIgnoreGroupName(" \t"));
     EXPECT_TRUE(SameIgnoreGroup("News", "nEWS"));
+}
+
+// Texts made of the characters that need care in a cell, in random order
+// (a fixed seed, so a failure repeats): each comes back as it was written,
+// less its trailing whitespace.
+TEST_F(IgnoreCsvTest, AnyTextOfTrickyCharactersRoundTrips)
+{
+    const wxString alphabet = wxString::FromUTF8(";\"\n\r'=+-@\t a\xC3\xA4|");
+    std::mt19937 random(20261215);
+    auto text = [&](size_t maxLength)
+    {
+        wxString s;
+        const size_t length = random() % (maxLength + 1);
+        for (size_t i = 0; i < length; ++i)
+            s += alphabet[random() % alphabet.length()];
+        return s;
+    };
+    auto trimmed = [](wxString s) { return s.Trim(true); };
+    std::vector<IgnoreDefinition> rules(500);
+    for (IgnoreDefinition& rule : rules)
+    {
+        rule.type = IGNORE_TYPE_REPLACE;
+        rule.from_search = text(12) + "x" + text(12); // never blank
+        rule.to_replace = text(20);
+    }
+    ASSERT_TRUE(WriteIgnoreCsv(Path(), rules));
+    const IgnoreCsvImport back = ReadIgnoreCsv(Path());
+    ASSERT_TRUE(back.ok);
+    ASSERT_EQ(rules.size(), back.rules.size());
+    for (size_t i = 0; i < rules.size(); ++i)
+    {
+        EXPECT_EQ(trimmed(rules[i].from_search), back.rules[i].from_search) << "rule " << i;
+        EXPECT_EQ(trimmed(rules[i].to_replace), back.rules[i].to_replace) << "rule " << i;
+    }
 }
