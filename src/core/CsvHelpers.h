@@ -27,9 +27,11 @@ wxString QuoteCsvField(const wxString& field, bool keepLineBreaks = false);
 // dropped.
 CsvRow ParseCsvLine(const wxString& line, bool keepLineBreaks = false);
 
-// The field quoted as QuoteCsvField does, with one apostrophe in front when
-// a spreadsheet would run it as a formula or it already begins with an
-// apostrophe; FromCsvText takes exactly that apostrophe away again.
+// A cell for a spreadsheet: a text that a spreadsheet would run as a formula
+// (or that already begins with an apostrophe) gets one apostrophe in front,
+// which spreadsheets show as plain text; then QuoteCsvField. FromCsvText takes
+// exactly that apostrophe away again, so every value reads back as it was
+// (line breaks aside, unless kept).
 wxString ToCsvText(const wxString& value, bool keepLineBreaks = false);
 wxString FromCsvText(const wxString& cell);
 
