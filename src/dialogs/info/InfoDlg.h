@@ -153,10 +153,13 @@ private:
                        bool (InfoDlg::*write)(const wxString&), const wxString& successText,
                        const wxString& failureText);
 
-    // Draws value(line) against the line position for every line that has a
-    // row; false (and nothing changed) when no line gave a value.
-    bool Plot(long lines, const std::function<bool(long line, double& value)>& value,
-              const HistoryPlotColumn& column);
+    // Draws value(line, choice) against the line position for every line
+    // that has a row, styled and titled by column(choice); the boxes when
+    // the list has no lines or no line gave a value (the plot is then kept).
+    void PlotHistory(HistoryListCtrl* list, wxChoice* choice, const wxString& nothingText,
+                     const wxString& failureText,
+                     const std::function<bool(long line, int choice, double& value)>& value,
+                     HistoryPlotColumn (*column)(int choice));
 
     void OnBtnOpen(wxCommandEvent& event);
     void OnBtnRun(wxCommandEvent& event);

@@ -45,81 +45,78 @@ wxPanel* InfoDlg::CreatePlotPage()
     return page;
 }
 
-bool InfoDlg::Plot(long lines, const std::function<bool(long line, double& value)>& value,
-                   const HistoryPlotColumn& column)
+namespace
 {
+// The value of a shown line through the row behind it; false without a row.
+template <class Row>
+std::function<bool(long, int, double&)> RowValue(std::function<const Row*(long)> rowAt,
+                                                 double (*value)(const Row&, int))
+{
+    return [rowAt, value](long line, int choice, double& y)
+    {
+        const Row* row = rowAt(line);
+        if (row == nullptr)
+            return false;
+        y = value(*row, choice);
+        return true;
+    };
+}
+} // namespace
+
+void InfoDlg::PlotHistory(HistoryListCtrl* list, wxChoice* choice, const wxString& nothingText,
+                          const wxString& failureText,
+                          const std::function<bool(long line, int choice, double& value)>& value,
+                          HistoryPlotColumn (*column)(int choice))
+{
+    if (choice == nullptr || list == nullptr || list->GetItemCount() == 0)
+    {
+        ShowMessageBox(nothingText, _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    const int selected = choice->GetSelection();
     m_plotX.clear();
     m_plotY.clear();
+    const long lines = list->GetItemCount();
     for (long line = 0; line < lines; ++line)
     {
         double y = 0.0;
-        if (!value(line, y))
+        if (!value(line, selected, y))
             continue;
         m_plotX.push_back(static_cast<double>(line));
         m_plotY.push_back(y);
     }
     if (m_plotX.empty())
-        return false;
+    {
+        ShowMessageBox(failureText, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
+    const HistoryPlotColumn plotted = column(selected);
     m_plotSeries->Clear();
     m_plotSeries->SetData(m_plotX, m_plotY);
-    m_plotSeries->SetContinuity(!column.points);
-    m_plotSeries->SetPen(column.points ? wxPen(*wxBLUE, 5, wxPENSTYLE_SOLID)
-                                       : wxPen(*wxBLACK, 2, wxPENSTYLE_SOLID));
+    m_plotSeries->SetContinuity(!plotted.points);
+    m_plotSeries->SetPen(plotted.points ? wxPen(*wxBLUE, 5, wxPENSTYLE_SOLID)
+                                        : wxPen(*wxBLACK, 2, wxPENSTYLE_SOLID));
     m_plotSeries->SetName(wxString());
-    m_plotScaleY->SetName(column.title);
+    m_plotScaleY->SetName(plotted.title);
     m_plotWindow->UpdateAll();
     m_plotWindow->Fit();
     m_nbInfoDlg->SetSelection(3);
-    return true;
 }
 
 void InfoDlg::OnBtnContentPlot(wxCommandEvent& /*event*/)
 {
-    if (m_choContentPlot == nullptr || m_lstContentHistory == nullptr ||
-        m_lstContentHistory->GetItemCount() == 0)
-    {
-        ShowMessageBox(_("There is no content history recorded to plot."), _("Zelvanor Information"),
-                       wxOK | wxICON_INFORMATION, this);
-        return;
-    }
-    const int choice = m_choContentPlot->GetSelection();
-    const bool plotted = Plot(
-        m_lstContentHistory->GetItemCount(),
-        [this, choice](long line, double& value)
-        {
-            const ContentHistoryRow* row = ContentRowAt(line);
-            if (row == nullptr)
-                return false;
-            value = HistoryPlotColumn::ContentValue(*row, choice);
-            return true;
-        },
-        HistoryPlotColumn::Content(choice));
-    if (!plotted)
-        ShowMessageBox(_("Unable to plot content history (due to erroneous values)."), _("Zelvanor Error"),
-                       wxOK | wxICON_EXCLAMATION, this);
+    PlotHistory(m_lstContentHistory, m_choContentPlot, _("There is no content history recorded to plot."),
+                _("Unable to plot content history (due to erroneous values)."),
+                RowValue<ContentHistoryRow>([this](long line) { return ContentRowAt(line); },
+                                            &HistoryPlotColumn::ContentValue),
+                &HistoryPlotColumn::Content);
 }
 
 void InfoDlg::OnBtnPingPlot(wxCommandEvent& /*event*/)
 {
-    if (m_choPingPlot == nullptr || m_lstPingHistory == nullptr || m_lstPingHistory->GetItemCount() == 0)
-    {
-        ShowMessageBox(_("There is no ping history recorded to plot."), _("Zelvanor Information"),
-                       wxOK | wxICON_INFORMATION, this);
-        return;
-    }
-    const int choice = m_choPingPlot->GetSelection();
-    const bool plotted = Plot(
-        m_lstPingHistory->GetItemCount(),
-        [this, choice](long line, double& value)
-        {
-            const PingHistoryRow* row = PingRowAt(line);
-            if (row == nullptr)
-                return false;
-            value = HistoryPlotColumn::PingValue(*row, choice);
-            return true;
-        },
-        HistoryPlotColumn::Ping(choice));
-    if (!plotted)
-        ShowMessageBox(_("Unable to plot ping history."), _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION,
-                       this);
+    PlotHistory(m_lstPingHistory, m_choPingPlot, _("There is no ping history recorded to plot."),
+                _("Unable to plot ping history."),
+                RowValue<PingHistoryRow>([this](long line) { return PingRowAt(line); },
+                                         &HistoryPlotColumn::PingValue),
+                &HistoryPlotColumn::Ping);
 }
