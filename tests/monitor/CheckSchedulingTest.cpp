@@ -15,6 +15,7 @@
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
+#include "TestText.h"
 
 namespace
 {
@@ -31,10 +32,6 @@ long Minutes(long m)
     return m * 60;
 }
 
-std::string Utf8(const wxString& text)
-{
-    return std::string(text.utf8_str());
-}
 
 // The interval settings of one case; kAbsent leaves a key out of the file.
 struct IntervalSettings

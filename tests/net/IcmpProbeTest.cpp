@@ -25,6 +25,7 @@
 #include "IcmpProbeSystem.h"
 #include "IcmpTestPackets.h"
 #include "PingRequest.h"
+#include "TestText.h"
 
 extern char** environ;
 
@@ -198,10 +199,6 @@ uint16_t Identifier(const Bytes& request)
     return static_cast<uint16_t>((request[4] << 8) | request[5]);
 }
 
-std::string Utf8(const wxString& text)
-{
-    return std::string(text.utf8_str());
-}
 
 // A name the resolver turns down without asking anyone: a label longer than
 // 63 bytes cannot be put into a DNS query, so no query leaves the host.
