@@ -82,11 +82,6 @@ function(zvn_add_test_suite name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE zvn_test_support ${ARG_LIBS})
-    if(ZVN_TEST_UNITY)
-        # Test sources are small beside the headers they all parse (the toolkit,
-        # GoogleTest): a few per unit save most of that work.
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZVN_TEST_UNITY_BATCH})
-    endif()
     if(ARG_GUI)
         zvn_test_target(${name} GUI)
     else()

@@ -243,8 +243,8 @@ TEST_F(HtmlLogTest, RowsAreSelectedByChangeAndCountedPerItem)
     for (const auto& row : rows)
         ASSERT_TRUE(Db().AddContentEntry(
             Content(kHtmlGuidA, "http://127.0.0.1/a", "A", row.time, row.result, row.checksum, "x")));
-    ASSERT_TRUE(
-        Db().AddContentEntry(Content(kHtmlGuidB, "http://127.0.0.1/b", "B", "2024-01-01 00:00:01", 0, 9, "y")));
+    ASSERT_TRUE(Db().AddContentEntry(
+        Content(kHtmlGuidB, "http://127.0.0.1/b", "B", "2024-01-01 00:00:01", 0, 9, "y")));
     StateEntry blank;
     blank.guid = kHtmlGuidB;
     blank.timestamp = "2024-01-01 00:00:02";

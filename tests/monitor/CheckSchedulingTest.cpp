@@ -32,7 +32,6 @@ long Minutes(long m)
     return m * 60;
 }
 
-
 // The interval settings of one case; kAbsent leaves a key out of the file.
 struct IntervalSettings
 {

@@ -29,7 +29,6 @@ const char* const kTail = "Shop (GUID='00C0FFEE-12345678-9ABCDEF0-0BADF00D', htt
 // A text of Latin-1 characters whose CRC-32 is 0.
 const char* const kZeroCrcText = "zero crc 24 K\\]T";
 
-
 class TextCheckTest : public SettingsLogTest
 {
 protected:

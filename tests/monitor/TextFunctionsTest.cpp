@@ -28,8 +28,6 @@ RegExOptions Flags(int compileFlags = wxRE_EXTENDED, int matchFlags = 0, bool de
     return options;
 }
 
-
-
 // Counts what reaches the toolkit's log while it is the active target.
 class CountingLog : public wxLog
 {

@@ -31,7 +31,6 @@ const char* const kActionGuid = "0123ABCD-4567EF01-89ABCDEF-00000001";
 const char* const kItemProgram = "/opt/tools/item-command";
 const char* const kGlobalProgram = "/opt/tools/global-command";
 
-
 class FakeSoundPlayer : public SoundPlayer
 {
 public:
@@ -471,9 +470,9 @@ TEST_F(UpdateActionsTest, MissingProgramIsAStartFailure)
         Put(Item(ACTION_TRIGGER_ITEM_EVERY_UPDATE));
         log.Clear();
         EXPECT_FALSE(RunUpdateCommand(kActionGuid, 0, true, false));
-        EXPECT_TRUE(
-            log.Contains("Could not issue command on update for GUID='" + wxString(kActionGuid) + "': " + program,
-                         LOG_LEVEL_YELLOW));
+        EXPECT_TRUE(log.Contains("Could not issue command on update for GUID='" + wxString(kActionGuid) +
+                                     "': " + program,
+                                 LOG_LEVEL_YELLOW));
     }
     // A file that exists but may not be executed.
     const wxString plain = Dir().File("plain-file");

@@ -49,7 +49,6 @@ EncodingAnswer Answer(int encoding, bool reliable = true, const std::string& cha
     return answer;
 }
 
-
 // Encodes text with a converter (for building inputs).
 std::string Encode(const wxString& text, const wxMBConv& conv)
 {

@@ -199,7 +199,6 @@ uint16_t Identifier(const Bytes& request)
     return static_cast<uint16_t>((request[4] << 8) | request[5]);
 }
 
-
 // A name the resolver turns down without asking anyone: a label longer than
 // 63 bytes cannot be put into a DNS query, so no query leaves the host.
 const std::string kUnresolvable = std::string(64, 'a') + ".invalid";

@@ -28,7 +28,6 @@ wxString Prose(const char* language)
     return wxString::FromUTF8(Fixture((std::string("prose/") + language + ".txt").c_str()));
 }
 
-
 struct Converted
 {
     wxString text;
