@@ -46,14 +46,10 @@
 #include "TempDir.h"
 #include "TestEnvironment.h"
 #include "ZVNEventBase.h"
+#include "TestText.h"
 
 namespace
 {
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
-}
 
 // Whether this process may open the raw ICMP socket a ping needs.
 bool CanPing()
