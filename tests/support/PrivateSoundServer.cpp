@@ -99,7 +99,8 @@ bool PrivateSoundServer::Installed(std::string& why)
     {
         if (FindProgram(tool).empty())
         {
-            why = std::string(tool) + " is not installed (scripts/install-deps installs it)";
+            why = std::string(tool) + " is not installed: scripts/install-deps installs it (pulseaudio only "
+                                      "where PipeWire does not serve the desktop)";
             return false;
         }
     }
