@@ -2,7 +2,11 @@
 
 #include <canberra.h>
 
+#include <cstring>
+
+#include <wx/file.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 namespace
 {
@@ -23,6 +27,17 @@ bool IsFileError(int error)
     default:
         return false;
     }
+}
+
+// libcanberra also plays Ogg Vorbis, which the toolkit's player cannot: the
+// sounds are WAV files whichever player is there.
+bool IsWavFile(const wxString& path)
+{
+    wxLogNull quiet; // the caller reports a file that cannot be read
+    wxFile file;
+    char header[12];
+    return file.Open(path) && file.Read(header, sizeof(header)) == static_cast<ssize_t>(sizeof(header)) &&
+           std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WAVE", 4) == 0;
 }
 } // namespace
 
@@ -46,11 +61,16 @@ bool CanberraSoundPlayer::PlayWav(const wxString& path)
 
 SoundOutcome CanberraSoundPlayer::Start(const wxString& path)
 {
-    // One sound of the program at a time, whichever player started the last.
+    // One sound of the program at a time, whichever player started the last;
+    // it stops also when the new one cannot play.
     ToolkitSoundPlayer::Stop();
+    if (m_context != nullptr)
+        ca_context_cancel(m_context, kSoundId);
     wxFileName file(path);
     file.MakeAbsolute();
     const wxString absolute = file.GetFullPath();
+    if (!IsWavFile(absolute))
+        return SoundOutcome::FileUnplayable;
 
     const bool wasConnected = m_context != nullptr;
     SoundOutcome outcome = StartOnServer(absolute);
@@ -70,7 +90,6 @@ SoundOutcome CanberraSoundPlayer::StartOnServer(const wxString& path)
 {
     if (m_context == nullptr && !Connect())
         return SoundOutcome::NoOutput;
-    ca_context_cancel(m_context, kSoundId);
     const int result =
         ca_context_play(m_context, kSoundId, CA_PROP_MEDIA_FILENAME, static_cast<const char*>(path.fn_str()),
                         CA_PROP_CANBERRA_CACHE_CONTROL, "never", static_cast<const char*>(nullptr));

@@ -118,15 +118,40 @@ TEST_F(DesktopSoundTest, TheSoundReachesTheSoundServer)
     EXPECT_TRUE(log.Entries().empty()) << Utf8(log.Entries().front().text);
 }
 
-TEST_F(DesktopSoundTest, ANewSoundReplacesThePlayingOne)
+TEST_F(DesktopSoundTest, ANewSoundStopsThePlayingOne)
 {
     StartServer();
-    UseSound(TestDataPath("sounds/tone.wav"));
+    // Half a minute of the fixture's tone: still playing whatever the test
+    // does meanwhile.
+    const std::string tone = ReadFileBytes(TestDataPath("sounds/tone.wav"));
+    ASSERT_GT(tone.size(), 44u);
+    std::string samples;
+    for (int i = 0; i < 50; ++i)
+        samples += tone.substr(44);
+    std::string header = tone.substr(0, 44);
+    const auto putSize = [&header](size_t at, size_t size)
+    {
+        for (size_t b = 0; b < 4; ++b)
+            header[at + b] = static_cast<char>((size >> (8 * b)) & 0xff);
+    };
+    putSize(4, 36 + samples.size());
+    putSize(40, samples.size());
+    const wxString longTone = Dir().File("long.wav");
+    ASSERT_TRUE(WriteFileBytes(longTone, header + samples));
+    UseSound(longTone);
 
     ASSERT_TRUE(Play());
     EXPECT_EQ(1, m_server->PlaybackStreams());
     ASSERT_TRUE(Play());
     EXPECT_EQ(1, m_server->PlaybackStreams());
+
+    // Also a sound that cannot play stops the one before.
+    const wxString damaged = Dir().File("damaged.wav");
+    ASSERT_TRUE(WriteFileBytes(damaged, "This is a note, not a sound.\n"));
+    UseSound(damaged);
+    EXPECT_FALSE(Play());
+    EXPECT_TRUE(m_server->WaitForPlaybackStreams(0, kArrival))
+        << m_server->PlaybackStreams() << " streams play on";
 }
 
 TEST_F(DesktopSoundTest, FilesThatCannotPlayAreReportedAndPlayNothing)
@@ -148,6 +173,9 @@ TEST_F(DesktopSoundTest, FilesThatCannotPlayAreReportedAndPlayNothing)
         {"no sound at all", "text.wav", "This is a note, not a sound.\n", false},
         {"header broken off in the format chunk", "cut.wav", tone.substr(0, 30), false},
         {"a codec no player here decodes", "mp3.wav", compressed, false},
+        // libcanberra would play it; the toolkit's player knows WAV only, and
+        // a sound should not depend on which of them is there.
+        {"an Ogg Vorbis sound", "tone.ogg", ReadFileBytes(TestDataPath("sounds/tone.ogg")), false},
     };
     for (const Case& c : cases)
     {

@@ -234,6 +234,18 @@ int PrivateSoundServer::PlaybackStreams()
     return lines;
 }
 
+bool PrivateSoundServer::WaitForPlaybackStreams(int count, std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (PlaybackStreams() != count)
+    {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 void PrivateSoundServer::RestoreEnvironment()
 {
     for (const auto& [name, old] : m_savedEnv)

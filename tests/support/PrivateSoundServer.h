@@ -48,6 +48,8 @@ public:
 
     // The playback streams the server has now; -1 when it cannot be asked.
     int PlaybackStreams();
+    // Waits, at most `timeout`, until the server has `count` playback streams.
+    bool WaitForPlaybackStreams(int count, std::chrono::milliseconds timeout);
 
 private:
     std::vector<std::string> ClientEnvironment() const;
