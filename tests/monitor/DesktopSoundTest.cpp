@@ -74,6 +74,15 @@ protected:
         ASSERT_LT(m_server->Loudest(), kAudible) << "the null sink is not silent";
     }
 
+    // Records the sink, plays the first item's sound and waits until it is
+    // heard.
+    void PlayAndHear()
+    {
+        StartRecording();
+        EXPECT_TRUE(Play());
+        EXPECT_TRUE(m_server->WaitForSound(kAudible, kArrival)) << "loudest sample " << m_server->Loudest();
+    }
+
     // The item plays its own sound on every update.
     static void UseSound(const wxString& path, const char* guid = kGuid)
     {
@@ -108,13 +117,11 @@ TEST_F(DesktopSoundTest, TheSoundReachesTheSoundServer)
         SoundPlayer::Set(installed);
     }
     StartServer();
-    StartRecording();
     UseSound(TestDataPath("sounds/tone.wav"));
     LogCapture log;
 
-    EXPECT_TRUE(Play());
+    PlayAndHear();
 
-    EXPECT_TRUE(m_server->WaitForSound(kAudible, kArrival)) << "loudest sample " << m_server->Loudest();
     EXPECT_TRUE(log.Entries().empty()) << Utf8(log.Entries().front().text);
 }
 
@@ -238,17 +245,13 @@ TEST_F(DesktopSoundTest, WithoutAServerTheFailureIsToldOnce)
 
     // A server that starts late is used as soon as it is there.
     StartServer();
-    StartRecording();
-    EXPECT_TRUE(Play());
-    EXPECT_TRUE(m_server->WaitForSound(kAudible, kArrival)) << "loudest sample " << m_server->Loudest();
+    PlayAndHear();
     EXPECT_EQ(3u, log.Entries().size());
 
     // A server restarted between two sounds is reached on a fresh connection.
     m_server->Stop();
     StartServer();
-    StartRecording();
-    EXPECT_TRUE(Play());
-    EXPECT_TRUE(m_server->WaitForSound(kAudible, kArrival)) << "loudest sample " << m_server->Loudest();
+    PlayAndHear();
     EXPECT_EQ(3u, log.Entries().size());
 
     // After a sound was heard, a new outage is told again, once.
@@ -261,9 +264,7 @@ TEST_F(DesktopSoundTest, WithoutAServerTheFailureIsToldOnce)
 
     // The server is back.
     StartServer();
-    StartRecording();
-    EXPECT_TRUE(Play());
-    EXPECT_TRUE(m_server->WaitForSound(kAudible, kArrival)) << "loudest sample " << m_server->Loudest();
+    PlayAndHear();
     EXPECT_EQ(4u, log.Entries().size());
 }
 } // namespace
