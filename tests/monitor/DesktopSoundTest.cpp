@@ -78,7 +78,7 @@ protected:
     // heard.
     void PlayAndHear()
     {
-        StartRecording();
+        ASSERT_NO_FATAL_FAILURE(StartRecording());
         EXPECT_TRUE(Play());
         EXPECT_TRUE(m_server->WaitForSound(kAudible, kArrival)) << "loudest sample " << m_server->Loudest();
     }
@@ -116,18 +116,18 @@ TEST_F(DesktopSoundTest, TheSoundReachesTheSoundServer)
         EXPECT_NE(nullptr, dynamic_cast<CanberraSoundPlayer*>(&SoundPlayer::Get()));
         SoundPlayer::Set(installed);
     }
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     UseSound(TestDataPath("sounds/tone.wav"));
     LogCapture log;
 
-    PlayAndHear();
+    ASSERT_NO_FATAL_FAILURE(PlayAndHear());
 
     EXPECT_TRUE(log.Entries().empty()) << Utf8(log.Entries().front().text);
 }
 
 TEST_F(DesktopSoundTest, ANewSoundStopsThePlayingOne)
 {
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     // Half a minute of the fixture's tone: still playing whatever the test
     // does meanwhile.
     const std::string tone = ReadFileBytes(TestDataPath("sounds/tone.wav"));
@@ -163,7 +163,7 @@ TEST_F(DesktopSoundTest, ANewSoundStopsThePlayingOne)
 
 TEST_F(DesktopSoundTest, FilesThatCannotPlayAreReportedAndPlayNothing)
 {
-    StartServer();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     const std::string tone = ReadFileBytes(TestDataPath("sounds/tone.wav"));
     ASSERT_GT(tone.size(), 44u);
     std::string compressed = tone;
@@ -244,14 +244,14 @@ TEST_F(DesktopSoundTest, WithoutAServerTheFailureIsToldOnce)
     EXPECT_EQ(CannotPlay(damaged, kOtherGuid), log.Entries()[2].text);
 
     // A server that starts late is used as soon as it is there.
-    StartServer();
-    PlayAndHear();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(PlayAndHear());
     EXPECT_EQ(3u, log.Entries().size());
 
     // A server restarted between two sounds is reached on a fresh connection.
     m_server->Stop();
-    StartServer();
-    PlayAndHear();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(PlayAndHear());
     EXPECT_EQ(3u, log.Entries().size());
 
     // After a sound was heard, a new outage is told again, once.
@@ -263,8 +263,8 @@ TEST_F(DesktopSoundTest, WithoutAServerTheFailureIsToldOnce)
     EXPECT_EQ(CannotPlay(tone), log.Entries()[3].text);
 
     // The server is back.
-    StartServer();
-    PlayAndHear();
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    ASSERT_NO_FATAL_FAILURE(PlayAndHear());
     EXPECT_EQ(4u, log.Entries().size());
 }
 } // namespace
