@@ -13,12 +13,14 @@
 #include <wx/utils.h>
 
 #include "AppConfigManager.h"
+#include "CanberraSoundPlayer.h"
 #include "CommandPlaceholders.h"
 #include "ConfigItem.h"
 #include "ConfigManager.h"
 #include "EventPump.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
+#include "PrivateSoundServer.h"
 #include "ScriptedDesktop.h"
 #include "SoundPlayer.h"
 #include "TestEnvironment.h"
@@ -512,9 +514,17 @@ TEST_F(UpdateActionsTest, SoundThatCannotPlayIsReported)
     item.snd = path;
     Put(item);
 
-    // Through the toolkit's own player: the malformed file fails to load, one
+    // Through the program's player on a desktop without a sound server: the
+    // toolkit's player takes over, the malformed file fails to load, one
     // yellow line says so, and the toolkit raises no message of its own.
     {
+        PrivateSoundServer notStarted; // the environment names its socket only
+        CanberraSoundPlayer program;
+        struct Installed
+        {
+            SoundPlayer* previous;
+            ~Installed() { SoundPlayer::Set(previous); }
+        } installed{SoundPlayer::Set(&program)};
         ToolkitLogRecorder toolkitLog;
         LogCapture log;
         EXPECT_FALSE(PlayUpdateSound(kActionGuid, 0, true, false));
