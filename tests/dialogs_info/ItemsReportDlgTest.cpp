@@ -160,12 +160,17 @@ TEST_F(ItemsReportDlgTest, ColumnClicksSortByTheRowsNotTheShownTexts)
         {REPORT_COL_DESCRIPTION, 1, {"Apple", "banana", "cherry"}, "text without case"},
         {REPORT_COL_DESCRIPTION, -1, {"cherry", "banana", "Apple"}, ""},
     };
+    // The user's selection moves with its item.
+    list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     for (const Click& c : clicks)
     {
         ClickColumn(c.column);
         EXPECT_EQ(c.column, dialog->GetSortColumn()) << c.why;
         EXPECT_EQ(c.direction, dialog->GetSortDirection()) << c.why;
         EXPECT_EQ(c.descriptions, Column(REPORT_COL_DESCRIPTION)) << c.why;
+        const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        EXPECT_EQ("Apple", list->GetItemText(selected, REPORT_COL_DESCRIPTION)) << c.why;
+        EXPECT_EQ(1, list->GetSelectedItemCount()) << c.why;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ItemsReportDlg.h"
 
+#include "ItemsReportList.h"
+
 #include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
@@ -59,8 +61,7 @@ void ItemsReportDlg::CreateControls()
     header->Add(refresh, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
     top->Add(header, 0, wxALL | wxEXPAND, 5);
 
-    m_lstReport = new wxListCtrl(this, ID_LST_REPORT, wxDefaultPosition, wxDefaultSize,
-                                 wxLC_REPORT | wxLC_ALIGN_LEFT, wxDefaultValidator, "ID_LST_REPORT");
+    m_lstReport = new ItemsReportList(this, ID_LST_REPORT, "ID_LST_REPORT");
     // A useful first size; the table's own minimum would be tiny.
     m_lstReport->SetMinSize(FromDIP(wxSize(760, 360)));
     top->Add(m_lstReport, 1, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);

@@ -6,7 +6,8 @@
 // it; OK and the close box hide it.
 //
 // ItemsReportDlg.cpp builds the window, ItemsReportDlgFill.cpp fills and
-// sorts the table; ItemsReportRow holds the texts and the comparison.
+// sorts the table; ItemsReportRow holds the texts and the comparison,
+// ItemsReportList shows the rows.
 #pragma once
 
 #include <map>
@@ -16,8 +17,8 @@
 #include "DlgSettings.h"
 #include "ItemsReportRow.h"
 
+class ItemsReportList;
 class wxCommandEvent;
-class wxListCtrl;
 class wxListEvent;
 
 class ItemsReportDlg : public wxDialog, public DlgSettings
@@ -46,11 +47,12 @@ private:
     void OnBtnRefresh(wxCommandEvent& event);
     void OnLstReportColClick(wxListEvent& event);
 
-    wxListCtrl* m_lstReport = nullptr;
+    ItemsReportList* m_lstReport = nullptr;
     int m_sortColumn = REPORT_COL_GUID;
     int m_sortDirection = 1;
     std::map<int, int> m_columnWidths;
     // One row per GUID ever shown; the lines point at them, so rows stay
-    // (and keep their addresses) for the life of the window.
+    // (and keep their addresses) for the life of the window. A map's
+    // entries never move.
     std::map<wxString, ItemsReportRow> m_rows;
 };

@@ -1,9 +1,10 @@
 // Filling and sorting the items report.
-#include <wx/listctrl.h>
+#include <vector>
 
 #include "CheckScheduling.h"
 #include "ConfigManager.h"
 #include "ItemsReportDlg.h"
+#include "ItemsReportList.h"
 
 void ItemsReportDlg::FillReport()
 {
@@ -11,22 +12,21 @@ void ItemsReportDlg::FillReport()
     if (hadLines)
         SaveColumnWidths();
     m_lstReport->Freeze();
-    m_lstReport->DeleteAllItems();
 
     // The interval settings are read once for the whole table.
     SchedulingSettingsScope settingsOnce;
     ConfigManager* list = ConfigManager::Instance();
-    std::array<wxString, REPORT_COL_COUNT> shown;
+    std::vector<const ItemsReportRow*> lines;
+    lines.reserve(list->GetCount());
     for (size_t i = 0; i < list->GetCount(); ++i)
     {
         const ConfigItem* item = list->ItemAt(i);
         ItemsReportRow& row = m_rows[item->guid];
-        row.Fill(*item, HasFlags(item->state, ITEM_STATE_DISABLED), shown);
-        const long line = m_lstReport->InsertItem(static_cast<long>(i), shown[0]);
-        for (int column = 1; column < REPORT_COL_COUNT; ++column)
-            m_lstReport->SetItem(line, column, shown[column]);
-        m_lstReport->SetItemPtrData(line, reinterpret_cast<wxUIntPtr>(&row));
+        row.Fill(*item, HasFlags(item->state, ITEM_STATE_DISABLED));
+        lines.push_back(&row);
     }
+    // In list order: a fill does not sort.
+    m_lstReport->SetLines(std::move(lines));
 
     SetColumnWidths(hadLines ? 2 : 1);
     m_lstReport->Thaw();
@@ -64,7 +64,7 @@ void ItemsReportDlg::OnLstReportColClick(wxListEvent& event)
     const int column = event.GetColumn();
     m_sortDirection = column == m_sortColumn ? -m_sortDirection : 1;
     m_sortColumn = column;
-    m_lstReport->SortItems(&ItemsReportDlg::RowCompareCallback, reinterpret_cast<wxIntPtr>(this));
+    m_lstReport->SortLines(&ItemsReportDlg::RowCompareCallback, reinterpret_cast<wxIntPtr>(this));
 }
 
 int wxCALLBACK ItemsReportDlg::RowCompareCallback(wxIntPtr first, wxIntPtr second, wxIntPtr sortData)

@@ -16,15 +16,15 @@ bool ParseNumber(const wxString& text, unsigned long long& value)
 }
 } // namespace
 
-void ItemsReportRow::Fill(const ConfigItem& item, bool disabled,
-                          std::array<wxString, REPORT_COL_COUNT>& shown)
+void ItemsReportRow::Fill(const ConfigItem& item, bool disabled)
 {
+    std::array<wxString, REPORT_COL_COUNT>& shown = texts;
     shown[REPORT_COL_DESCRIPTION] = item.description;
     shown[REPORT_COL_ADDRESS] = item.address;
     shown[REPORT_COL_RESULT] = ResultToText(item.result);
     shown[REPORT_COL_SIZE] = wxString::Format("%lu", static_cast<unsigned long>(item.last_size));
     shown[REPORT_COL_PING] = PingResultToText(item.ping_result);
-    shown[REPORT_COL_RESPONSE] = wxString::Format("%.2f", item.ping_resp / 1000.0);
+    responseShown = wxString::Format("%.2f", item.ping_resp / 1000.0);
     shown[REPORT_COL_IP] = item.ping_ip;
     shown[REPORT_COL_LAST_UPDATE] = item.last_update;
     shown[REPORT_COL_LAST_CHECK] = DateTimeToString(item.last_check, ' ');
@@ -36,8 +36,6 @@ void ItemsReportRow::Fill(const ConfigItem& item, bool disabled,
     else
         shown[REPORT_COL_NEXT_CHECK] = GetNextCheckText(item.last_check);
     shown[REPORT_COL_GUID] = item.guid;
-
-    texts = shown;
     texts[REPORT_COL_RESPONSE] = wxString::Format("%lu", static_cast<unsigned long>(item.ping_resp));
 }
 

@@ -28,13 +28,20 @@ enum ItemsReportColumn
 
 struct ItemsReportRow
 {
+    // The sort keys: the shown texts, but Response in microseconds.
     std::array<wxString, REPORT_COL_COUNT> texts;
+    // What the Response column shows: milliseconds with two decimals.
+    wxString responseShown;
 
-    // The line's texts and the row's keys from the item. disabled: the item
-    // carries the disabled state, which shows "(disabled)" as its next check.
-    // Scheduling texts read the settings; wrap a batch in a
-    // SchedulingSettingsScope.
-    void Fill(const ConfigItem& item, bool disabled, std::array<wxString, REPORT_COL_COUNT>& shown);
+    // The texts from the item. disabled: the item carries the disabled
+    // state, which shows "(disabled)" as its next check. Scheduling texts
+    // read the settings; wrap a batch in a SchedulingSettingsScope.
+    void Fill(const ConfigItem& item, bool disabled);
+    // The text the line shows in a column.
+    const wxString& Shown(int column) const
+    {
+        return column == REPORT_COL_RESPONSE ? responseShown : texts[column];
+    }
 
     // Negative, zero or positive by the column, multiplied by direction
     // (+1 or -1). Size and Response compare as unsigned numbers when both
