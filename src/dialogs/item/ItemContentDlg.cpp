@@ -251,9 +251,11 @@ void ItemContentDlg::OnBtnOpen(wxCommandEvent& /*event*/)
 
 void ItemContentDlg::OnChoWrapMode(wxCommandEvent& event)
 {
+    wxTextCtrl* previous = m_txtContent;
     RecreateTextCtrl(this, m_mainSizer, m_txtContent, ID_TXT_CONTENT, "ID_TXT_CONTENT", event.GetInt());
     // The new view takes the find key too.
-    BindKeyDown(m_txtContent);
+    if (m_txtContent != previous)
+        BindKeyDown(m_txtContent);
     Layout();
 }
 
