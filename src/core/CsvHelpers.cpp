@@ -21,6 +21,30 @@ wxString QuoteCsvField(const wxString& field)
     return copy;
 }
 
+namespace
+{
+// Some spreadsheets skip a leading tab or carriage return before they look
+// for a formula, so a cell beginning with those counts as well.
+bool IsFormulaStart(wxUniChar ch)
+{
+    return ch == '=' || ch == '+' || ch == '-' || ch == '@' || ch == '\t' || ch == '\r';
+}
+} // namespace
+
+wxString ToCsvText(const wxString& value)
+{
+    if (!value.empty() && (IsFormulaStart(value[0]) || value[0] == '\''))
+        return QuoteCsvField("'" + value);
+    return QuoteCsvField(value);
+}
+
+wxString FromCsvText(const wxString& cell)
+{
+    if (cell.length() >= 2 && cell[0] == '\'' && (IsFormulaStart(cell[1]) || cell[1] == '\''))
+        return cell.Mid(1);
+    return cell;
+}
+
 CsvRow ParseCsvLine(const wxString& line)
 {
     enum State

@@ -21,6 +21,14 @@ using CsvTable = std::vector<CsvRow>;
 // double quote or ";".
 wxString QuoteCsvField(const wxString& field);
 
+// A cell for a spreadsheet: a text that a spreadsheet would run as a formula
+// (or that already begins with an apostrophe) gets one apostrophe in front,
+// which spreadsheets show as plain text; then QuoteCsvField. FromCsvText takes
+// exactly that apostrophe away again, so every value reads back as it was
+// (line breaks aside, which QuoteCsvField removes).
+wxString ToCsvText(const wxString& value);
+wxString FromCsvText(const wxString& cell);
+
 // One line without its line end; at least one field.
 CsvRow ParseCsvLine(const wxString& line);
 

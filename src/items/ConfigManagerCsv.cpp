@@ -17,32 +17,6 @@
 
 namespace
 {
-// A spreadsheet runs a cell that begins with one of these as a formula; some
-// skip a leading tab or carriage return first, so a cell beginning with
-// those counts as well.
-bool IsFormulaStart(wxUniChar ch)
-{
-    return ch == '=' || ch == '+' || ch == '-' || ch == '@' || ch == '\t' || ch == '\r';
-}
-
-// A text that a spreadsheet would run, or that already begins with an
-// apostrophe, gets one apostrophe in front; spreadsheets show such a cell as
-// plain text. FromCsvText takes exactly that apostrophe away again, so every
-// value reads back as it was.
-wxString ToCsvText(const wxString& value)
-{
-    if (!value.empty() && (IsFormulaStart(value[0]) || value[0] == '\''))
-        return QuoteCsvField("'" + value);
-    return QuoteCsvField(value);
-}
-
-wxString FromCsvText(const wxString& cell)
-{
-    if (cell.length() >= 2 && cell[0] == '\'' && (IsFormulaStart(cell[1]) || cell[1] == '\''))
-        return cell.Mid(1);
-    return cell;
-}
-
 wxString Number(long long value)
 {
     return wxString::FromAscii(std::to_string(value).c_str());
