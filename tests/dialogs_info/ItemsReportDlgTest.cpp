@@ -205,6 +205,22 @@ TEST_F(ItemsReportDlgTest, RefreshShowsTheListNowAndKeepsSortAndWidths)
     EXPECT_EQ((Texts{"three", "two, renamed"}), Column(REPORT_COL_DESCRIPTION));
 }
 
+TEST_F(ItemsReportDlgTest, TheFirstFillFitsHeadersAndContents)
+{
+    ConfigItem item = Item(1, "a description much wider than its column header", 1, 950);
+    ConfigManager::Instance()->AddOrReplaceItem(item);
+    Open();
+    for (int column = 0; column < REPORT_COL_COUNT; ++column)
+    {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(column, header);
+        const int width = list->GetColumnWidth(column);
+        EXPECT_GT(width, list->GetTextExtent(header.GetText()).x) << header.GetText();
+        EXPECT_GT(width, list->GetTextExtent(list->GetItemText(0, column)).x) << header.GetText();
+    }
+}
+
 TEST_F(ItemsReportDlgTest, AnEmptyListGivesAnEmptyTable)
 {
     Open();
@@ -234,6 +250,9 @@ TEST_F(ItemsReportDlgTest, Screenshot)
         item.state = n == 3 ? ITEM_STATE_DISABLED : 0;
         ConfigManager::Instance()->AddOrReplaceItem(item);
     }
+    settings->Config()->Write("/Interval/Days", 0L);
+    settings->Config()->Write("/Interval/Hours", 1L);
+    settings->Config()->Write("/Interval/Minutes", 0L);
     Open();
     dialog->SetSize(dialog->FromDIP(wxSize(1000, 400))); // every column in view
     EXPECT_TRUE(SaveScreenshot(dialog, "items-report"));

@@ -1,4 +1,5 @@
 // Filling and sorting the items report.
+#include <algorithm>
 #include <vector>
 
 #include "CheckScheduling.h"
@@ -40,21 +41,24 @@ void ItemsReportDlg::SaveColumnWidths()
 
 void ItemsReportDlg::SetColumnWidths(int mode)
 {
+    // A virtual table measures only the lines in view (none before it is
+    // shown): the first lines stand for the rest when fitting the contents.
+    const long sample = std::min<long>(m_lstReport->GetItemCount(), 200);
+    const int margin = FromDIP(16);
     for (int column = 0; column < REPORT_COL_COUNT; ++column)
     {
-        if (mode == 0)
+        if (mode == 0 || mode == 1)
             m_lstReport->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
-        else if (mode == 1)
+        if (mode == 1)
         {
-            // Fitting the contents alone would clip a header wider than its
-            // cells ("Response" over "0.95").
-            m_lstReport->SetColumnWidth(column, wxLIST_AUTOSIZE);
-            const int contents = m_lstReport->GetColumnWidth(column);
-            m_lstReport->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
-            if (m_lstReport->GetColumnWidth(column) < contents)
-                m_lstReport->SetColumnWidth(column, contents);
+            // The header stays readable too ("Response" over "0.95").
+            int width = m_lstReport->GetColumnWidth(column);
+            for (long line = 0; line < sample; ++line)
+                width = std::max(
+                    width, m_lstReport->GetTextExtent(m_lstReport->RowAt(line)->Shown(column)).x + margin);
+            m_lstReport->SetColumnWidth(column, width);
         }
-        else if (m_columnWidths.count(column) != 0)
+        else if (mode != 0 && m_columnWidths.count(column) != 0)
             m_lstReport->SetColumnWidth(column, m_columnWidths[column]);
     }
 }
