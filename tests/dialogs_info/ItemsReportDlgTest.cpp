@@ -231,6 +231,16 @@ TEST_F(ItemsReportDlgTest, AnEmptyListGivesAnEmptyTable)
     EXPECT_EQ(0, list->GetItemCount());
 }
 
+TEST_F(ItemsReportDlgTest, OkHidesTheWindowAndKeepsTheTable)
+{
+    ConfigManager::Instance()->AddOrReplaceItem(Item(1, "one", 1, 0));
+    Open();
+    dialog->Show();
+    WindowDriver(dialog).Click(wxID_OK);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(1, list->GetItemCount());
+}
+
 TEST_F(ItemsReportDlgTest, KeepsItsGeometry)
 {
     ExpectGeometryKept([] { return new ItemsReportDlg(nullptr); }, "ItemsReportDlg");

@@ -453,6 +453,16 @@ TEST_F(ItemContentDlgTest, TheEditorGetsEachValueAsOneLiteralArgument)
     EXPECT_FALSE(wxFileExists(Dir().File("pwned")));
 }
 
+TEST_F(ItemContentDlgTest, OkHidesTheWindowAndKeepsWhatItShows)
+{
+    Open();
+    dialog->SetContent("kept", "", SampleItem(), AccelKey());
+    dialog->Show();
+    WindowDriver(dialog).Click(wxID_OK);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ("kept", WindowDriver(dialog).Text("ID_TXT_CONTENT"));
+}
+
 TEST_F(ItemContentDlgTest, KeepsItsGeometry)
 {
     ExpectGeometryKept([] { return new ItemContentDlg(nullptr); }, "ItemContentDlg");
