@@ -12,7 +12,6 @@
 #include "FileText.h"
 #include "GuidGen.h"
 #include "ItemField.h"
-#include "LogManager.h"
 #include "TextHelpers.h"
 
 namespace
@@ -150,28 +149,9 @@ bool ConfigManager::ExportCsv(const wxString& path) const
 bool ConfigManager::ImportCsv(const wxString& path, int& invalidRows)
 {
     invalidRows = 0;
-    LogManager* log = LogManager::Instance();
-    log->AddLog(wxString::Format(_("Trying to import file: '%s'..."), path), LOG_LEVEL_DEFAULT,
-                LOG_MSG_TYPE_NONE);
-
-    CsvReadError error = CSV_OK;
-    long row = 0;
-    wxString line;
-    const CsvTable table = ReadCsvFile(path, error, row, line);
-    if (error != CSV_OK)
-    {
-        log->AddLog(wxString::Format(_("Import failed due to content errors (error %d, row %d)."),
-                                     static_cast<int>(error), static_cast<int>(row)),
-                    LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
-        if (row != 0 && !line.empty())
-            log->AddLog(wxString::Format("Content: '%s'", line), LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    CsvTable table;
+    if (!ReadCsvFileToImport(path, false, table))
         return false;
-    }
-    if (table.empty())
-    {
-        log->AddLog(_("Import failed due to empty content."), LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
-        return false;
-    }
 
     // Column positions of the fields the import reads, by name; the last
     // cell of a name counts.
