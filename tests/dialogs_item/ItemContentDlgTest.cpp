@@ -58,20 +58,6 @@ wxKeyEvent KeyDown(int keycode, int modifiers)
     return event;
 }
 
-// Starts programs for real, recording each vector too.
-class PassThroughLauncher : public ScriptedDesktop
-{
-public:
-    long Execute(const wxArrayString& argv, int flags) override
-    {
-        executed.push_back(argv);
-        DesktopServices* self = DesktopServices::Set(nullptr);
-        const long pid = DesktopServices::Get().Execute(argv, flags);
-        DesktopServices::Set(self);
-        return pid;
-    }
-};
-
 class ItemContentDlgTest : public WindowTest
 {
 protected:
@@ -413,10 +399,7 @@ TEST_F(ItemContentDlgTest, TheEditorIsRefusedUntilItsToolAndTheFileAreThere)
 TEST_F(ItemContentDlgTest, TheEditorGetsEachValueAsOneLiteralArgument)
 {
     // The real launcher and a real program that records what it was given.
-    desktop.reset();
-    auto launcher = std::make_unique<PassThroughLauncher>();
-    PassThroughLauncher* recorder = launcher.get();
-    desktop = std::move(launcher);
+    desktop->StartProgramsForReal();
     const wxString runs = Dir().SubDir("runs");
     const wxString program = TestDataPath("actions/argv_recorder");
     ASSERT_TRUE(wxFileName::IsFileExecutable(program));
@@ -432,8 +415,8 @@ TEST_F(ItemContentDlgTest, TheEditorGetsEachValueAsOneLiteralArgument)
     const wxString path = GetContentFileName(kGuid, false);
     ASSERT_TRUE(WriteFileBytes(path, "text"));
     WindowDriver(dialog).Click("ID_BTN_OPEN");
-    ASSERT_EQ(1u, recorder->executed.size());
-    EXPECT_TRUE(recorder->messages.empty());
+    ASSERT_EQ(1u, desktop->executed.size());
+    EXPECT_TRUE(desktop->messages.empty());
 
     // The program runs on its own; its record appears whole when it is done.
     wxArrayString records;
