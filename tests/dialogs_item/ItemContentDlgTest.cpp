@@ -143,8 +143,10 @@ TEST_F(ItemContentDlgTest, ShowsBothContentsAndTheValuesOfTheLastTwoChecks)
     // Only a well-formed GUID becomes part of the file's path.
     ConfigItem hostile = SampleItem();
     hostile.guid = "../../etc/passwd";
+    hostile.address.clear();
     dialog->SetContent("x", "", hostile, AccelKey());
     EXPECT_EQ("", ui.Text("ID_TXT_ITEM_FILE"));
+    EXPECT_EQ("", link->GetURL());
 }
 
 TEST_F(ItemContentDlgTest, FindWalksForwardAndBackwardThroughTheContent)
