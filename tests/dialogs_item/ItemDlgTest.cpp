@@ -99,6 +99,13 @@ protected:
         return panels;
     }
 
+    // The first picture after a text view appears can catch it before GTK
+    // has painted all of it (a black area); the second one is kept.
+    bool Picture(const wxString& name)
+    {
+        return SaveScreenshot(dialog, name) && SaveScreenshot(dialog, name);
+    }
+
     ItemDlg* dialog = nullptr;
 };
 
@@ -674,10 +681,17 @@ TEST_F(ItemDlgTest, Screenshot)
     for (size_t page = 0; page < std::size(general); ++page)
     {
         settingsPages->ChangeSelection(page);
-        EXPECT_TRUE(SaveScreenshot(dialog, wxString("item-editor-general-") + general[page]));
+        EXPECT_TRUE(Picture(wxString("item-editor-general-") + general[page]));
     }
+}
 
-    // The content page without a download: the views filled by hand.
+TEST_F(ItemDlgTest, ScreenshotContentPage)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    Open();
+    WindowDriver ui(dialog);
+    ui.SetText("ID_TXT_ITEM_ADDR", "http://127.0.0.1:8080/prices.html");
+    // Without a download: the view filled by hand.
     ui.Find<wxNotebook>("ID_NB_ITEM_DLG")->ChangeSelection(1);
     ui.Find<wxTextCtrl>("ID_TXT_CONTENT_SOURCE")
         ->ChangeValue("<html>\n<head><title>Prices</title></head>\n<body>\n<p>Apples: 3 EUR</p>\n"
@@ -687,6 +701,6 @@ TEST_F(ItemDlgTest, Screenshot)
     for (size_t page = 0; page < std::size(content); ++page)
     {
         filterPages->ChangeSelection(page);
-        EXPECT_TRUE(SaveScreenshot(dialog, wxString("item-editor-content-") + content[page]));
+        EXPECT_TRUE(Picture(wxString("item-editor-content-") + content[page]));
     }
 }

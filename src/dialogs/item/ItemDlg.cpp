@@ -3,6 +3,8 @@
 // worker, the colours, the stored geometry and wrap mode.
 #include "ItemDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/confbase.h>
@@ -127,6 +129,16 @@ const char* const kWrapModeKey = "/ItemDlg/WrapMode";
 // handle; an aborted transfer ends within the worker's idle interval.
 constexpr unsigned kPreviousPreviewWaitMs = 5000;
 
+// The width the tabs of a notebook ask for, with the room the theme gives
+// each tab around its label.
+int TabsWidth(wxNotebook* book)
+{
+    int width = 0;
+    for (size_t page = 0; page < book->GetPageCount(); ++page)
+        width += book->GetTextExtent(book->GetPageText(page)).x + 36;
+    return width;
+}
+
 WorkerThread::ExitHandle& PreviousPreviewExit()
 {
     static WorkerThread::ExitHandle exit;
@@ -173,6 +185,13 @@ ItemDlg::ItemDlg(wxWindow* parent)
 
     SetSizer(top);
     top->SetSizeHints(this);
+    // Wide enough at first that every row of tabs shows whole (the minimum
+    // stays the layout's: the toolkit scrolls tabs that do not fit).
+    int tabsWidth = 0;
+    for (wxNotebook* book : {m_nbItemDlg, m_nobItemSettings, m_nbContentFilter, m_nbContent})
+        tabsWidth = std::max(tabsWidth, TabsWidth(book));
+    if (tabsWidth + 60 > GetSize().x)
+        SetSize(tabsWidth + 60, GetSize().y);
 
     BindControls();
 

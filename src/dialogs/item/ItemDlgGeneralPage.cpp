@@ -1,6 +1,8 @@
 // The item editor's page "General": the addresses, the description and the
 // six settings pages, each control with its initial value, enabled state and
 // tool tip.
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -312,8 +314,9 @@ wxPanel* ItemDlg::BuildPostProcessPage(wxNotebook* parent, const NewItemDefaults
                          _("Enter the sound file to play if item is updated."), false);
     soundRow->Add(m_txtSnd, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
     m_btnSnd = NamedButton(box, ZVN_NAMED(ID_BTN_SND), "...",
-                           _("Browse for a sound file to play if item is updated."), false);
-    m_btnSnd->SetMinSize(wxSize(30, -1));
+                           _("Browse for a sound file to play if item is updated."), false, wxBU_EXACTFIT);
+    // At least 30 wide, and never narrower than the theme needs for "...".
+    m_btnSnd->SetMinSize(wxSize(std::max(30, m_btnSnd->GetBestSize().x), -1));
     soundRow->Add(m_btnSnd, 0, wxALIGN_CENTER_VERTICAL);
     soundBox->Add(soundRow, 0, wxEXPAND);
     column->Add(soundBox, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);

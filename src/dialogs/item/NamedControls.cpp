@@ -59,10 +59,10 @@ wxChoice* NamedChoice(wxWindow* parent, long id, const char* name, const wxArray
 }
 
 wxButton* NamedButton(wxWindow* parent, long id, const char* name, const wxString& label, const wxString& tip,
-                      bool enabled)
+                      bool enabled, long style)
 {
     auto* button =
-        new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, name);
+        new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, name);
     return Finish(button, tip, enabled);
 }
 

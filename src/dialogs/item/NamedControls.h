@@ -30,6 +30,6 @@ wxTextCtrl* NamedText(wxWindow* parent, long id, const char* name, const wxStrin
 wxChoice* NamedChoice(wxWindow* parent, long id, const char* name, const wxArrayString& entries,
                       int selection, const wxString& tip, bool enabled = true);
 wxButton* NamedButton(wxWindow* parent, long id, const char* name, const wxString& label, const wxString& tip,
-                      bool enabled = true);
+                      bool enabled = true, long style = 0);
 // A page of a notebook, with tab traversal.
 wxPanel* NamedPage(wxWindow* parent, long id, const char* name);
