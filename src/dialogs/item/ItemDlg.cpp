@@ -209,7 +209,7 @@ ItemDlg::ItemDlg(wxWindow* parent)
         cancel->SetToolTip(_("Discard all changes and close the dialog."));
 
     // Bound before the worker exists, so that a failed start is not lost.
-    BindDownloadEvents();
+    BindDownloadEvents(true);
     CreatePreviewThread();
     ready = true;
 
@@ -223,7 +223,7 @@ ItemDlg::~ItemDlg()
     CaptureGeometry(this);
     Unbind(wxEVT_BUTTON, &ItemDlg::OnOK, this, wxID_OK);
     Unbind(wxEVT_BUTTON, &ItemDlg::OnOKKeepGUID, this, wxID_NO);
-    UnbindDownloadEvents();
+    BindDownloadEvents(false);
     EndPreviewThread();
 
     AppConfigManager* settings = AppConfigManager::Instance();
@@ -292,26 +292,24 @@ void ItemDlg::BindControls()
         Bind(wxEVT_HYPERLINK, &ItemDlg::OnHypLink, this, link);
 }
 
-void ItemDlg::BindDownloadEvents()
+void ItemDlg::BindDownloadEvents(bool bind)
 {
-    Bind(zvnEVT_DOWNLOAD_PROGRESS, &ItemDlg::OnDownloadProgress, this);
-    Bind(zvnEVT_DOWNLOAD_COMPLETED, &ItemDlg::OnDownloadCompleted, this);
-    Bind(zvnEVT_DOWNLOAD_WARNING, &ItemDlg::OnDownloadWarning, this);
-    Bind(zvnEVT_DOWNLOAD_ERROR, &ItemDlg::OnDownloadError, this);
-    Bind(zvnEVT_DOWNLOAD_THREAD_STATE, &ItemDlg::OnDownloadThreadState, this);
-    Bind(zvnEVT_DOWNLOAD_HEADER, &ItemDlg::OnDownloadRecord, this);
-    Bind(zvnEVT_DOWNLOAD_COOKIES, &ItemDlg::OnDownloadRecord, this);
-}
-
-void ItemDlg::UnbindDownloadEvents()
-{
-    Unbind(zvnEVT_DOWNLOAD_PROGRESS, &ItemDlg::OnDownloadProgress, this);
-    Unbind(zvnEVT_DOWNLOAD_COMPLETED, &ItemDlg::OnDownloadCompleted, this);
-    Unbind(zvnEVT_DOWNLOAD_WARNING, &ItemDlg::OnDownloadWarning, this);
-    Unbind(zvnEVT_DOWNLOAD_ERROR, &ItemDlg::OnDownloadError, this);
-    Unbind(zvnEVT_DOWNLOAD_THREAD_STATE, &ItemDlg::OnDownloadThreadState, this);
-    Unbind(zvnEVT_DOWNLOAD_HEADER, &ItemDlg::OnDownloadRecord, this);
-    Unbind(zvnEVT_DOWNLOAD_COOKIES, &ItemDlg::OnDownloadRecord, this);
+    using Handler = void (ItemDlg::*)(wxCommandEvent&);
+    const std::pair<wxEventTypeTag<wxCommandEvent>, Handler> handlers[] = {
+        {zvnEVT_DOWNLOAD_PROGRESS, &ItemDlg::OnDownloadProgress},
+        {zvnEVT_DOWNLOAD_COMPLETED, &ItemDlg::OnDownloadCompleted},
+        {zvnEVT_DOWNLOAD_WARNING, &ItemDlg::OnDownloadWarning},
+        {zvnEVT_DOWNLOAD_ERROR, &ItemDlg::OnDownloadError},
+        {zvnEVT_DOWNLOAD_THREAD_STATE, &ItemDlg::OnDownloadThreadState},
+        {zvnEVT_DOWNLOAD_HEADER, &ItemDlg::OnDownloadRecord},
+        {zvnEVT_DOWNLOAD_COOKIES, &ItemDlg::OnDownloadRecord}};
+    for (const auto& handler : handlers)
+    {
+        if (bind)
+            Bind(handler.first, handler.second, this);
+        else
+            Unbind(handler.first, handler.second, this);
+    }
 }
 
 void ItemDlg::CreatePreviewThread()

@@ -185,8 +185,8 @@ private:
     wxPanel* BuildPostProcessPage(wxNotebook* parent, const NewItemDefaults& defaults);
     wxPanel* BuildContentPage(wxNotebook* parent, const NewItemDefaults& defaults);
     void BindControls();
-    void BindDownloadEvents();
-    void UnbindDownloadEvents();
+    // Binds (or unbinds) the handlers of the preview worker's events.
+    void BindDownloadEvents(bool bind);
     void CreatePreviewThread();
     void EndPreviewThread();
     // Colours the page panels with the configured colours.

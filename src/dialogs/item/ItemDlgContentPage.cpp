@@ -132,96 +132,133 @@ wxPanel* ItemDlg::BuildContentPage(wxNotebook* parent, const NewItemDefaults& de
                                        "ID_NB_CONTENT_FILTER");
     const wxString xpathHelp = _("https://www.w3schools.com/xml/xpath_syntax.asp");
 
-    m_panRegex = NamedPage(m_nbContentFilter, ZVN_NAMED(ID_PAN_REGEX));
+    // The three filter pages: one row each, the same shape; the style choice
+    // of the XPath pages has a label before it.
+    struct FilterPage
     {
+        long pageId, useId, linkId, textId, choiceId, tryId;
+        const char *pageName, *useName, *linkName, *textName, *choiceName, *tryName;
+        wxString useLabel, useTip, url, linkTip, textTip, choiceLabel, choiceTip, tryTip;
+        const ChoiceEntries* entries;
+        int selection;
+        wxPanel** page;
+        wxCheckBox** use;
+        wxTextCtrl** text;
+        wxChoice** choice;
+        wxButton** tryButton;
+    };
+    const FilterPage filters[] = {
+        {ID_PAN_REGEX,
+         ID_CHK_USE_REGEX,
+         ID_HYP_REGEX,
+         ID_TXT_REGEX,
+         wxID_NONE,
+         ID_BTN_REGEX_TRY,
+         "ID_PAN_REGEX",
+         "ID_CHK_USE_REGEX",
+         "ID_HYP_REGEX",
+         "ID_TXT_REGEX",
+         nullptr,
+         "ID_BTN_REGEX_TRY",
+         _("Apply RegEx:"),
+         _("Enable and define a regular expression to select a certain string (between a start and stop "
+           "tag)."),
+         _("https://docs.wxwidgets.org/3.2/overview_resyntax.html"),
+         _("This link opens a webpage that explains the syntax of the RegEx flavour used."),
+         _("String to be used for regular expression (RegEx)."),
+         wxString(),
+         wxString(),
+         _("Try the regular expression as setup on the (highlighted) content of the content view."),
+         nullptr,
+         -1,
+         &m_panRegex,
+         &m_chkUseRegex,
+         &m_txtRegex,
+         nullptr,
+         &m_btnRegexTry},
+        {ID_PAN_XML_XPATH,
+         ID_CHK_USE_XML_XPATH,
+         ID_HYP_XML_XPATH,
+         ID_TXT_XML_XPATH,
+         ID_CHO_XML_XPATH,
+         ID_BTN_XML_XPATH_TRY,
+         "ID_PAN_XML_XPATH",
+         "ID_CHK_USE_XML_XPATH",
+         "ID_HYP_XML_XPATH",
+         "ID_TXT_XML_XPATH",
+         "ID_CHO_XML_XPATH",
+         "ID_BTN_XML_XPATH_TRY",
+         _("Apply XML/XPath:"),
+         _("Enable and define an XML/XPath expression to select a certain string (between a start and stop "
+           "tag)."),
+         xpathHelp,
+         _("This link opens a webpage that explains the syntax of the XML/XPath flavour used."),
+         _("String to be used for XML/XPath expression."),
+         _("Content is:"),
+         _("Specify if the content is HTML or XML. HTML requires a pre-processing step to be converted to "
+           "XML "
+           "before XPath can be applied."),
+         _("Try the XML/XPath expression as setup on the (highlighted) content of the content view."),
+         &C::XmlXPath(),
+         defaults.xmlXPath,
+         &m_panXmlXPath,
+         &m_chkUseXmlXPath,
+         &m_txtXmlXPath,
+         &m_choXmlXPath,
+         &m_btnXmlXPathTry},
+        {ID_PAN_JSON_XPATH,
+         ID_CHK_USE_JSON_XPATH,
+         ID_HYP_JSON_XPATH,
+         ID_TXT_JSON_XPATH,
+         ID_CHO_JSON_XPATH,
+         ID_BTN_JSON_XPATH_TRY,
+         "ID_PAN_JSON_XPATH",
+         "ID_CHK_USE_JSON_XPATH",
+         "ID_HYP_JSON_XPATH",
+         "ID_TXT_JSON_XPATH",
+         "ID_CHO_JSON_XPATH",
+         "ID_BTN_JSON_XPATH_TRY",
+         _("Apply JSON/XPath:"),
+         _("Enable and define an JSON/XPath expression to select a certain string (between a start and stop "
+           "tag)."),
+         xpathHelp,
+         _("This link opens a webpage that explains the syntax of the JSON/XPath flavour used."),
+         _("String to be used for JSON/XPath expression."),
+         _("Style:"),
+         _("Select the style of the JSON notation of the expression:\n1.) JSON Pointer (e.g. "
+           "/books/1/price)\n2.) "
+           "JSONPath (e.g. $.books.1.price)"),
+         _("Try the JSON/XPath expression as setup on the (highlighted) content of the content view."),
+         &C::JsonXPath(),
+         defaults.jsonXPath,
+         &m_panJsonXPath,
+         &m_chkUseJsonXPath,
+         &m_txtJsonXPath,
+         &m_choJsonXPath,
+         &m_btnJsonXPathTry}};
+    for (const FilterPage& filter : filters)
+    {
+        wxPanel* p = NamedPage(m_nbContentFilter, filter.pageId, filter.pageName);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        m_chkUseRegex =
-            NamedCheckBox(m_panRegex, ZVN_NAMED(ID_CHK_USE_REGEX), _("Apply RegEx:"), false,
-                          _("Enable and define a regular expression to select a certain string (between "
-                            "a start and stop tag)."));
-        row->Add(m_chkUseRegex, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        row->Add(HelpLink(m_panRegex, ZVN_NAMED(ID_HYP_REGEX),
-                          _("https://docs.wxwidgets.org/3.2/overview_resyntax.html"),
-                          _("This link opens a webpage that explains the syntax of the RegEx flavour used.")),
-                 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        m_txtRegex = NamedText(m_panRegex, ZVN_NAMED(ID_TXT_REGEX), wxEmptyString, 0,
-                               _("String to be used for regular expression (RegEx)."), false);
-        row->Add(m_txtRegex, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        m_btnRegexTry =
-            NamedButton(m_panRegex, ZVN_NAMED(ID_BTN_REGEX_TRY), _("Try"),
-                        _("Try the regular expression as setup on the (highlighted) content of the content "
-                          "view."),
-                        false);
-        row->Add(m_btnRegexTry, 0, wxALIGN_CENTER_VERTICAL);
+        *filter.use = NamedCheckBox(p, filter.useId, filter.useName, filter.useLabel, false, filter.useTip);
+        row->Add(*filter.use, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+        row->Add(HelpLink(p, filter.linkId, filter.linkName, filter.url, filter.linkTip), 0,
+                 wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+        *filter.text = NamedText(p, filter.textId, filter.textName, wxEmptyString, 0, filter.textTip, false);
+        row->Add(*filter.text, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+        if (filter.choice != nullptr)
+        {
+            row->Add(PlainLabel(p, filter.choiceLabel), 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+            *filter.choice = NamedChoice(p, filter.choiceId, filter.choiceName, C::Labels(*filter.entries),
+                                         filter.selection, filter.choiceTip, false);
+            row->Add(*filter.choice, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
+        }
+        *filter.tryButton = NamedButton(p, filter.tryId, filter.tryName, _("Try"), filter.tryTip, false);
+        row->Add(*filter.tryButton, 0, wxALIGN_CENTER_VERTICAL);
         auto* outer = new wxBoxSizer(wxVERTICAL);
         outer->Add(row, 0, wxALL | wxEXPAND, 5);
-        m_panRegex->SetSizer(outer);
-    }
-
-    m_panXmlXPath = NamedPage(m_nbContentFilter, ZVN_NAMED(ID_PAN_XML_XPATH));
-    {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        m_chkUseXmlXPath =
-            NamedCheckBox(m_panXmlXPath, ZVN_NAMED(ID_CHK_USE_XML_XPATH), _("Apply XML/XPath:"), false,
-                          _("Enable and define an XML/XPath expression to select a certain string "
-                            "(between a start and stop tag)."));
-        row->Add(m_chkUseXmlXPath, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        row->Add(
-            HelpLink(m_panXmlXPath, ZVN_NAMED(ID_HYP_XML_XPATH), xpathHelp,
-                     _("This link opens a webpage that explains the syntax of the XML/XPath flavour used.")),
-            0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        m_txtXmlXPath = NamedText(m_panXmlXPath, ZVN_NAMED(ID_TXT_XML_XPATH), wxEmptyString, 0,
-                                  _("String to be used for XML/XPath expression."), false);
-        row->Add(m_txtXmlXPath, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        row->Add(PlainLabel(m_panXmlXPath, _("Content is:")), 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        m_choXmlXPath = NamedChoice(
-            m_panXmlXPath, ZVN_NAMED(ID_CHO_XML_XPATH), C::Labels(C::XmlXPath()), defaults.xmlXPath,
-            _("Specify if the content is HTML or XML. HTML requires a pre-processing step to "
-              "be converted to XML before XPath can be applied."),
-            false);
-        row->Add(m_choXmlXPath, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        m_btnXmlXPathTry =
-            NamedButton(m_panXmlXPath, ZVN_NAMED(ID_BTN_XML_XPATH_TRY), _("Try"),
-                        _("Try the XML/XPath expression as setup on the (highlighted) content of the "
-                          "content view."),
-                        false);
-        row->Add(m_btnXmlXPathTry, 0, wxALIGN_CENTER_VERTICAL);
-        auto* outer = new wxBoxSizer(wxVERTICAL);
-        outer->Add(row, 0, wxALL | wxEXPAND, 5);
-        m_panXmlXPath->SetSizer(outer);
-    }
-
-    m_panJsonXPath = NamedPage(m_nbContentFilter, ZVN_NAMED(ID_PAN_JSON_XPATH));
-    {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        m_chkUseJsonXPath =
-            NamedCheckBox(m_panJsonXPath, ZVN_NAMED(ID_CHK_USE_JSON_XPATH), _("Apply JSON/XPath:"), false,
-                          _("Enable and define an JSON/XPath expression to select a certain string "
-                            "(between a start and stop tag)."));
-        row->Add(m_chkUseJsonXPath, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        row->Add(
-            HelpLink(m_panJsonXPath, ZVN_NAMED(ID_HYP_JSON_XPATH), xpathHelp,
-                     _("This link opens a webpage that explains the syntax of the JSON/XPath flavour used.")),
-            0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        m_txtJsonXPath = NamedText(m_panJsonXPath, ZVN_NAMED(ID_TXT_JSON_XPATH), wxEmptyString, 0,
-                                   _("String to be used for JSON/XPath expression."), false);
-        row->Add(m_txtJsonXPath, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        row->Add(PlainLabel(m_panJsonXPath, _("Style:")), 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        m_choJsonXPath = NamedChoice(
-            m_panJsonXPath, ZVN_NAMED(ID_CHO_JSON_XPATH), C::Labels(C::JsonXPath()), defaults.jsonXPath,
-            _("Select the style of the JSON notation of the expression:\n1.) JSON Pointer "
-              "(e.g. /books/1/price)\n2.) JSONPath (e.g. $.books.1.price)"),
-            false);
-        row->Add(m_choJsonXPath, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
-        m_btnJsonXPathTry =
-            NamedButton(m_panJsonXPath, ZVN_NAMED(ID_BTN_JSON_XPATH_TRY), _("Try"),
-                        _("Try the JSON/XPath expression as setup on the (highlighted) content of "
-                          "the content view."),
-                        false);
-        row->Add(m_btnJsonXPathTry, 0, wxALIGN_CENTER_VERTICAL);
-        auto* outer = new wxBoxSizer(wxVERTICAL);
-        outer->Add(row, 0, wxALL | wxEXPAND, 5);
-        m_panJsonXPath->SetSizer(outer);
+        p->SetSizer(outer);
+        *filter.page = p;
     }
 
     m_panInterpreter = NamedPage(m_nbContentFilter, ZVN_NAMED(ID_PAN_INTERPRETER));
