@@ -434,6 +434,25 @@ TEST_F(ItemDlgTest, ChoicesListTheirEntriesInTheOrderOfTheirCodes)
     EXPECT_EQ(fresh.condition, TextToCondition("no such condition"));
 }
 
+TEST(ItemDlgChoicesTest, PingChoicesMapStoredValuesToEntriesAndBack)
+{
+    using C = ItemDlgChoices;
+    // Stored value -> entry, with the entries a value outside the list falls back to.
+    const std::pair<int, int> sequences[] = {{1, 0},  {2, 1}, {3, 2}, {5, 3},
+                                             {10, 4}, {4, 2}, {0, 2}, {-1, 2}};
+    for (const auto& c : sequences)
+        EXPECT_EQ(c.second, C::EntryOf(C::PingSequences(), c.first, 2)) << c.first;
+    const std::pair<int, int> intervals[] = {{500, 0}, {1000, 1}, {2000, 2}, {3000, 3}, {5000, 4}, {750, 1}};
+    for (const auto& c : intervals)
+        EXPECT_EQ(c.second, C::EntryOf(C::PingInterval(), c.first, 1)) << c.first;
+    // Entry -> stored value, with the value for no entry or one beyond the list.
+    const std::pair<int, int> stored[] = {{0, 1}, {3, 5}, {4, 10}, {5, 3}, {-1, 3}};
+    for (const auto& c : stored)
+        EXPECT_EQ(c.second, C::CodeOf(C::PingSequences(), c.first, 3)) << c.first;
+    EXPECT_EQ(5000, C::CodeOf(C::PingInterval(), 4, 1000));
+    EXPECT_EQ(1000, C::CodeOf(C::PingInterval(), wxNOT_FOUND, 1000));
+}
+
 TEST_F(ItemDlgTest, CommandChoicesListTheToolRegistryUpToItsFirstGap)
 {
     AppConfigManager* store = settings->Store();
