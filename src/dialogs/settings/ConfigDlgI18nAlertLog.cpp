@@ -1,0 +1,169 @@
+// The "I18N/Alert/Log" page: the language, the default update command and
+// sound, dump files, the history database and the HTML logs.
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treebook.h>
+
+#include "ConfigDlg.h"
+#include "SettingsControls.h"
+#include "SettingsWriter.h"
+
+using namespace SettingsControls;
+
+namespace
+{
+// A row of a check box, a stretching path text, its "Portable" box and "...".
+wxBoxSizer* PathRow(wxWindow* first, wxTextCtrl* text, wxCheckBox* portable, wxButton* browse)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    if (first != nullptr)
+        row->Add(first, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    row->Add(text, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    row->Add(portable, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    row->Add(browse, 0, wxALIGN_CENTER_VERTICAL);
+    return row;
+}
+} // namespace
+
+wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
+{
+    m_PanI18nAlertLog = new wxPanel(book, ID_PAN_I18N_ALERT_LOG, wxDefaultPosition, wxDefaultSize,
+                                    wxTAB_TRAVERSAL, "ID_PAN_I18N_ALERT_LOG");
+    wxPanel* p = m_PanI18nAlertLog;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+
+    auto* language = new wxStaticBoxSizer(wxVERTICAL, p, _("Language settings and translation (I18N):"));
+    wxWindow* l = language->GetStaticBox();
+    m_ChkTranslation =
+        NewCheckBox(l, ZVN_ID(ID_CHK_TRANSLATION), _("Enable translation (custom application language)"));
+    const wxString fixed[] = {_("Application default (English)"), _("System default (if available)")};
+    m_ChoTranslation = NewChoice(l, ZVN_ID(ID_CHO_TRANSLATION), wxArrayString(2, fixed), 0);
+    m_ChoTranslation->Disable();
+    language->Add(m_ChkTranslation, 0, wxALL, 5);
+    auto* select = new wxBoxSizer(wxHORIZONTAL);
+    select->Add(Label(l, _("Select language:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    select->Add(m_ChoTranslation, 0, wxALIGN_CENTER_VERTICAL);
+    language->Add(select, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    sizer->Add(language, 0, wxALL | wxEXPAND, 5);
+
+    auto* alert = new wxStaticBoxSizer(wxVERTICAL, p, _("Default operations on update (alert):"));
+    wxWindow* a = alert->GetStaticBox();
+    auto* grid = new wxFlexGridSizer(2, 5, 5);
+    grid->AddGrowableCol(1);
+    m_ChoCommand = NewChoice(a, ZVN_ID(ID_CHO_COMMAND));
+    m_TxtSound = NewTextCtrl(a, ZVN_ID(ID_TXT_SOUND));
+    m_ChkSoundPortable = NewCheckBox(a, ZVN_ID(ID_CHK_SOUND_PORTABLE), _("Portable"));
+    m_BtnSound = NewBrowseButton(a, ZVN_ID(ID_BTN_SOUND));
+    grid->Add(Label(a, _("Command:")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(m_ChoCommand, 0);
+    grid->Add(Label(a, _("Sound:")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(PathRow(nullptr, m_TxtSound, m_ChkSoundPortable, m_BtnSound), 1, wxEXPAND);
+    alert->Add(grid, 0, wxALL | wxEXPAND, 5);
+    sizer->Add(alert, 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
+
+    auto* logs = new wxStaticBoxSizer(wxVERTICAL, p, _("Log files and state database (history):"));
+    wxWindow* g = logs->GetStaticBox();
+    auto* dumps = new wxFlexGridSizer(4, 5, 10);
+    m_ChkContentLogs = NewCheckBox(g, ZVN_ID(ID_CHK_CONTENT_LOGS), _("Checksum changes"));
+    m_ChkEncodingErrors = NewCheckBox(g, ZVN_ID(ID_CHK_ENCODING_ERRORS), _("Encoding errors"));
+    m_ChkTagErrors = NewCheckBox(g, ZVN_ID(ID_CHK_TAG_ERRORS), _("(Start-/stop-) tag errors"));
+    m_ChkRegexErrors = NewCheckBox(g, ZVN_ID(ID_CHK_REGEX_ERRORS), _("RegEx errors"));
+    m_ChkXmlXpathErrors = NewCheckBox(g, ZVN_ID(ID_CHK_XML_XPATH_ERRORS), _("XML/XPath errors"));
+    m_ChkJsonErrors = NewCheckBox(g, ZVN_ID(ID_CHK_JSON_ERRORS), _("JSON errors"));
+    dumps->Add(Label(g, _("Write a dump-file on:")));
+    dumps->Add(m_ChkContentLogs);
+    dumps->Add(m_ChkEncodingErrors);
+    dumps->Add(m_ChkTagErrors);
+    dumps->AddSpacer(0);
+    dumps->Add(m_ChkRegexErrors);
+    dumps->Add(m_ChkXmlXpathErrors);
+    dumps->Add(m_ChkJsonErrors);
+    logs->Add(dumps, 0, wxALL, 5);
+
+    m_ChkStateDb = NewCheckBox(g, ZVN_ID(ID_CHK_STATE_DB), _("Enable state database:"));
+    m_TxtStateDb = NewTextCtrl(g, ZVN_ID(ID_TXT_STATE_DB));
+    m_ChkStateSbPortable = NewCheckBox(g, ZVN_ID(ID_CHK_STATE_SB_PORTABLE), _("Portable"));
+    m_BtnStateDb = NewBrowseButton(g, ZVN_ID(ID_BTN_STATE_DB));
+    logs->Add(PathRow(m_ChkStateDb, m_TxtStateDb, m_ChkStateSbPortable, m_BtnStateDb), 0, wxALL | wxEXPAND,
+              5);
+
+    m_ChkHtmlPingLog = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_PING_LOG), _("Enable HTML ping log file:"));
+    m_TxtHtmlPingLog = NewTextCtrl(g, ZVN_ID(ID_TXT_HTML_PING_LOG));
+    m_ChkHtmlPingLogPortable = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_PING_LOG_PORTABLE), _("Portable"));
+    m_BtnHtmlPingLog = NewBrowseButton(g, ZVN_ID(ID_BTN_HTML_PING_LOG));
+    m_ChkHtmlPingLogChanges = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_PING_LOG_CHANGES),
+                                          _("Add entries to HTML ping log only, if items change"));
+    logs->Add(PathRow(m_ChkHtmlPingLog, m_TxtHtmlPingLog, m_ChkHtmlPingLogPortable, m_BtnHtmlPingLog), 0,
+              wxLEFT | wxRIGHT | wxEXPAND, 5);
+    logs->Add(m_ChkHtmlPingLogChanges, 0, wxLEFT | wxBOTTOM, 25);
+
+    m_ChkHtmlContentLog = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_CONTENT_LOG), _("Enable HTML content log file:"));
+    m_TxtHtmlContentLog = NewTextCtrl(g, ZVN_ID(ID_TXT_HTML_CONTENT_LOG));
+    m_ChkHtmlContentLogPortable = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_CONTENT_LOG_PORTABLE), _("Portable"));
+    m_BtnHtmlContentLog = NewBrowseButton(g, ZVN_ID(ID_BTN_HTML_CONTENT_LOG));
+    m_ChkHtmlContentLogChanges = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_CONTENT_LOG_CHANGES),
+                                             _("Add entries to HTML content log only, if items change"));
+    logs->Add(
+        PathRow(m_ChkHtmlContentLog, m_TxtHtmlContentLog, m_ChkHtmlContentLogPortable, m_BtnHtmlContentLog),
+        0, wxLEFT | wxRIGHT | wxEXPAND, 5);
+    logs->Add(m_ChkHtmlContentLogChanges, 0, wxLEFT | wxBOTTOM, 25);
+
+    auto* every = new wxBoxSizer(wxHORIZONTAL);
+    m_LblHtmlLogInterval = Label(g, _("Create HTML logs every:"));
+    m_SpnHtmlLogInterval = NewSpinCtrl(g, ZVN_ID(ID_SPN_HTML_LOG_INTERVAL), 0, 480, 0);
+    m_LblHtmlLogEntries = Label(g, _("minutes, max entries per item:"));
+    m_SpnHtmlLogEntries = NewSpinCtrl(g, ZVN_ID(ID_SPN_HTML_LOG_ENTRIES), 0, 100, 0);
+    every->Add(m_LblHtmlLogInterval, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    every->Add(m_SpnHtmlLogInterval, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    every->Add(m_LblHtmlLogEntries, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    every->Add(m_SpnHtmlLogEntries, 0, wxALIGN_CENTER_VERTICAL);
+    logs->Add(every, 0, wxALL, 5);
+    auto* warning = new wxBoxSizer(wxHORIZONTAL);
+    m_LblHtmlLogWarning = Label(g, _("Issue a warning, if writing HTML log takes more than:"));
+    const wxString warnings[] = {
+        _("(no warning at all)"), _("1s"), _("2s"), _("3s"), _("5s"), _("10s"), _("20s"), _("30s"), _("60s"),
+        _("(no limit)")};
+    m_ChoHtmlLogWarning = NewChoice(g, ZVN_ID(ID_CHO_HTML_LOG_WARNING), wxArrayString(10, warnings), 2);
+    warning->Add(m_LblHtmlLogWarning, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    warning->Add(m_ChoHtmlLogWarning, 0, wxALIGN_CENTER_VERTICAL);
+    logs->Add(warning, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    for (wxWindow* off : std::initializer_list<wxWindow*>{
+             m_TxtStateDb, m_ChkStateSbPortable, m_BtnStateDb, m_ChkHtmlPingLog, m_TxtHtmlPingLog,
+             m_ChkHtmlPingLogPortable, m_BtnHtmlPingLog, m_ChkHtmlPingLogChanges, m_ChkHtmlContentLog,
+             m_TxtHtmlContentLog, m_ChkHtmlContentLogPortable, m_BtnHtmlContentLog,
+             m_ChkHtmlContentLogChanges, m_LblHtmlLogInterval, m_SpnHtmlLogInterval, m_LblHtmlLogEntries,
+             m_SpnHtmlLogEntries, m_LblHtmlLogWarning, m_ChoHtmlLogWarning})
+        off->Disable();
+    sizer->Add(logs, 1, wxALL | wxEXPAND, 5);
+
+    p->SetSizer(sizer);
+    return p;
+}
+
+bool ConfigDlg::LoadI18nAlertLogPage()
+{
+    return true;
+}
+
+// The page's keys are not written yet: they stay as stored.
+void ConfigDlg::StoreI18nAlertLogPage(SettingsWriter&) {}
+
+void ConfigDlg::OnChkTranslation(wxCommandEvent&) {}
+void ConfigDlg::OnChkSoundPortable(wxCommandEvent&) {}
+void ConfigDlg::OnBtnSound(wxCommandEvent&) {}
+void ConfigDlg::OnChkStateDb(wxCommandEvent&) {}
+void ConfigDlg::OnChkStateSbPortable(wxCommandEvent&) {}
+void ConfigDlg::OnBtnStateDb(wxCommandEvent&) {}
+void ConfigDlg::OnChkHtmlPingLog(wxCommandEvent&) {}
+void ConfigDlg::OnChkHtmlPingLogPortable(wxCommandEvent&) {}
+void ConfigDlg::OnBtnHtmlPingLog(wxCommandEvent&) {}
+void ConfigDlg::OnChkHtmlContentLog(wxCommandEvent&) {}
+void ConfigDlg::OnChkHtmlContentLogPortable(wxCommandEvent&) {}
+void ConfigDlg::OnBtnHtmlContentLog(wxCommandEvent&) {}
