@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 #include <wx/listctrl.h>
+#include <wx/sizer.h>
 #include <wx/treebook.h>
 
 #include "AppConfigManager.h"
@@ -297,8 +298,9 @@ TEST_F(ConfigDlgTest, OpensOnCheckWithTenPagesAndFindsEveryControlByName)
     EXPECT_EQ(wxID_OK, dialog->GetAffirmativeId());
     EXPECT_EQ(ui.FindById(wxID_OK), dialog->GetDefaultItem());
     // The dialog fits the smallest screen it must support.
-    EXPECT_LE(dialog->GetSize().x, 1024);
-    EXPECT_LE(dialog->GetSize().y, 768);
+    const wxSize least = dialog->GetSizer()->GetMinSize();
+    EXPECT_LE(least.x, 1000);
+    EXPECT_LE(least.y, 720);
 }
 
 TEST_F(ConfigDlgTest, CancelLeavesTheSettingsAsTheyWere)

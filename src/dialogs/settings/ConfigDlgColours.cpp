@@ -22,6 +22,7 @@ wxPanel* ConfigDlg::BuildColoursPage(wxTreebook* book)
     wxWindow* b = box->GetStaticBox();
     m_LstColours = new wxListCtrl(b, ID_LST_COLOURS, wxDefaultPosition, wxDefaultSize,
                                   wxLC_REPORT | wxLC_SINGLE_SEL, wxDefaultValidator, "ID_LST_COLOURS");
+    m_LstColours->SetMinSize(wxSize(300, 150));
     m_BtnColoursSet = NewButton(b, ZVN_ID(ID_BTN_COLOURS_SET), _("Set"));
     m_BtnColoursReset = NewButton(b, ZVN_ID(ID_BTN_COLOURS_RESET), _("Reset"));
     m_BtnColoursResetAll = NewButton(b, ZVN_ID(ID_BTN_COLOURS_RESET_ALL), _("Reset All"));

@@ -47,8 +47,10 @@ wxPanel* ConfigDlg::BuildConnectivityPage(wxTreebook* book)
     const auto add = [&](const wxString& label, wxObject* control, wxWindow* extra)
     {
         grid->Add(Label(b, label), 0, wxALIGN_CENTER_VERTICAL);
+        // Only texts take the spare width; spins and choices keep their size.
         if (auto* window = dynamic_cast<wxWindow*>(control))
-            grid->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxEXPAND);
+            grid->Add(window, 0,
+                      dynamic_cast<wxTextCtrl*>(window) != nullptr ? wxEXPAND : wxALIGN_CENTER_VERTICAL);
         else
             grid->Add(static_cast<wxSizer*>(control), 0, wxALIGN_CENTER_VERTICAL | wxEXPAND);
         if (extra != nullptr)

@@ -27,6 +27,7 @@ wxStaticBoxSizer* ListWithButtons(wxPanel* panel, const wxString& title, wxListC
     list = new wxListCtrl(b, listId, wxDefaultPosition, wxDefaultSize,
                           wxLC_REPORT | wxLC_ALIGN_LEFT | wxLC_NO_SORT_HEADER | wxWANTS_CHARS,
                           wxDefaultValidator, listName);
+    list->SetMinSize(wxSize(300, 150));
     add = NewButton(b, addId, addName, _("Add"));
     remove = NewButton(b, removeId, removeName, _("Remove"));
     auto* buttons = new wxBoxSizer(wxVERTICAL);

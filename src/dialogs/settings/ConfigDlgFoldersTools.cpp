@@ -55,6 +55,7 @@ wxPanel* ConfigDlg::BuildFoldersToolsPage(wxTreebook* book)
     m_LstToolRegistry = new wxListCtrl(r, ID_LST_TOOL_REGISTRY, wxDefaultPosition, wxSize(-1, 120),
                                        wxLC_REPORT | wxLC_NO_SORT_HEADER | wxWANTS_CHARS, wxDefaultValidator,
                                        "ID_LST_TOOL_REGISTRY");
+    m_LstToolRegistry->SetMinSize(wxSize(300, 120));
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     m_BtnUpdateToolCmd = NewButton(r, ZVN_ID(ID_BTN_UPDATE_TOOL_CMD), _("Update"));
     m_BtnRemoveToolCmd = NewButton(r, ZVN_ID(ID_BTN_REMOVE_TOOL_CMD), _("Remove"));

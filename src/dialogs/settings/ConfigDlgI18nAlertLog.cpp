@@ -102,7 +102,7 @@ wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
                                           _("Add entries to HTML ping log only, if items change"));
     logs->Add(PathRow(m_ChkHtmlPingLog, m_TxtHtmlPingLog, m_ChkHtmlPingLogPortable, m_BtnHtmlPingLog), 0,
               wxLEFT | wxRIGHT | wxEXPAND, 5);
-    logs->Add(m_ChkHtmlPingLogChanges, 0, wxLEFT | wxBOTTOM, 25);
+    logs->Add(m_ChkHtmlPingLogChanges, 0, wxLEFT, 25);
 
     m_ChkHtmlContentLog = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_CONTENT_LOG), _("Enable HTML content log file:"));
     m_TxtHtmlContentLog = NewTextCtrl(g, ZVN_ID(ID_TXT_HTML_CONTENT_LOG));
@@ -113,7 +113,7 @@ wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
     logs->Add(
         PathRow(m_ChkHtmlContentLog, m_TxtHtmlContentLog, m_ChkHtmlContentLogPortable, m_BtnHtmlContentLog),
         0, wxLEFT | wxRIGHT | wxEXPAND, 5);
-    logs->Add(m_ChkHtmlContentLogChanges, 0, wxLEFT | wxBOTTOM, 25);
+    logs->Add(m_ChkHtmlContentLogChanges, 0, wxLEFT, 25);
 
     auto* every = new wxBoxSizer(wxHORIZONTAL);
     m_LblHtmlLogInterval = Label(g, _("Create HTML logs every:"));

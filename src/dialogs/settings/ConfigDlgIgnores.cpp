@@ -26,6 +26,8 @@ wxPanel* ConfigDlg::BuildIgnoresPage(wxTreebook* book)
     m_LstIgnores = new wxListCtrl(b, ID_LST_IGNORES, wxDefaultPosition, wxSize(-1, 200),
                                   wxLC_REPORT | wxLC_NO_SORT_HEADER | wxWANTS_CHARS, wxDefaultValidator,
                                   "ID_LST_IGNORES");
+    // Fourteen columns would make the list, and the dialog, wider than the screen.
+    m_LstIgnores->SetMinSize(wxSize(450, 200));
     top->Add(m_LstIgnores, 1, wxEXPAND | wxRIGHT, 5);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     m_BtnAddIgnore = NewButton(b, ZVN_ID(ID_BTN_ADD_IGNORE), _("Add"));

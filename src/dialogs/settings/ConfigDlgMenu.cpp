@@ -28,6 +28,7 @@ wxPanel* ConfigDlg::BuildMenuPage(wxTreebook* book)
                 wxALL, 5);
     m_LstMenuAccel = new wxListView(a, ID_LST_MENU_ACCEL, wxDefaultPosition, wxSize(-1, 150),
                                     wxLC_REPORT | wxLC_SINGLE_SEL, wxDefaultValidator, "ID_LST_MENU_ACCEL");
+    m_LstMenuAccel->SetMinSize(wxSize(450, 150));
     accels->Add(m_LstMenuAccel, 1, wxLEFT | wxRIGHT | wxEXPAND, 5);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     m_ChkMenuAccelAlt = NewCheckBox(a, ZVN_ID(ID_CHK_MENU_ACCEL_ALT), _("ALT+"));
