@@ -326,6 +326,13 @@ private:
     void StoreColoursPage(SettingsWriter& writer);
     void StoreConnectivityPage(SettingsWriter& writer);
 
+    // The list pages' copies: filling from the settings store, and removing
+    // the selected rows with their entries (tools, ignores, cookies and
+    // identifiers; other kinds do nothing).
+    void LoadCookies();
+    void LoadIdentifiers();
+    void RemoveSelected(ListKind kind);
+
     // Enabled states of the Check page's interval row from its three boxes.
     void ApplyIntervalEnabling(bool enableChecks, bool retry, bool retryLimit);
 

@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/listctrl.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -68,6 +69,15 @@ wxButton* NewBrowseButton(wxWindow* parent, long id, const char* name)
                                 wxDefaultValidator, name);
     button->SetMinSize(wxSize(std::max(30, button->GetBestSize().x), -1));
     return button;
+}
+
+std::vector<long> SelectedRows(const wxListCtrl* list)
+{
+    std::vector<long> rows;
+    for (long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        rows.push_back(row);
+    return rows;
 }
 
 void LoadCheckBox(wxCheckBox* box, bool value)

@@ -3,6 +3,8 @@
 // no page repeats them. ZVN_ID(ID_CHK_X) passes an identifier with its name.
 #pragma once
 
+#include <vector>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -11,6 +13,7 @@
 class wxButton;
 class wxCheckBox;
 class wxChoice;
+class wxListCtrl;
 class wxPanel;
 class wxSlider;
 class wxSpinCtrl;
@@ -35,6 +38,10 @@ wxTextCtrl* NewTextCtrl(wxWindow* parent, long id, const char* name, long style 
 wxButton* NewButton(wxWindow* parent, long id, const char* name, const wxString& label);
 // A "..." button, at least 30 pixels wide.
 wxButton* NewBrowseButton(wxWindow* parent, long id, const char* name);
+
+// The selected rows of a list in ascending order. (The toolkit's own count
+// of selected rows can be stale after rows were deleted.)
+std::vector<long> SelectedRows(const wxListCtrl* list);
 
 // Check box: the getter's value.
 void LoadCheckBox(wxCheckBox* box, bool value);
