@@ -333,6 +333,10 @@ private:
     void LoadIdentifiers();
     void RemoveSelected(ListKind kind);
 
+    // The Connectivity page's reset buttons: the program's own set, or the
+    // transfer library's.
+    void ApplyCurlDefaults(bool library);
+
     // Enabled states of the Check page's interval row from its three boxes.
     void ApplyIntervalEnabling(bool enableChecks, bool retry, bool retryLimit);
 

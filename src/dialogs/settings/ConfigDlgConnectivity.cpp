@@ -10,11 +10,23 @@
 #include <wx/textctrl.h>
 #include <wx/treebook.h>
 
+#include "AppConfigManager.h"
 #include "ConfigDlg.h"
+#include "FileChoosers.h"
+#include "RequestSetup.h"
+#include "SettingKeys.h"
 #include "SettingsControls.h"
 #include "SettingsWriter.h"
 
 using namespace SettingsControls;
+namespace K = SettingKeys;
+
+namespace
+{
+// Positions of the re-use and accepted-encoding choices.
+constexpr int kLimitLifetime = 2;
+constexpr int kDisableAcceptEncoding = 6;
+} // namespace
 
 namespace
 {
@@ -143,17 +155,135 @@ wxPanel* ConfigDlg::BuildConnectivityPage(wxTreebook* book)
 
 bool ConfigDlg::LoadConnectivityPage()
 {
+    AppConfigManager* store = AppConfigManager::Instance();
+    LoadText(m_TxtUserAgent, store->GetCurlUserAgent(), true);
+    long value = 0;
+    bool read = store->GetCurlConnectTimeout(value);
+    LoadSpinCtrl(m_SpnConnectTimeout, read, value);
+    read = store->GetCurlTimeout(value);
+    LoadSpinCtrl(m_SpnTimeout, read, value);
+    LoadCheckBox(m_ChkFailOnError, store->GetCurlFailOnError());
+    read = store->GetCurlAcceptEncoding(value);
+    LoadIndexChoice(m_ChoAcceptEncoding, read, value);
+    read = store->GetCurlHTTPVersion(value);
+    LoadIndexChoice(m_ChoHttpVersion, read, value);
+    read = store->GetCurlSSLVersion(value);
+    LoadIndexChoice(m_ChoSslVersion, read, value);
+    const bool portable = store->GetCurlCAInfoPortable();
+    LoadPathRow(m_TxtCaInfo, m_ChkCaInfoPortable, m_BtnCaInfo,
+                wxString(store->GetCurlCAInfoPath()).Trim(true), portable);
+    LoadCheckBox(m_ChkSslVerifyPeer, store->GetCurlSSLVerifyPeer());
+    LoadCheckBox(m_ChkVerifyHost, store->GetCurlSSLVerifyHost());
+    LoadCheckBox(m_ChkSslVerifyStatus, store->GetCurlSSLVerifyStatus());
+    LoadCheckBox(m_ChkFollowLocation, store->GetCurlFollowLocation());
+    read = store->GetCurlMaxRedirs(value);
+    LoadSpinCtrl(m_SpnMaxRedirs, read, value);
+    LoadCheckBox(m_ChkTcpKeepAlive, store->GetCurlTCPKeepAlive());
+    m_SpnKeepAliveDelay->Enable(m_ChkTcpKeepAlive->GetValue());
+    m_SpnKeepAliveFrequency->Enable(m_ChkTcpKeepAlive->GetValue());
+    read = store->GetCurlTCPKeepAliveDelay(value);
+    LoadSpinCtrl(m_SpnKeepAliveDelay, read, value);
+    read = store->GetCurlTCPKeepAliveFrequency(value);
+    LoadSpinCtrl(m_SpnKeepAliveFrequency, read, value);
+    read = store->GetCurlReUse(value);
+    LoadIndexChoice(m_ChoReUse, read, value);
+    m_SpnReUseMaxLifetime->Enable(m_ChoReUse->GetSelection() == kLimitLifetime);
+    read = store->GetCurlReUseMaxLifetime(value);
+    LoadSpinCtrl(m_SpnReUseMaxLifetime, read, value);
+    LoadText(m_TxtDnsServers, store->GetCurlDNSServers(), true);
     return true;
 }
 
-// The CURL group is not written yet: it stays as stored.
-void ConfigDlg::StoreConnectivityPage(SettingsWriter&) {}
+void ConfigDlg::StoreConnectivityPage(SettingsWriter& writer)
+{
+    writer.DeleteGroup("/CURL");
+    writer.WriteText(K::CurlUserAgent.key, m_TxtUserAgent);
+    writer.WriteSpinCtrl(K::CurlConnectTimeout.key, m_SpnConnectTimeout);
+    writer.WriteSpinCtrl(K::CurlTimeout.key, m_SpnTimeout);
+    writer.WriteCheckBox(K::CurlFailOnError.key, m_ChkFailOnError);
+    writer.WriteIndexChoice(K::CurlAcceptEncoding.key, m_ChoAcceptEncoding);
+    writer.WriteIndexChoice(K::CurlHTTPVersion.key, m_ChoHttpVersion);
+    writer.WriteIndexChoice(K::CurlSSLVersion.key, m_ChoSslVersion);
+    writer.Record(AppConfigManager::Instance()->SetCurlCAInfoPath(
+        wxString(m_TxtCaInfo->GetValue()).Trim(true), m_ChkCaInfoPortable->GetValue()));
+    writer.WriteCheckBox(K::CurlSSLVerifyPeer.key, m_ChkSslVerifyPeer);
+    writer.WriteCheckBox(K::CurlSSLVerifyHost.key, m_ChkVerifyHost);
+    writer.WriteCheckBox(K::CurlSSLVerifyStatus.key, m_ChkSslVerifyStatus);
+    writer.WriteCheckBox(K::CurlFollowLocation.key, m_ChkFollowLocation);
+    writer.WriteSpinCtrl(K::CurlMaxRedirs.key, m_SpnMaxRedirs);
+    writer.WriteCheckBox(K::CurlTCPKeepAlive.key, m_ChkTcpKeepAlive);
+    writer.WriteSpinCtrl(K::CurlTCPKeepAliveDelay.key, m_SpnKeepAliveDelay);
+    writer.WriteSpinCtrl(K::CurlTCPKeepAliveFrequency.key, m_SpnKeepAliveFrequency);
+    writer.WriteIndexChoice(K::CurlReUse.key, m_ChoReUse);
+    writer.WriteSpinCtrl(K::CurlReUseMaxLifetime.key, m_SpnReUseMaxLifetime);
+    writer.WriteText(K::CurlDNSServers.key, m_TxtDnsServers);
+    // The Misc page's box, written with its group as the last write of all.
+    writer.WriteCheckBox(K::CurlDebug.key, m_ChkDebugCurl);
+}
 
-void ConfigDlg::OnBtnUserAgent(wxCommandEvent&) {}
-void ConfigDlg::OnChkCaInfoPortable(wxCommandEvent&) {}
-void ConfigDlg::OnBtnCaInfo(wxCommandEvent&) {}
-void ConfigDlg::OnBtnCaInfoDefault(wxCommandEvent&) {}
-void ConfigDlg::OnChkTcpKeepAlive(wxCommandEvent&) {}
-void ConfigDlg::OnChoReUse(wxCommandEvent&) {}
-void ConfigDlg::OnBtnDefaultZVN(wxCommandEvent&) {}
-void ConfigDlg::OnBtnDefaultCURL(wxCommandEvent&) {}
+void ConfigDlg::OnBtnUserAgent(wxCommandEvent&)
+{
+    m_TxtUserAgent->ChangeValue(GetDefaultUserAgent());
+}
+
+void ConfigDlg::OnChkCaInfoPortable(wxCommandEvent& event)
+{
+    EnablePathRow(m_TxtCaInfo, m_BtnCaInfo, event.IsChecked());
+}
+
+void ConfigDlg::OnBtnCaInfo(wxCommandEvent&)
+{
+    BrowseCertFile(this, m_TxtCaInfo, _("Select CA info file"), "ConfigDlg_CAInfo");
+}
+
+void ConfigDlg::OnBtnCaInfoDefault(wxCommandEvent&)
+{
+    m_TxtCaInfo->ChangeValue(AppConfigManager::Instance()->GetCurlCAInfoCached());
+}
+
+void ConfigDlg::OnChkTcpKeepAlive(wxCommandEvent& event)
+{
+    m_SpnKeepAliveDelay->Enable(event.IsChecked());
+    m_SpnKeepAliveFrequency->Enable(event.IsChecked());
+}
+
+void ConfigDlg::OnChoReUse(wxCommandEvent& event)
+{
+    m_SpnReUseMaxLifetime->Enable(event.GetSelection() == kLimitLifetime);
+}
+
+void ConfigDlg::ApplyCurlDefaults(bool library)
+{
+    m_TxtUserAgent->ChangeValue(library ? wxString() : wxString(K::CurlUserAgent.def));
+    m_SpnConnectTimeout->SetValue(library ? 300 : K::CurlConnectTimeout.def);
+    m_SpnTimeout->SetValue(library ? 0 : K::CurlTimeout.def);
+    m_ChkFailOnError->SetValue(!library);
+    m_ChoAcceptEncoding->SetSelection(library ? kDisableAcceptEncoding : 0);
+    m_ChoHttpVersion->SetSelection(K::CurlHTTPVersion.def);
+    m_ChoSslVersion->SetSelection(K::CurlSSLVersion.def);
+    m_TxtCaInfo->ChangeValue(library ? AppConfigManager::Instance()->GetCurlCAInfoCached() : wxString());
+    m_ChkSslVerifyPeer->SetValue(true);
+    m_ChkVerifyHost->SetValue(true);
+    m_ChkSslVerifyStatus->SetValue(false);
+    m_ChkFollowLocation->SetValue(!library);
+    m_SpnMaxRedirs->SetValue(library ? -1 : K::CurlMaxRedirs.def);
+    m_ChkTcpKeepAlive->SetValue(library);
+    m_SpnKeepAliveDelay->SetValue(K::CurlTCPKeepAliveDelay.def);
+    m_SpnKeepAliveDelay->Enable(library);
+    m_SpnKeepAliveFrequency->SetValue(K::CurlTCPKeepAliveFrequency.def);
+    m_SpnKeepAliveFrequency->Enable(library);
+    m_ChoReUse->SetSelection(0);
+    m_SpnReUseMaxLifetime->SetValue(0);
+    m_SpnReUseMaxLifetime->Disable();
+    m_TxtDnsServers->ChangeValue(wxString());
+}
+
+void ConfigDlg::OnBtnDefaultZVN(wxCommandEvent&)
+{
+    ApplyCurlDefaults(false);
+}
+
+void ConfigDlg::OnBtnDefaultCURL(wxCommandEvent&)
+{
+    ApplyCurlDefaults(true);
+}

@@ -13,6 +13,7 @@
 
 #include "AppConfigManager.h"
 #include "ConfigDlg.h"
+#include "DesktopServices.h"
 #include "SettingKeys.h"
 #include "SettingsControls.h"
 #include "SettingsWriter.h"
@@ -222,6 +223,8 @@ bool ConfigDlg::LoadMiscPage(bool trayAvailable)
     const bool options = trayAvailable && m_ChkShowTaskbarIcon->GetValue();
     for (wxCheckBox* box : {m_ChkMinimiseHideOnStartup, m_ChkHideOnMinimise, m_ChkHideOnClose})
         box->Enable(options);
+    // Stored with the CURL group, which the Connectivity page rewrites.
+    LoadCheckBox(m_ChkDebugCurl, AppConfigManager::Instance()->GetCurlDebug());
     return true;
 }
 
@@ -246,4 +249,14 @@ void ConfigDlg::OnChkShowTaskbarIcon(wxCommandEvent& event)
 
 void ConfigDlg::OnChkShowToolTips(wxCommandEvent&) {}
 void ConfigDlg::OnChoToolTipsFilter(wxCommandEvent&) {}
-void ConfigDlg::OnChkDebugCurl(wxCommandEvent&) {}
+void ConfigDlg::OnChkDebugCurl(wxCommandEvent& event)
+{
+    if (event.IsChecked())
+        ShowMessageBox(
+            _("Enabling debug (verbose) mode for CURL will result in tons of data in the respective CURL "
+              "log.\n") +
+                _("This will likely freeze Zelvanor for a while and should not be done for many items.\n") +
+                _("It is intended to be used on single items with extra care and probably a backup in "
+                  "place."),
+            _("Zelvanor Warning"), wxOK | wxICON_WARNING, this);
+}
