@@ -62,7 +62,8 @@ wxPanel* ConfigDlg::BuildConnectivityPage(wxTreebook* book)
         // Only texts take the spare width; spins and choices keep their size.
         if (auto* window = dynamic_cast<wxWindow*>(control))
             grid->Add(window, 0,
-                      dynamic_cast<wxTextCtrl*>(window) != nullptr ? wxEXPAND : wxALIGN_CENTER_VERTICAL);
+                      dynamic_cast<wxTextCtrl*>(window) != nullptr ? int(wxEXPAND)
+                                                                   : int(wxALIGN_CENTER_VERTICAL));
         else
             grid->Add(static_cast<wxSizer*>(control), 0, wxALIGN_CENTER_VERTICAL | wxEXPAND);
         if (extra != nullptr)
