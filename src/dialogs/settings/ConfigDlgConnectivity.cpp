@@ -28,25 +28,6 @@ constexpr int kLimitLifetime = 2;
 constexpr int kDisableAcceptEncoding = 6;
 } // namespace
 
-namespace
-{
-wxArrayString Entries(std::initializer_list<wxString> entries)
-{
-    wxArrayString array;
-    for (const wxString& entry : entries)
-        array.Add(entry);
-    return array;
-}
-
-wxBoxSizer* Row(std::initializer_list<wxWindow*> windows)
-{
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    for (wxWindow* window : windows)
-        row->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    return row;
-}
-} // namespace
-
 wxPanel* ConfigDlg::BuildConnectivityPage(wxTreebook* book)
 {
     m_PanConnectivity = new wxPanel(book, ID_PAN_CONNECTIVITY, wxDefaultPosition, wxDefaultSize,

@@ -21,23 +21,6 @@
 using namespace SettingsControls;
 namespace K = SettingKeys;
 
-namespace
-{
-wxArrayString Entries(std::initializer_list<wxString> entries)
-{
-    wxArrayString array;
-    for (const wxString& entry : entries)
-        array.Add(entry);
-    return array;
-}
-
-void AddRow(wxSizer* row, std::initializer_list<wxWindow*> windows)
-{
-    for (wxWindow* window : windows)
-        row->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-}
-} // namespace
-
 wxPanel* ConfigDlg::BuildMiscPage(wxTreebook* book)
 {
     m_PanMisc =
@@ -56,24 +39,21 @@ wxPanel* ConfigDlg::BuildMiscPage(wxTreebook* book)
     m_TxtProxyUserName = NewTextCtrl(b, ZVN_ID(ID_TXT_PROXY_USER_NAME));
     m_TxtProxyPassword = NewTextCtrl(b, ZVN_ID(ID_TXT_PROXY_PASSWORD), wxTE_PASSWORD);
     proxy->Add(Label(b, _("Proxy (server:port):")), 0, wxALIGN_CENTER_VERTICAL);
-    auto* server = new wxBoxSizer(wxHORIZONTAL);
-    AddRow(server, {m_TxtProxy, Label(b, ":"), m_SpnProxyPort, Label(b, _("Type:")), m_ChoProxyType});
+    auto* server = Row({m_TxtProxy, Label(b, ":"), m_SpnProxyPort, Label(b, _("Type:")), m_ChoProxyType});
     proxy->Add(server);
     proxy->Add(Label(b, _("Proxy user name:")), 0, wxALIGN_CENTER_VERTICAL);
-    auto* user = new wxBoxSizer(wxHORIZONTAL);
-    AddRow(user, {m_TxtProxyUserName, Label(b, _("password:")), m_TxtProxyPassword});
+    auto* user = Row({m_TxtProxyUserName, Label(b, _("password:")), m_TxtProxyPassword});
     proxy->Add(user);
     box->Add(proxy, 0, wxALL, 5);
 
-    auto* ping = new wxBoxSizer(wxHORIZONTAL);
     m_ChoPingTtl = NewChoice(b, ZVN_ID(ID_CHO_PING_TTL), Entries({"8", "16", "32", "64", "128", "255"}), 3);
     m_ChoPingSize =
         NewChoice(b, ZVN_ID(ID_CHO_PING_SIZE),
                   Entries({_("minimal"), _("8 bytes"), _("16 bytes"), _("32 bytes"), _("64 bytes"),
                            _("128 bytes"), _("256 bytes"), _("512 bytes"), _("1024 bytes")}),
                   0);
-    AddRow(ping, {Label(b, _("Time-to-live (TTL) for ping:")), m_ChoPingTtl,
-                  Label(b, _("Package size for ping:")), m_ChoPingSize});
+    auto* ping = Row({Label(b, _("Time-to-live (TTL) for ping:")), m_ChoPingTtl,
+                      Label(b, _("Package size for ping:")), m_ChoPingSize});
     box->Add(ping, 0, wxLEFT | wxRIGHT, 5);
     m_ChoListType = NewChoice(b, ZVN_ID(ID_CHO_LIST_TYPE),
                               Entries({_("List type: Report view (default setting, single-column)"),
@@ -116,7 +96,6 @@ wxPanel* ConfigDlg::BuildMiscPage(wxTreebook* book)
         top->Add(onTop, 0, wxALL, 5);
     box->Add(top, 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
 
-    auto* tips = new wxBoxSizer(wxHORIZONTAL);
     m_ChkShowToolTips = NewCheckBox(b, ZVN_ID(ID_CHK_SHOW_TOOL_TIPS), _("Show tool tips in tray for:"), true);
     m_ChoToolTipsTimeout =
         NewChoice(b, ZVN_ID(ID_CHO_TOOL_TIPS_TIMEOUT),
@@ -126,9 +105,8 @@ wxPanel* ConfigDlg::BuildMiscPage(wxTreebook* book)
                   0);
     m_ChoiToolTipsType = NewChoice(b, ZVN_ID(ID_CHOI_TOOL_TIPS_TYPE),
                                    Entries({_("Default"), _("OS default"), _("OS native")}), 0);
-    AddRow(tips, {m_ChkShowToolTips, m_ChoToolTipsTimeout, Label(b, _("Type:")), m_ChoiToolTipsType});
+    auto* tips = Row({m_ChkShowToolTips, m_ChoToolTipsTimeout, Label(b, _("Type:")), m_ChoiToolTipsType});
     box->Add(tips, 0, wxALL, 5);
-    auto* filter = new wxBoxSizer(wxHORIZONTAL);
     m_ChoToolTipsFilter = NewChoice(b, ZVN_ID(ID_CHO_TOOL_TIPS_FILTER),
                                     Entries({_("Show all tool tips"), _("Limit tips in tray to results only"),
                                              _("Limit tips in tray to updated items only"),
@@ -136,16 +114,15 @@ wxPanel* ConfigDlg::BuildMiscPage(wxTreebook* book)
                                     1);
     m_ChkToolTipsFilterErrors =
         NewCheckBox(b, ZVN_ID(ID_CHK_TOOL_TIPS_FILTER_ERRORS), _("Always show errors"));
-    AddRow(filter, {m_ChoToolTipsFilter, m_ChkToolTipsFilterErrors});
+    auto* filter = Row({m_ChoToolTipsFilter, m_ChkToolTipsFilterErrors});
     box->Add(filter, 0, wxLEFT | wxRIGHT, 5);
 
     m_ChkKillFileEnabled = NewCheckBox(b, ZVN_ID(ID_CHK_KILL_FILE_ENABLED),
                                        _("Shut-down on presence of \"Zelvanor.kill\" file"));
     box->Add(m_ChkKillFileEnabled, 0, wxALL, 5);
-    auto* save = new wxBoxSizer(wxHORIZONTAL);
     m_SpnConfigSave = NewSpinCtrl(b, ZVN_ID(ID_SPN_CONFIG_SAVE), 1, 120, 3);
-    AddRow(save, {Label(b, _("Save config file (item list) every:")), m_SpnConfigSave,
-                  Label(b, _("minutes (only if changed)."))});
+    auto* save = Row({Label(b, _("Save config file (item list) every:")), m_SpnConfigSave,
+                      Label(b, _("minutes (only if changed)."))});
     box->Add(save, 0, wxLEFT | wxRIGHT, 5);
     m_ChkConfigBackups = NewCheckBox(b, ZVN_ID(ID_CHK_CONFIG_BACKUPS),
                                      _("Make regular backups of config file (on a daily basis)"), true);

@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -69,6 +70,22 @@ wxButton* NewBrowseButton(wxWindow* parent, long id, const char* name)
                                 wxDefaultValidator, name);
     button->SetMinSize(wxSize(std::max(30, button->GetBestSize().x), -1));
     return button;
+}
+
+wxArrayString Entries(std::initializer_list<wxString> entries)
+{
+    wxArrayString array;
+    for (const wxString& entry : entries)
+        array.Add(entry);
+    return array;
+}
+
+wxBoxSizer* Row(std::initializer_list<wxWindow*> windows)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (wxWindow* window : windows)
+        row->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    return row;
 }
 
 std::vector<long> SelectedRows(const wxListCtrl* list)

@@ -3,6 +3,7 @@
 // no page repeats them. ZVN_ID(ID_CHK_X) passes an identifier with its name.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -19,6 +20,7 @@ class wxSlider;
 class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
+class wxBoxSizer;
 class wxWindow;
 
 #define ZVN_ID(id) id, #id
@@ -42,6 +44,11 @@ wxButton* NewBrowseButton(wxWindow* parent, long id, const char* name);
 // The selected rows of a list in ascending order. (The toolkit's own count
 // of selected rows can be stale after rows were deleted.)
 std::vector<long> SelectedRows(const wxListCtrl* list);
+
+// The entries of a choice.
+wxArrayString Entries(std::initializer_list<wxString> entries);
+// A horizontal row of controls, centred vertically, 5 pixels apart.
+wxBoxSizer* Row(std::initializer_list<wxWindow*> windows);
 
 // Check box: the getter's value.
 void LoadCheckBox(wxCheckBox* box, bool value);
