@@ -169,3 +169,24 @@ TEST_F(ConfigDlgConnectivityTest, TickingTheCurlDebugBoxWarnsAndOkStoresIt)
     Ok(dialog);
     EXPECT_EQ("1", StoredText("/CURL/Debug"));
 }
+
+TEST_F(ConfigDlgConnectivityTest, ControlsCarryTheirRuleTooltips)
+{
+    WindowDriver ui(Open());
+    const std::pair<const char*, const char*> tips[] = {
+        {"ID_BTN_USER_AGENT", "Suggests a very common User-Agent string (Mozilla Firefox on Windows)."},
+        {"ID_CHK_CA_INFO_PORTABLE",
+         "Use the portable CA cert bundle file in the application folder (Zelvanor.crt)."},
+        {"ID_SPN_KEEP_ALIVE_DELAY", "Setup the delay, when TCP keep-alive triggers are sent. (0=Disabled)"},
+        {"ID_CHK_ENABLE_RETRY",
+         "If a connection fails during the check, enable this option to retry automatically "
+         "after a certain amount of minutes (ignoring the interval) until the item is online "
+         "again."},
+        {"ID_CHK_SIZE_WARNING_INTERPRETER", "When using the content interpreter, the size of the interpreted "
+                                            "value can become quite small (e.g. a single "
+                                            "number). In that case - to avoid irrelevant warnings - disable "
+                                            "the warning for such type of checks."},
+    };
+    for (const auto& [name, tip] : tips)
+        EXPECT_EQ(tip, ui.ToolTip(name)) << name;
+}

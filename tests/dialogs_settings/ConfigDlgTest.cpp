@@ -497,4 +497,6 @@ TEST_F(ConfigDlgTest, Screenshot)
     Store({{"/Interval/EnableChecks", "1"}});
     ConfigDlg* dialog = Open();
     EXPECT_TRUE(SaveScreenshot(dialog, "config-dialog-check"));
+    WindowDriver(dialog).Find<wxTreebook>("ID_TRE_CONFIG")->SetSelection(9);
+    EXPECT_TRUE(SaveScreenshot(dialog, "config-dialog-connectivity"));
 }

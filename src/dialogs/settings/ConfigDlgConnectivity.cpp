@@ -1,4 +1,6 @@
 // The "Connectivity" page: the global transfer options of every download.
+#include <utility>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -116,11 +118,49 @@ wxPanel* ConfigDlg::BuildConnectivityPage(wxTreebook* book)
     add(_("Re-use connections:"), Row({m_ChoReUse, m_SpnReUseMaxLifetime, Label(b, _("(s)"))}), nullptr);
     m_TxtDnsServers = NewTextCtrl(b, ZVN_ID(ID_TXT_DNS_SERVERS));
     add(_("DNS-servers:"), m_TxtDnsServers, nullptr);
+    const std::pair<wxWindow*, wxString> tips[] = {
+        {m_TxtUserAgent,
+         _("Some pages serve their content only to browsers they know: identify as such a browser "
+           "when needed.")},
+        {m_BtnUserAgent, _("Suggests a very common User-Agent string (Mozilla Firefox on Windows).")},
+        {m_SpnConnectTimeout, _("Timeout for the connection phase.")},
+        {m_ChkFailOnError, _("Fail on HTTP 4xx errors.")},
+        {m_ChoAcceptEncoding, _("The accepted encodings of the content; compressed content is decompressed "
+                                "automatically.")},
+        {m_ChoHttpVersion, _("The HTTP version to use.")},
+        {m_ChoSslVersion, _("The SSL version to use.")},
+        {m_TxtCaInfo, _("The path of the CA certificate bundle.")},
+        {m_ChkCaInfoPortable,
+         _("Use the portable CA cert bundle file in the application folder (Zelvanor.crt).")},
+        {m_BtnCaInfo, _("Select the CA certificate bundle file.")},
+        {m_ChkSslVerifyPeer, _("Verify the SSL certificate.")},
+        {m_ChkVerifyHost, _("Verify the host name in the SSL certificate.")},
+        {m_ChkSslVerifyStatus, _("Verify the SSL certificate's status.")},
+        {m_ChkFollowLocation, _("Follow HTTP redirects.")},
+        {m_SpnMaxRedirs, _("Maximum number of redirects to follow.")},
+        {m_ChkTcpKeepAlive, _("Enable TCP keep-alive.")},
+        {m_SpnKeepAliveDelay, _("Setup the delay, when TCP keep-alive triggers are sent. (0=Disabled)")},
+        {m_SpnKeepAliveFrequency,
+         _("Setup the frequency, how often TCP keep-alive triggers are sent. (0=Disabled)")},
+        {m_ChoReUse, _("How connections are re-used (cached).")},
+        {m_SpnReUseMaxLifetime, _("The maximum lifetime of a re-used connection.")},
+        {m_TxtDnsServers, _("Setup specific DNS servers to use in the format host[:port][,host[:port]]... "
+                            "(separated by colons), "
+                            "e.g.:\n192.168.1.100:53,192.168.1.101\nLeave empty to use the default DNS "
+                            "server of the networks settings "
+                            "(which is the default and recommended).")},
+    };
+    for (const auto& [window, tip] : tips)
+        window->SetToolTip(tip);
     box->Add(grid, 0, wxALL | wxEXPAND, 5);
 
     auto* defaults = new wxBoxSizer(wxHORIZONTAL);
     m_BtnDefaultZvn = NewButton(b, ZVN_ID(ID_BTN_DEFAULT_ZVN), _("ZVN Default"));
     m_BtnDefaultCurl = NewButton(b, ZVN_ID(ID_BTN_DEFAULT_CURL), _("cURL Default"));
+    m_BtnDefaultZvn->SetToolTip(_(
+        "Reset the cURL settings to the recommended default of Zelvanor (as if it was freshly installed)."));
+    m_BtnDefaultCurl->SetToolTip(
+        _("Reset the cURL settings to the default of the cURL executable (as defined by the cURL library)."));
     defaults->Add(m_BtnDefaultZvn);
     defaults->AddStretchSpacer();
     defaults->Add(m_BtnDefaultCurl);
