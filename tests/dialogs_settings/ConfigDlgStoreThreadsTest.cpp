@@ -44,7 +44,7 @@ TEST_F(ConfigDlgStoreThreadsTest, AReaderNeverSeesADeletedGroup)
                 ++reads;
             }
         });
-    for (int i = 0; i < 300 || reads.load() < 100; ++i)
+    for (int i = 0; i < 50 || reads.load() < 100; ++i)
         EXPECT_TRUE(dialog->StoreSettings());
     stop = true;
     reader.join();

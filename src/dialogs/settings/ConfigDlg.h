@@ -337,6 +337,9 @@ private:
     // transfer library's.
     void ApplyCurlDefaults(bool library);
 
+    // Enabled states of the history section from its boxes.
+    void ApplyHistoryEnabling();
+
     // Enabled states of the Check page's interval row from its three boxes.
     void ApplyIntervalEnabling(bool enableChecks, bool retry, bool retryLimit);
 

@@ -11,11 +11,16 @@
 #include <wx/textctrl.h>
 #include <wx/treebook.h>
 
+#include "AppConfigManager.h"
 #include "ConfigDlg.h"
+#include "FileChoosers.h"
+#include "HistoryEnabling.h"
+#include "SettingKeys.h"
 #include "SettingsControls.h"
 #include "SettingsWriter.h"
 
 using namespace SettingsControls;
+namespace K = SettingKeys;
 
 namespace
 {
@@ -147,23 +152,167 @@ wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
     return p;
 }
 
+void ConfigDlg::ApplyHistoryEnabling()
+{
+    const HistoryEnabling on =
+        HistoryEnabling::For(m_ChkStateDb->GetValue(), m_ChkStateSbPortable->GetValue(),
+                             m_ChkHtmlPingLog->GetValue(), m_ChkHtmlPingLogPortable->GetValue(),
+                             m_ChkHtmlContentLog->GetValue(), m_ChkHtmlContentLogPortable->GetValue());
+    EnablePathRow(m_TxtStateDb, m_BtnStateDb, !on.dbPath);
+    m_ChkStateSbPortable->Enable(on.dbPortable);
+    const auto row = [](const HistoryEnabling::LogRow& row, wxCheckBox* box, wxTextCtrl* text,
+                        wxCheckBox* portable, wxButton* browse, wxCheckBox* changes)
+    {
+        box->Enable(row.box);
+        EnablePathRow(text, browse, !row.path);
+        portable->Enable(row.portable);
+        changes->Enable(row.changes);
+    };
+    row(on.ping, m_ChkHtmlPingLog, m_TxtHtmlPingLog, m_ChkHtmlPingLogPortable, m_BtnHtmlPingLog,
+        m_ChkHtmlPingLogChanges);
+    row(on.content, m_ChkHtmlContentLog, m_TxtHtmlContentLog, m_ChkHtmlContentLogPortable,
+        m_BtnHtmlContentLog, m_ChkHtmlContentLogChanges);
+    for (wxWindow* shared :
+         std::initializer_list<wxWindow*>{m_LblHtmlLogInterval, m_SpnHtmlLogInterval, m_LblHtmlLogEntries,
+                                          m_SpnHtmlLogEntries, m_LblHtmlLogWarning, m_ChoHtmlLogWarning})
+        shared->Enable(on.shared);
+}
+
 bool ConfigDlg::LoadI18nAlertLogPage()
 {
+    AppConfigManager* store = AppConfigManager::Instance();
+    LoadCheckBox(m_ChkTranslation, store->GetTranslationEnabled());
+    m_ChoTranslation->Enable(m_ChkTranslation->GetValue());
+    const wxString active = store->GetTranslationActive();
+    if (active == K::TranslationDefault)
+        m_ChoTranslation->SetSelection(0);
+    else if (active == K::TranslationSystem)
+        m_ChoTranslation->SetSelection(1);
+    else
+        for (unsigned int i = 2; i < m_ChoTranslation->GetCount(); ++i)
+            if (m_ChoTranslation->GetString(i).IsSameAs(active, false))
+            {
+                m_ChoTranslation->SetSelection(static_cast<int>(i));
+                break;
+            }
+
+    // The default update command is a tool of the registry: it is shown and
+    // stored with the registry.
+    LoadPathRow(m_TxtSound, m_ChkSoundPortable, m_BtnSound, store->GetSoundPath(), store->GetSoundPortable());
+
+    LoadCheckBox(m_ChkContentLogs, store->GetLogContentLogs());
+    LoadCheckBox(m_ChkEncodingErrors, store->GetLogEncodingErrors());
+    LoadCheckBox(m_ChkTagErrors, store->GetLogTagErrors());
+    LoadCheckBox(m_ChkRegexErrors, store->GetLogRegExErrors());
+    LoadCheckBox(m_ChkXmlXpathErrors, store->GetLogXMLXPathErrors());
+    LoadCheckBox(m_ChkJsonErrors, store->GetLogJSONErrors());
+
+    const bool db = store->GetLogStateDBEnabled();
+    LoadCheckBox(m_ChkStateDb, db);
+    LoadPathRow(m_TxtStateDb, m_ChkStateSbPortable, m_BtnStateDb, store->GetLogStateDBPath(),
+                store->GetLogStateDBPortable(), db);
+    // A log counts as on only while the database it is written from is.
+    LoadCheckBox(m_ChkHtmlContentLog, db && store->GetHTMLContentLogEnabled());
+    LoadPathRow(m_TxtHtmlContentLog, m_ChkHtmlContentLogPortable, m_BtnHtmlContentLog,
+                store->GetHTMLContentLogPath(), store->GetHTMLContentLogPortable());
+    LoadCheckBox(m_ChkHtmlContentLogChanges, store->GetHTMLContentLogChanges());
+    LoadCheckBox(m_ChkHtmlPingLog, db && store->GetHTMLPingLogEnabled());
+    LoadPathRow(m_TxtHtmlPingLog, m_ChkHtmlPingLogPortable, m_BtnHtmlPingLog, store->GetHTMLPingLogPath(),
+                store->GetHTMLPingLogPortable());
+    LoadCheckBox(m_ChkHtmlPingLogChanges, store->GetHTMLPingLogChanges());
+    ApplyHistoryEnabling();
+
+    long value = 0;
+    bool read = store->GetHTMLLogInterval(value);
+    LoadSpinCtrl(m_SpnHtmlLogInterval, read, value);
+    read = store->GetHTMLLogEntries(value);
+    LoadSpinCtrl(m_SpnHtmlLogEntries, read, value);
+    read = store->GetHTMLLogWarning(value);
+    LoadValueChoice(m_ChoHtmlLogWarning, read, value, K::HTMLLogWarning);
     return true;
 }
 
-// The page's keys are not written yet: they stay as stored.
-void ConfigDlg::StoreI18nAlertLogPage(SettingsWriter&) {}
+void ConfigDlg::StoreI18nAlertLogPage(SettingsWriter& writer)
+{
+    AppConfigManager* store = AppConfigManager::Instance();
+    writer.Record(store->SetTranslationEnabled(m_ChkTranslation->GetValue()));
+    writer.Record(store->SetTranslationActive(m_ChoTranslation->GetStringSelection(),
+                                              m_ChoTranslation->GetSelection()));
+    const auto path = [](const wxTextCtrl* text) { return wxString(text->GetValue()).Trim(true); };
+    writer.Record(store->SetSoundPath(path(m_TxtSound), m_ChkSoundPortable->GetValue()));
+    writer.WriteCheckBox(K::LogContentLogs.key, m_ChkContentLogs);
+    writer.WriteCheckBox(K::LogEncodingErrors.key, m_ChkEncodingErrors);
+    writer.WriteCheckBox(K::LogTagErrors.key, m_ChkTagErrors);
+    writer.WriteCheckBox(K::LogRegExErrors.key, m_ChkRegexErrors);
+    writer.WriteCheckBox(K::LogXMLXPathErrors.key, m_ChkXmlXpathErrors);
+    writer.WriteCheckBox(K::LogJSONErrors.key, m_ChkJsonErrors);
+    writer.WriteCheckBox(K::LogStateDBEnabled.key, m_ChkStateDb);
+    writer.Record(store->SetLogStateDBPath(path(m_TxtStateDb), m_ChkStateSbPortable->GetValue()));
+    writer.Record(
+        store->SetHTMLContentLogPath(path(m_TxtHtmlContentLog), m_ChkHtmlContentLogPortable->GetValue()));
+    writer.Record(store->SetHTMLContentLogEnabledAndChanges(m_ChkHtmlContentLog->GetValue(),
+                                                            m_ChkHtmlContentLogChanges->GetValue()));
+    writer.Record(store->SetHTMLPingLogPath(path(m_TxtHtmlPingLog), m_ChkHtmlPingLogPortable->GetValue()));
+    writer.Record(store->SetHTMLPingLogEnabledAndChanges(m_ChkHtmlPingLog->GetValue(),
+                                                         m_ChkHtmlPingLogChanges->GetValue()));
+    writer.WriteSpinCtrl(K::HTMLLogInterval.key, m_SpnHtmlLogInterval);
+    writer.WriteSpinCtrl(K::HTMLLogEntries.key, m_SpnHtmlLogEntries);
+    writer.Record(store->SetHTMLLogWarning(m_ChoHtmlLogWarning->GetSelection()));
+}
 
-void ConfigDlg::OnChkTranslation(wxCommandEvent&) {}
-void ConfigDlg::OnChkSoundPortable(wxCommandEvent&) {}
-void ConfigDlg::OnBtnSound(wxCommandEvent&) {}
-void ConfigDlg::OnChkStateDb(wxCommandEvent&) {}
-void ConfigDlg::OnChkStateSbPortable(wxCommandEvent&) {}
-void ConfigDlg::OnBtnStateDb(wxCommandEvent&) {}
-void ConfigDlg::OnChkHtmlPingLog(wxCommandEvent&) {}
-void ConfigDlg::OnChkHtmlPingLogPortable(wxCommandEvent&) {}
-void ConfigDlg::OnBtnHtmlPingLog(wxCommandEvent&) {}
-void ConfigDlg::OnChkHtmlContentLog(wxCommandEvent&) {}
-void ConfigDlg::OnChkHtmlContentLogPortable(wxCommandEvent&) {}
-void ConfigDlg::OnBtnHtmlContentLog(wxCommandEvent&) {}
+void ConfigDlg::OnChkTranslation(wxCommandEvent& event)
+{
+    m_ChoTranslation->Enable(event.IsChecked());
+}
+
+void ConfigDlg::OnChkSoundPortable(wxCommandEvent& event)
+{
+    EnablePathRow(m_TxtSound, m_BtnSound, event.IsChecked());
+}
+
+void ConfigDlg::OnBtnSound(wxCommandEvent&)
+{
+    BrowseWavFile(this, m_TxtSound, _("Select Wave file to play on update"), "ConfigDlg_Snd");
+}
+
+void ConfigDlg::OnBtnStateDb(wxCommandEvent&)
+{
+    BrowseDbFile(this, m_TxtStateDb, _("Select database file"), "ConfigDlg_StateDB");
+}
+
+void ConfigDlg::OnBtnHtmlPingLog(wxCommandEvent&)
+{
+    BrowseHtmlFile(this, m_TxtHtmlPingLog, _("Select HTML ping log file"), "ConfigDlg_HTMLPingLog");
+}
+
+void ConfigDlg::OnBtnHtmlContentLog(wxCommandEvent&)
+{
+    BrowseHtmlFile(this, m_TxtHtmlContentLog, _("Select HTML content log file"), "ConfigDlg_HTMLContentLog");
+}
+
+// Each box of the history section re-applies the section's rules; a
+// disabled box keeps its tick.
+void ConfigDlg::OnChkStateDb(wxCommandEvent&)
+{
+    ApplyHistoryEnabling();
+}
+void ConfigDlg::OnChkStateSbPortable(wxCommandEvent&)
+{
+    ApplyHistoryEnabling();
+}
+void ConfigDlg::OnChkHtmlPingLog(wxCommandEvent&)
+{
+    ApplyHistoryEnabling();
+}
+void ConfigDlg::OnChkHtmlPingLogPortable(wxCommandEvent&)
+{
+    ApplyHistoryEnabling();
+}
+void ConfigDlg::OnChkHtmlContentLog(wxCommandEvent&)
+{
+    ApplyHistoryEnabling();
+}
+void ConfigDlg::OnChkHtmlContentLogPortable(wxCommandEvent&)
+{
+    ApplyHistoryEnabling();
+}
