@@ -44,10 +44,15 @@ TEST_F(ConfigDlgStoreThreadsTest, AReaderNeverSeesADeletedGroup)
                 ++reads;
             }
         });
-    for (int i = 0; i < 50 || reads.load() < 100; ++i)
+    // A mutex is not fair: the pause between stores lets the reader in.
+    for (int i = 0; i < 200; ++i)
+    {
         EXPECT_TRUE(dialog->StoreSettings());
+        std::this_thread::yield();
+    }
     stop = true;
     reader.join();
+    EXPECT_GT(reads.load(), 0);
     EXPECT_EQ(0, wrong.load());
     EXPECT_EQ("42", settings->Config()->Read("/Interval/RetryMinutes", ""));
 }
