@@ -70,6 +70,18 @@ protected:
         {"/Misc/HideOnMinimise", "0"},
         {"/Misc/HideOnClose", "1"},
         {"/Misc/Proxy", "proxy.example"},
+        {"/Folders/TempDir", "/tmp/"},
+        {"/Folders/TempDirPortable", "0"},
+        {"/Tools/ID1", "ed"},
+        {"/Tools/Command1", "editor %new"},
+        {"/Tools/ID2", "cmp"},
+        {"/Tools/Command2", "diff %old %new"},
+        {"/Tools/HideConsole", "0"},
+        {"/Commands/EditorCmd", "ed"},
+        {"/Commands/CompCmd", "cmp"},
+        {"/Commands/DefaultBrowser", "0"},
+        {"/Commands/Browser", "ed"},
+        {"/Commands/Command", "cmp"},
         {"/Translation/Enabled", "1"},
         {"/Translation/Active", "[system]"},
         {"/Commands/Sound", "/tmp/zvn-test.wav"},
@@ -520,6 +532,13 @@ TEST_F(ConfigDlgTest, Screenshot)
     Store({{"/Interval/EnableChecks", "1"}});
     ConfigDlg* dialog = Open();
     EXPECT_TRUE(SaveScreenshot(dialog, "config-dialog-check"));
-    WindowDriver(dialog).Find<wxTreebook>("ID_TRE_CONFIG")->SetSelection(9);
-    EXPECT_TRUE(SaveScreenshot(dialog, "config-dialog-connectivity"));
+    auto* book = WindowDriver(dialog).Find<wxTreebook>("ID_TRE_CONFIG");
+    const std::pair<int, const char*> pages[] = {{1, "config-dialog-folders-tools"},
+                                                 {2, "config-dialog-i18n-alert-log"},
+                                                 {9, "config-dialog-connectivity"}};
+    for (const auto& [page, name] : pages)
+    {
+        book->SetSelection(page);
+        EXPECT_TRUE(SaveScreenshot(dialog, name));
+    }
 }

@@ -329,6 +329,15 @@ private:
     // The list pages' copies: filling from the settings store, and removing
     // the selected rows with their entries (tools, ignores, cookies and
     // identifiers; other kinds do nothing).
+    void LoadTools();
+    void RefreshToolList();
+    void RefreshToolChoices();
+    void RenameToolInChoices(const wxString& oldId, const wxString& newId);
+    // Selects a stored command setting (a tool ID, or a command line that is
+    // registered as a tool when no tool has it).
+    void SelectToolChoice(wxChoice* choice, const wxString& stored);
+    // Moves the one selected tool by one row (-1 up, +1 down).
+    void MoveTool(int step, const wxString& multipleError);
     void LoadCookies();
     void LoadIdentifiers();
     void RemoveSelected(ListKind kind);

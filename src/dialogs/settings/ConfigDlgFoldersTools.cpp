@@ -1,5 +1,8 @@
 // The "Folders/Tools" page: the folder for temporary files, the tool
 // registry and the default tools.
+#include <utility>
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -10,13 +13,20 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/filefn.h>
+#include <wx/stdpaths.h>
 #include <wx/treebook.h>
 
+#include "AppConfigManager.h"
 #include "ConfigDlg.h"
+#include "DesktopServices.h"
+#include "FileChoosers.h"
+#include "SettingKeys.h"
 #include "SettingsControls.h"
 #include "SettingsWriter.h"
 
 using namespace SettingsControls;
+namespace K = SettingKeys;
 
 wxPanel* ConfigDlg::BuildFoldersToolsPage(wxTreebook* book)
 {
@@ -113,20 +123,268 @@ wxPanel* ConfigDlg::BuildFoldersToolsPage(wxTreebook* book)
 
 bool ConfigDlg::LoadFoldersToolsPage()
 {
+    AppConfigManager* store = AppConfigManager::Instance();
+    const bool portable = store->GetTempDirPortable();
+    LoadPathRow(m_TxtTempDir, m_ChkTempDirPortable, m_BtnTempDir, store->GetTempDir(), portable);
+    LoadTools();
+    RefreshToolList();
+    LoadCheckBox(m_ChkToolsHideConsole, store->GetToolsHideConsole());
+    SelectToolChoice(m_ChoEditorCmd, store->GetEditorCmd());
+    SelectToolChoice(m_ChoCompCmd, store->GetCompCmd());
+    LoadCheckBox(m_ChkBrowser, store->GetDefaultBrowser());
+    m_ChoBrowser->Enable(!m_ChkBrowser->GetValue());
+    SelectToolChoice(m_ChoBrowser, store->GetBrowser());
     return true;
 }
 
-// The page's keys are not written yet: they stay as stored.
-void ConfigDlg::StoreFoldersToolsPage(SettingsWriter&) {}
+void ConfigDlg::StoreFoldersToolsPage(SettingsWriter& writer)
+{
+    AppConfigManager* store = AppConfigManager::Instance();
+    writer.Record(
+        store->SetTempDir(wxString(m_TxtTempDir->GetValue()).Trim(true), m_ChkTempDirPortable->GetValue()));
+    writer.DeleteGroup(SettingKeys::ToolsGroup);
+    for (size_t i = 0; i < m_Tools.size(); ++i)
+        writer.Record(store->SetTool(static_cast<long>(i + 1), m_Tools[i].id, m_Tools[i].command));
+    writer.Record(store->SetToolsHideConsole(m_ChkToolsHideConsole->GetValue()));
+    writer.DeleteGroup("/Commands");
+    writer.Write(K::EditorCmd.key, m_ChoEditorCmd->GetStringSelection());
+    writer.Write(K::CompCmd.key, m_ChoCompCmd->GetStringSelection());
+    writer.WriteCheckBox(K::DefaultBrowser.key, m_ChkBrowser);
+    writer.Write(K::Browser.key, m_ChoBrowser->GetStringSelection());
+}
 
-void ConfigDlg::OnChkTempDirPortable(wxCommandEvent&) {}
-void ConfigDlg::OnBtnTempDir(wxCommandEvent&) {}
-void ConfigDlg::OnBtnToolCmd(wxCommandEvent&) {}
-void ConfigDlg::OnBtnAddToolCmd(wxCommandEvent&) {}
-void ConfigDlg::OnLstToolRegistrySelected(wxListEvent&) {}
-void ConfigDlg::OnLstToolRegistryKeyDown(wxListEvent&) {}
-void ConfigDlg::OnBtnUpdateToolCmd(wxCommandEvent&) {}
-void ConfigDlg::OnBtnRemoveToolCmd(wxCommandEvent&) {}
-void ConfigDlg::OnBtnToolUp(wxCommandEvent&) {}
-void ConfigDlg::OnBtnToolDown(wxCommandEvent&) {}
-void ConfigDlg::OnChkBrowser(wxCommandEvent&) {}
+void ConfigDlg::LoadTools()
+{
+    m_Tools.clear();
+    ToolEntry tool;
+    for (long n = 1; AppConfigManager::Instance()->GetTool(n, tool.id, tool.command); ++n)
+        m_Tools.push_back(tool);
+}
+
+void ConfigDlg::RefreshToolList()
+{
+    m_LstToolRegistry->DeleteAllItems();
+    for (const ToolEntry& tool : m_Tools)
+    {
+        const long row = m_LstToolRegistry->InsertItem(m_LstToolRegistry->GetItemCount(), tool.id);
+        m_LstToolRegistry->SetItem(row, 1, tool.command);
+    }
+    if (m_ColumnWidths == nullptr || m_ColumnWidths->empty())
+        AutoSizeColumns(LIST_KIND_TOOLS);
+    RefreshToolChoices();
+}
+
+namespace
+{
+// The first entry equal to the text ignoring case, or wxNOT_FOUND.
+int FindEntry(const wxChoice* choice, const wxString& text)
+{
+    for (unsigned int i = 0; i < choice->GetCount(); ++i)
+        if (choice->GetString(i).IsSameAs(text, false))
+            return static_cast<int>(i);
+    return wxNOT_FOUND;
+}
+} // namespace
+
+void ConfigDlg::RefreshToolChoices()
+{
+    for (wxChoice* choice : {m_ChoEditorCmd, m_ChoCompCmd, m_ChoBrowser, m_ChoCommand})
+    {
+        const wxString selected = choice->GetStringSelection();
+        choice->Clear();
+        for (const ToolEntry& tool : m_Tools)
+            choice->Append(tool.id);
+        if (!selected.empty())
+            choice->SetSelection(FindEntry(choice, selected));
+    }
+}
+
+void ConfigDlg::RenameToolInChoices(const wxString& oldId, const wxString& newId)
+{
+    for (wxChoice* choice : {m_ChoEditorCmd, m_ChoCompCmd, m_ChoBrowser, m_ChoCommand})
+    {
+        const int entry = FindEntry(choice, oldId);
+        if (entry != wxNOT_FOUND)
+            choice->SetString(static_cast<unsigned int>(entry), newId);
+    }
+}
+
+void ConfigDlg::SelectToolChoice(wxChoice* choice, const wxString& stored)
+{
+    if (stored.empty())
+    {
+        choice->SetSelection(wxNOT_FOUND);
+        return;
+    }
+    int entry = FindEntry(choice, stored);
+    if (entry == wxNOT_FOUND)
+        for (size_t i = 0; i < m_Tools.size() && i < choice->GetCount(); ++i)
+            if (m_Tools[i].command == stored)
+            {
+                entry = static_cast<int>(i);
+                break;
+            }
+    if (entry == wxNOT_FOUND)
+    {
+        // A command line of its own becomes a tool of the registry.
+        int number = 1;
+        while (FindEntry(choice, wxString::Format("Tool%d", number)) != wxNOT_FOUND)
+            ++number;
+        m_Tools.push_back(ToolEntry{wxString::Format("Tool%d", number), stored});
+        RefreshToolList();
+        entry = static_cast<int>(m_Tools.size() - 1);
+    }
+    choice->SetSelection(entry);
+}
+
+void ConfigDlg::OnChkTempDirPortable(wxCommandEvent& event)
+{
+    EnablePathRow(m_TxtTempDir, m_BtnTempDir, event.IsChecked());
+}
+
+void ConfigDlg::OnBtnTempDir(wxCommandEvent&)
+{
+    FolderChooserRequest request;
+    request.parent = this;
+    request.title = _("Directory for temporary files");
+    request.defaultPath = m_TxtTempDir->GetValue();
+    if (!wxDirExists(request.defaultPath))
+        request.defaultPath = wxStandardPaths::Get().GetTempDir();
+    wxString chosen;
+    if (!DesktopServices::Get().ChooseFolder(request, chosen))
+        return;
+    if (wxDirExists(chosen))
+        m_TxtTempDir->ChangeValue(chosen);
+    else
+        ShowMessageBox(_("Directory for temporary files does not exist."), _("Zelvanor Error"),
+                       wxOK | wxICON_ERROR, this);
+}
+
+void ConfigDlg::OnBtnToolCmd(wxCommandEvent&)
+{
+    BrowseFile(this, m_TxtToolCmd, _("Select an application to add to the tool registry"),
+               "ConfigDlg_ToolCmd", wxEmptyString);
+}
+
+void ConfigDlg::OnChkBrowser(wxCommandEvent& event)
+{
+    m_ChoBrowser->Enable(!event.IsChecked());
+}
+
+namespace
+{
+bool Blank(const wxString& text)
+{
+    return wxString(text).Trim(true).empty();
+}
+
+void ShowError(wxWindow* parent, const wxString& message)
+{
+    ShowMessageBox(message, _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
+}
+} // namespace
+
+void ConfigDlg::OnLstToolRegistrySelected(wxListEvent& event)
+{
+    const long row = event.GetIndex();
+    if (row < 0 || static_cast<size_t>(row) >= m_Tools.size())
+        return;
+    m_TxtToolCmdId->ChangeValue(m_Tools[row].id);
+    m_TxtToolCmd->ChangeValue(m_Tools[row].command);
+}
+
+void ConfigDlg::OnBtnAddToolCmd(wxCommandEvent&)
+{
+    const wxString id = m_TxtToolCmdId->GetValue();
+    const wxString command = m_TxtToolCmd->GetValue();
+    if (Blank(id))
+        return ShowError(this, _("You need to setup a tool/command ID that is not empty."));
+    if (Blank(command))
+        return ShowError(this, _("You need to setup a command that is not empty."));
+    for (const ToolEntry& tool : m_Tools)
+        if (tool.id == id)
+            return ShowError(this, _("This tool/command ID is already registered and not unique."));
+    const bool wasEmpty = m_Tools.empty();
+    m_Tools.push_back(ToolEntry{id, command});
+    const long row = m_LstToolRegistry->InsertItem(m_LstToolRegistry->GetItemCount(), id);
+    m_LstToolRegistry->SetItem(row, 1, command);
+    if (wasEmpty && (m_ColumnWidths == nullptr || m_ColumnWidths->empty()))
+        AutoSizeColumns(LIST_KIND_TOOLS);
+    RefreshToolChoices();
+}
+
+void ConfigDlg::OnBtnUpdateToolCmd(wxCommandEvent&)
+{
+    const std::vector<long> rows = SelectedRows(m_LstToolRegistry);
+    if (rows.size() > 1)
+        return ShowError(this, _("Cannot update multiple tools. Please select exactly one tool."));
+    if (rows.empty() || static_cast<size_t>(rows[0]) >= m_Tools.size())
+        return ShowError(this, _("Cannot update a tool without selection."));
+    const wxString id = m_TxtToolCmdId->GetValue();
+    const wxString command = m_TxtToolCmd->GetValue();
+    if (Blank(id))
+        return ShowError(this, _("You need to setup a tool/command ID that is not empty."));
+    if (Blank(command))
+        return ShowError(this, _("You need to setup a command that is not empty."));
+    ToolEntry& tool = m_Tools[rows[0]];
+    const wxString oldId = tool.id;
+    tool = ToolEntry{id, command};
+    m_LstToolRegistry->SetItem(rows[0], 0, id);
+    m_LstToolRegistry->SetItem(rows[0], 1, command);
+    RenameToolInChoices(oldId, id);
+}
+
+void ConfigDlg::OnBtnRemoveToolCmd(wxCommandEvent&)
+{
+    if (m_LstToolRegistry->GetItemCount() == 0 || m_Tools.empty())
+        return ShowError(this, _("Cannot remove a tool (no tools are setup)."));
+    RemoveSelected(LIST_KIND_TOOLS);
+    RefreshToolChoices();
+}
+
+void ConfigDlg::OnLstToolRegistryKeyDown(wxListEvent& event)
+{
+    const std::vector<long> rows = SelectedRows(m_LstToolRegistry);
+    if (m_Tools.empty() || rows.empty() || event.GetKeyCode() != WXK_DELETE)
+        return;
+    if (ShowMessageBox(
+            wxString::Format(_("Are you sure to remove %d tool(s)?"), static_cast<int>(rows.size())),
+            _("Zelvanor Question"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) != wxYES)
+        return;
+    RemoveSelected(LIST_KIND_TOOLS);
+    RefreshToolChoices();
+}
+
+void ConfigDlg::MoveTool(int step, const wxString& multipleError)
+{
+    const std::vector<long> rows = SelectedRows(m_LstToolRegistry);
+    if (rows.size() > 1)
+        return ShowError(this, multipleError);
+    if (rows.empty())
+        return ShowError(this, _("Cannot move a tool without selection."));
+    const long from = rows[0];
+    const long to = from + step;
+    if (to < 0 || static_cast<size_t>(to) >= m_Tools.size() || static_cast<size_t>(from) >= m_Tools.size())
+        return;
+    std::swap(m_Tools[from], m_Tools[to]);
+    for (long row : {from, to})
+    {
+        m_LstToolRegistry->SetItem(row, 0, m_Tools[row].id);
+        m_LstToolRegistry->SetItem(row, 1, m_Tools[row].command);
+    }
+    // The selection follows the moved tool.
+    m_LstToolRegistry->SetItemState(from, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    m_LstToolRegistry->EnsureVisible(to);
+    m_LstToolRegistry->SetItemState(to, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                    wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+}
+
+void ConfigDlg::OnBtnToolUp(wxCommandEvent&)
+{
+    MoveTool(-1, _("Cannot move multiple tools upwards. Please select exactly one tool."));
+}
+
+void ConfigDlg::OnBtnToolDown(wxCommandEvent&)
+{
+    MoveTool(+1, _("Cannot move multiple tools downwards. Please select exactly one tool."));
+}

@@ -196,8 +196,7 @@ bool ConfigDlg::LoadI18nAlertLogPage()
                 break;
             }
 
-    // The default update command is a tool of the registry: it is shown and
-    // stored with the registry.
+    SelectToolChoice(m_ChoCommand, store->GetCommand());
     LoadPathRow(m_TxtSound, m_ChkSoundPortable, m_BtnSound, store->GetSoundPath(), store->GetSoundPortable());
 
     LoadCheckBox(m_ChkContentLogs, store->GetLogContentLogs());
@@ -238,6 +237,7 @@ void ConfigDlg::StoreI18nAlertLogPage(SettingsWriter& writer)
     writer.Record(store->SetTranslationEnabled(m_ChkTranslation->GetValue()));
     writer.Record(store->SetTranslationActive(m_ChoTranslation->GetStringSelection(),
                                               m_ChoTranslation->GetSelection()));
+    writer.Write(K::Command.key, m_ChoCommand->GetStringSelection());
     const auto path = [](const wxTextCtrl* text) { return wxString(text->GetValue()).Trim(true); };
     writer.Record(store->SetSoundPath(path(m_TxtSound), m_ChkSoundPortable->GetValue()));
     writer.WriteCheckBox(K::LogContentLogs.key, m_ChkContentLogs);
