@@ -117,6 +117,34 @@ wxPanel* ConfigDlg::BuildFoldersToolsPage(wxTreebook* book)
     defaults->Add(grid, 0, wxALL | wxEXPAND, 5);
     sizer->Add(defaults, 0, wxALL | wxEXPAND, 5);
 
+    const std::pair<wxWindow*, wxString> tips[] = {
+        {m_TxtTempDir,
+         _("The folder for temporary files, such as the downloaded items kept for comparison.")},
+        {m_ChkTempDirPortable,
+         _("If enabled, the temp file will be stored in a folder named 'pages' relative to "
+           "folder of the executable.")},
+        {m_TxtToolCmdId, _("Enter a unique ID of a tool.")},
+        {m_TxtToolCmd,
+         _("The command line of the tool; these placeholders are replaced: %addr, %altaddr, %desc, "
+           "%guid, %upd, %chk, %size, %prevsize, %content, %prevcontent, %res, %crc, %prevcrc, %ping, "
+           "%resp, %ip, %new, %old, %contfile, %prevcontfile, %hostname, %hostip.")},
+        {m_LstToolRegistry, _("The list of all defined tools.")},
+        {m_ChkToolsHideConsole,
+         _("Some tools need a console window and fail when it is hidden: not hiding it is "
+           "the fail-safe choice, at the price of a small console window.")},
+        {m_ChoEditorCmd,
+         _("Select the editor command/application to use to open (large) files.\nNote: Applications "
+           "can be setup in the tool registry under Files/Folders.")},
+        {m_ChoCompCmd, _("Select the comparison command/application to use to compare (log) files.\nNote: "
+                         "Applications can be setup in the tool registry under Files/Folders.")},
+        {m_ChkBrowser, _("Enabled \"Default\" to use the system's default web-browser.")},
+        {m_ChoBrowser,
+         _("Select the browser command/application to use when opening items externally in the "
+           "webbrowser.\nNote: Applications can be setup in the tool registry under Files/Folders.")},
+    };
+    for (const auto& [window, tip] : tips)
+        window->SetToolTip(tip);
+
     p->SetSizer(sizer);
     return p;
 }

@@ -1,8 +1,11 @@
 // The "I18N/Alert/Log" page: the language, the default update command and
 // sound, dump files, the history database and the HTML logs.
+#include <utility>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/gbsizer.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -24,12 +27,10 @@ namespace K = SettingKeys;
 
 namespace
 {
-// A row of a check box, a stretching path text, its "Portable" box and "...".
-wxBoxSizer* PathRow(wxWindow* first, wxTextCtrl* text, wxCheckBox* portable, wxButton* browse)
+// A row of a stretching path text, its "Portable" box and "...".
+wxBoxSizer* PathRow(wxTextCtrl* text, wxCheckBox* portable, wxButton* browse)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    if (first != nullptr)
-        row->Add(first, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     row->Add(text, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     row->Add(portable, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     row->Add(browse, 0, wxALIGN_CENTER_VERTICAL);
@@ -69,7 +70,7 @@ wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
     grid->Add(Label(a, _("Command:")), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_ChoCommand, 0);
     grid->Add(Label(a, _("Sound:")), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(PathRow(nullptr, m_TxtSound, m_ChkSoundPortable, m_BtnSound), 1, wxEXPAND);
+    grid->Add(PathRow(m_TxtSound, m_ChkSoundPortable, m_BtnSound), 1, wxEXPAND);
     alert->Add(grid, 0, wxALL | wxEXPAND, 5);
     sizer->Add(alert, 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
 
@@ -92,33 +93,43 @@ wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
     dumps->Add(m_ChkJsonErrors);
     logs->Add(dumps, 0, wxALL, 5);
 
+    // The three path rows share one grid, so that their texts line up; the
+    // "changes" boxes span the grid below their rows.
+    auto* paths = new wxGridBagSizer(5, 5);
+    int gridRow = 0;
+    const auto addPathRow = [&](wxCheckBox* box, wxTextCtrl* text, wxCheckBox* portable, wxButton* browse)
+    {
+        paths->Add(box, wxGBPosition(gridRow, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        paths->Add(text, wxGBPosition(gridRow, 1), wxDefaultSpan, wxEXPAND);
+        paths->Add(portable, wxGBPosition(gridRow, 2), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        paths->Add(browse, wxGBPosition(gridRow, 3), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+        ++gridRow;
+    };
+    const auto addChanges = [&](wxCheckBox* changes)
+    { paths->Add(changes, wxGBPosition(gridRow++, 0), wxGBSpan(1, 4), wxLEFT, 20); };
     m_ChkStateDb = NewCheckBox(g, ZVN_ID(ID_CHK_STATE_DB), _("Enable state database:"));
     m_TxtStateDb = NewTextCtrl(g, ZVN_ID(ID_TXT_STATE_DB));
     m_ChkStateSbPortable = NewCheckBox(g, ZVN_ID(ID_CHK_STATE_SB_PORTABLE), _("Portable"));
     m_BtnStateDb = NewBrowseButton(g, ZVN_ID(ID_BTN_STATE_DB));
-    logs->Add(PathRow(m_ChkStateDb, m_TxtStateDb, m_ChkStateSbPortable, m_BtnStateDb), 0, wxALL | wxEXPAND,
-              5);
-
+    addPathRow(m_ChkStateDb, m_TxtStateDb, m_ChkStateSbPortable, m_BtnStateDb);
     m_ChkHtmlPingLog = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_PING_LOG), _("Enable HTML ping log file:"));
     m_TxtHtmlPingLog = NewTextCtrl(g, ZVN_ID(ID_TXT_HTML_PING_LOG));
     m_ChkHtmlPingLogPortable = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_PING_LOG_PORTABLE), _("Portable"));
     m_BtnHtmlPingLog = NewBrowseButton(g, ZVN_ID(ID_BTN_HTML_PING_LOG));
     m_ChkHtmlPingLogChanges = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_PING_LOG_CHANGES),
                                           _("Add entries to HTML ping log only, if items change"));
-    logs->Add(PathRow(m_ChkHtmlPingLog, m_TxtHtmlPingLog, m_ChkHtmlPingLogPortable, m_BtnHtmlPingLog), 0,
-              wxLEFT | wxRIGHT | wxEXPAND, 5);
-    logs->Add(m_ChkHtmlPingLogChanges, 0, wxLEFT, 25);
-
+    addPathRow(m_ChkHtmlPingLog, m_TxtHtmlPingLog, m_ChkHtmlPingLogPortable, m_BtnHtmlPingLog);
+    addChanges(m_ChkHtmlPingLogChanges);
     m_ChkHtmlContentLog = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_CONTENT_LOG), _("Enable HTML content log file:"));
     m_TxtHtmlContentLog = NewTextCtrl(g, ZVN_ID(ID_TXT_HTML_CONTENT_LOG));
     m_ChkHtmlContentLogPortable = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_CONTENT_LOG_PORTABLE), _("Portable"));
     m_BtnHtmlContentLog = NewBrowseButton(g, ZVN_ID(ID_BTN_HTML_CONTENT_LOG));
     m_ChkHtmlContentLogChanges = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_CONTENT_LOG_CHANGES),
                                              _("Add entries to HTML content log only, if items change"));
-    logs->Add(
-        PathRow(m_ChkHtmlContentLog, m_TxtHtmlContentLog, m_ChkHtmlContentLogPortable, m_BtnHtmlContentLog),
-        0, wxLEFT | wxRIGHT | wxEXPAND, 5);
-    logs->Add(m_ChkHtmlContentLogChanges, 0, wxLEFT, 25);
+    addPathRow(m_ChkHtmlContentLog, m_TxtHtmlContentLog, m_ChkHtmlContentLogPortable, m_BtnHtmlContentLog);
+    addChanges(m_ChkHtmlContentLogChanges);
+    paths->AddGrowableCol(1);
+    logs->Add(paths, 0, wxALL | wxEXPAND, 5);
 
     auto* every = new wxBoxSizer(wxHORIZONTAL);
     m_LblHtmlLogInterval = Label(g, _("Create HTML logs every:"));
@@ -139,6 +150,35 @@ wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
     warning->Add(m_LblHtmlLogWarning, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     warning->Add(m_ChoHtmlLogWarning, 0, wxALIGN_CENTER_VERTICAL);
     logs->Add(warning, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    const std::pair<wxWindow*, wxString> tips[] = {
+        {m_ChkSoundPortable,
+         _("If enabled, the sound file preset in the installation folder (Zelvanor.wav) will be used.")},
+        {m_ChkStateDb,
+         _("This will create a state database (sqlite3) where all the monitored items are logged. It "
+           "enables the item history (in the item dialog) and the possibility to write detailed HTML "
+           "logs.")},
+        {m_ChkHtmlPingLog,
+         _("This will create a HTML log file for all items that are pinged every time items are "
+           "checked.\nThis function requires the state database!")},
+        {m_ChkHtmlContentLog,
+         _("This will create a HTML log file for all items that are monitored every time items "
+           "are checked.\nThis function requires the state database!")},
+        {m_SpnHtmlLogInterval, _("Select the limit how often HTML log shall be created (0 means no "
+                                 "limit).\nNote: Creating HTML log files "
+                                 "often and with a huge amount of entries may take a long time and make the "
+                                 "UI not to respond while the "
+                                 "file is being created.")},
+        {m_SpnHtmlLogEntries, _("Select the amount of entries that shall be written to the HTML log (0 means "
+                                "not limit).\nNote: Creating "
+                                "HTML log files with a huge amount of entries may take a long time and make "
+                                "the UI not to respond while "
+                                "the file is being created.")},
+        {m_ChoHtmlLogWarning, _("Select amount of time which is OK to write a log file. If this limit is "
+                                "reached, a warning message will "
+                                "be shown to better limit or clean-up the logs and state database.")},
+    };
+    for (const auto& [window, tip] : tips)
+        window->SetToolTip(tip);
     for (wxWindow* off : std::initializer_list<wxWindow*>{
              m_TxtStateDb, m_ChkStateSbPortable, m_BtnStateDb, m_ChkHtmlPingLog, m_TxtHtmlPingLog,
              m_ChkHtmlPingLogPortable, m_BtnHtmlPingLog, m_ChkHtmlPingLogChanges, m_ChkHtmlContentLog,
