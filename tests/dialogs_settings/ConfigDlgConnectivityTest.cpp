@@ -20,19 +20,11 @@ protected:
     wxString StoredText(const char* key) const { return settings->Config()->Read(key, "(missing)"); }
 };
 
-using Shown = std::vector<std::pair<const char*, wxString>>;
 } // namespace
 
 TEST_F(ConfigDlgConnectivityTest, ShowsStoredValuesAndStoresWhatItShows)
 {
-    struct Case
-    {
-        const char* what;
-        Stored stored;
-        Shown shown;
-        Stored afterOk;
-    };
-    const Case cases[] = {
+    const std::vector<PageCase> cases = {
         {"a time-out of 500 shows and stores 10",
          {{"/CURL/ConnectTimeout", "500"}},
          {{"ID_SPN_CONNECT_TIMEOUT", "10"}},
@@ -69,20 +61,7 @@ TEST_F(ConfigDlgConnectivityTest, ShowsStoredValuesAndStoresWhatItShows)
           {"/CURL/SSLVersion", "0"},
           {"/CURL/Debug", "0"}}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        settings->Config()->DeleteGroup("/CURL");
-        Store(c.stored);
-        ConfigDlg* dialog = Open();
-        WindowDriver ui(dialog);
-        for (const auto& [name, value] : c.shown)
-            EXPECT_EQ(value, ui.Value(name)) << name;
-        Ok(dialog);
-        for (const auto& [key, value] : c.afterOk)
-            EXPECT_EQ(value, StoredText(key.utf8_str())) << key;
-        DestroyWindow(dialog);
-    }
+    ExpectShownAndStored(cases, {"/CURL"});
 }
 
 TEST_F(ConfigDlgConnectivityTest, SpinsFollowTheirBoxAndChoice)

@@ -10,6 +10,8 @@
 #include <wx/confbase.h>
 
 #include "ConfigDlg.h"
+#include "ModalDialogDriver.h"
+#include "WindowDriver.h"
 #include "WindowTest.h"
 
 class ConfigDlgFixture : public WindowTest
@@ -35,6 +37,19 @@ protected:
         return entries;
     }
 
+    // Control name → the value the driver reads from it (WindowDriver::Value).
+    using Shown = std::vector<std::pair<const char*, wxString>>;
+    struct PageCase
+    {
+        const char* what;
+        Stored stored;  // over the cleared groups
+        Shown shown;    // after opening
+        Stored afterOk; // the stored texts after OK
+    };
+    // Each case: the groups cleared, the keys stored, the dialog opened, the
+    // controls compared, OK pressed and the keys compared.
+    void ExpectShownAndStored(const std::vector<PageCase>& cases, std::initializer_list<const char*> groups);
+
     ListColumnWidths widths;
 
 private:
@@ -55,3 +70,23 @@ private:
         config->SetPath(old);
     }
 };
+
+inline void ConfigDlgFixture::ExpectShownAndStored(const std::vector<PageCase>& cases,
+                                                   std::initializer_list<const char*> groups)
+{
+    for (const PageCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const char* group : groups)
+            settings->Config()->DeleteGroup(group);
+        Store(c.stored);
+        ConfigDlg* dialog = Open();
+        WindowDriver ui(dialog);
+        for (const auto& [name, value] : c.shown)
+            EXPECT_EQ(value, ui.Value(name)) << name;
+        ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
+        for (const auto& [key, value] : c.afterOk)
+            EXPECT_EQ(value, settings->Config()->Read(key, "(missing)")) << key;
+        DestroyWindow(dialog);
+    }
+}

@@ -28,8 +28,6 @@ protected:
     wxString StoredText(const wxString& key) const { return settings->Config()->Read(key, "(missing)"); }
 };
 
-using Shown = std::vector<std::pair<const char*, wxString>>;
-
 const std::vector<const char*> kHistory = {"ID_TXT_STATE_DB",
                                            "ID_CHK_STATE_SB_PORTABLE",
                                            "ID_BTN_STATE_DB",
@@ -50,14 +48,7 @@ const std::vector<const char*> kHistory = {"ID_TXT_STATE_DB",
 
 TEST_F(ConfigDlgI18nAlertLogTest, ShowsStoredValuesAndStoresWhatItShows)
 {
-    struct Case
-    {
-        const char* what;
-        Stored stored;
-        Shown shown;
-        Stored afterOk;
-    };
-    const Case cases[] = {
+    const std::vector<PageCase> cases = {
         {"no keys at all",
          {},
          {{"ID_CHK_TRANSLATION", "0"},
@@ -113,19 +104,7 @@ TEST_F(ConfigDlgI18nAlertLogTest, ShowsStoredValuesAndStoresWhatItShows)
          {{"ID_CHK_CONTENT_LOGS", "1"}, {"ID_CHK_JSON_ERRORS", "1"}, {"ID_CHK_REGEX_ERRORS", "0"}},
          {{"/Log/ContentLogs", "1"}, {"/Log/JSONErrors", "1"}, {"/Log/RegExErrors", "0"}}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        settings->Config()->DeleteGroup("/Commands");
-        ConfigDlg* dialog = OpenOn(c.stored);
-        WindowDriver ui(dialog);
-        for (const auto& [name, value] : c.shown)
-            EXPECT_EQ(value, ui.Value(name)) << name;
-        Ok(dialog);
-        for (const auto& [key, value] : c.afterOk)
-            EXPECT_EQ(value, StoredText(key)) << key;
-        DestroyWindow(dialog);
-    }
+    ExpectShownAndStored(cases, {"/Log", "/Translation", "/Commands"});
 }
 
 TEST_F(ConfigDlgI18nAlertLogTest, TheHistorySectionFollowsItsBoxes)

@@ -310,6 +310,18 @@ void ShowError(wxWindow* parent, const wxString& message)
 {
     ShowMessageBox(message, _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
 }
+
+// Both fields of the tool being edited must hold more than blanks.
+bool ToolFieldsFilled(wxWindow* parent, const wxString& id, const wxString& command)
+{
+    if (Blank(id))
+        ShowError(parent, _("You need to setup a tool/command ID that is not empty."));
+    else if (Blank(command))
+        ShowError(parent, _("You need to setup a command that is not empty."));
+    else
+        return true;
+    return false;
+}
 } // namespace
 
 void ConfigDlg::OnLstToolRegistrySelected(wxListEvent& event)
@@ -325,10 +337,8 @@ void ConfigDlg::OnBtnAddToolCmd(wxCommandEvent&)
 {
     const wxString id = m_TxtToolCmdId->GetValue();
     const wxString command = m_TxtToolCmd->GetValue();
-    if (Blank(id))
-        return ShowError(this, _("You need to setup a tool/command ID that is not empty."));
-    if (Blank(command))
-        return ShowError(this, _("You need to setup a command that is not empty."));
+    if (!ToolFieldsFilled(this, id, command))
+        return;
     for (const ToolEntry& tool : m_Tools)
         if (tool.id == id)
             return ShowError(this, _("This tool/command ID is already registered and not unique."));
@@ -350,10 +360,8 @@ void ConfigDlg::OnBtnUpdateToolCmd(wxCommandEvent&)
         return ShowError(this, _("Cannot update a tool without selection."));
     const wxString id = m_TxtToolCmdId->GetValue();
     const wxString command = m_TxtToolCmd->GetValue();
-    if (Blank(id))
-        return ShowError(this, _("You need to setup a tool/command ID that is not empty."));
-    if (Blank(command))
-        return ShowError(this, _("You need to setup a command that is not empty."));
+    if (!ToolFieldsFilled(this, id, command))
+        return;
     ToolEntry& tool = m_Tools[rows[0]];
     const wxString oldId = tool.id;
     tool = ToolEntry{id, command};
