@@ -137,6 +137,9 @@ TEST_F(ConfigDlgToolIdsTest, TheChoicesFollowEveryChangeOfTheRegistry)
     ConfigDlg* dialog = OpenTwoTools();
     WindowDriver ui(dialog);
     ExpectChoicesFollowRegistry(ui);
+    // Short IDs do not cut the header of their column.
+    auto* tools = ui.Find<wxListCtrl>("ID_LST_TOOL_REGISTRY");
+    EXPECT_GE(tools->GetColumnWidth(0), tools->GetTextExtent("Tool ID").x);
     ui.Select("ID_CHO_COMMAND", 1);
     Press(ui, "ID_BTN_ADD_TOOL_CMD", {"add", "play", "aplay %snd", nullptr});
     ExpectChoicesFollowRegistry(ui);

@@ -85,11 +85,11 @@ wxPanel* ConfigDlg::BuildFoldersToolsPage(wxTreebook* book)
     tools->Add(m_ChkToolsHideConsole, 0, wxALL, 5);
     auto* links = new wxBoxSizer(wxHORIZONTAL);
     m_HycCompTool =
-        new wxHyperlinkCtrl(r, ID_HYC_COMP_TOOL, "https://winmerge.org/", "https://winmerge.org/",
+        new wxHyperlinkCtrl(r, ID_HYC_COMP_TOOL, "https://meldmerge.org/", "https://meldmerge.org/",
                             wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "ID_HYC_COMP_TOOL");
-    m_HycEditorTool = new wxHyperlinkCtrl(r, ID_HYC_EDITOR_TOOL, "https://notepad-plus-plus.org/",
-                                          "https://notepad-plus-plus.org/", wxDefaultPosition, wxDefaultSize,
-                                          wxHL_DEFAULT_STYLE, "ID_HYC_EDITOR_TOOL");
+    m_HycEditorTool =
+        new wxHyperlinkCtrl(r, ID_HYC_EDITOR_TOOL, "https://www.geany.org/", "https://www.geany.org/",
+                            wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "ID_HYC_EDITOR_TOOL");
     links->Add(Label(r, _("Free comparison tool:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     links->Add(m_HycCompTool, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 15);
     links->Add(Label(r, _("Free editor:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
