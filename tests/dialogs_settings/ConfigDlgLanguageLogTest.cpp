@@ -67,6 +67,11 @@ TEST_F(ConfigDlgLanguageLogTest, StoredValuesTheControlsCannotShowAreLoggedInYel
         {"a duration not in the table",
          {{"/Log/HTMLLogWarning", "4000"}},
          {"\"4000\" of \"/Log/HTMLLogWarning\" is out of range: the settings show \"2s\""}},
+        {"a language that is not installed",
+         {{"/Translation/Active", "Klingon"}},
+         {"\"Klingon\" of \"/Translation/Active\" is out of range: the settings show \"Application default "
+          "(English)\""}},
+        {"the two fixed languages", {{"/Translation/Active", "[system]"}}, {}},
         {"all three",
          {{"/Log/HTMLLogInterval", "481"}, {"/Log/HTMLLogEntries", "101"}, {"/Log/HTMLLogWarning", "7"}},
          {"/Log/HTMLLogInterval", "/Log/HTMLLogEntries", "/Log/HTMLLogWarning"}},
@@ -75,6 +80,7 @@ TEST_F(ConfigDlgLanguageLogTest, StoredValuesTheControlsCannotShowAreLoggedInYel
     {
         SCOPED_TRACE(c.what);
         settings->Config()->DeleteGroup("/Log");
+        settings->Config()->DeleteGroup("/Translation");
         Store(c.stored);
         LogCapture log;
         ConfigDlg* dialog = Open();

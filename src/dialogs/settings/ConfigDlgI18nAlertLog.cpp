@@ -256,12 +256,17 @@ bool ConfigDlg::LoadI18nAlertLogPage()
     else if (active == K::TranslationSystem)
         m_ChoTranslation->SetSelection(1);
     else
+    {
         for (unsigned int i = 2; i < m_ChoTranslation->GetCount(); ++i)
             if (m_ChoTranslation->GetString(i).IsSameAs(active, false))
             {
                 m_ChoTranslation->SetSelection(static_cast<int>(i));
                 break;
             }
+        // A language that is not installed (any more) falls back to English.
+        if (!active.empty() && m_ChoTranslation->GetSelection() < 2)
+            LogReplacedValue(K::TranslationActive.key, m_ChoTranslation->GetStringSelection());
+    }
 
     SelectToolChoice(m_ChoCommand, store->GetCommand());
     LoadPathRow(m_TxtSound, m_ChkSoundPortable, m_BtnSound, store->GetSoundPath(), store->GetSoundPortable());
