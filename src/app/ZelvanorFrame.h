@@ -84,6 +84,9 @@ public:
     void ShowTaskBarIcon(bool show);
     void DoTaskBarCommand(int code, int minutes);
 
+    // The list's pop-up menu.
+    wxMenu* GetPopupMenu() { return &m_PopupMenu; }
+
     // Timer handlers: plain members, so that tests call them directly.
     void OnKillFileTimer(wxTimerEvent& event);
     void OnAutoSaveTimer(wxTimerEvent& event);
