@@ -400,7 +400,18 @@ void ZelvanorFrame::SetupListControl()
 
 void ZelvanorFrame::ApplyCurlOptions()
 {
-    ApplyCurlSettings(*CurlManager::Instance(), *AppConfigManager::Instance());
+    AppConfigManager* settings = AppConfigManager::Instance();
+    CurlManager* curl = CurlManager::Instance();
+    CurlSettings options = ReadCurlSettings(*settings);
+    // Texts typed into the settings dialog go without trailing blanks.
+    options.user_agent.Trim(true);
+    options.ca_info.Trim(true);
+    options.dns_servers.Trim(true);
+    long seconds = 0;
+    if (!settings->GetCurlTCPKeepAliveDelay(seconds))
+        options.tcp_keep_idle = 120;
+    curl->SetSettings(options);
+    settings->SetCurlCAInfoCache(curl->GetDefaultCAInfo());
 }
 
 void ZelvanorFrame::ShowToolBar(bool show)

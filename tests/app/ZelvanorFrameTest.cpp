@@ -14,6 +14,8 @@
 #include <wx/weakref.h>
 
 #include "AppConfigManager.h"
+#include "CurlManager.h"
+#include "CurlSettings.h"
 #include "EventPump.h"
 #include "LogCapture.h"
 #include "LogManager.h"
@@ -492,4 +494,53 @@ TEST_F(ZelvanorFrameTest, ListTypeOneShowsTheListViewWithoutColumns)
     EXPECT_FALSE(list->InReportView());
     EXPECT_TRUE(list->HasFlag(wxLC_LIST));
     EXPECT_EQ(ZelvanorFrame::ID_LST_ITEMS, list->GetId());
+}
+
+TEST_F(ZelvanorFrameTest, TransferOptionsFollowTheSettings)
+{
+    const struct
+    {
+        const char* reuse;    // "/CURL/ReUse", null: not stored
+        const char* lifetime; // "/CURL/ReUseMaxLifetime"
+        int forbidReuse;
+        int maxLifetime;
+    } cases[] = {
+        {nullptr, nullptr, 0, 0}, // first: the settings file of a round is read by the next
+        {"2", "300", 0, 300},
+        {"1", "300", 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.reuse != nullptr)
+        {
+            Config()->Write("/CURL/ReUse", wxString(c.reuse));
+            Config()->Write("/CURL/ReUseMaxLifetime", wxString(c.lifetime));
+        }
+        Config()->Write("/CURL/UserAgent", "Agent/1.0  \t ");
+        ZelvanorFrame* frame = Open();
+        frame->ApplyCurlOptions();
+        const CurlSettings options = CurlManager::Instance()->GetSettings();
+        EXPECT_EQ("Agent/1.0", options.user_agent);
+        EXPECT_EQ(c.forbidReuse, options.forbid_reuse) << (c.reuse ? c.reuse : "none");
+        EXPECT_EQ(c.maxLifetime, options.max_lifetime) << (c.reuse ? c.reuse : "none");
+        EXPECT_EQ(10, options.connect_timeout);
+        EXPECT_EQ(60, options.timeout);
+        EXPECT_EQ(16, options.max_redirs);
+        CloseAndWait(frame, true);
+        // The next round starts from a new settings store.
+        settings.reset();
+        settings = std::make_unique<LoadedSettings>();
+        desktop->messages.clear();
+    }
+}
+
+TEST_F(ZelvanorFrameTest, ToolbarSwitchIsStoredAndFollowed)
+{
+    ZelvanorFrame* frame = Open();
+    frame->ShowToolBar(false);
+    EXPECT_FALSE(frame->GetToolBar()->IsShown());
+    EXPECT_FALSE(Config()->ReadBool("/Misc/ShowToolBar", true));
+    frame->ShowToolBar(true);
+    EXPECT_TRUE(frame->GetToolBar()->IsShown());
+    EXPECT_TRUE(Config()->ReadBool("/Misc/ShowToolBar", false));
 }
