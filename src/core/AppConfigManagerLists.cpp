@@ -8,6 +8,7 @@
 #include <wx/fileconf.h>
 
 #include "AppConfigManager.h"
+#include "IgnoreRuleChecks.h"
 #include "TextHelpers.h"
 
 namespace K = SettingKeys;
@@ -166,10 +167,9 @@ wxArrayString AppConfigManager::GetIgnoreGroups()
         if (groups.empty())
             continue;
         for (const wxString& name : SplitString(groups, "|", true))
-            if (result.Index(name, true) == wxNOT_FOUND)
-                result.Add(name);
+            result.Add(name);
     }
-    result.Sort();
+    RemoveDuplicateIgnoreGroups(result);
     return result;
 }
 

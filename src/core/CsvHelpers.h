@@ -18,12 +18,37 @@ using CsvRow = std::vector<wxString>;
 using CsvTable = std::vector<CsvRow>;
 
 // The field as it is written: line breaks removed, quoted when it holds a
-// double quote or ";".
-wxString QuoteCsvField(const wxString& field);
+// double quote or ";". With keepLineBreaks the line breaks stay, inside
+// quotes, for a reader that takes quoted line breaks.
+wxString QuoteCsvField(const wxString& field, bool keepLineBreaks = false);
 
-// One line without its line end; at least one field.
-CsvRow ParseCsvLine(const wxString& line);
+// One line without its line end; at least one field. With keepLineBreaks a
+// CR or LF inside quotes is kept; every other control character but TAB is
+// dropped.
+CsvRow ParseCsvLine(const wxString& line, bool keepLineBreaks = false);
 
-// The whole file. On CSV_ERROR_COLUMNS, lineNumber and lineText name the row
-// whose field count differs from the first row's; the rows before it are kept.
-CsvTable ReadCsvFile(const wxString& path, CsvReadError& error, long& lineNumber, wxString& lineText);
+// A cell for a spreadsheet: a text that a spreadsheet would run as a formula
+// (or that already begins with an apostrophe) gets one apostrophe in front,
+// which spreadsheets show as plain text; then QuoteCsvField. FromCsvText takes
+// exactly that apostrophe away again, so every value reads back as it was
+// (line breaks aside, unless kept).
+wxString ToCsvText(const wxString& value, bool keepLineBreaks = false);
+wxString FromCsvText(const wxString& cell);
+
+// The rows of a whole text; empty lines are skipped, each record loses its
+// trailing whitespace. With quotedLineBreaks a line that leaves a quote open
+// continues on the next line, its line break kept in the field. On
+// CSV_ERROR_COLUMNS, lineNumber (counted among the lines that are not empty)
+// and lineText name the row whose field count differs from the first row's;
+// the rows before it are kept.
+CsvTable ParseCsvText(const wxString& text, bool quotedLineBreaks, CsvReadError& error, long& lineNumber,
+                      wxString& lineText);
+
+// The whole file, as ParseCsvText reads it.
+CsvTable ReadCsvFile(const wxString& path, CsvReadError& error, long& lineNumber, wxString& lineText,
+                     bool quotedLineBreaks = false);
+
+// The first steps of every CSV import: logs that the file is tried, reads it
+// and logs why it failed (a read or column error with the offending line, or
+// no content). True with at least the header row in table.
+bool ReadCsvFileToImport(const wxString& path, bool quotedLineBreaks, CsvTable& table);

@@ -12,37 +12,10 @@
 #include "FileText.h"
 #include "GuidGen.h"
 #include "ItemField.h"
-#include "LogManager.h"
 #include "TextHelpers.h"
 
 namespace
 {
-// A spreadsheet runs a cell that begins with one of these as a formula; some
-// skip a leading tab or carriage return first, so a cell beginning with
-// those counts as well.
-bool IsFormulaStart(wxUniChar ch)
-{
-    return ch == '=' || ch == '+' || ch == '-' || ch == '@' || ch == '\t' || ch == '\r';
-}
-
-// A text that a spreadsheet would run, or that already begins with an
-// apostrophe, gets one apostrophe in front; spreadsheets show such a cell as
-// plain text. FromCsvText takes exactly that apostrophe away again, so every
-// value reads back as it was.
-wxString ToCsvText(const wxString& value)
-{
-    if (!value.empty() && (IsFormulaStart(value[0]) || value[0] == '\''))
-        return QuoteCsvField("'" + value);
-    return QuoteCsvField(value);
-}
-
-wxString FromCsvText(const wxString& cell)
-{
-    if (cell.length() >= 2 && cell[0] == '\'' && (IsFormulaStart(cell[1]) || cell[1] == '\''))
-        return cell.Mid(1);
-    return cell;
-}
-
 wxString Number(long long value)
 {
     return wxString::FromAscii(std::to_string(value).c_str());
@@ -176,28 +149,9 @@ bool ConfigManager::ExportCsv(const wxString& path) const
 bool ConfigManager::ImportCsv(const wxString& path, int& invalidRows)
 {
     invalidRows = 0;
-    LogManager* log = LogManager::Instance();
-    log->AddLog(wxString::Format(_("Trying to import file: '%s'..."), path), LOG_LEVEL_DEFAULT,
-                LOG_MSG_TYPE_NONE);
-
-    CsvReadError error = CSV_OK;
-    long row = 0;
-    wxString line;
-    const CsvTable table = ReadCsvFile(path, error, row, line);
-    if (error != CSV_OK)
-    {
-        log->AddLog(wxString::Format(_("Import failed due to content errors (error %d, row %d)."),
-                                     static_cast<int>(error), static_cast<int>(row)),
-                    LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
-        if (row != 0 && !line.empty())
-            log->AddLog(wxString::Format("Content: '%s'", line), LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    CsvTable table;
+    if (!ReadCsvFileToImport(path, false, table))
         return false;
-    }
-    if (table.empty())
-    {
-        log->AddLog(_("Import failed due to empty content."), LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
-        return false;
-    }
 
     // Column positions of the fields the import reads, by name; the last
     // cell of a name counts.

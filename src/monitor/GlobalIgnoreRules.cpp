@@ -14,6 +14,7 @@
 
 #include "AppConfigManager.h"
 #include "IgnoreDefinition.h"
+#include "IgnoreRuleChecks.h"
 #include "LogManager.h"
 #include "TextFunctions.h"
 #include "TextHelpers.h"
@@ -386,7 +387,7 @@ bool RuleApplies(const IgnoreDefinition& rule, const wxArrayString& itemGroups, 
     for (const wxString& name : itemGroups)
     {
         group = name;
-        if (ruleGroups.Index(name, true) != wxNOT_FOUND)
+        if (FindIgnoreGroup(ruleGroups, name) != wxNOT_FOUND)
             return true;
     }
     return false;

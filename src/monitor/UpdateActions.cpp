@@ -45,6 +45,35 @@ wxString ToolCommandLine(const wxString& text)
     return TrimmedRight(line);
 }
 
+// The command text the item's trigger selects, before the tool lookup.
+wxString SelectedUpdateCommand(const ConfigItem& item)
+{
+    switch (SourceOf(item.cmd_trigger))
+    {
+    case Source::Item:
+        return TrimmedRight(item.cmd);
+    case Source::Global:
+        return AppConfigManager::Instance()->GetCommand();
+    case Source::None:
+        break;
+    }
+    return wxString();
+}
+
+wxString SelectedCompareCommand(const ConfigItem& item)
+{
+    const int trigger = item.comp_cmd_trigger;
+    const bool own = trigger == 1 || trigger == 3 || trigger == 5 || trigger == 7;
+    return own ? TrimmedRight(item.comp_cmd) : AppConfigManager::Instance()->GetCompCmd();
+}
+
+wxString Unregistered(const wxString& name)
+{
+    if (wxString(name).Trim(true).Trim(false).empty() || !ToolCommandLine(name).empty())
+        return wxString();
+    return name;
+}
+
 // Whether the trigger's condition holds after a content check.
 bool ConditionHolds(int trigger, const ConfigItem& item, bool updated, bool stateChanged)
 {
@@ -120,6 +149,16 @@ bool StartCommand(const ConfigItem& item, const wxString& guid, const wxString& 
 }
 } // namespace
 
+wxString UnregisteredUpdateCommand(const wxString& guid)
+{
+    return Unregistered(SelectedUpdateCommand(ConfigManager::Instance()->GetItem(guid)));
+}
+
+wxString UnregisteredCompareCommand(const wxString& guid)
+{
+    return Unregistered(SelectedCompareCommand(ConfigManager::Instance()->GetItem(guid)));
+}
+
 bool IsItemChanged(const ConfigItem& item, bool firstValueCounts)
 {
     const auto textChanged = [firstValueCounts](const wxString& now, const wxString& before)
@@ -140,18 +179,7 @@ bool RunUpdateCommand(const wxString& guid, int mode, bool force, bool stateChan
     ConfigManager* items = ConfigManager::Instance();
     const ConfigItem item = items->GetItem(guid);
 
-    wxString commandLine;
-    switch (SourceOf(item.cmd_trigger))
-    {
-    case Source::Item:
-        commandLine = ToolCommandLine(TrimmedRight(item.cmd));
-        break;
-    case Source::Global:
-        commandLine = ToolCommandLine(AppConfigManager::Instance()->GetCommand());
-        break;
-    case Source::None:
-        break;
-    }
+    wxString commandLine = ToolCommandLine(SelectedUpdateCommand(item));
     commandLine.Trim(true);
     if (commandLine.empty())
         return true;
@@ -217,10 +245,7 @@ bool PlayUpdateSound(const wxString& guid, int mode, bool force, bool stateChang
 bool RunCompareCommand(const wxString& guid)
 {
     const ConfigItem item = ConfigManager::Instance()->GetItem(guid);
-    const int trigger = item.comp_cmd_trigger;
-    const bool own = trigger == 1 || trigger == 3 || trigger == 5 || trigger == 7;
-    wxString commandLine = own ? ToolCommandLine(TrimmedRight(item.comp_cmd))
-                               : ToolCommandLine(AppConfigManager::Instance()->GetCompCmd());
+    wxString commandLine = ToolCommandLine(SelectedCompareCommand(item));
     commandLine.Trim(true);
     if (commandLine.empty())
         return true;

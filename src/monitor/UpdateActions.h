@@ -31,6 +31,12 @@ bool PlayUpdateSound(const wxString& guid, int mode, bool force, bool stateChang
 // value the global one. No conditions: the caller decides when it runs.
 bool RunCompareCommand(const wxString& guid);
 
+// The command text that the item's trigger selects (its own or the global
+// one) when that text names no registered tool, so nothing would start;
+// empty when it names one or when no command is selected.
+wxString UnregisteredUpdateCommand(const wxString& guid);
+wxString UnregisteredCompareCommand(const wxString& guid);
+
 // Whether the last check changed the header date, the header size or the
 // checksum. With firstValueCounts false a value set for the first time (the
 // previous one empty or 0) is not a change.

@@ -153,11 +153,11 @@ TEST_F(SettingsListsTest, IgnoreGroupsAreSortedAndDistinct)
         Open("[Ignores]\nFrom1=x\nGroups1=b|a\nFrom2=y\nGroups2=a| c\nFrom3=z\nGroups3=\n"
              "From4=w\nGroups4=A\nFrom6=v\nGroups6=late\n");
     const wxArrayString groups = store.GetIgnoreGroups();
-    ASSERT_EQ(4u, groups.size());
+    // Names that differ only in letter case are one group.
+    ASSERT_EQ(3u, groups.size());
     EXPECT_EQ("A", groups[0]);
-    EXPECT_EQ("a", groups[1]);
-    EXPECT_EQ("b", groups[2]);
-    EXPECT_EQ("c", groups[3]);
+    EXPECT_EQ("b", groups[1]);
+    EXPECT_EQ("c", groups[2]);
 }
 
 TEST_F(SettingsListsTest, HitCounts)

@@ -282,13 +282,13 @@ TEST_F(IgnoreRulesTest, GroupsDecideWhichRulesApply)
           "Applied ignore #3 (group=''): from='c', to='C'.",
           "Ignore #4 (group=''): Not applicable for item, skipped.",
           "Ignore #5 (group=''): Not applicable for item, skipped."}},
-        {"groups are trimmed, compared with case",
+        {"groups are trimmed, compared without letter case",
          " Sport | news ",
-         "abcde",
-         {"Ignore #1 (group='news'): Not applicable for item, skipped.",
+         "AbcDe",
+         {"Applied ignore #1 (group='Sport'): from='a', to='A'.",
           "Ignore #2 (group=''): Not applicable for item, skipped.",
           "Ignore #3 (group='news'): Not applicable for item, skipped.",
-          "Ignore #4 (group='news'): Not applicable for item, skipped.",
+          "Applied ignore #4 (group='Sport'): from='d', to='D'.",
           "Ignore #5 (group=''): Not applicable for item, skipped."}},
     };
     for (const auto& c : cases)

@@ -1,0 +1,334 @@
+// Construction of the item information window, the setters of its
+// Information page and its four action buttons.
+#include "InfoDlg.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/intl.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "DesktopHelpers.h"
+#include "DesktopServices.h"
+#include "HistoryListCtrl.h"
+#include "UpdateActions.h"
+
+const long InfoDlg::ID_PAN_INFO = wxNewId();
+const long InfoDlg::ID_TXT_DESCRIPTION = wxNewId();
+const long InfoDlg::ID_TXT_GUID = wxNewId();
+const long InfoDlg::ID_TXT_ADDRESS = wxNewId();
+const long InfoDlg::ID_BTN_OPEN = wxNewId();
+const long InfoDlg::ID_TXT_LAST_UPDATE = wxNewId();
+const long InfoDlg::ID_TXT_LAST_CHECK = wxNewId();
+const long InfoDlg::ID_TXT_NEXT_CHECK = wxNewId();
+const long InfoDlg::ID_TXT_INTERVAL = wxNewId();
+const long InfoDlg::ID_TXT_RESULT = wxNewId();
+const long InfoDlg::ID_TXT_CONTENT = wxNewId();
+const long InfoDlg::ID_TXT_LEN_CRC = wxNewId();
+const long InfoDlg::ID_TXT_HEADER = wxNewId();
+const long InfoDlg::ID_LBL_STATE = wxNewId();
+const long InfoDlg::ID_TXT_STATE = wxNewId();
+const long InfoDlg::ID_TXT_PING = wxNewId();
+const long InfoDlg::ID_TXT_CMD = wxNewId();
+const long InfoDlg::ID_BTN_RUN = wxNewId();
+const long InfoDlg::ID_TXT_SND = wxNewId();
+const long InfoDlg::ID_BTN_SND = wxNewId();
+const long InfoDlg::ID_TXT_COMP_CMD = wxNewId();
+const long InfoDlg::ID_BTN_COMP_CMD = wxNewId();
+const long InfoDlg::ID_PAN_CONTENT_HISTORY = wxNewId();
+const long InfoDlg::ID_LST_CONTENT_HISTORY = wxNewId();
+const long InfoDlg::ID_BTN_CONTENT_EXPORT = wxNewId();
+const long InfoDlg::ID_CHO_CONTENT_PLOT = wxNewId();
+const long InfoDlg::ID_BTN_CONTENT_PLOT = wxNewId();
+const long InfoDlg::ID_PAN_PING_HISTORY = wxNewId();
+const long InfoDlg::ID_LST_PING_HISTORY = wxNewId();
+const long InfoDlg::ID_BTN_PING_EXPORT = wxNewId();
+const long InfoDlg::ID_CHO_PING_PLOT = wxNewId();
+const long InfoDlg::ID_BTN_PING_PLOT = wxNewId();
+const long InfoDlg::ID_PAN_PLOT = wxNewId();
+const long InfoDlg::ID_NB_INFO_DLG = wxNewId();
+
+InfoDlg::InfoDlg(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, _("Item info"), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER,
+               "wxID_ANY"),
+      DlgSettings("InfoDlg")
+{
+    m_nbInfoDlg = new wxNotebook(this, ID_NB_INFO_DLG, wxDefaultPosition, wxDefaultSize, 0, "ID_NB_INFO_DLG");
+    wxPanel* info = CreateInfoPage();
+    wxPanel* content = CreateContentHistoryPage();
+    wxPanel* ping = CreatePingHistoryPage();
+    wxPanel* plot = CreatePlotPage();
+    m_nbInfoDlg->AddPage(info, _("Information"), false);
+    m_nbInfoDlg->AddPage(content, _("Content history"), false);
+    m_nbInfoDlg->AddPage(ping, _("Ping history"), false);
+    m_nbInfoDlg->AddPage(plot, _("Plot"), false);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(m_nbInfoDlg, 1, wxBOTTOM | wxEXPAND, 5);
+    auto* buttons = new wxStdDialogButtonSizer();
+    auto* ok = new wxButton(this, wxID_OK);
+    buttons->AddButton(ok);
+    buttons->Realize();
+    ok->SetDefault();
+    column->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(column, 1, wxALL | wxEXPAND, 5);
+    SetSizer(top);
+    top->SetSizeHints(this);
+
+    Bind(wxEVT_BUTTON, &InfoDlg::OnBtnOpen, this, ID_BTN_OPEN);
+    Bind(wxEVT_BUTTON, &InfoDlg::OnBtnRun, this, ID_BTN_RUN);
+    Bind(wxEVT_BUTTON, &InfoDlg::OnBtnSnd, this, ID_BTN_SND);
+    Bind(wxEVT_BUTTON, &InfoDlg::OnBtnCompCmd, this, ID_BTN_COMP_CMD);
+    Bind(wxEVT_LIST_COL_CLICK, &InfoDlg::OnLstContentHistoryColClick, this, ID_LST_CONTENT_HISTORY);
+    Bind(wxEVT_BUTTON, &InfoDlg::OnBtnContentExport, this, ID_BTN_CONTENT_EXPORT);
+    Bind(wxEVT_BUTTON, &InfoDlg::OnBtnContentPlot, this, ID_BTN_CONTENT_PLOT);
+    Bind(wxEVT_LIST_COL_CLICK, &InfoDlg::OnLstPingHistoryColClick, this, ID_LST_PING_HISTORY);
+    Bind(wxEVT_BUTTON, &InfoDlg::OnBtnPingExport, this, ID_BTN_PING_EXPORT);
+    Bind(wxEVT_BUTTON, &InfoDlg::OnBtnPingPlot, this, ID_BTN_PING_PLOT);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &InfoDlg::OnNbInfoDlgPageChanged, this, ID_NB_INFO_DLG);
+
+    InsertHistoryColumns();
+
+    Load(this);
+}
+
+InfoDlg::~InfoDlg()
+{
+    CaptureGeometry(this);
+}
+
+wxTextCtrl* InfoDlg::AddInfoRow(wxWindow* page, wxSizer* grid, const wxString& label, long labelId,
+                                const char* labelName, long id, const char* name, const wxString& tip,
+                                wxButton* button)
+{
+    grid->Add(new wxStaticText(page, labelId, label, wxDefaultPosition, wxDefaultSize, 0, labelName), 0,
+              wxALIGN_CENTER_VERTICAL);
+    auto* field = new wxTextCtrl(page, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY,
+                                 wxDefaultValidator, name);
+    field->SetMinSize(wxSize(200, -1));
+    field->SetToolTip(tip);
+    if (button == nullptr)
+    {
+        grid->Add(field, 1, wxEXPAND);
+        return field;
+    }
+    // The button is made first; the field still comes first in tab order.
+    button->MoveAfterInTabOrder(field);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(field, 1, wxEXPAND);
+    row->Add(button, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
+    grid->Add(row, 1, wxEXPAND);
+    return field;
+}
+
+wxPanel* InfoDlg::CreateInfoPage()
+{
+    auto* page = new wxPanel(m_nbInfoDlg, ID_PAN_INFO, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                             "ID_PAN_INFO");
+    auto* grid = new wxFlexGridSizer(16, 2, 5, 5);
+    grid->AddGrowableCol(1);
+    const auto button = [page](long id, const char* name, const wxString& label, const wxString& tip)
+    {
+        auto* b =
+            new wxButton(page, id, label, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, name);
+        b->SetToolTip(tip);
+        return b;
+    };
+    const auto row =
+        [&](const wxString& label, long id, const char* name, const wxString& tip, wxButton* b = nullptr)
+    { return AddInfoRow(page, grid, label, wxID_ANY, "wxID_ANY", id, name, tip, b); };
+
+    m_txtDescription =
+        row(_("Description:"), ID_TXT_DESCRIPTION, "ID_TXT_DESCRIPTION", _("Description of the item"));
+    m_txtGuid = row(_("GUID:"), ID_TXT_GUID, "ID_TXT_GUID",
+                    _("GUID computed by Zelvanor to uniquely identify this item"));
+    m_txtAddress = row(_("Address:"), ID_TXT_ADDRESS, "ID_TXT_ADDRESS", _("Web address of this item"),
+                       button(ID_BTN_OPEN, "ID_BTN_OPEN", _("Open"),
+                              _("Open item's address in the default system browser...")));
+    m_txtLastUpdate = row(_("Last update:"), ID_TXT_LAST_UPDATE, "ID_TXT_LAST_UPDATE",
+                          _("Time stamp when this item has been updated the last time"));
+    m_txtLastCheck = row(_("Last check:"), ID_TXT_LAST_CHECK, "ID_TXT_LAST_CHECK",
+                         _("Time stamp when this item has been checked the last time"));
+    m_txtNextCheck = row(_("Next check:"), ID_TXT_NEXT_CHECK, "ID_TXT_NEXT_CHECK",
+                         _("Time stamp when this item will be checked the next time"));
+    m_txtInterval = row(_("Check interval:"), ID_TXT_INTERVAL, "ID_TXT_INTERVAL",
+                        _("Interval between two checks of this item (its own or the global one)"));
+    m_txtResult = row(_("Result:"), ID_TXT_RESULT, "ID_TXT_RESULT", _("Result of last check"));
+    m_txtContent = row(_("Content:"), ID_TXT_CONTENT, "ID_TXT_CONTENT",
+                       _("Current content of item (Interpreter only and limited in amount of characters)"));
+    m_txtLenCrc = row(_("Length/CRC:"), ID_TXT_LEN_CRC, "ID_TXT_LEN_CRC",
+                      _("Length and CRC computed as a result of current and previous check"));
+    m_txtHeader = row(_("Header:"), ID_TXT_HEADER, "ID_TXT_HEADER",
+                      _("Date and size information obtained from header (current and previous check)"));
+    m_txtState = AddInfoRow(page, grid, _("State:"), ID_LBL_STATE, "ID_LBL_STATE", ID_TXT_STATE,
+                            "ID_TXT_STATE", _("Current state of this item"));
+    m_txtPing = row(_("Ping:"), ID_TXT_PING, "ID_TXT_PING",
+                    _("Current state of ping response for item (if performed)"));
+
+    m_btnRun = button(ID_BTN_RUN, "ID_BTN_RUN", _("Run"), _("Run the command for update now."));
+    m_btnRun->Disable();
+    m_txtCmd = row(_("Command:"), ID_TXT_CMD, "ID_TXT_CMD",
+                   _("Command applied on update (only shown if enabled for item)."), m_btnRun);
+    m_btnSnd = button(ID_BTN_SND, "ID_BTN_SND", _("Play"), _("Play the sound for update now."));
+    m_btnSnd->Disable();
+    m_txtSnd = row(_("Sound:"), ID_TXT_SND, "ID_TXT_SND",
+                   _("Sound played on update (only played if enabled for item)."), m_btnSnd);
+    m_btnCompCmd = button(ID_BTN_COMP_CMD, "ID_BTN_COMP_CMD", _("Run"), _("Run the compare command now."));
+    m_btnCompCmd->Disable();
+    m_txtCompCmd = row(_("Compare command:"), ID_TXT_COMP_CMD, "ID_TXT_COMP_CMD",
+                       _("Compare command used (only shown if enabled for item)."), m_btnCompCmd);
+
+    page->SetSizer(grid);
+    return page;
+}
+
+void InfoDlg::SetFieldText(wxTextCtrl* field, const wxString& text)
+{
+    if (field != nullptr)
+        field->ChangeValue(text);
+}
+
+void InfoDlg::SetDescription(const wxString& text)
+{
+    SetFieldText(m_txtDescription, text);
+}
+void InfoDlg::SetGUID(const wxString& text)
+{
+    SetFieldText(m_txtGuid, text);
+}
+void InfoDlg::SetAddress(const wxString& text)
+{
+    SetFieldText(m_txtAddress, text);
+}
+void InfoDlg::SetLastUpdate(const wxString& text)
+{
+    SetFieldText(m_txtLastUpdate, text);
+}
+void InfoDlg::SetLastCheck(const wxString& text)
+{
+    SetFieldText(m_txtLastCheck, text);
+}
+void InfoDlg::SetNextCheck(const wxString& text)
+{
+    SetFieldText(m_txtNextCheck, text);
+}
+void InfoDlg::SetInterval(const wxString& text)
+{
+    SetFieldText(m_txtInterval, text);
+}
+void InfoDlg::SetResult(const wxString& text)
+{
+    SetFieldText(m_txtResult, text);
+}
+void InfoDlg::SetContent(const wxString& text)
+{
+    SetFieldText(m_txtContent, text);
+}
+void InfoDlg::SetLenCrc(const wxString& text)
+{
+    SetFieldText(m_txtLenCrc, text);
+}
+void InfoDlg::SetHeader(const wxString& text)
+{
+    SetFieldText(m_txtHeader, text);
+}
+void InfoDlg::SetState(const wxString& text)
+{
+    SetFieldText(m_txtState, text);
+}
+void InfoDlg::SetPing(const wxString& text)
+{
+    SetFieldText(m_txtPing, text);
+}
+
+void InfoDlg::SetCommandField(wxTextCtrl* field, wxButton* button, const wxString& command,
+                              const wxString& extra)
+{
+    if (field != nullptr)
+    {
+        field->ChangeValue(command);
+        // Each call adds its line; the tip is never reset.
+        if (!extra.empty())
+            field->SetToolTip(field->GetToolTipText() + "\n" + extra);
+    }
+    if (button != nullptr)
+        button->Enable(!command.empty() && !extra.empty());
+}
+
+void InfoDlg::SetCommand(const wxString& command, const wxString& extra)
+{
+    SetCommandField(m_txtCmd, m_btnRun, command, extra);
+}
+
+void InfoDlg::SetCompareCommand(const wxString& command, const wxString& extra)
+{
+    SetCommandField(m_txtCompCmd, m_btnCompCmd, command, extra);
+}
+
+void InfoDlg::SetSound(const wxString& sound)
+{
+    SetFieldText(m_txtSnd, sound);
+    if (m_btnSnd != nullptr)
+        m_btnSnd->Enable(!sound.empty());
+}
+
+void InfoDlg::ReportAction(bool ok, const wxString& failure)
+{
+    if (!ok)
+        ShowMessageBox(failure, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+}
+
+bool InfoDlg::ReportUnregisteredCommand(const wxString& name)
+{
+    if (name.empty())
+        return false;
+    ShowMessageBox(
+        wxString::Format(_("The command '%s' is not a registered tool, so nothing has been started."), name),
+        _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+    return true;
+}
+
+void InfoDlg::OnBtnOpen(wxCommandEvent& /*event*/)
+{
+    if (m_txtAddress != nullptr)
+        ReportAction(OpenInBrowser(m_txtAddress->GetValue()),
+                     _("Unable to launch the item in the web-browser."));
+}
+
+void InfoDlg::RunItemCommand(wxString (*unregistered)(const wxString&), bool (*run)(const wxString&),
+                             const wxString& failure)
+{
+    if (m_txtGuid == nullptr)
+        return;
+    const wxString guid = m_txtGuid->GetValue();
+    if (!ReportUnregisteredCommand(unregistered(guid)))
+        ReportAction(run(guid), failure);
+}
+
+void InfoDlg::OnBtnRun(wxCommandEvent& /*event*/)
+{
+    // Forced: the button runs the command now, whatever its trigger's condition.
+    RunItemCommand(
+        &UnregisteredUpdateCommand,
+        [](const wxString& guid) { return RunUpdateCommand(guid, 0, true, false); },
+        _("Unable to run command. Inspect log for more information."));
+}
+
+void InfoDlg::OnBtnSnd(wxCommandEvent& /*event*/)
+{
+    if (m_txtGuid != nullptr)
+        ReportAction(PlayUpdateSound(m_txtGuid->GetValue(), 0, true, false),
+                     _("Unable to play sound. Inspect log for more information."));
+}
+
+void InfoDlg::OnBtnCompCmd(wxCommandEvent& /*event*/)
+{
+    RunItemCommand(&UnregisteredCompareCommand, &RunCompareCommand,
+                   _("Unable to run compare command. Inspect log for more information."));
+}
