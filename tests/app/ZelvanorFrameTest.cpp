@@ -544,3 +544,60 @@ TEST_F(ZelvanorFrameTest, ToolbarSwitchIsStoredAndFollowed)
     EXPECT_TRUE(frame->GetToolBar()->IsShown());
     EXPECT_TRUE(Config()->ReadBool("/Misc/ShowToolBar", false));
 }
+
+TEST_F(ZelvanorFrameTest, MinimisingHidesInTheTrayOnlyWhenConfigured)
+{
+    SetTrayAvailablePredicate([] { return true; });
+    for (const bool hideOnMinimise : {true, false})
+    {
+        Config()->Write("/Misc/HideOnMinimise", hideOnMinimise);
+        ZelvanorFrame* frame = Open();
+        wxIconizeEvent minimised(frame->GetId(), true);
+        frame->ProcessWindowEvent(minimised);
+        EXPECT_EQ(!hideOnMinimise, frame->IsShown()) << hideOnMinimise;
+        wxIconizeEvent restored(frame->GetId(), false);
+        frame->ProcessWindowEvent(restored);
+        EXPECT_TRUE(frame->IsShown()) << hideOnMinimise;
+        ASSERT_TRUE(CloseAndWait(frame, true));
+        settings.reset();
+        settings = std::make_unique<LoadedSettings>();
+    }
+}
+
+TEST_F(ZelvanorFrameTest, StartUpLogNamesTheFilesAndTheAutoSaveInterval)
+{
+    const struct
+    {
+        long configSave; // -1: not stored
+        const char* line;
+    } cases[] = {
+        {-1, "Config file is saved every 3 minutes (6 timer runs)."},
+        {10, "Config file is saved every 10 minutes (20 timer runs)."},
+        {0, "Config file is saved every 0 minutes (6 timer runs)."},
+        {121, "Config file is saved every 121 minutes (6 timer runs)."},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.configSave >= 0)
+            Config()->Write("/Misc/ConfigSave", c.configSave);
+        LogCapture log;
+        ZelvanorFrame* frame = Open();
+        const std::vector<wxString> texts = log.Texts();
+        auto has = [&texts](const wxString& text)
+        { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+        EXPECT_TRUE(has(c.line)) << c.line;
+        EXPECT_TRUE(has("Application configuration file version '3.01'."));
+        EXPECT_TRUE(has("Application configuration file CRC check: OK."));
+        EXPECT_TRUE(has("Configuration file (not yet persistent): '" + DataDir() + "Zelvanor.config'"));
+        EXPECT_TRUE(has("Menu acceleration file (not yet persistent): '" + DataDir() + "Zelvanor.accel'"));
+        EXPECT_TRUE(has("Menu acceleration file version '1.1'."));
+        EXPECT_TRUE(has("Shut-down on presence of kill-file disabled."));
+        EXPECT_TRUE(has("Initialisation complete."));
+        ASSERT_TRUE(CloseAndWait(frame, true));
+        settings.reset();
+        // Each round is a first start again.
+        wxRemoveFile(DataDir() + "Zelvanor.ini");
+        wxRemoveFile(DataDir() + "Zelvanor.config");
+        settings = std::make_unique<LoadedSettings>();
+    }
+}
