@@ -179,12 +179,21 @@ protected:
     {
         wxWeakRef<ZelvanorFrame> ref(frame);
         frame->Close(force);
-        return PumpUntil([&ref] { return !ref; }, 10000);
+        return WaitUntilGone(ref);
     }
 
-    bool WaitUntilGone()
+    bool WaitUntilGone() { return WaitUntilGone(m_frame); }
+
+    // Top-level windows are deleted at idle time.
+    static bool WaitUntilGone(const wxWeakRef<ZelvanorFrame>& ref)
     {
-        return PumpUntil([this] { return !m_frame; }, 10000);
+        return PumpUntil(
+            [&ref]
+            {
+                wxTheApp->ProcessIdle();
+                return !ref;
+            },
+            10000);
     }
 
     wxWeakRef<ZelvanorFrame> m_frame;
