@@ -61,7 +61,7 @@ int HeadlessDesktop::ShowMessage(const wxString& message, const wxString& captio
 {
     WriteLine(caption + ": " + message);
     if (style & wxYES_NO)
-        return (style & wxNO_DEFAULT) || !(style & wxYES_DEFAULT) ? wxNO : wxYES;
+        return (style & wxNO_DEFAULT) ? wxNO : wxYES; // Yes is the toolkit's default button
     return wxOK;
 }
 
