@@ -173,6 +173,16 @@ protected:
 
     wxConfigBase* Config() { return settings->Config(); }
 
+    // For a table of starts in one test, after the window of a round is
+    // gone: a first start again, with a new settings store.
+    void StartOver()
+    {
+        settings.reset();
+        wxRemoveFile(DataDir() + "Zelvanor.ini");
+        wxRemoveFile(DataDir() + "Zelvanor.config");
+        settings = std::make_unique<LoadedSettings>();
+    }
+
     // Closes as the toolkit does and lets it destroy the window, which runs
     // the program's shut-down.
     static bool CloseAndWait(ZelvanorFrame* frame, bool force = false)
@@ -514,7 +524,7 @@ TEST_F(ZelvanorFrameTest, TransferOptionsFollowTheSettings)
         int forbidReuse;
         int maxLifetime;
     } cases[] = {
-        {nullptr, nullptr, 0, 0}, // first: the settings file of a round is read by the next
+        {nullptr, nullptr, 0, 0},
         {"2", "300", 0, 300},
         {"1", "300", 1, 0},
     };
@@ -535,11 +545,8 @@ TEST_F(ZelvanorFrameTest, TransferOptionsFollowTheSettings)
         EXPECT_EQ(10, options.connect_timeout);
         EXPECT_EQ(60, options.timeout);
         EXPECT_EQ(16, options.max_redirs);
-        CloseAndWait(frame, true);
-        // The next round starts from a new settings store.
-        settings.reset();
-        settings = std::make_unique<LoadedSettings>();
-        desktop->messages.clear();
+        ASSERT_TRUE(CloseAndWait(frame, true));
+        StartOver();
     }
 }
 
@@ -568,8 +575,7 @@ TEST_F(ZelvanorFrameTest, MinimisingHidesInTheTrayOnlyWhenConfigured)
         frame->ProcessWindowEvent(restored);
         EXPECT_TRUE(frame->IsShown()) << hideOnMinimise;
         ASSERT_TRUE(CloseAndWait(frame, true));
-        settings.reset();
-        settings = std::make_unique<LoadedSettings>();
+        StartOver();
     }
 }
 
@@ -603,10 +609,6 @@ TEST_F(ZelvanorFrameTest, StartUpLogNamesTheFilesAndTheAutoSaveInterval)
         EXPECT_TRUE(has("Shut-down on presence of kill-file disabled."));
         EXPECT_TRUE(has("Initialisation complete."));
         ASSERT_TRUE(CloseAndWait(frame, true));
-        settings.reset();
-        // Each round is a first start again.
-        wxRemoveFile(DataDir() + "Zelvanor.ini");
-        wxRemoveFile(DataDir() + "Zelvanor.config");
-        settings = std::make_unique<LoadedSettings>();
+        StartOver();
     }
 }
