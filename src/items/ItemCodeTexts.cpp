@@ -1,5 +1,7 @@
 #include "ItemCodeTexts.h"
 
+#include "ConfigItem.h"
+
 #include <iterator>
 
 namespace
@@ -48,7 +50,8 @@ wxString Trimmed(const wxString& text)
 
 wxString ResultToText(int result)
 {
-    return TextOf(kResultTexts, result, 0);
+    // A code nobody knows is no success: it reads as the unknown state.
+    return TextOf(kResultTexts, result, CHECK_RESULT_UNKNOWN);
 }
 
 int TextToResult(const wxString& text)

@@ -6,7 +6,7 @@
 
 #include <wx/string.h>
 
-wxString ResultToText(int result);          // unknown value: "OK"
+wxString ResultToText(int result);          // unknown value: "Unknown state"
 int TextToResult(const wxString& text);     // unknown text: 0; also "Binary content"
 wxString PingResultToText(int result);      // unknown value: "Unknown"
 int TextToPingResult(const wxString& text); // unknown text: -1

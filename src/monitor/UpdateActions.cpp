@@ -232,8 +232,11 @@ bool PlayUpdateSound(const wxString& guid, int mode, bool force, bool stateChang
         !ConditionHolds(item.snd_trigger, item, items->HasState(guid, ITEM_STATE_UPDATED), stateChanged))
         return true;
 
-    if (!SoundPlayer::Get().PlayWav(path))
+    SoundPlayer& player = SoundPlayer::Get();
+    if (!player.PlayWav(path))
     {
+        if (player.KnownOutage())
+            return false;
         LogManager::Instance()->AddLog(
             wxString::Format("Could not play sound on update for GUID='%s': %s", guid, path),
             LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);

@@ -46,14 +46,10 @@
 #include "TempDir.h"
 #include "TestEnvironment.h"
 #include "ZVNEventBase.h"
+#include "TestText.h"
 
 namespace
 {
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
-}
 
 // Whether this process may open the raw ICMP socket a ping needs.
 bool CanPing()
@@ -102,16 +98,7 @@ private:
 class RecordingLauncher : public ScriptedDesktop
 {
 public:
-    std::vector<wxArrayString> started;
-
-    long Execute(const wxArrayString& argv, int flags) override
-    {
-        started.push_back(argv);
-        DesktopServices* self = DesktopServices::Set(nullptr);
-        const long pid = DesktopServices::Get().Execute(argv, flags);
-        DesktopServices::Set(self);
-        return pid;
-    }
+    RecordingLauncher() { StartProgramsForReal(); }
 };
 
 // The arguments of every run that argv_recorder recorded in a folder.
@@ -536,12 +523,12 @@ TEST_F(EngineEndToEndTest, ThreeBatchesOfEveryKindOfCheck)
                   paths);
 
         // Only the state change of the broken server ran a command; no sound.
-        ASSERT_EQ(1u, m_launcher.started.size());
-        ASSERT_EQ(8u, m_launcher.started[0].size());
-        EXPECT_EQ(Guid(SERVER_ERROR), m_launcher.started[0][2]);
+        ASSERT_EQ(1u, m_launcher.executed.size());
+        ASSERT_EQ(8u, m_launcher.executed[0].size());
+        EXPECT_EQ(Guid(SERVER_ERROR), m_launcher.executed[0][2]);
         EXPECT_TRUE(m_player.played.empty());
     }
-    const size_t runsAfterFirst = m_launcher.started.size();
+    const size_t runsAfterFirst = m_launcher.executed.size();
 
     // ---- Batch 2: some pages change, the broken server recovers. ---------
     m_server.ClearRequests();
@@ -592,8 +579,8 @@ TEST_F(EngineEndToEndTest, ThreeBatchesOfEveryKindOfCheck)
         // The commands on update: once for every item that this check
         // changed, with the item's values of the moment; the broken server
         // once more for its change of state.
-        std::vector<wxArrayString> started(m_launcher.started.begin() + runsAfterFirst,
-                                           m_launcher.started.end());
+        std::vector<wxArrayString> started(m_launcher.executed.begin() + runsAfterFirst,
+                                           m_launcher.executed.end());
         std::multiset<wxString> startedFor;
         for (const wxArrayString& argv : started)
             startedFor.insert(argv.size() > 2 ? argv[2]
@@ -626,7 +613,7 @@ TEST_F(EngineEndToEndTest, ThreeBatchesOfEveryKindOfCheck)
         EXPECT_EQ("12", ReadFileBytes(wxString::FromUTF8(ownRuns[0][1])));
         EXPECT_EQ(std::vector<wxString>{m_sound}, m_player.played);
     }
-    const size_t runsAfterSecond = m_launcher.started.size();
+    const size_t runsAfterSecond = m_launcher.executed.size();
 
     // ---- Batch 3: nothing changes. ----------------------------------------
     RunBatch();
@@ -640,7 +627,7 @@ TEST_F(EngineEndToEndTest, ThreeBatchesOfEveryKindOfCheck)
             EXPECT_EQ(std::vector<int>{want}, codes) << id;
         }
         EXPECT_EQ(size_t(ITEM_COUNT), Reports().size());
-        EXPECT_EQ(runsAfterSecond, m_launcher.started.size());
+        EXPECT_EQ(runsAfterSecond, m_launcher.executed.size());
         EXPECT_EQ(1u, m_player.played.size());
         EXPECT_TRUE(m_host->OfType(zvnEVT_STATE_CHANGED).empty());
     }

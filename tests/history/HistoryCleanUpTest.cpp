@@ -25,8 +25,8 @@
 
 namespace
 {
-const wxString kGuidA = "{6F708192-0000-4000-8000-00000000000A}";
-const wxString kGuidB = "{708192A3-0000-4000-8000-00000000000B}";
+const wxString kCleanGuidA = "{6F708192-0000-4000-8000-00000000000A}";
+const wxString kCleanGuidB = "{708192A3-0000-4000-8000-00000000000B}";
 
 const wxDateTime kNoon(31, wxDateTime::Jan, 2024, 12, 0, 0);
 
@@ -78,10 +78,10 @@ protected:
         for (const char* time :
              {"2024-01-31 11:59:59", "2024-01-31 12:00:00", "2024-01-31 12:00:01", "", "1899-12-31 23:59:59"})
         {
-            ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kGuidA, time, "text")));
-            ASSERT_TRUE(Db().AddPingEntry(MakePingEntry(kGuidB, time, 1, 100, "::1")));
+            ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kCleanGuidA, time, "text")));
+            ASSERT_TRUE(Db().AddPingEntry(MakePingEntry(kCleanGuidB, time, 1, 100, "::1")));
         }
-        ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kGuidB, "2023-06-01 00:00:00", "only old")));
+        ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kCleanGuidB, "2023-06-01 00:00:00", "only old")));
     }
 
     std::vector<std::string> StatsTimes()

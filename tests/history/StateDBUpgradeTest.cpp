@@ -13,21 +13,21 @@
 
 namespace
 {
-const wxString kGuidA = "{11111111-1111-1111-1111-111111111111}";
-const wxString kGuidB = "{22222222-2222-2222-2222-222222222222}";
+const wxString kOldGuidA = "{11111111-1111-1111-1111-111111111111}";
+const wxString kOldGuidB = "{22222222-2222-2222-2222-222222222222}";
 
 // What the fixtures of every older version hold, as read back through StateDB.
 void ExpectFixtureHistory(StateDB& db, int fixtureVersion)
 {
     wxString address, description;
-    ASSERT_TRUE(db.GetItemInfo(kGuidA, address, description)) << db.GetLastError();
+    ASSERT_TRUE(db.GetItemInfo(kOldGuidA, address, description)) << db.GetLastError();
     EXPECT_EQ("http://127.0.0.1/a", address);
     EXPECT_EQ("Item 'A'", description);
-    ASSERT_TRUE(db.GetItemInfo(kGuidB, address, description));
+    ASSERT_TRUE(db.GetItemInfo(kOldGuidB, address, description));
     EXPECT_EQ(wxString::FromUTF8("Änderung ☃"), description);
 
     StateEntryList checks;
-    ASSERT_TRUE(db.GetContentEntries(kGuidA, checks));
+    ASSERT_TRUE(db.GetContentEntries(kOldGuidA, checks));
     ASSERT_EQ(2u, checks.size());
     EXPECT_EQ("2019-05-01 10:00:00", checks[0].timestamp);
     EXPECT_EQ(0, checks[0].result);
@@ -38,7 +38,7 @@ void ExpectFixtureHistory(StateDB& db, int fixtureVersion)
     EXPECT_EQ(305419896u, checks[1].checksum);
 
     StateEntryList pings;
-    ASSERT_TRUE(db.GetPingEntries(kGuidA, pings));
+    ASSERT_TRUE(db.GetPingEntries(kOldGuidA, pings));
     if (fixtureVersion == 1)
     {
         EXPECT_TRUE(pings.empty());
@@ -119,13 +119,13 @@ TEST_F(StateDBUpgradeTest, EveryOlderVersionReachesVersion4WithItsHistory)
         ExpectFixtureHistory(Db(), version);
 
         // The new columns take values, and the trigger now covers pings too.
-        StateEntry check = MakeContentEntry(kGuidA, "2024-01-01 00:00:00", "new content");
+        StateEntry check = MakeContentEntry(kOldGuidA, "2024-01-01 00:00:00", "new content");
         ASSERT_TRUE(Db().AddContentEntry(check)) << Db().GetLastError();
-        ASSERT_TRUE(Db().AddPingEntry(MakePingEntry(kGuidA, "2024-01-01 00:00:01", 1, 7, "::1")));
+        ASSERT_TRUE(Db().AddPingEntry(MakePingEntry(kOldGuidA, "2024-01-01 00:00:01", 1, 7, "::1")));
         StateEntryList pings;
-        ASSERT_TRUE(Db().GetPingEntries(kGuidA, pings));
+        ASSERT_TRUE(Db().GetPingEntries(kOldGuidA, pings));
         EXPECT_EQ("::1", pings.back().ping_ip);
-        ASSERT_TRUE(Db().DeleteItem(kGuidA));
+        ASSERT_TRUE(Db().DeleteItem(kOldGuidA));
         EXPECT_EQ("0", QueryFileValue(DbPath(), "select count(*) from zvn_ping where guid like '{1111%'"));
         EXPECT_EQ("0", QueryFileValue(DbPath(), "select count(*) from zvn_stats where guid like '{1111%'"));
         EXPECT_EQ("1", QueryFileValue(DbPath(), "select count(*) from zvn_stats"));
@@ -200,7 +200,7 @@ TEST_F(StateDBUpgradeTest, FileThatIsNoDatabaseIsLeftAlone)
     EXPECT_FALSE(Db().Initialise(DbPath()));
     EXPECT_EQ("Error opening the state database '" + DbPath() + "' for initialisation.", Db().GetLastError());
     EXPECT_FALSE(Db().IsAvailable());
-    EXPECT_FALSE(Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-01 00:00:00", "x")));
+    EXPECT_FALSE(Db().AddContentEntry(MakeContentEntry(kOldGuidA, "2024-01-01 00:00:00", "x")));
     EXPECT_EQ(bytes, ReadFileBytes(DbPath()));
 }
 
@@ -209,7 +209,7 @@ TEST_F(StateDBUpgradeTest, ReadOnlyFileKeepsItsHistory)
     // A current file with history, and an older one.
     ASSERT_FALSE(Db().Open(DbPath(), true));
     ASSERT_TRUE(Db().Initialise(DbPath()));
-    ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-01 00:00:00", "stored")));
+    ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kOldGuidA, "2024-01-01 00:00:00", "stored")));
     Db().Close();
     const wxString older = Dir().File("older.db");
     ASSERT_TRUE(wxCopyFile(TestDataPath("history/v3.db"), older));
@@ -225,12 +225,12 @@ TEST_F(StateDBUpgradeTest, ReadOnlyFileKeepsItsHistory)
         // Reading works, writing fails with the reason.
         ASSERT_TRUE(Db().Open(DbPath(), true)) << Db().GetLastError();
         StateDB::Lock lock;
-        EXPECT_FALSE(Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-02 00:00:00", "lost")));
+        EXPECT_FALSE(Db().AddContentEntry(MakeContentEntry(kOldGuidA, "2024-01-02 00:00:00", "lost")));
         EXPECT_TRUE(Db().GetLastError().StartsWith("Error updating item in the item table: 8: "))
             << Db().GetLastError();
         EXPECT_TRUE(Db().GetLastError().Contains("readonly")) << Db().GetLastError();
         StateEntryList entries;
-        ASSERT_TRUE(Db().GetContentEntries(kGuidA, entries));
+        ASSERT_TRUE(Db().GetContentEntries(kOldGuidA, entries));
         ASSERT_EQ(1u, entries.size());
         EXPECT_EQ("stored", entries[0].content);
         Db().Close();
@@ -271,20 +271,20 @@ TEST_F(StateDBUpgradeTest, LockedFileFailsWithoutWaitingLongAndLosesNothing)
 
     // Another writer holds the write lock of the current file: reads go on,
     // a record fails with the reason, and the history is complete afterwards.
-    ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-01 00:00:00", "before")));
+    ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kOldGuidA, "2024-01-01 00:00:00", "before")));
     {
         ForeignConnection other(DbPath(), "begin immediate; insert into zvn_items values ('{y}', 'a', 'd');");
         ASSERT_TRUE(other.Ok());
         StateDB::Lock lock;
-        EXPECT_FALSE(Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-02 00:00:00", "during")));
+        EXPECT_FALSE(Db().AddContentEntry(MakeContentEntry(kOldGuidA, "2024-01-02 00:00:00", "during")));
         EXPECT_TRUE(Db().GetLastError().EndsWith("database is locked")) << Db().GetLastError();
         StateEntryList entries;
-        EXPECT_TRUE(Db().GetContentEntries(kGuidA, entries)) << Db().GetLastError();
+        EXPECT_TRUE(Db().GetContentEntries(kOldGuidA, entries)) << Db().GetLastError();
         EXPECT_EQ(3u, entries.size());
     }
-    ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-03 00:00:00", "after")));
+    ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kOldGuidA, "2024-01-03 00:00:00", "after")));
     StateEntryList entries;
-    ASSERT_TRUE(Db().GetContentEntries(kGuidA, entries));
+    ASSERT_TRUE(Db().GetContentEntries(kOldGuidA, entries));
     ASSERT_EQ(4u, entries.size());
     EXPECT_EQ("before", entries[2].content);
     EXPECT_EQ("after", entries[3].content);
@@ -295,7 +295,7 @@ TEST_F(StateDBUpgradeTest, FullDiskFailsTheRecordAndKeepsTheHistory)
 {
     ASSERT_FALSE(Db().Open(DbPath(), true));
     ASSERT_TRUE(Db().Initialise(DbPath()));
-    ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-01 00:00:00", "first")));
+    ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(kOldGuidA, "2024-01-01 00:00:00", "first")));
     // The file may not grow beyond its present size.
     StateDBTestPeer::Run(Db(), [](wxSQLite3Database& c) { c.ExecuteUpdate("PRAGMA max_page_count = 1;"); });
 
@@ -304,7 +304,7 @@ TEST_F(StateDBUpgradeTest, FullDiskFailsTheRecordAndKeepsTheHistory)
     for (int i = 0; i < 100 && !failed; ++i)
     {
         StateDB::Lock lock;
-        if (Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-02 00:00:00", wxString('x', 3000))))
+        if (Db().AddContentEntry(MakeContentEntry(kOldGuidA, "2024-01-02 00:00:00", wxString('x', 3000))))
         {
             ++stored;
             continue;
@@ -318,7 +318,7 @@ TEST_F(StateDBUpgradeTest, FullDiskFailsTheRecordAndKeepsTheHistory)
     // Still usable, with everything stored before.
     EXPECT_TRUE(Db().IsAvailable());
     StateEntryList entries;
-    ASSERT_TRUE(Db().GetContentEntries(kGuidA, entries));
+    ASSERT_TRUE(Db().GetContentEntries(kOldGuidA, entries));
     EXPECT_EQ(static_cast<size_t>(stored), entries.size());
     EXPECT_EQ("first", entries[0].content);
     wxString text;
@@ -353,7 +353,7 @@ TEST_F(StateDBUpgradeTest, DamagedPageTurnsTheHistoryOffAndKeepsTheFile)
     ASSERT_TRUE(Db().Initialise(DbPath()));
     for (int i = 0; i < 40; ++i)
         ASSERT_TRUE(
-            Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-01 00:00:00", wxString('x', 1000))));
+            Db().AddContentEntry(MakeContentEntry(kOldGuidA, "2024-01-01 00:00:00", wxString('x', 1000))));
     Db().Close(); // the log is folded into the file
     std::string bytes = ReadFileBytes(DbPath());
     const size_t pageSize = 4096;
@@ -367,7 +367,7 @@ TEST_F(StateDBUpgradeTest, DamagedPageTurnsTheHistoryOffAndKeepsTheFile)
     EXPECT_TRUE(Db().GetLastError().Contains(DbPath())) << Db().GetLastError();
     EXPECT_FALSE(Db().Initialise(DbPath()));
     EXPECT_FALSE(Db().IsAvailable());
-    EXPECT_FALSE(Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-02 00:00:00", "y")));
+    EXPECT_FALSE(Db().AddContentEntry(MakeContentEntry(kOldGuidA, "2024-01-02 00:00:00", "y")));
     Db().Close();
     EXPECT_EQ(bytes, ReadFileBytes(DbPath()));
 }
@@ -396,10 +396,10 @@ TEST_F(StateDBUpgradeTest, AnItemRowIsNeverStoredWithoutItsHistoryRow)
                              c.ExecuteUpdate("create temp trigger refuse_ping before insert on zvn_ping "
                                              "begin select raise(abort, 'refused'); end;");
                          });
-    EXPECT_FALSE(Db().AddContentEntry(MakeContentEntry(kGuidA, "2024-01-01 00:00:00", "first")));
+    EXPECT_FALSE(Db().AddContentEntry(MakeContentEntry(kOldGuidA, "2024-01-01 00:00:00", "first")));
     EXPECT_TRUE(Db().GetLastError().StartsWith("Error inserting state into the stats table: "))
         << Db().GetLastError();
-    EXPECT_FALSE(Db().AddPingEntry(MakePingEntry(kGuidB, "2024-01-01 00:00:00", 0, 5, "127.0.0.1")));
+    EXPECT_FALSE(Db().AddPingEntry(MakePingEntry(kOldGuidB, "2024-01-01 00:00:00", 0, 5, "127.0.0.1")));
     EXPECT_TRUE(Db().IsAvailable());
     Db().Close();
     EXPECT_EQ("0", QueryFileValue(DbPath(), "select count(*) from zvn_items"));

@@ -28,10 +28,10 @@ namespace
 const wxDateTime kWritten(1, wxDateTime::Apr, 2025, 12, 34, 56);
 
 // GUIDs sort in this order, which is the order of the items in the logs.
-const wxString kGuidA = "{1A2B3C4D-0000-4000-8000-00000000000A}";
-const wxString kGuidB = "{2B3C4D5E-0000-4000-8000-00000000000B}";
-const wxString kGuidC = "{3C4D5E6F-0000-4000-8000-00000000000C}";
-const wxString kGuidD = "{4D5E6F70-0000-4000-8000-00000000000D}";
+const wxString kHtmlGuidA = "{1A2B3C4D-0000-4000-8000-00000000000A}";
+const wxString kHtmlGuidB = "{2B3C4D5E-0000-4000-8000-00000000000B}";
+const wxString kHtmlGuidC = "{3C4D5E6F-0000-4000-8000-00000000000C}";
+const wxString kHtmlGuidD = "{4D5E6F70-0000-4000-8000-00000000000D}";
 
 StateEntry Content(const wxString& guid, const wxString& address, const wxString& description,
                    const wxString& timestamp, int result, std::uint32_t checksum, const wxString& content)
@@ -145,19 +145,19 @@ protected:
                                "e \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE2\x9C\x93");
         const wxString addressC = "javascript:alert(document.cookie)";
         const StateEntry checks[] = {
-            Content(kGuidA, addressA, descriptionA, "2024-01-31 11:59:59", 0, 4294967295u,
+            Content(kHtmlGuidA, addressA, descriptionA, "2024-01-31 11:59:59", 0, 4294967295u,
                     wxString::FromUTF8("<b>Preis:</b> 12,50 \xE2\x82\xAC & mehr")),
-            Content(kGuidA, addressA, descriptionA, "2024-01-31 12:00:00", 7, 0u, ""),
-            Content(kGuidA, addressA, descriptionA, "2024-01-31 12:05:00", 0, 305419896u,
+            Content(kHtmlGuidA, addressA, descriptionA, "2024-01-31 12:00:00", 7, 0u, ""),
+            Content(kHtmlGuidA, addressA, descriptionA, "2024-01-31 12:05:00", 0, 305419896u,
                     "</TD></TR></TABLE><script>document.write(1)</script>\nline\ttwo\x01end"),
-            Content(kGuidB, addressB, descriptionB, "2024-02-01 08:00:00", 2, 1u,
+            Content(kHtmlGuidB, addressB, descriptionB, "2024-02-01 08:00:00", 2, 1u,
                     wxString::FromUTF8("\xF0\x9F\x98\x80 emoji")),
-            Content(kGuidC, addressC, "", "2024-02-02 09:30:00", 14, 0u, "&amp; stays &amp;"),
+            Content(kHtmlGuidC, addressC, "", "2024-02-02 09:30:00", 14, 0u, "&amp; stays &amp;"),
         };
         const StateEntry pings[] = {
-            Ping(kGuidB, addressB, descriptionB, "2024-02-01 08:00:01", 1, 1234u, "127.0.0.1"),
-            Ping(kGuidB, addressB, descriptionB, "2024-02-01 08:10:01", 0, 0u, "<ip onmouseover=\"x\">"),
-            Ping(kGuidC, addressC, "", "2024-02-02 09:30:01", -1, 4294967295u, "::1"),
+            Ping(kHtmlGuidB, addressB, descriptionB, "2024-02-01 08:00:01", 1, 1234u, "127.0.0.1"),
+            Ping(kHtmlGuidB, addressB, descriptionB, "2024-02-01 08:10:01", 0, 0u, "<ip onmouseover=\"x\">"),
+            Ping(kHtmlGuidC, addressC, "", "2024-02-02 09:30:01", -1, 4294967295u, "::1"),
         };
         for (const StateEntry& check : checks)
             ASSERT_TRUE(Db().AddContentEntry(check)) << Db().GetLastError();
@@ -165,7 +165,7 @@ protected:
             ASSERT_TRUE(Db().AddPingEntry(ping)) << Db().GetLastError();
         // An item whose rows were all cleaned up keeps its item row.
         ASSERT_TRUE(Db().AddContentEntry(
-            Content(kGuidD, "http://127.0.0.1/d", "Item D", "2020-01-01 00:00:00", 0, 1u, "")));
+            Content(kHtmlGuidD, "http://127.0.0.1/d", "Item D", "2020-01-01 00:00:00", 0, 1u, "")));
         ASSERT_TRUE(ExecFile(DbPath(), "delete from zvn_stats where guid like '{4D5E%';"));
     }
 
@@ -242,11 +242,11 @@ TEST_F(HtmlLogTest, RowsAreSelectedByChangeAndCountedPerItem)
                 {"2024-01-01 00:00:04", 0, 2}, {"2024-01-01 00:00:05", 0, 2}, {"2024-01-01 00:00:06", 0, 1}};
     for (const auto& row : rows)
         ASSERT_TRUE(Db().AddContentEntry(
-            Content(kGuidA, "http://127.0.0.1/a", "A", row.time, row.result, row.checksum, "x")));
-    ASSERT_TRUE(
-        Db().AddContentEntry(Content(kGuidB, "http://127.0.0.1/b", "B", "2024-01-01 00:00:01", 0, 9, "y")));
+            Content(kHtmlGuidA, "http://127.0.0.1/a", "A", row.time, row.result, row.checksum, "x")));
+    ASSERT_TRUE(Db().AddContentEntry(
+        Content(kHtmlGuidB, "http://127.0.0.1/b", "B", "2024-01-01 00:00:01", 0, 9, "y")));
     StateEntry blank;
-    blank.guid = kGuidB;
+    blank.guid = kHtmlGuidB;
     blank.timestamp = "2024-01-01 00:00:02";
     ASSERT_TRUE(Db().AddContentEntry(blank));
 
@@ -295,7 +295,7 @@ TEST_F(HtmlLogTest, RowsAreSelectedByChangeAndCountedPerItem)
                  {"2024-01-01 00:00:04", 1, 11, "0:0:0:0:0:0:0:1"}};
     for (const auto& ping : pings)
         ASSERT_TRUE(Db().AddPingEntry(
-            Ping(kGuidC, "http://127.0.0.1/c", "C", ping.time, ping.result, ping.resp, ping.ip)));
+            Ping(kHtmlGuidC, "http://127.0.0.1/c", "C", ping.time, ping.result, ping.resp, ping.ip)));
     EXPECT_EQ((std::vector<std::string>{"2024-01-01 00:00:04", "2024-01-01 00:00:03", "2024-01-01 00:00:02"}),
               RowTimes(Write(Request(HTML_LOG_PING, "pings.html", true))));
 }

@@ -83,8 +83,8 @@ TEST(ItemCodeTexts, ValuesToTexts)
         {ResultToText, 12, "JSON/XPath invalid"},
         {ResultToText, 13, "Interpreter failed"},
         {ResultToText, 14, "Unknown state"},
-        {ResultToText, 15, "OK"}, // outside the table
-        {ResultToText, -1, "OK"},
+        {ResultToText, 15, "Unknown state"}, // outside the table: never a success
+        {ResultToText, -1, "Unknown state"},
         {PingResultToText, -1, "Unknown"},
         {PingResultToText, 0, "Broken"},
         {PingResultToText, 1, "Alive"},

@@ -11,16 +11,12 @@
 #include "DownloadRequest.h"
 #include "LoopbackServer.h"
 #include "TestEnvironment.h"
+#include "TestText.h"
 
 namespace
 {
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
-}
 
-DownloadRequest RequestFor(const wxString& address)
+DownloadRequest VerifyRequestFor(const wxString& address)
 {
     DownloadRequest request;
     request.user_agent = "Zelvanor-Verify/1.0";
@@ -60,7 +56,7 @@ TEST_F(AddressVerificationTest, ReachableAddress)
     server.Script("/page", ScriptedResponse::Text("fine"));
     wxString reason = "left over";
 
-    EXPECT_TRUE(VerifyAddress(RequestFor(server.WxUrl("/page")), reason));
+    EXPECT_TRUE(VerifyAddress(VerifyRequestFor(server.WxUrl("/page")), reason));
 
     // The reason is filled on success too.
     EXPECT_EQ(Reason(server.WxUrl("/page"), "Unknown error."), reason);
@@ -73,7 +69,7 @@ TEST_F(AddressVerificationTest, RequestIsUsedAsItStands)
 {
     LoopbackServer server;
     server.Script("/page", ScriptedResponse::Text("fine"));
-    DownloadRequest request = RequestFor(server.WxUrl("/page"));
+    DownloadRequest request = VerifyRequestFor(server.WxUrl("/page"));
     request.header_only = true;
     request.headers.Add("X-Item: checked");
     wxString reason;
@@ -105,7 +101,7 @@ TEST_F(AddressVerificationTest, FailuresCarryTheTransferError)
     {
         SCOPED_TRACE(c.quirk);
         wxString reason;
-        EXPECT_FALSE(VerifyAddress(RequestFor(c.address), reason));
+        EXPECT_FALSE(VerifyAddress(VerifyRequestFor(c.address), reason));
         const wxString prefix = "Address: '" + c.address + "'\nError: 'Getting content of URL failed: ";
         EXPECT_TRUE(reason.StartsWith(prefix)) << Utf8(reason);
         EXPECT_TRUE(reason.EndsWith("'")) << Utf8(reason);
@@ -116,7 +112,7 @@ TEST_F(AddressVerificationTest, FailuresCarryTheTransferError)
 TEST_F(AddressVerificationTest, EmptyAddressFailsAtOnce)
 {
     wxString reason;
-    EXPECT_FALSE(VerifyAddress(RequestFor(""), reason));
+    EXPECT_FALSE(VerifyAddress(VerifyRequestFor(""), reason));
     EXPECT_EQ(Reason("", "Invalid (empty) item address provided."), reason);
 }
 
@@ -130,7 +126,7 @@ TEST_F(AddressVerificationTest, BlanksAroundTheAddress)
     // libcurl refuses an address with blanks around it, and so would every
     // check of the item: the test tells. The reason shows the address without
     // its blanks.
-    EXPECT_FALSE(VerifyAddress(RequestFor("  " + address + " \t"), reason));
+    EXPECT_FALSE(VerifyAddress(VerifyRequestFor("  " + address + " \t"), reason));
 
     EXPECT_TRUE(reason.StartsWith("Address: '" + address + "'\nError: 'Getting content of URL failed: "))
         << Utf8(reason);

@@ -15,6 +15,7 @@
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
+#include "TestText.h"
 
 namespace
 {
@@ -29,11 +30,6 @@ wxDateTime At(long seconds)
 long Minutes(long m)
 {
     return m * 60;
-}
-
-std::string Utf8(const wxString& text)
-{
-    return std::string(text.utf8_str());
 }
 
 // The interval settings of one case; kAbsent leaves a key out of the file.

@@ -21,10 +21,11 @@
 #include "TempDir.h"
 #include "SettingsLogTest.h"
 #include "ZVNEventBase.h"
+#include "TestText.h"
 
 namespace
 {
-const char* const kGuid = "0123ABCD-89ABCDEF-00000000-FFFFFFFF";
+const char* const kFilesGuid = "0123ABCD-89ABCDEF-00000000-FFFFFFFF";
 
 class ContentFilesTest : public SettingsLogTest
 {
@@ -42,11 +43,11 @@ protected:
         SettingsLogTest::TearDown();
     }
 
-    wxString New() const { return folder + kGuid + ".new"; }
-    wxString Old() const { return folder + kGuid + ".old"; }
+    wxString New() const { return folder + kFilesGuid + ".new"; }
+    wxString Old() const { return folder + kFilesGuid + ".old"; }
     wxString LogFile(unsigned long crc) const
     {
-        return folder + kGuid + wxString::Format(".2024-05-01_13-45-10.%lu.log", crc);
+        return folder + kFilesGuid + wxString::Format(".2024-05-01_13-45-10.%lu.log", crc);
     }
 
     // The names in the folder, sorted, so that stray temporary files show.
@@ -66,15 +67,11 @@ protected:
     EventRecorder sink;
 };
 
-wxString U(const char* utf8)
-{
-    return wxString::FromUTF8(utf8);
-}
 } // namespace
 
 TEST_F(ContentFilesTest, NamesComeOnlyFromWellFormedGuids)
 {
-    EXPECT_EQ(New(), GetContentFileName(kGuid, false));
+    EXPECT_EQ(New(), GetContentFileName(kFilesGuid, false));
     for (const char* bad : {"", "../../etc/passwd", "0123abcd-89ABCDEF-00000000-FFFFFFFF",
                             "0123ABCD-89ABCDEF-00000000-FFFFFFFF/", "0123ABCD-89ABCDEF-00000000-FFFFFFF"})
         EXPECT_EQ("", GetContentFileName(bad, true)) << bad;
@@ -93,7 +90,7 @@ TEST_F(ContentFilesTest, NamesComeOnlyFromWellFormedGuids)
 
 TEST_F(ContentFilesTest, FirstCheckWritesNewOnlyAsUtf8)
 {
-    UpdateTextContentFile(kGuid, 77, false, U("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"), &sink);
+    UpdateTextContentFile(kFilesGuid, 77, false, U("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"), &sink);
     EXPECT_EQ("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", ReadFileBytes(New()));
     EXPECT_FALSE(wxFileExists(Old()));
     EXPECT_EQ(1u, Files().size()) << "no .old, no content log, no temporary file";
@@ -103,19 +100,19 @@ TEST_F(ContentFilesTest, FirstCheckWritesNewOnlyAsUtf8)
 TEST_F(ContentFilesTest, ChangeRotatesAndLeavesAContentLog)
 {
     settings->Config()->Write("/Log/ContentLogs", true);
-    UpdateTextContentFile(kGuid, 1, false, "first", &sink);
-    UpdateTextContentFile(kGuid, 3735928559u, true, "second", &sink);
+    UpdateTextContentFile(kFilesGuid, 1, false, "first", &sink);
+    UpdateTextContentFile(kFilesGuid, 3735928559u, true, "second", &sink);
 
     EXPECT_EQ("first", ReadFileBytes(Old()));
     EXPECT_EQ("second", ReadFileBytes(New()));
     EXPECT_EQ("second", ReadFileBytes(LogFile(3735928559u)));
     EXPECT_EQ(3u, Files().size());
-    EXPECT_TRUE(log->Contains(wxString::Format("Updating textual content file for GUID='%s'.", kGuid),
+    EXPECT_TRUE(log->Contains(wxString::Format("Updating textual content file for GUID='%s'.", kFilesGuid),
                               LOG_LEVEL_DEFAULT));
     EXPECT_TRUE(log->Contains(wxString::Format("Content log file '%s' created.", LogFile(3735928559u))));
 
     // A third change: ".old" is always the content before the last change.
-    UpdateTextContentFile(kGuid, 5, true, "third", &sink);
+    UpdateTextContentFile(kFilesGuid, 5, true, "third", &sink);
     EXPECT_EQ("second", ReadFileBytes(Old()));
     EXPECT_EQ("third", ReadFileBytes(New()));
     EXPECT_TRUE(sink.Events().empty());
@@ -123,23 +120,23 @@ TEST_F(ContentFilesTest, ChangeRotatesAndLeavesAContentLog)
 
 TEST_F(ContentFilesTest, ContentLogsOffLeaveNoCopy)
 {
-    UpdateTextContentFile(kGuid, 1, false, "first", &sink);
-    UpdateTextContentFile(kGuid, 2, true, "second", &sink);
+    UpdateTextContentFile(kFilesGuid, 1, false, "first", &sink);
+    UpdateTextContentFile(kFilesGuid, 2, true, "second", &sink);
     EXPECT_EQ(2u, Files().size());
     EXPECT_FALSE(wxFileExists(LogFile(2)));
 }
 
 TEST_F(ContentFilesTest, UnchangedContentIsWrittenOnlyWhenItsFileIsMissing)
 {
-    UpdateTextContentFile(kGuid, 1, false, "first", &sink);
-    UpdateTextContentFile(kGuid, 2, true, "second", &sink);
+    UpdateTextContentFile(kFilesGuid, 1, false, "first", &sink);
+    UpdateTextContentFile(kFilesGuid, 2, true, "second", &sink);
 
-    UpdateTextContentFile(kGuid, 2, false, "not written", &sink);
+    UpdateTextContentFile(kFilesGuid, 2, false, "not written", &sink);
     EXPECT_EQ("second", ReadFileBytes(New()));
 
     // The user deleted ".new": it comes back, ".old" stays as it was.
     ASSERT_TRUE(wxRemoveFile(New()));
-    UpdateTextContentFile(kGuid, 2, false, "again", &sink);
+    UpdateTextContentFile(kFilesGuid, 2, false, "again", &sink);
     EXPECT_EQ("again", ReadFileBytes(New()));
     EXPECT_EQ("first", ReadFileBytes(Old()));
 }
@@ -147,19 +144,19 @@ TEST_F(ContentFilesTest, UnchangedContentIsWrittenOnlyWhenItsFileIsMissing)
 TEST_F(ContentFilesTest, ChangeWithoutCurrentFileDropsTheStalePreviousOne)
 {
     ASSERT_TRUE(WriteFileBytes(Old(), "stale"));
-    UpdateTextContentFile(kGuid, 9, true, "new", &sink);
+    UpdateTextContentFile(kFilesGuid, 9, true, "new", &sink);
     EXPECT_FALSE(wxFileExists(Old()));
     EXPECT_EQ("new", ReadFileBytes(New()));
 }
 
 TEST_F(ContentFilesTest, FailedRotationIsLoggedAndTheNewContentStillWritten)
 {
-    UpdateTextContentFile(kGuid, 1, false, "first", &sink);
+    UpdateTextContentFile(kFilesGuid, 1, false, "first", &sink);
     // A folder with something in it where ".old" belongs cannot be replaced.
     ASSERT_TRUE(wxMkdir(Old()));
     ASSERT_TRUE(WriteFileBytes(Old() + "/keep", "x"));
 
-    UpdateTextContentFile(kGuid, 2, true, "second", &sink);
+    UpdateTextContentFile(kFilesGuid, 2, true, "second", &sink);
     EXPECT_TRUE(log->Contains(wxString::Format("Could not move content file '%s' to '%s': ", New(), Old()),
                               LOG_LEVEL_RED));
     EXPECT_EQ("second", ReadFileBytes(New()));
@@ -173,7 +170,7 @@ TEST_F(ContentFilesTest, UnwritableFileIsReportedWithItsPath)
     ASSERT_TRUE(wxMkdir(New()));
     ASSERT_TRUE(WriteFileBytes(New() + "/keep", "x"));
 
-    UpdateTextContentFile(kGuid, 1, false, "twelve chars", &sink);
+    UpdateTextContentFile(kFilesGuid, 1, false, "twelve chars", &sink);
     EXPECT_TRUE(
         log->Contains(wxString::Format("Could not open/create content file: '%s'.", New()), LOG_LEVEL_RED));
     const std::vector<RecordedEvent> events = sink.OfType(zvnEVT_FILE_IO_ERROR);
@@ -184,7 +181,7 @@ TEST_F(ContentFilesTest, UnwritableFileIsReportedWithItsPath)
 
     sink.Clear();
     const char bytes[] = {1, 2, 3};
-    UpdateBinaryContentFile(kGuid, 1, false, bytes, sizeof bytes, &sink);
+    UpdateBinaryContentFile(kFilesGuid, 1, false, bytes, sizeof bytes, &sink);
     EXPECT_TRUE(log->Contains(wxString::Format("Could not open/create binary content file: '%s'.", New()),
                               LOG_LEVEL_RED));
     ASSERT_EQ(1u, sink.OfType(zvnEVT_FILE_IO_ERROR).size());
@@ -197,22 +194,22 @@ TEST_F(ContentFilesTest, BinaryContentIsWrittenByteForByte)
 {
     settings->Config()->Write("/Log/ContentLogs", true);
     const std::string first("\x89PNG\r\n\x1A\n\0\0\x01", 11);
-    UpdateBinaryContentFile(kGuid, 1, false, first.data(), first.size(), &sink);
+    UpdateBinaryContentFile(kFilesGuid, 1, false, first.data(), first.size(), &sink);
     EXPECT_EQ(first, ReadFileBytes(New()));
 
     const std::string second("\0\xFF\0", 3);
-    UpdateBinaryContentFile(kGuid, 42, true, second.data(), second.size(), &sink);
+    UpdateBinaryContentFile(kFilesGuid, 42, true, second.data(), second.size(), &sink);
     EXPECT_EQ(first, ReadFileBytes(Old()));
     EXPECT_EQ(second, ReadFileBytes(New()));
     EXPECT_EQ(second, ReadFileBytes(LogFile(42)));
-    EXPECT_TRUE(log->Contains(wxString::Format("Updating binary content file for GUID='%s'.", kGuid)));
+    EXPECT_TRUE(log->Contains(wxString::Format("Updating binary content file for GUID='%s'.", kFilesGuid)));
 }
 
 TEST_F(ContentFilesTest, WritersDoNothingForAnEmptyPath)
 {
     EXPECT_FALSE(WriteTextContentFile("", "text", &sink));
     EXPECT_FALSE(WriteBinaryContentFile("", "b", 1, &sink));
-    WriteContentLog("", kGuid, 1);
+    WriteContentLog("", kFilesGuid, 1);
     EXPECT_TRUE(log->Entries().empty());
     EXPECT_TRUE(sink.Events().empty());
 }
@@ -221,7 +218,7 @@ TEST_F(ContentFilesTest, FailedContentLogIsReported)
 {
     settings->Config()->Write("/Log/ContentLogs", true);
     // The content file is gone by the time the copy is made.
-    WriteContentLog(New(), kGuid, 7);
+    WriteContentLog(New(), kFilesGuid, 7);
     EXPECT_TRUE(log->Contains(wxString::Format("Could not create/write content log file: '%s'.", LogFile(7)),
                               LOG_LEVEL_RED));
     EXPECT_TRUE(Files().empty());
@@ -235,7 +232,7 @@ TEST_F(ContentFilesTest, CharacterWithoutUtf8FormNeverEmptiesTheFile)
     EXPECT_EQ("a\xEF\xBF\xBD"
               "b",
               ContentToUtf8(text));
-    UpdateTextContentFile(kGuid, 1, false, text, &sink);
+    UpdateTextContentFile(kFilesGuid, 1, false, text, &sink);
     EXPECT_EQ("a\xEF\xBF\xBD"
               "b",
               ReadFileBytes(New()));
@@ -250,8 +247,8 @@ TEST_F(ContentFilesTest, StoredContentDiffersTrustsOnlyTheFileOfTheStoredCheck)
     const uint32_t checksum = crc.CalcString(before);
     ASSERT_EQ(checksum, crc.CalcString(after));
 
-    EXPECT_FALSE(StoredContentDiffers(kGuid, after, checksum)) << "no file yet";
-    UpdateTextContentFile(kGuid, checksum, false, before, &sink);
+    EXPECT_FALSE(StoredContentDiffers(kFilesGuid, after, checksum)) << "no file yet";
+    UpdateTextContentFile(kFilesGuid, checksum, false, before, &sink);
 
     const struct
     {
@@ -266,6 +263,6 @@ TEST_F(ContentFilesTest, StoredContentDiffersTrustsOnlyTheFileOfTheStoredCheck)
         {"the file is from another check", after, checksum ^ 1u, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.differs, StoredContentDiffers(kGuid, c.text, c.stored)) << c.quirk;
+        EXPECT_EQ(c.differs, StoredContentDiffers(kFilesGuid, c.text, c.stored)) << c.quirk;
     EXPECT_FALSE(StoredContentDiffers("bad", after, checksum));
 }

@@ -24,7 +24,7 @@
 
 namespace
 {
-const char* const kGuid = "4E0A11CE-00000001-00000002-00000003";
+const char* const kPagesGuid = "4E0A11CE-00000001-00000002-00000003";
 
 class PagesTest : public SettingsLogTest
 {
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         SettingsLogTest::SetUp();
-        item.guid = kGuid;
+        item.guid = kPagesGuid;
         item.description = "Page";
         item.address = "http://127.0.0.1/page";
     }
@@ -82,7 +82,7 @@ void ExpectText(const CheckEvaluation& record, const wxString& expected, uint32_
 wxString NewFileText()
 {
     wxString text;
-    FileText::Read(AppConfigManager::Instance()->GetTempDir() + kGuid + ".new", text);
+    FileText::Read(AppConfigManager::Instance()->GetTempDir() + kPagesGuid + ".new", text);
     return text;
 }
 } // namespace
@@ -176,7 +176,7 @@ TEST_F(PagesTest, ProductApiWithJsonPathAndPointer)
     EXPECT_EQ("249.99", record.content);
 
     item = ConfigItem();
-    item.guid = kGuid;
+    item.guid = kPagesGuid;
     item.json_xpath = "/data/products/0/name";
     item.json_xpath_pointer = true;
     EXPECT_EQ(CHECK_OUTCOME_UNCHANGED, Check(page, record));

@@ -32,13 +32,10 @@
 #include "TestEnvironment.h"
 #include "ThreadManager.h"
 #include "ZVNEventBase.h"
+#include "TestText.h"
 
 namespace
 {
-std::string Utf8(const wxString& text)
-{
-    return std::string(text.utf8_str());
-}
 
 // 2024-03-05 12:00:00 local time plus seconds.
 wxDateTime At(long seconds)

@@ -16,12 +16,12 @@
 
 namespace
 {
-const char* const kGuid = "0123ABCD-89ABCDEF-00000000-FFFFFFFF";
+const char* const kSetupGuid = "0123ABCD-89ABCDEF-00000000-FFFFFFFF";
 
 ConfigItem Item(const wxString& address)
 {
     ConfigItem item;
-    item.guid = kGuid;
+    item.guid = kSetupGuid;
     item.address = address;
     item.description = "Weather";
     return item;
@@ -89,7 +89,7 @@ TEST_F(RequestSetupTest, DownloadRequestFromItemAndSettings)
     item.post_fields = "q=1&r=2";
     const DownloadRequest request = BuildDownloadRequest(item);
 
-    EXPECT_EQ(kGuid, request.guid);
+    EXPECT_EQ(kSetupGuid, request.guid);
     EXPECT_EQ("http://example.org/a%20page/with%20blanks", request.address);
     EXPECT_EQ("Watcher/2", request.user_agent);
     EXPECT_FALSE(request.header_only);
@@ -184,7 +184,7 @@ TEST_F(RequestSetupTest, CookiesAreAppliedAndLoggedWhenTheItemAsks)
     ASSERT_EQ(1u, entries.size());
     // The address as stored, with its blanks.
     EXPECT_EQ(
-        wxString::Format("Applying 2 cookies for 'Weather' (GUID='%s', http://example.org/a b).", kGuid),
+        wxString::Format("Applying 2 cookies for 'Weather' (GUID='%s', http://example.org/a b).", kSetupGuid),
         entries[0].text);
     EXPECT_EQ(LOG_LEVEL_DEFAULT, entries[0].level);
     EXPECT_EQ(LOG_MSG_TYPE_COOKIES, entries[0].kind);
@@ -200,7 +200,7 @@ TEST_F(RequestSetupTest, PingRequestFromItemAndSettings)
     item.ping_max_sequences = 70000; // cut to 16 bits
     item.ping_max_interval = 2500;
     PingRequest request = BuildPingRequest(item);
-    EXPECT_EQ(kGuid, request.guid);
+    EXPECT_EQ(kSetupGuid, request.guid);
     EXPECT_EQ("http://example.org/a%20b", request.host);
     EXPECT_EQ(64, request.ttl);
     EXPECT_EQ(0, request.packet_size);

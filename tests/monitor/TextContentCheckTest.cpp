@@ -19,19 +19,15 @@
 #include "SettingsLogTest.h"
 #include "TextContentCheck.h"
 #include "ZVNEventBase.h"
+#include "TestText.h"
 
 namespace
 {
-const char* const kGuid = "00C0FFEE-12345678-9ABCDEF0-0BADF00D";
+const char* const kCheckGuid = "00C0FFEE-12345678-9ABCDEF0-0BADF00D";
 const char* const kTail = "Shop (GUID='00C0FFEE-12345678-9ABCDEF0-0BADF00D', http://127.0.0.1/shop)";
 
 // A text of Latin-1 characters whose CRC-32 is 0.
 const char* const kZeroCrcText = "zero crc 24 K\\]T";
-
-wxString U(const char* utf8)
-{
-    return wxString::FromUTF8(utf8);
-}
 
 class TextCheckTest : public SettingsLogTest
 {
@@ -39,7 +35,7 @@ protected:
     void SetUp() override
     {
         SettingsLogTest::SetUp();
-        item.guid = kGuid;
+        item.guid = kCheckGuid;
         item.description = "Shop";
         item.address = "http://127.0.0.1/shop";
     }
@@ -69,9 +65,9 @@ protected:
     }
 
     wxString Folder() const { return AppConfigManager::Instance()->GetTempDir(); }
-    std::string NewFile() const { return ReadFileBytes(Folder() + kGuid + ".new"); }
-    bool HasNewFile() const { return wxFileExists(Folder() + kGuid + ".new"); }
-    wxString DumpPath(const char* kind) const { return Folder() + kGuid + "." + kind + ".dump"; }
+    std::string NewFile() const { return ReadFileBytes(Folder() + kCheckGuid + ".new"); }
+    bool HasNewFile() const { return wxFileExists(Folder() + kCheckGuid + ".new"); }
+    wxString DumpPath(const char* kind) const { return Folder() + kCheckGuid + "." + kind + ".dump"; }
     void Set(const char* key, bool value) { settings->Config()->Write(key, value); }
     wxString Line(const char* format) const { return wxString::Format(format, kTail); }
 
@@ -241,7 +237,7 @@ TEST_F(TextCheckTest, EmptyDownload)
     EXPECT_FALSE(run.found);
     ASSERT_EQ(1u, sink.Events().size());
     EXPECT_EQ(zvnEVT_EMPTY_CONTENT, sink.Events()[0].type);
-    EXPECT_EQ(kGuid, sink.Events()[0].text);
+    EXPECT_EQ(kCheckGuid, sink.Events()[0].text);
     EXPECT_EQ(0, sink.Events()[0].number);
     EXPECT_EQ(0, sink.Events()[0].extraLong);
     const std::vector<wxString> lines = {Line("Monitoring textual content of %s."),
@@ -278,7 +274,7 @@ TEST_F(TextCheckTest, FailedStepsWriteTheirDumpWhenSwitchedOn)
         for (const auto& c : cases)
         {
             item = ConfigItem();
-            item.guid = kGuid;
+            item.guid = kCheckGuid;
             item.description = "Shop";
             item.address = "http://127.0.0.1/shop";
             const wxString kind = c.kind;
@@ -431,7 +427,7 @@ TEST_F(TextCheckTest, ChecksumRoadTable)
         EXPECT_EQ("", run.record.content) << c.quirk << ": the checksum road stores no result text";
         const wxString crcLine =
             wxString::Format("New CRC/size: %u/10 <> Old CRC/size: %u/%u (GUID='%s', %s).", crc, c.storedCrc,
-                             c.storedSize, kGuid, item.address);
+                             c.storedSize, kCheckGuid, item.address);
         EXPECT_EQ(c.crcLine, log->Contains(crcLine)) << c.quirk;
 
         const std::vector<RecordedEvent> events = sink.Events();
@@ -443,7 +439,7 @@ TEST_F(TextCheckTest, ChecksumRoadTable)
             EXPECT_EQ(zvnEVT_SIZE_CHANGED, events[1].type) << c.quirk;
             EXPECT_EQ(c.percent, events[1].number) << c.quirk;
             EXPECT_EQ(10, events[1].extraLong) << c.quirk;
-            EXPECT_EQ(kGuid, events[1].text) << c.quirk;
+            EXPECT_EQ(kCheckGuid, events[1].text) << c.quirk;
         }
         const wxString result = c.outcome == CHECK_OUTCOME_UPDATED ? "<Updated>: %s." : "[Unchanged]: %s.";
         EXPECT_EQ(Line(result), log->Texts().back()) << c.quirk;
@@ -489,16 +485,16 @@ TEST_F(TextCheckTest, ChangeOfCharactersAbove255OnlyIsSeen)
     run = Check(after);
     EXPECT_EQ(CHECK_OUTCOME_UPDATED, run.outcome);
     EXPECT_TRUE(log->Contains(wxString::Format("New content with the same CRC/size: %u/11 (GUID='%s', %s).",
-                                               Crc(after), kGuid, item.address)));
+                                               Crc(after), kCheckGuid, item.address)));
     EXPECT_EQ(std::string(after.utf8_str()), NewFile());
-    EXPECT_EQ(std::string(before.utf8_str()), ReadFileBytes(Folder() + kGuid + ".old"));
+    EXPECT_EQ(std::string(before.utf8_str()), ReadFileBytes(Folder() + kCheckGuid + ".old"));
     Finish(run);
 
     run = Check(after);
     EXPECT_EQ(CHECK_OUTCOME_UNCHANGED, run.outcome);
 
     // Without its content file the check falls back to checksum and size.
-    ASSERT_TRUE(wxRemoveFile(Folder() + kGuid + ".new"));
+    ASSERT_TRUE(wxRemoveFile(Folder() + kCheckGuid + ".new"));
     run = Check(before);
     EXPECT_EQ(CHECK_OUTCOME_UNCHANGED, run.outcome);
     EXPECT_EQ(std::string(before.utf8_str()), NewFile()) << "the missing file is written again";
@@ -508,7 +504,7 @@ TEST_F(TextCheckTest, ContentFileOfAnotherCheckIsNoEvidence)
 {
     // The file holds the text of an older check (the interpreter road does
     // not rewrite it while the value holds still).
-    ASSERT_TRUE(WriteFileBytes(Folder() + kGuid + ".new", "older text"));
+    ASSERT_TRUE(WriteFileBytes(Folder() + kCheckGuid + ".new", "older text"));
     item.checksum = Crc("current");
     item.last_size = 7;
     EXPECT_EQ(CHECK_OUTCOME_UNCHANGED, Check("current").outcome);
@@ -543,7 +539,7 @@ TEST_F(TextCheckTest, IgnoreRulesRunBeforeAndOrAfterTheFilters)
         Set("/Ignores/AfterContentFilter", c.after);
         ASSERT_TRUE(settings->Store()->SetIgnoreHitCount(1, 0));
         if (HasNewFile())
-            wxRemoveFile(Folder() + kGuid + ".new");
+            wxRemoveFile(Folder() + kCheckGuid + ".new");
         EXPECT_EQ(CHECK_OUTCOME_UNCHANGED, Check("b<v>bx</v>b").outcome) << c.quirk;
         EXPECT_EQ(c.expected, NewFile()) << c.quirk;
         long hits = -1;
@@ -563,7 +559,7 @@ TEST_F(TextCheckTest, SuccessfulCheckLogsAndPostsInOrder)
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(Line("Monitoring textual content of %s."), texts.front());
     EXPECT_EQ(Line("<Updated>: %s."), texts.back());
-    EXPECT_TRUE(log->Contains(wxString::Format("Updating textual content file for GUID='%s'.", kGuid)));
+    EXPECT_TRUE(log->Contains(wxString::Format("Updating textual content file for GUID='%s'.", kCheckGuid)));
     EXPECT_EQ("abcdefgh", NewFile());
 }
 
@@ -636,7 +632,7 @@ TEST_F(TextCheckTest, InterpreterTable)
         EXPECT_FALSE(log->Contains("New CRC/size")) << c.quirk;
         EXPECT_TRUE(log->Contains(wxString::Format(
             "against '%s' results in: '%s'; updated: '%s' (GUID='%s', %s).", c.against, U(c.resultText),
-            c.outcome == CHECK_OUTCOME_UPDATED ? "yes" : "no", kGuid, item.address)))
+            c.outcome == CHECK_OUTCOME_UPDATED ? "yes" : "no", kCheckGuid, item.address)))
             << c.quirk;
     }
 }

@@ -15,6 +15,7 @@
 #include "RegExScanner.h"
 #include "TestEnvironment.h"
 #include "TextFunctions.h"
+#include "TestText.h"
 
 namespace
 {
@@ -25,17 +26,6 @@ RegExOptions Flags(int compileFlags = wxRE_EXTENDED, int matchFlags = 0, bool de
     options.matchFlags = matchFlags;
     options.debugContentFilter = debug;
     return options;
-}
-
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
-}
-
-wxString U(const char* utf8)
-{
-    return wxString::FromUTF8(utf8);
 }
 
 // Counts what reaches the toolkit's log while it is the active target.

@@ -13,28 +13,25 @@
 #include <wx/utils.h>
 
 #include "AppConfigManager.h"
+#include "CanberraSoundPlayer.h"
 #include "CommandPlaceholders.h"
 #include "ConfigItem.h"
 #include "ConfigManager.h"
 #include "EventPump.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
+#include "PrivateSoundServer.h"
 #include "ScriptedDesktop.h"
 #include "SoundPlayer.h"
 #include "TestEnvironment.h"
 #include "UpdateActions.h"
+#include "TestText.h"
 
 namespace
 {
-const char* const kGuid = "0123ABCD-4567EF01-89ABCDEF-00000001";
+const char* const kActionGuid = "0123ABCD-4567EF01-89ABCDEF-00000001";
 const char* const kItemProgram = "/opt/tools/item-command";
 const char* const kGlobalProgram = "/opt/tools/global-command";
-
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
-}
 
 class FakeSoundPlayer : public SoundPlayer
 {
@@ -107,7 +104,7 @@ protected:
     static ConfigItem Item(int cmdTrigger = ACTION_TRIGGER_NONE)
     {
         ConfigItem item;
-        item.guid = kGuid;
+        item.guid = kActionGuid;
         item.address = "http://127.0.0.1/page";
         item.description = "Watched page";
         item.cmd_trigger = cmdTrigger;
@@ -188,7 +185,7 @@ TEST_F(UpdateActionsTest, CommandTriggersAndConditions)
         if (!expected.empty())
             desktop.ExecuteAnswer(4242);
 
-        EXPECT_TRUE(RunUpdateCommand(kGuid, c.mode, c.force, c.stateChanged));
+        EXPECT_TRUE(RunUpdateCommand(kActionGuid, c.mode, c.force, c.stateChanged));
 
         if (expected.empty())
         {
@@ -200,7 +197,7 @@ TEST_F(UpdateActionsTest, CommandTriggersAndConditions)
             const wxArrayString& argv = desktop.executed[0];
             ASSERT_EQ(2u, argv.size());
             EXPECT_EQ(expected == "item" ? kItemProgram : kGlobalProgram, argv[0]);
-            EXPECT_EQ(kGuid, argv[1]);
+            EXPECT_EQ(kActionGuid, argv[1]);
         }
         EXPECT_TRUE(log.Entries().empty()) << Utf8(log.Entries().front().text);
     }
@@ -243,7 +240,7 @@ TEST_F(UpdateActionsTest, SoundTriggersAndConditions)
         FakeSoundPlayer player;
         LogCapture log;
 
-        EXPECT_TRUE(PlayUpdateSound(kGuid, c.trigger.mode, c.trigger.force, c.trigger.stateChanged));
+        EXPECT_TRUE(PlayUpdateSound(kActionGuid, c.trigger.mode, c.trigger.force, c.trigger.stateChanged));
 
         const std::vector<wxString> expected =
             c.expected.empty() ? std::vector<wxString>() : std::vector<wxString>{c.expected};
@@ -273,13 +270,13 @@ TEST_F(UpdateActionsTest, CompareCommandChoosesByParity)
         Put(item);
         ScriptedDesktop desktop;
         desktop.ExecuteAnswer(77);
-        EXPECT_TRUE(RunCompareCommand(kGuid));
+        EXPECT_TRUE(RunCompareCommand(kActionGuid));
         ASSERT_EQ(1u, desktop.executed.size());
         EXPECT_EQ(c.expected, desktop.executed[0][0]);
         if (desktop.executed[0][0] == "/usr/bin/meld")
         {
-            EXPECT_EQ(folder + kGuid + ".old", desktop.executed[0][1]);
-            EXPECT_EQ(folder + kGuid + ".new", desktop.executed[0][2]);
+            EXPECT_EQ(folder + kActionGuid + ".old", desktop.executed[0][1]);
+            EXPECT_EQ(folder + kActionGuid + ".new", desktop.executed[0][2]);
         }
     }
 
@@ -331,7 +328,7 @@ TEST_F(UpdateActionsTest, CommandsAreRegisteredToolsOnly)
         LogCapture log;
         if (!c.expected.empty())
             desktop.ExecuteAnswer(1);
-        EXPECT_TRUE(RunUpdateCommand(kGuid, 0, true, false));
+        EXPECT_TRUE(RunUpdateCommand(kActionGuid, 0, true, false));
         EXPECT_EQ(c.expected.empty() ? 0u : 1u, desktop.executed.size());
         if (!c.expected.empty() && !desktop.executed.empty())
         {
@@ -344,7 +341,7 @@ TEST_F(UpdateActionsTest, CommandsAreRegisteredToolsOnly)
     Store()->SetTool(2, "global-tool", "   ");
     Put(Item(ACTION_TRIGGER_GLOBAL_EVERY_UPDATE));
     ScriptedDesktop desktop;
-    EXPECT_TRUE(RunUpdateCommand(kGuid, 0, true, false));
+    EXPECT_TRUE(RunUpdateCommand(kActionGuid, 0, true, false));
     EXPECT_TRUE(desktop.executed.empty());
 }
 
@@ -361,7 +358,7 @@ TEST_F(UpdateActionsTest, ArgumentsAreExpandedOneByOne)
     ScriptedDesktop desktop;
     desktop.ExecuteAnswer(9);
 
-    EXPECT_TRUE(RunUpdateCommand(kGuid, 0, true, false));
+    EXPECT_TRUE(RunUpdateCommand(kActionGuid, 0, true, false));
 
     ASSERT_EQ(1u, desktop.executed.size());
     wxArrayString expected;
@@ -377,7 +374,7 @@ TEST_F(UpdateActionsTest, ArgumentsAreExpandedOneByOne)
 
     Store()->SetToolsHideConsole(false);
     desktop.ExecuteAnswer(10);
-    EXPECT_TRUE(RunUpdateCommand(kGuid, 0, true, false));
+    EXPECT_TRUE(RunUpdateCommand(kActionGuid, 0, true, false));
     ASSERT_EQ(2u, desktop.executeFlags.size());
     EXPECT_EQ(wxEXEC_ASYNC, desktop.executeFlags[1]);
 }
@@ -391,18 +388,18 @@ TEST_F(UpdateActionsTest, StartFailuresAreLoggedWithTheExpandedCommand)
     item.comp_cmd = "item-tool";
     Put(item);
     const wxString expandedLine =
-        wxString("/opt/tools/item-command \"two words \\\"quoted\\\"\" --guid=") + kGuid;
+        wxString("/opt/tools/item-command \"two words \\\"quoted\\\"\" --guid=") + kActionGuid;
 
     ScriptedDesktop desktop;
     desktop.ExecuteAnswer(0);
     desktop.ExecuteAnswer(0);
     LogCapture log;
-    EXPECT_FALSE(RunUpdateCommand(kGuid, 0, true, false));
-    EXPECT_FALSE(RunCompareCommand(kGuid));
+    EXPECT_FALSE(RunUpdateCommand(kActionGuid, 0, true, false));
+    EXPECT_FALSE(RunCompareCommand(kActionGuid));
     ASSERT_EQ(2u, log.Entries().size());
-    EXPECT_EQ(wxString("Could not issue command on update for GUID='") + kGuid + "': " + expandedLine,
+    EXPECT_EQ(wxString("Could not issue command on update for GUID='") + kActionGuid + "': " + expandedLine,
               log.Entries()[0].text);
-    EXPECT_EQ(wxString("Could not issue compare command for GUID='") + kGuid + "': " + expandedLine,
+    EXPECT_EQ(wxString("Could not issue compare command for GUID='") + kActionGuid + "': " + expandedLine,
               log.Entries()[1].text);
     for (const CapturedLog& entry : log.Entries())
     {
@@ -441,7 +438,7 @@ TEST_F(UpdateActionsTest, DownloadedContentReachesTheProgramAsLiteralArguments)
     item.state = ITEM_STATE_UPDATED;
     Put(item);
 
-    EXPECT_TRUE(RunUpdateCommand(kGuid, 1, false, false));
+    EXPECT_TRUE(RunUpdateCommand(kActionGuid, 1, false, false));
     ASSERT_TRUE(PumpUntil([&] { return wxFileName::FileExists(out); }, 10000)) << "the program did not run";
 
     std::vector<std::string> received;
@@ -474,16 +471,16 @@ TEST_F(UpdateActionsTest, MissingProgramIsAStartFailure)
         Store()->SetTool(1, "item-tool", program + " %guid");
         Put(Item(ACTION_TRIGGER_ITEM_EVERY_UPDATE));
         log.Clear();
-        EXPECT_FALSE(RunUpdateCommand(kGuid, 0, true, false));
-        EXPECT_TRUE(
-            log.Contains("Could not issue command on update for GUID='" + wxString(kGuid) + "': " + program,
-                         LOG_LEVEL_YELLOW));
+        EXPECT_FALSE(RunUpdateCommand(kActionGuid, 0, true, false));
+        EXPECT_TRUE(log.Contains("Could not issue command on update for GUID='" + wxString(kActionGuid) +
+                                     "': " + program,
+                                 LOG_LEVEL_YELLOW));
     }
     // A file that exists but may not be executed.
     const wxString plain = Dir().File("plain-file");
     ASSERT_TRUE(WriteFileBytes(plain, "#!/bin/sh\n"));
     Store()->SetTool(1, "item-tool", plain);
-    EXPECT_FALSE(RunUpdateCommand(kGuid, 0, true, false));
+    EXPECT_FALSE(RunUpdateCommand(kActionGuid, 0, true, false));
     EXPECT_TRUE(toolkitLog.messages.empty()) << Utf8(toolkitLog.messages.front());
 }
 
@@ -498,11 +495,11 @@ TEST_F(UpdateActionsTest, MissingSoundFileIsReportedBeforeTheConditions)
     FakeSoundPlayer player;
     LogCapture log;
 
-    EXPECT_FALSE(PlayUpdateSound(kGuid, 1, false, false));
+    EXPECT_FALSE(PlayUpdateSound(kActionGuid, 1, false, false));
 
     EXPECT_TRUE(player.played.empty());
     ASSERT_EQ(1u, log.Entries().size());
-    EXPECT_EQ("Sound file to play on update is missing for GUID='" + wxString(kGuid) +
+    EXPECT_EQ("Sound file to play on update is missing for GUID='" + wxString(kActionGuid) +
                   "': " + Dir().File("gone.wav"),
               log.Entries()[0].text);
     EXPECT_EQ(LOG_LEVEL_YELLOW, log.Entries()[0].level);
@@ -517,14 +514,22 @@ TEST_F(UpdateActionsTest, SoundThatCannotPlayIsReported)
     item.snd = path;
     Put(item);
 
-    // Through the toolkit's own player: the malformed file fails to load, one
+    // Through the program's player on a desktop without a sound server: the
+    // toolkit's player takes over, the malformed file fails to load, one
     // yellow line says so, and the toolkit raises no message of its own.
     {
+        PrivateSoundServer notStarted; // the environment names its socket only
+        CanberraSoundPlayer program;
+        struct Installed
+        {
+            SoundPlayer* previous;
+            ~Installed() { SoundPlayer::Set(previous); }
+        } installed{SoundPlayer::Set(&program)};
         ToolkitLogRecorder toolkitLog;
         LogCapture log;
-        EXPECT_FALSE(PlayUpdateSound(kGuid, 0, true, false));
+        EXPECT_FALSE(PlayUpdateSound(kActionGuid, 0, true, false));
         ASSERT_EQ(1u, log.Entries().size());
-        EXPECT_EQ("Could not play sound on update for GUID='" + wxString(kGuid) + "': " + path,
+        EXPECT_EQ("Could not play sound on update for GUID='" + wxString(kActionGuid) + "': " + path,
                   log.Entries()[0].text);
         EXPECT_EQ(LOG_LEVEL_YELLOW, log.Entries()[0].level);
         EXPECT_TRUE(toolkitLog.messages.empty()) << Utf8(toolkitLog.messages.front());
@@ -534,7 +539,7 @@ TEST_F(UpdateActionsTest, SoundThatCannotPlayIsReported)
     FakeSoundPlayer player;
     player.answer = false;
     LogCapture log;
-    EXPECT_FALSE(PlayUpdateSound(kGuid, 0, true, false));
+    EXPECT_FALSE(PlayUpdateSound(kActionGuid, 0, true, false));
     EXPECT_EQ(1u, player.played.size());
     EXPECT_TRUE(log.Contains("Could not play sound on update", LOG_LEVEL_YELLOW));
 }

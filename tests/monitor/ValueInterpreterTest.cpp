@@ -10,14 +10,10 @@
 #include "LogCapture.h"
 #include "TestEnvironment.h"
 #include "ValueInterpreter.h"
+#include "TestText.h"
 
 namespace
 {
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
-}
 
 const char* const kUntouched = "\x01untouched";
 const char* const kEmptyError = "Cannot evaluate empty value to a numeric type.";

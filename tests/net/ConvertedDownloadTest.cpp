@@ -7,6 +7,7 @@
 #include "LoopbackServer.h"
 #include "NetTestSupport.h"
 #include "TempDir.h"
+#include "TestText.h"
 
 namespace
 {
@@ -15,11 +16,6 @@ std::string Fixture(const char* name)
     return ReadFileBytes(TestDataPath(wxString("encodings/") + name));
 }
 
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
-}
 } // namespace
 
 TEST_F(CurlTest, DownloadedPagesBecomeText)

@@ -22,12 +22,7 @@
 
 namespace
 {
-const char* const kGuid = "0123ABCD-89ABCDEF-00000000-FFFFFFFF";
-
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+const char* const kTransferGuid = "0123ABCD-89ABCDEF-00000000-FFFFFFFF";
 
 std::string Text(const wxString& text)
 {
@@ -396,13 +391,13 @@ TEST_F(CurlTest, StatisticsAndCookieList)
 {
     LoopbackServer server;
     server.Script("/s", ScriptedResponse::Text(std::string(5000, 's')).SetCookie("srv=1; Path=/"));
-    DownloadRequest request = RequestFor(server.WxUrl("/s"), kGuid);
+    DownloadRequest request = RequestFor(server.WxUrl("/s"), kTransferGuid);
     request.cookies.Add("sid=abc");
     ASSERT_TRUE(curl->GetContent(4, request)) << curl->GetStatusText(4);
 
     const std::string statistics = Text(curl->GetStatistics(4));
     const std::string start =
-        "Statistics for: " + server.Url("/s") + " (GUID='" + kGuid + "'): Downloaded: 5000 bytes. ";
+        "Statistics for: " + server.Url("/s") + " (GUID='" + kTransferGuid + "'): Downloaded: 5000 bytes. ";
     EXPECT_EQ(start, statistics.substr(0, start.size())) << statistics;
     EXPECT_NE(std::string::npos, statistics.find("Total d/l time: 0.")) << statistics;
 
@@ -505,14 +500,14 @@ TEST_F(CurlTest, ContentWithoutTextIsDumped)
             binary = false;
             return wxString();
         });
-    ASSERT_TRUE(curl->GetContent(0, RequestFor(server.WxUrl("/t"), kGuid)));
+    ASSERT_TRUE(curl->GetContent(0, RequestFor(server.WxUrl("/t"), kTransferGuid)));
     int flags = 0;
     bool binary = false;
     wxString log = "unchanged";
     EXPECT_EQ("", curl->GetConvertedContent(0, flags, binary, log));
     EXPECT_EQ(256, flags);
     EXPECT_EQ("unchanged", log);
-    const wxString dump = settings.Store()->GetTempDir() + kGuid + ".encoding_error.dump";
+    const wxString dump = settings.Store()->GetTempDir() + kTransferGuid + ".encoding_error.dump";
     EXPECT_EQ("\x81\x82 not text", ReadFileBytes(dump));
 }
 

@@ -19,11 +19,6 @@ namespace
 {
 const char* const kDate = "Tue, 01 Feb 2022 10:11:12 GMT";
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // A recorder that also counts what is queued to it, at the moment it is
 // queued (from any thread), so a test can tell whether anything was posted
 // after a given point without waiting for the event loop.

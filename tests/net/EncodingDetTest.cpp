@@ -10,6 +10,7 @@
 
 #include "EncodingDet.h"
 #include "EncodingDetector.h"
+#include "TestText.h"
 
 namespace
 {
@@ -46,12 +47,6 @@ EncodingAnswer Answer(int encoding, bool reliable = true, const std::string& cha
     answer.reliable = reliable;
     answer.charset = charset;
     return answer;
-}
-
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
 }
 
 // Encodes text with a converter (for building inputs).

@@ -25,6 +25,7 @@
 #include "IcmpProbeSystem.h"
 #include "IcmpTestPackets.h"
 #include "PingRequest.h"
+#include "TestText.h"
 
 extern char** environ;
 
@@ -196,11 +197,6 @@ PingRequest LoopbackRequest()
 uint16_t Identifier(const Bytes& request)
 {
     return static_cast<uint16_t>((request[4] << 8) | request[5]);
-}
-
-std::string Utf8(const wxString& text)
-{
-    return std::string(text.utf8_str());
 }
 
 // A name the resolver turns down without asking anyone: a label longer than

@@ -2,6 +2,7 @@
 // request for an address, and a recorder of the progress and debug events.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,12 @@
 #include "CurlSettings.h"
 #include "DownloadRequest.h"
 #include "TestEnvironment.h"
+
+// Seconds from a moment until now.
+inline double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // The settings tests start from: the defaults with time-outs of seconds.
 CurlSettings FastSettings();

@@ -17,7 +17,7 @@
 
 namespace
 {
-const char* const kGuid = "0123ABCD-89ABCDEF-00000000-FFFFFFFF";
+const char* const kPingGuid = "0123ABCD-89ABCDEF-00000000-FFFFFFFF";
 
 // What the scripted probe answers and what it saw. Shared with the test, so
 // that it outlives the worker, which deletes itself.
@@ -126,10 +126,10 @@ private:
     wxThreadError m_run;
 };
 
-PingRequest RequestFor(const wxString& host)
+PingRequest PingRequestFor(const wxString& host)
 {
     PingRequest request;
-    request.guid = kGuid;
+    request.guid = kPingGuid;
     request.host = host;
     request.ttl = 128;
     request.packet_size = 32;
@@ -176,7 +176,7 @@ TEST_F(PingThreadTest, AnsweredProbeIsPingSuccess)
     auto* worker = new ScriptedPingThread(&events, 2, script);
     ExpectIdleRequest(worker->Request());
 
-    const PingRequest request = RequestFor("http://127.0.0.1/page");
+    const PingRequest request = PingRequestFor("http://127.0.0.1/page");
     ASSERT_TRUE(worker->SetItem(request));
     ASSERT_TRUE(WaitForResults(events, 1));
     ASSERT_TRUE(PumpUntil([&] { return !worker->HasItem(); }));
@@ -200,7 +200,7 @@ TEST_F(PingThreadTest, AnsweredProbeIsPingSuccess)
     EXPECT_EQ("MonitoringManager_PingThread_2", results[0].text);
     ASSERT_TRUE(results[0].ping);
     const PingOutcome& outcome = *results[0].ping;
-    EXPECT_EQ(kGuid, outcome.guid);
+    EXPECT_EQ(kPingGuid, outcome.guid);
     EXPECT_EQ("MonitoringManager_PingThread_2", outcome.thread_name);
     EXPECT_EQ(2u, outcome.index);
     EXPECT_EQ(request.host, outcome.host);
@@ -231,7 +231,7 @@ TEST_F(PingThreadTest, UnansweredProbeIsPingError)
     script->sequence = 4;
     WorkerEventRecorder events;
     auto* worker = new ScriptedPingThread(&events, 0, script);
-    ASSERT_TRUE(worker->SetItem(RequestFor("http://192.0.2.1/")));
+    ASSERT_TRUE(worker->SetItem(PingRequestFor("http://192.0.2.1/")));
     ASSERT_TRUE(WaitForResults(events, 1));
 
     const std::vector<WorkerEvent> results = events.Results();
@@ -248,7 +248,7 @@ TEST_F(PingThreadTest, EmptyHostEndsAtOnceAndFreesTheWorker)
     auto script = std::make_shared<ProbeScript>();
     WorkerEventRecorder events;
     auto* worker = new ScriptedPingThread(&events, 3, script);
-    ASSERT_TRUE(worker->SetItem(RequestFor(wxString())));
+    ASSERT_TRUE(worker->SetItem(PingRequestFor(wxString())));
     ASSERT_TRUE(WaitForResults(events, 1));
     ASSERT_TRUE(PumpUntil([&] { return !worker->HasItem(); }));
 
@@ -256,10 +256,10 @@ TEST_F(PingThreadTest, EmptyHostEndsAtOnceAndFreesTheWorker)
     ASSERT_EQ(std::vector<wxString>{"PingError"}, Names(results));
     EXPECT_EQ(WORKER_RESULT_HOST_BROKEN, results[0].number);
     EXPECT_EQ("Failed to retrieve server from address ''.", results[0].ping->log_text);
-    EXPECT_EQ(kGuid, results[0].ping->guid);
+    EXPECT_EQ(kPingGuid, results[0].ping->guid);
     EXPECT_EQ(0u, script->Calls()); // nothing was probed
 
-    ASSERT_TRUE(worker->SetItem(RequestFor("http://127.0.0.1/")));
+    ASSERT_TRUE(worker->SetItem(PingRequestFor("http://127.0.0.1/")));
     ASSERT_TRUE(WaitForResults(events, 2));
     EXPECT_EQ("PingSuccess", EventName(events.Results().back().type));
     EXPECT_TRUE(EndWorker(worker));
@@ -271,11 +271,11 @@ TEST_F(PingThreadTest, RequestIsRefusedWhileTheWorkerHasOne)
     script->hold = true;
     WorkerEventRecorder events;
     auto* worker = new ScriptedPingThread(&events, 4, script);
-    ASSERT_TRUE(worker->SetItem(RequestFor("http://first.example/")));
+    ASSERT_TRUE(worker->SetItem(PingRequestFor("http://first.example/")));
     ASSERT_TRUE(script->WaitForCalls(1));
     EXPECT_TRUE(worker->HasItem());
     EXPECT_TRUE(worker->IsWorking());
-    EXPECT_FALSE(worker->SetItem(RequestFor("http://second.example/")));
+    EXPECT_FALSE(worker->SetItem(PingRequestFor("http://second.example/")));
     script->Release();
     ASSERT_TRUE(WaitForResults(events, 1));
     EXPECT_EQ("http://first.example/", events.Results()[0].ping->host);
@@ -286,7 +286,7 @@ TEST_F(PingThreadTest, WorkerWithoutHandlerWorksQuietly)
 {
     auto script = std::make_shared<ProbeScript>();
     auto* worker = new ScriptedPingThread(nullptr, 5, script);
-    ASSERT_TRUE(worker->SetItem(RequestFor("http://127.0.0.1/")));
+    ASSERT_TRUE(worker->SetItem(PingRequestFor("http://127.0.0.1/")));
     ASSERT_TRUE(script->WaitForCalls(1));
     ASSERT_TRUE(PumpUntil([&] { return !worker->HasItem(); }));
     EXPECT_TRUE(EndWorker(worker));
@@ -385,7 +385,7 @@ TEST_F(PingThreadTest, StopPostsStoppingAndNothingAfter)
     script->hold = true;
     WorkerEventRecorder events;
     auto* worker = new ScriptedPingThread(&events, 7, script);
-    ASSERT_TRUE(worker->SetItem(RequestFor("http://127.0.0.1/")));
+    ASSERT_TRUE(worker->SetItem(PingRequestFor("http://127.0.0.1/")));
     ASSERT_TRUE(script->WaitForCalls(1));
 
     WorkerThread::ExitHandle done = worker->GetExitSignal();
@@ -402,7 +402,7 @@ TEST_F(PingThreadTest, StopPostsStoppingAndNothingAfter)
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(WORKER_STATE_STOPPING, states.back().number);
     EXPECT_EQ("Stopping", states.back().state->state_name);
-    EXPECT_EQ(kGuid, states.back().state->guid);
+    EXPECT_EQ(kPingGuid, states.back().state->guid);
 }
 
 TEST_F(PingThreadTest, EndWaitsForTheProbeAndPostsNothing)
@@ -412,7 +412,7 @@ TEST_F(PingThreadTest, EndWaitsForTheProbeAndPostsNothing)
     WorkerEventRecorder events;
     const uint32_t registered = ThreadManager::Instance()->GetCount();
     auto* worker = new ScriptedPingThread(&events, 8, script);
-    ASSERT_TRUE(worker->SetItem(RequestFor("http://127.0.0.1/")));
+    ASSERT_TRUE(worker->SetItem(PingRequestFor("http://127.0.0.1/")));
     ASSERT_TRUE(script->WaitForCalls(1));
     PumpPending();
     const size_t before = events.events.size();
@@ -448,7 +448,7 @@ TEST_F(PingThreadTest, ToolkitDeletePostsTheExitNotices)
         auto* worker = new ScriptedPingThread(&events, 9, script);
         if (row.probing)
         {
-            ASSERT_TRUE(worker->SetItem(RequestFor("http://127.0.0.1/")));
+            ASSERT_TRUE(worker->SetItem(PingRequestFor("http://127.0.0.1/")));
             ASSERT_TRUE(script->WaitForCalls(1));
         }
         WorkerThread::ExitHandle done = worker->GetExitSignal();
@@ -474,7 +474,7 @@ TEST_F(PingThreadTest, DetachedWorkerPostsNothingMore)
     script->hold = true;
     WorkerEventRecorder events;
     auto* worker = new ScriptedPingThread(&events, 10, script);
-    ASSERT_TRUE(worker->SetItem(RequestFor("http://127.0.0.1/")));
+    ASSERT_TRUE(worker->SetItem(PingRequestFor("http://127.0.0.1/")));
     ASSERT_TRUE(script->WaitForCalls(1));
     PumpPending();
     const size_t before = events.events.size();
@@ -497,7 +497,7 @@ TEST_F(PingThreadTest, WaitForExitCoversEveryWorker)
     std::vector<ScriptedPingThread*> workers;
     for (unsigned long i = 0; i < 3; ++i)
         workers.push_back(new ScriptedPingThread(nullptr, i, script));
-    ASSERT_TRUE(workers[1]->SetItem(RequestFor("http://127.0.0.1/")));
+    ASSERT_TRUE(workers[1]->SetItem(PingRequestFor("http://127.0.0.1/")));
     ASSERT_TRUE(script->WaitForCalls(1));
     for (ScriptedPingThread* worker : workers)
         signals.push_back(worker->End());
@@ -534,7 +534,7 @@ TEST_F(PingThreadTest, PingsTheLoopbackAddress)
     WorkerEventRecorder events;
     auto* worker = new PingThread(&events, "MainFrame_PingThread", 10);
     PingRequest request;
-    request.guid = kGuid;
+    request.guid = kPingGuid;
     request.host = "http://127.0.0.1/";
     ASSERT_TRUE(worker->SetItem(request));
     ASSERT_TRUE(WaitForResults(events, 1));

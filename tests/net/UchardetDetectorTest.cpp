@@ -12,6 +12,7 @@
 #include "EncodingDet.h"
 #include "TempDir.h"
 #include "UchardetDetector.h"
+#include "TestText.h"
 
 namespace
 {
@@ -25,12 +26,6 @@ std::string Fixture(const char* name)
 wxString Prose(const char* language)
 {
     return wxString::FromUTF8(Fixture((std::string("prose/") + language + ".txt").c_str()));
-}
-
-std::string Utf8(const wxString& text)
-{
-    const wxScopedCharBuffer buffer = text.utf8_str();
-    return std::string(buffer.data(), buffer.length());
 }
 
 struct Converted

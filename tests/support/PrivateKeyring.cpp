@@ -1,140 +1,24 @@
 #include "PrivateKeyring.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include <gio/gio.h>
 
+#include "DaemonProcess.h"
 #include "TempDir.h"
-
-extern char** environ;
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-// The full path of a program found in PATH, or empty.
-std::string FindProgram(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size())
-    {
-        const size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return std::string();
-}
-
-// Starts a program (no shell) with the given stdin and stdout/stderr
-// descriptors (-1 keeps the test's own). The child is killed when the test
-// process dies, so a crashing test leaves no daemon behind.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int in, int out,
-            int err, std::string& why)
-{
-    const std::string program = FindProgram(args[0]);
-    if (program.empty())
-    {
-        why = args[0] + " is not installed";
-        return -1;
-    }
-    std::vector<char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0)
-    {
-        why = std::string("fork failed: ") + std::strerror(errno);
-        return -1;
-    }
-    if (pid == 0)
-    {
-        // Only async-signal-safe calls from here on.
-        if ((in >= 0 && ::dup2(in, 0) < 0) || (out >= 0 && ::dup2(out, 1) < 0) ||
-            (err >= 0 && ::dup2(err, 2) < 0))
-            ::_exit(127);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127);
-        ::execve(program.c_str(), argv.data(), envp.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-bool Exited(pid_t pid)
-{
-    int status = 0;
-    const pid_t r = ::waitpid(pid, &status, WNOHANG);
-    return r == pid || (r < 0 && errno == ECHILD);
-}
-
-void Terminate(pid_t& pid)
-{
-    if (pid <= 0)
-        return;
-    ::kill(pid, SIGTERM);
-    const auto deadline = Clock::now() + std::chrono::seconds(3);
-    while (!Exited(pid))
-    {
-        if (Clock::now() > deadline)
-        {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    pid = -1;
-}
-
-std::vector<std::string> Environment(const std::vector<std::pair<std::string, std::string>>& overrides)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-    {
-        const std::string entry(*e);
-        const std::string name = entry.substr(0, entry.find('='));
-        bool replaced = name == "GNOME_KEYRING_CONTROL";
-        for (const auto& o : overrides)
-            replaced = replaced || o.first == name;
-        if (!replaced)
-            env.push_back(entry);
-    }
-    for (const auto& o : overrides)
-        env.push_back(o.first + "=" + o.second);
-    return env;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // True once the keyring owns the secret service name and has a default
 // collection (the unlocked login keyring) to store into.
@@ -214,8 +98,9 @@ bool PrivateKeyring::Start(std::string& why)
         return false;
     }
     const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    m_busPid = Spawn({"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile", "--print-address"},
-                     Environment({}), -1, addressPipe[1], quiet, why);
+    m_busPid =
+        SpawnDaemon({"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile", "--print-address"},
+                    EnvironmentWith({}, {"GNOME_KEYRING_CONTROL"}), -1, addressPipe[1], quiet, why);
     ::close(addressPipe[1]);
     if (m_busPid < 0)
     {
@@ -258,14 +143,15 @@ bool PrivateKeyring::Start(std::string& why)
     }
     const std::string logPath = dir + "/keyring.log";
     const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    m_keyringPid = Spawn({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
-                         Environment({{"DBUS_SESSION_BUS_ADDRESS", m_address},
-                                      {"HOME", dir + "/home"},
-                                      {"XDG_RUNTIME_DIR", dir + "/run"},
-                                      {"XDG_DATA_HOME", dir + "/data"},
-                                      {"XDG_CONFIG_HOME", dir + "/config"},
-                                      {"XDG_CACHE_HOME", dir + "/cache"}}),
-                         passwordPipe[0], log, log, why);
+    m_keyringPid = SpawnDaemon({"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
+                               EnvironmentWith({{"DBUS_SESSION_BUS_ADDRESS", m_address},
+                                                {"HOME", dir + "/home"},
+                                                {"XDG_RUNTIME_DIR", dir + "/run"},
+                                                {"XDG_DATA_HOME", dir + "/data"},
+                                                {"XDG_CONFIG_HOME", dir + "/config"},
+                                                {"XDG_CACHE_HOME", dir + "/cache"}},
+                                               {"GNOME_KEYRING_CONTROL"}),
+                               passwordPipe[0], log, log, why);
     ::close(passwordPipe[0]);
     ::close(log);
     ::close(quiet);
@@ -302,7 +188,7 @@ bool PrivateKeyring::Start(std::string& why)
         ready = KeyringReady(bus);
         if (!ready)
         {
-            if (Exited(m_keyringPid))
+            if (DaemonExited(m_keyringPid))
             {
                 m_keyringPid = -1;
                 break;
@@ -314,7 +200,7 @@ bool PrivateKeyring::Start(std::string& why)
     g_object_unref(bus);
     if (!ready)
     {
-        why = "gnome-keyring-daemon did not come up: " + ReadAll(logPath);
+        why = "gnome-keyring-daemon did not come up: " + ReadWholeFile(logPath);
         Stop();
         return false;
     }
@@ -329,8 +215,8 @@ bool PrivateKeyring::Start(std::string& why)
 
 void PrivateKeyring::Stop()
 {
-    Terminate(m_keyringPid);
-    Terminate(m_busPid);
+    TerminateDaemon(m_keyringPid);
+    TerminateDaemon(m_busPid);
     if (m_envChanged)
     {
         if (m_hadOldAddress)

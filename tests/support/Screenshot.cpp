@@ -7,6 +7,7 @@
 #include <wx/image.h>
 #include <wx/tooltip.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "EventPump.h"
@@ -24,6 +25,10 @@ bool SaveScreenshot(wxTopLevelWindow* window, const wxString& name)
     if (window == nullptr || dir.empty())
         return false;
     wxToolTip::Enable(false);
+    // GTK shows a control's tool tip all the same when the pointer rests on
+    // it (a black box in the picture): the pointer goes to a screen corner.
+    const wxSize screen = wxGetDisplaySize();
+    wxUIActionSimulator().MouseMove(screen.x - 1, screen.y - 1);
     window->Show();
     window->Raise();
     // Mapped and exposed first; GTK then paints on its frame clock, which

@@ -144,6 +144,13 @@ long ScriptedDesktop::Execute(const wxArrayString& argv, int flags)
 {
     executed.push_back(argv);
     executeFlags.push_back(flags);
+    if (m_startForReal)
+    {
+        DesktopServices* self = DesktopServices::Set(nullptr);
+        const long pid = DesktopServices::Get().Execute(argv, flags);
+        DesktopServices::Set(self);
+        return pid;
+    }
     long pid = 0;
     NextAnswer(m_executeAnswers, "program start", argv.empty() ? wxString() : argv[0], pid);
     return pid;

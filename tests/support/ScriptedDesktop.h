@@ -36,6 +36,9 @@ public:
     void CancelColourChooser();
     void BrowserAnswer(bool started);
     void ExecuteAnswer(long pid);
+    // From now on programs are started with the toolkit's launcher, as the
+    // program starts them (still recorded); no answers are used.
+    void StartProgramsForReal() { m_startForReal = true; }
 
     struct Message
     {
@@ -81,6 +84,7 @@ private:
     }
 
     bool m_strict;
+    bool m_startForReal = false;
     DesktopServices* m_previous = nullptr;
     std::deque<wxString> m_fileAnswers; // empty text: cancel
     std::deque<int> m_messageAnswers;

@@ -20,6 +20,10 @@
 #include "PingHistoryRow.h"
 
 class HistoryListCtrl;
+class PlotAxis;
+class PlotSeries;
+class PlotWindow;
+struct HistoryPlotColumn;
 class wxBookCtrlEvent;
 class wxButton;
 class wxChoice;
@@ -149,6 +153,14 @@ private:
                        bool (InfoDlg::*write)(const wxString&), const wxString& successText,
                        const wxString& failureText);
 
+    // Draws value(line, choice) against the line position for every line
+    // that has a row, styled and titled by column(choice); the boxes when
+    // the list has no lines or no line gave a value (the plot is then kept).
+    void PlotHistory(HistoryListCtrl* list, wxChoice* choice, const wxString& nothingText,
+                     const wxString& failureText,
+                     const std::function<bool(long line, int choice, double& value)>& value,
+                     HistoryPlotColumn (*column)(int choice));
+
     void OnBtnOpen(wxCommandEvent& event);
     void OnBtnRun(wxCommandEvent& event);
     void OnBtnSnd(wxCommandEvent& event);
@@ -199,4 +211,13 @@ private:
     std::vector<size_t> m_pingOrder;
     int m_pingSortColumn = 0;
     int m_pingSortDirection = 1;
+
+    // The layers belong to the plot window.
+    PlotWindow* m_plotWindow = nullptr;
+    PlotAxis* m_plotScaleX = nullptr;
+    PlotAxis* m_plotScaleY = nullptr;
+    PlotSeries* m_plotSeries = nullptr;
+    // Refilled by each plot; the series takes a copy.
+    std::vector<double> m_plotX;
+    std::vector<double> m_plotY;
 };

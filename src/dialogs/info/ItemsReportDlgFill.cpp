@@ -1,0 +1,87 @@
+// Filling and sorting the items report.
+#include <algorithm>
+#include <vector>
+
+#include "CheckScheduling.h"
+#include "ConfigManager.h"
+#include "ItemsReportDlg.h"
+#include "ItemsReportList.h"
+
+void ItemsReportDlg::FillReport()
+{
+    const bool hadLines = m_lstReport->GetItemCount() > 0;
+    if (hadLines)
+        SaveColumnWidths();
+    m_lstReport->Freeze();
+
+    // The interval settings are read once for the whole table.
+    SchedulingSettingsScope settingsOnce;
+    ConfigManager* list = ConfigManager::Instance();
+    std::vector<const ItemsReportRow*> lines;
+    lines.reserve(list->GetCount());
+    for (size_t i = 0; i < list->GetCount(); ++i)
+    {
+        const ConfigItem* item = list->ItemAt(i);
+        ItemsReportRow& row = m_rows[item->guid];
+        row.Fill(*item, HasFlags(item->state, ITEM_STATE_DISABLED));
+        lines.push_back(&row);
+    }
+    // In list order: a fill does not sort.
+    m_lstReport->SetLines(std::move(lines));
+
+    SetColumnWidths(hadLines ? 2 : 1);
+    m_lstReport->Thaw();
+}
+
+void ItemsReportDlg::SaveColumnWidths()
+{
+    for (int column = 0; column < REPORT_COL_COUNT; ++column)
+        m_columnWidths[column] = m_lstReport->GetColumnWidth(column);
+}
+
+void ItemsReportDlg::SetColumnWidths(int mode)
+{
+    // A virtual table measures only the lines in view (none before it is
+    // shown): the first lines stand for the rest when fitting the contents.
+    const long sample = std::min<long>(m_lstReport->GetItemCount(), 200);
+    const int margin = FromDIP(16);
+    for (int column = 0; column < REPORT_COL_COUNT; ++column)
+    {
+        if (mode == 0 || mode == 1)
+            m_lstReport->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+        if (mode == 1)
+        {
+            // The header stays readable too ("Response" over "0.95").
+            int width = m_lstReport->GetColumnWidth(column);
+            for (long line = 0; line < sample; ++line)
+                width = std::max(
+                    width, m_lstReport->GetTextExtent(m_lstReport->RowAt(line)->Shown(column)).x + margin);
+            m_lstReport->SetColumnWidth(column, width);
+        }
+        else if (mode != 0 && m_columnWidths.count(column) != 0)
+            m_lstReport->SetColumnWidth(column, m_columnWidths[column]);
+    }
+}
+
+void ItemsReportDlg::OnLstReportColClick(wxListEvent& event)
+{
+    const int column = event.GetColumn();
+    m_sortDirection = column == m_sortColumn ? -m_sortDirection : 1;
+    m_sortColumn = column;
+    m_lstReport->SortLines(&ItemsReportDlg::RowCompareCallback, reinterpret_cast<wxIntPtr>(this));
+}
+
+int wxCALLBACK ItemsReportDlg::RowCompareCallback(wxIntPtr first, wxIntPtr second, wxIntPtr sortData)
+{
+    const auto* a = reinterpret_cast<const ItemsReportRow*>(first);
+    const auto* b = reinterpret_cast<const ItemsReportRow*>(second);
+    const auto* dialog = reinterpret_cast<const ItemsReportDlg*>(sortData);
+    if (a == nullptr || b == nullptr || dialog == nullptr)
+        return 0;
+    return dialog->CompareRows(*a, *b);
+}
+
+int ItemsReportDlg::CompareRows(const ItemsReportRow& a, const ItemsReportRow& b) const
+{
+    return ItemsReportRow::Compare(a, b, m_sortColumn, m_sortDirection);
+}
