@@ -19,6 +19,7 @@
 #include "CurlManager.h"
 #include "GuidGen.h"
 #include "ItemDlg.h"
+#include "ItemDlgFixture.h"
 #include "ItemField.h"
 #include "LoopbackServer.h"
 #include "ModalDialogDriver.h"
@@ -56,62 +57,15 @@ wxArrayString Lines(std::initializer_list<const char*> lines)
     return sorted;
 }
 
-class ItemDlgApplyTest : public WindowTest
+class ItemDlgApplyTest : public ItemDlgFixture
 {
 protected:
     void SetUp() override
     {
-        WindowTest::SetUp();
-        AppConfigManager* store = settings->Store();
-        ASSERT_TRUE(store->SetTool(1, "Editor", "gedit %new"));
-        ASSERT_TRUE(store->SetTool(2, "Diff", "meld %old %new"));
+        ItemDlgFixture::SetUp();
         // The round trips need no network; the verification tests switch it on.
         settings->Config()->Write("/Misc/VerifyAddress", false);
     }
-
-    void TearDown() override
-    {
-        WindowTest::TearDown();
-        WorkerThread::ExitHandle exit = ItemDlg::LastPreviewExit();
-        EXPECT_TRUE(!exit || exit->Wait(5000));
-        delete CurlManager::Instance();
-        delete ConfigManager::Instance();
-    }
-
-    ItemDlg* Open()
-    {
-        dialog = Own(new ItemDlg(nullptr));
-        return dialog;
-    }
-
-    void Close()
-    {
-        DestroyWindow(dialog);
-        dialog = nullptr;
-    }
-
-    // The stored item, as the main window hands it to the editor.
-    ItemDlg* Edit(const ConfigItem& stored)
-    {
-        ConfigManager::Instance()->AddOrReplaceItem(stored);
-        Open();
-        dialog->item = stored;
-        dialog->LoadItem();
-        return dialog;
-    }
-
-    // Pressing a button of the shown dialog; the dialog must end with OK.
-    ConfigItem Confirm(int button)
-    {
-        const int result =
-            ModalDialogDriver::RunModal(*dialog, [button](wxDialog& d) { WindowDriver(d).Click(button); });
-        EXPECT_EQ(wxID_OK, result);
-        ConfigItem applied = dialog->item;
-        Close();
-        return applied;
-    }
-
-    ItemDlg* dialog = nullptr;
 };
 
 // Items whose check results are already those of a fresh item, so that a
