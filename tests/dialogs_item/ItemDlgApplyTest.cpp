@@ -63,6 +63,9 @@ protected:
     void SetUp() override
     {
         ItemDlgFixture::SetUp();
+        AppConfigManager* store = settings->Store();
+        ASSERT_TRUE(store->SetTool(1, "Editor", "gedit %new"));
+        ASSERT_TRUE(store->SetTool(2, "Diff", "meld %old %new"));
         // The round trips need no network; the verification tests switch it on.
         settings->Config()->Write("/Misc/VerifyAddress", false);
     }

@@ -285,7 +285,7 @@ TEST_F(ItemDlgControlsTest, OpenHandsTheAddressToTheBrowserAsOneArgument)
     ASSERT_EQ(1u, desktop->browserUrls.size());
     EXPECT_EQ(address, desktop->browserUrls[0]);
 
-    ASSERT_TRUE(settings->Store()->SetTool(3, "Browser", "firefox --new-tab"));
+    ASSERT_TRUE(settings->Store()->SetTool(1, "Browser", "firefox --new-tab"));
     settings->Config()->Write("/Commands/DefaultBrowser", false);
     settings->Config()->Write("/Commands/Browser", "Browser");
     desktop->ExecuteAnswer(4242);

@@ -1,7 +1,7 @@
 // The item editor under test: opened as the main window opens it, for a new
 // item or for a stored one (put into the item list first, since the editor
 // reads the disabled state from there), and confirmed with a button as a
-// user would. Two tools are registered for the command choices.
+// user would.
 #pragma once
 
 #include <wx/confbase.h>
@@ -21,18 +21,22 @@ protected:
     {
         WindowTest::SetUp();
         ItemDlg::ResetStateChangeWarnings();
-        AppConfigManager* store = settings->Store();
-        ASSERT_TRUE(store->SetTool(1, "Editor", "gedit %new"));
-        ASSERT_TRUE(store->SetTool(2, "Diff", "meld %old %new"));
     }
 
     void TearDown() override
     {
         WindowTest::TearDown();
-        WorkerThread::ExitHandle exit = ItemDlg::LastPreviewExit();
-        EXPECT_TRUE(!exit || exit->Wait(5000));
+        // The transfer layer goes only after the editors' workers.
+        EXPECT_TRUE(PreviewEnded());
         delete CurlManager::Instance();
         delete ConfigManager::Instance();
+    }
+
+    // The last editor's worker has left its loop (or there was none).
+    static bool PreviewEnded()
+    {
+        WorkerThread::ExitHandle exit = ItemDlg::LastPreviewExit();
+        return !exit || exit->Wait(5000);
     }
 
     ItemDlg* Open()
