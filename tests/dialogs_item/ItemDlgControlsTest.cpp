@@ -10,9 +10,11 @@
 #include <wx/checklst.h>
 #include <wx/choicdlg.h>
 #include <wx/clipbrd.h>
+#include <wx/notebook.h>
 
 #include "ConfigItem.h"
 #include "ItemDlgFixture.h"
+#include "Screenshot.h"
 #include "TestText.h"
 
 namespace
@@ -409,4 +411,40 @@ TEST_F(ItemDlgControlsTest, ClipboardAddressIsTakenOnlyWithoutBlanksOrLineEnds)
     copy("http://example.invalid/new");
     ui.Click("ID_BTN_FROM_CLIPBOARD");
     EXPECT_EQ("http://example.invalid/new", ui.Text("ID_TXT_ITEM_ADDR"));
+}
+
+TEST_F(ItemDlgControlsTest, ScreenshotLoadedItem)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    ASSERT_TRUE(settings->Store()->SetTool(1, "Editor", "gedit %new"));
+    ConfigItem stored;
+    stored.guid = "0000000A-00000000-00000000-00000001";
+    stored.address = "http://127.0.0.1:8080/prices.html";
+    stored.description = "Prices";
+    stored.update_check = CHECK_TYPE_HEADER_DATE | CHECK_TYPE_CONTENT | CHECK_TYPE_CONTENT_FALLBACK;
+    stored.cmd_trigger = ACTION_TRIGGER_ITEM_EVERY_UPDATE;
+    stored.cmd = "Editor";
+    stored.content_contains = "sale";
+    stored.snd_trigger = ACTION_TRIGGER_ITEM_ONCE;
+    stored.snd = "/usr/share/sounds/ding.wav";
+    stored.interval = true;
+    stored.hours = 12;
+    stored.tag_start = "<body>";
+    stored.reg_ex = "Pears: ([0-9]+)";
+    stored.interpreter = true;
+    stored.value_cmp = "10";
+    Edit(stored);
+    WindowDriver ui(dialog);
+    auto* settingsPages = ui.Find<wxNotebook>("ID_NOB_ITEM_SETTINGS");
+    const std::pair<int, const char*> general[] = {
+        {0, "content-check"}, {4, "check-interval"}, {5, "post-process"}};
+    for (const auto& page : general)
+    {
+        settingsPages->ChangeSelection(static_cast<size_t>(page.first));
+        EXPECT_TRUE(SaveScreenshot(dialog, wxString("item-editor-loaded-") + page.second));
+    }
+    ui.Find<wxNotebook>("ID_NB_ITEM_DLG")->ChangeSelection(1);
+    ui.Find<wxNotebook>("ID_NB_CONTENT_FILTER")->ChangeSelection(3);
+    EXPECT_TRUE(SaveScreenshot(dialog, "item-editor-loaded-interpreter") &&
+                SaveScreenshot(dialog, "item-editor-loaded-interpreter"));
 }
