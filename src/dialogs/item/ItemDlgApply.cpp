@@ -32,6 +32,14 @@ bool BlankAtEnd(wxString text)
     return text.Trim(true).empty();
 }
 
+// A stored code beyond the entries (a hand-edited file) leaves the choice as
+// it is instead of tripping the toolkit's range check.
+void SelectCode(wxChoice* choice, int code)
+{
+    if (code >= 0 && code < static_cast<int>(choice->GetCount()))
+        choice->SetSelection(code);
+}
+
 void Refuse(wxWindow* parent, const wxString& text)
 {
     ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
@@ -91,7 +99,7 @@ void ItemDlg::LoadItem()
     m_choPingSequences->Enable(item.ping);
     m_choInterval->Enable(item.ping);
 
-    m_choCmdTrigger->SetSelection(item.cmd_trigger);
+    SelectCode(m_choCmdTrigger, item.cmd_trigger);
     m_choCmd->Enable(C::IsItemTrigger(item.cmd_trigger));
     item.content_contains.Trim(true);
     m_chkContentContains->SetValue(!item.content_contains.empty());
@@ -106,12 +114,12 @@ void ItemDlg::LoadItem()
             m_choCmd->SetSelection(found);
     }
 
-    m_choSndTrigger->SetSelection(item.snd_trigger);
+    SelectCode(m_choSndTrigger, item.snd_trigger);
     m_txtSnd->Enable(C::IsItemTrigger(item.snd_trigger));
     m_btnSnd->Enable(C::IsItemTrigger(item.snd_trigger));
     m_txtSnd->SetValue(item.snd);
 
-    m_choCompCmdTrigger->SetSelection(item.comp_cmd_trigger);
+    SelectCode(m_choCompCmdTrigger, item.comp_cmd_trigger);
     m_choCompCmd->Enable(item.comp_cmd_trigger == 1);
     if (!item.comp_cmd.empty())
     {
@@ -172,8 +180,8 @@ void ItemDlg::LoadItem()
     m_chkInterpreter->SetValue(item.interpreter);
     m_chkInterpreterUpdates->SetValue(item.interpreter_updates);
     m_choInterpreterSpecificValue->SetSelection(item.specific_value ? 1 : 0);
-    m_choInterpreterDataType->SetSelection(item.data_type);
-    m_choInterpreterCondition->SetSelection(item.condition);
+    SelectCode(m_choInterpreterDataType, item.data_type);
+    SelectCode(m_choInterpreterCondition, item.condition);
     m_txtInterpreterValueCmp->SetValue(item.value_cmp);
     EnableInterpreterControls(item.interpreter, item.interpreter_updates, item.specific_value);
 }
