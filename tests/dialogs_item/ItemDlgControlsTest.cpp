@@ -259,6 +259,17 @@ TEST_F(ItemDlgControlsTest, LoadingSetsTheEnabledStatesByTheSameRules)
           {"ID_TXT_INTERPRETER_VALUE_CMP", false},
           {"ID_BTN_TRY", false}},
          {{"ID_CHO_INTERPRETER_SPECIFIC_VALUE", "0"}}},
+        {"codes beyond the entries (a hand-edited file)",
+         [](ConfigItem& i)
+         {
+             i.snd_trigger = 12;
+             i.data_type = 9;
+             i.condition = -1;
+         },
+         {{"ID_TXT_SND", false}},
+         {{"ID_CHO_SND_TRIGGER", "2"},
+          {"ID_CHO_INTERPRETER_DATA_TYPE", "4"},
+          {"ID_CHO_INTERPRETER_CONDITION", "3"}}},
     };
     for (const Case& c : cases)
     {
