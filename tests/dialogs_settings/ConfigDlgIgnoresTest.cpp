@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
+#include <wx/treebook.h>
 
 #include "AppConfigManager.h"
 #include "ConfigDlgFixture.h"
 #include "ConfigItem.h"
 #include "ConfigManager.h"
 #include "ModalDialogDriver.h"
+#include "Screenshot.h"
 #include "SettingsControls.h"
 #include "TempDir.h"
 #include "WindowDriver.h"
@@ -255,8 +257,7 @@ TEST_F(ConfigDlgIgnoresTest, ResetWritesZerosAtOnceAndKeepsThePagesChanges)
     StoreRules({{{"From", "a"}, {"HitCount", "4"}}, {{"From", "b"}, {"HitCount", "1"}}});
     ConfigDlg* dialog = Open();
     WindowDriver ui(dialog);
-    auto* list = ui.Find<wxListCtrl>("ID_LST_IGNORES");
-    Select(list, {1});
+    Select(ui.Find<wxListCtrl>("ID_LST_IGNORES"), {1});
     ui.Click("ID_BTN_REMOVE_IGNORE");
 
     desktop->MessageAnswer(wxNO);
@@ -511,4 +512,15 @@ TEST_F(ConfigDlgIgnoresTest, ExportThenImportGivesTheSameRulesAndGroups)
     EXPECT_TRUE(LastMessage().StartsWith("The file holds no ignore definitions")) << LastMessage();
     EXPECT_EQ(5, list->GetItemCount());
     Close(dialog, wxID_CANCEL);
+}
+
+TEST_F(ConfigDlgIgnoresTest, ScreenshotIgnoresPage)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    StoreRules(kEveryKind);
+    ConfigDlg* dialog = Open();
+    WindowDriver ui(dialog);
+    ui.Find<wxTreebook>("ID_TRE_CONFIG")->SetSelection(5);
+    Select(ui.Find<wxListCtrl>("ID_LST_IGNORES"), {1});
+    EXPECT_TRUE(SaveScreenshot(dialog, "config-dialog-ignores"));
 }
