@@ -257,7 +257,8 @@ TEST_F(ConfigDlgIgnoresTest, ResetWritesZerosAtOnceAndKeepsThePagesChanges)
     StoreRules({{{"From", "a"}, {"HitCount", "4"}}, {{"From", "b"}, {"HitCount", "1"}}});
     ConfigDlg* dialog = Open();
     WindowDriver ui(dialog);
-    Select(ui.Find<wxListCtrl>("ID_LST_IGNORES"), {1});
+    auto* list = ui.Find<wxListCtrl>("ID_LST_IGNORES");
+    Select(list, {1});
     ui.Click("ID_BTN_REMOVE_IGNORE");
 
     desktop->MessageAnswer(wxNO);

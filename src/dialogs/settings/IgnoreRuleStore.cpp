@@ -1,5 +1,8 @@
 #include "IgnoreRuleStore.h"
 
+#include <algorithm>
+#include <set>
+
 #include <wx/confbase.h>
 #include <wx/intl.h>
 #include <wx/thread.h>
@@ -16,18 +19,21 @@ namespace
 // The number at the end of a rule key ("From12" gives 12), or 0.
 long RuleNumberOf(const wxString& name)
 {
-    static const char* const prefixes[] = {
-        "Type",  "From",       "To",          "Keep",          "RegExReplace",  "RegExFilter",
-        "RegEx", "LineByLine", "KeepOnMatch", "ApplyForGroup", "CaseSensitive", "Groups"};
-    for (const char* prefix : prefixes)
-    {
-        wxString rest;
-        unsigned long n = 0;
-        if (name.StartsWith(prefix, &rest) && !rest.empty() && rest[0] != '0' &&
-            rest.find_first_not_of("0123456789") == wxString::npos && rest.ToULong(&n) && n <= 0x7fffffffUL)
-            return static_cast<long>(n);
-    }
-    return 0;
+    static const std::set<wxString> prefixes = {
+        "Type",        "From",       "To",          "Keep",          "RegEx",         "RegExReplace",
+        "RegExFilter", "LineByLine", "KeepOnMatch", "ApplyForGroup", "CaseSensitive", "Groups"};
+    size_t digits = name.length();
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+        --digits;
+    // No number, a leading zero, or more digits than a rule number has.
+    if (digits == name.length() || name[digits] == '0' || name.length() - digits > 9)
+        return 0;
+    if (prefixes.count(name.Left(digits)) == 0)
+        return 0;
+    long n = 0;
+    for (size_t i = digits; i < name.length(); ++i)
+        n = n * 10 + (name[i] - '0');
+    return n;
 }
 } // namespace
 
