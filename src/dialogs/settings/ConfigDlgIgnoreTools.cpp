@@ -10,6 +10,7 @@
 #include "ConfigDlg.h"
 #include "ConfigManager.h"
 #include "DesktopServices.h"
+#include "FileChoosers.h"
 #include "IgnoreCsv.h"
 #include "IgnoreListTools.h"
 #include "IgnoreRuleStore.h"
@@ -226,35 +227,11 @@ bool ConfigDlg::ReadIgnoreCsv(const wxString& path, wxString& refusal, wxString&
     return true;
 }
 
-namespace
-{
-// The chosen path, or empty after cancel; the chooser's folder and file are
-// remembered under its name.
-wxString ChooseCsv(wxWindow* parent, const wxString& title, const wxString& name, long style)
-{
-    AppConfigManager* store = AppConfigManager::Instance();
-    const FileDialogPath memory = store->GetFileDialogPath(name);
-    FileChooserRequest request;
-    request.parent = parent;
-    request.title = title;
-    request.defaultDir = memory.dir;
-    request.defaultFile = memory.file.empty() ? wxString("Ignore.csv") : memory.file;
-    request.wildcard =
-        _("CSV files") + " (*.csv)|*.csv|" + _("All files") +
-        wxString::Format(" (%s)|%s", wxFileSelectorDefaultWildcardStr, wxFileSelectorDefaultWildcardStr);
-    request.style = style;
-    FileChooserResult result;
-    if (!DesktopServices::Get().ChooseFile(request, result))
-        return wxString();
-    store->SetFileDialogPath(name, FileDialogPath{result.directory, result.filename});
-    return result.path;
-}
-} // namespace
-
 void ConfigDlg::OnBtnExportIgnore(wxCommandEvent&)
 {
-    const wxString path = ChooseCsv(this, _("Export ignore definitions CSV file"), "ConfigDlg_ExportIgnore",
-                                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const wxString path =
+        ChooseCsvFile(this, _("Export ignore definitions CSV file"), "ConfigDlg_ExportIgnore", "Ignore.csv",
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty())
         return;
     LogManager* log = LogManager::Instance();
@@ -274,8 +251,9 @@ void ConfigDlg::OnBtnExportIgnore(wxCommandEvent&)
 
 void ConfigDlg::OnBtnImportIgnore(wxCommandEvent&)
 {
-    const wxString path = ChooseCsv(this, _("Import Ignore Definition CSV file"), "ConfigDlg_ImportIgnore",
-                                    wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const wxString path =
+        ChooseCsvFile(this, _("Import Ignore Definition CSV file"), "ConfigDlg_ImportIgnore", "Ignore.csv",
+                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (path.empty())
         return;
     LogManager* log = LogManager::Instance();
