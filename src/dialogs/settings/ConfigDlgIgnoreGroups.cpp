@@ -107,8 +107,13 @@ void ConfigDlg::OnIgnoreGroupMenu(wxCommandEvent& event)
         if (known != wxNOT_FOUND)
             name = m_IgnoreGroups[known];
         bool used = false;
-        ChangeSelectedIgnores([&](IgnoreDefinition& rule)
-                              { return used = AddIgnoreGroupTo(rule, name) || used; });
+        ChangeSelectedIgnores(
+            [&](IgnoreDefinition& rule)
+            {
+                const bool changed = AddIgnoreGroupTo(rule, name);
+                used = used || changed;
+                return changed;
+            });
         if (used)
             AddKnownIgnoreGroup(name);
     }
