@@ -20,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include <wx/arrstr.h>
@@ -31,7 +32,7 @@
 class wxDateTime;
 class wxSQLite3Database;
 class wxSQLite3Exception;
-class wxSQLite3StatementBuffer;
+class wxSQLite3Statement;
 
 class StateDB : public CSingleton<StateDB>
 {
@@ -135,8 +136,12 @@ private:
     // Runs write in one transaction unless the caller's batch holds one, so
     // that an item's row never stands without the history row it came with.
     bool WriteTogether(const std::function<bool()>& write);
-    bool AddEntryWithItem(const StateEntry& entry, const wxSQLite3StatementBuffer& insert,
-                          const wxString& failure);
+    // insert runs the history row's statement; it throws the wrapper's
+    // exception on failure.
+    bool AddEntryWithItem(const StateEntry& entry, const wxString& failure,
+                          const std::function<void()>& insert);
+    struct Statements;
+    wxSQLite3Statement& Kept(wxSQLite3Statement Statements::*slot, const char* sql);
     void SetError(const wxString& format, const wxSQLite3Exception& e);
     void RollbackQuietly();
     template <typename RowReader>
@@ -149,4 +154,5 @@ private:
     bool m_available = false;
     // Applied after every open; tests use it to shorten waits or limit size.
     std::function<void(wxSQLite3Database&)> m_afterOpen;
+    std::unique_ptr<Statements> m_statements;
 };
