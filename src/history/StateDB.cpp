@@ -309,10 +309,11 @@ void StateDB::PrepareFile()
 {
     // With the write-ahead log a crash never corrupts the file, and every
     // committed check is in the log as soon as the commit returns, so a killed
-    // program loses at most the check being written. The log is synchronised
-    // to the disk at each checkpoint rather than at every check, which only a
-    // power failure can tell apart. Without the log each commit must reach
-    // the disk by itself.
+    // program loses at most the check being written. The log reaches the disk
+    // at each checkpoint and at most once a second (SyncingCommit) rather than
+    // at every check, which only a power failure can tell apart. Without the
+    // log each commit must reach the disk by itself.
+    m_syncOnceASecond = false;
     try
     {
         // The wrapper's own call misreads the mode SQLite answers with.
@@ -320,6 +321,7 @@ void StateDB::PrepareFile()
         const bool wal = mode.NextRow() && mode.GetAsString(0).IsSameAs("wal", false);
         mode.Finalize();
         m_db->ExecuteUpdate(wal ? "PRAGMA synchronous = NORMAL;" : "PRAGMA synchronous = FULL;");
+        m_syncOnceASecond = wal;
     }
     catch (const wxSQLite3Exception&)
     {
@@ -376,6 +378,7 @@ bool StateDB::WriteTogether(const std::function<bool()>& write)
 {
     if (!m_db->GetAutoCommit())
         return write();
+    SyncingCommit sync(*this);
     try
     {
         // Deferred: the statements themselves meet a lock or a read-only
@@ -402,7 +405,46 @@ bool StateDB::WriteTogether(const std::function<bool()>& write)
         RollbackQuietly();
         return false;
     }
+    sync.Committed();
     return true;
+}
+
+// A commit that comes a second or more after the last one that reached the
+// disk goes there too, and takes every commit before it along: a power failure
+// then loses the checks of at most about one second.
+StateDB::SyncingCommit::SyncingCommit(StateDB& db) : m_db(db), m_now(std::chrono::steady_clock::now())
+{
+    if (!m_db.m_syncOnceASecond || m_now - m_db.m_lastSync < std::chrono::seconds(1))
+        return;
+    try
+    {
+        m_db.m_db->ExecuteUpdate("PRAGMA synchronous = FULL;");
+        m_full = true;
+    }
+    catch (const wxSQLite3Exception&)
+    {
+        // The next commit tries again.
+    }
+}
+
+StateDB::SyncingCommit::~SyncingCommit()
+{
+    if (!m_full)
+        return;
+    try
+    {
+        m_db.m_db->ExecuteUpdate("PRAGMA synchronous = NORMAL;");
+    }
+    catch (const wxSQLite3Exception&)
+    {
+        // Every commit is synchronised then, which is only slower.
+    }
+}
+
+void StateDB::SyncingCommit::Committed()
+{
+    if (m_full)
+        m_db.m_lastSync = m_now;
 }
 
 bool StateDB::Open(const wxString& path, bool checkTables)

@@ -19,6 +19,7 @@
 // wait for the other thread, or both wait forever.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -136,6 +137,20 @@ private:
     // Runs write in one transaction unless the caller's batch holds one, so
     // that an item's row never stands without the history row it came with.
     bool WriteTogether(const std::function<bool()>& write);
+    class SyncingCommit
+    {
+    public:
+        explicit SyncingCommit(StateDB& db);
+        ~SyncingCommit();
+        SyncingCommit(const SyncingCommit&) = delete;
+        SyncingCommit& operator=(const SyncingCommit&) = delete;
+        void Committed();
+
+    private:
+        StateDB& m_db;
+        const std::chrono::steady_clock::time_point m_now;
+        bool m_full = false;
+    };
     // insert runs the history row's statement; it throws the wrapper's
     // exception on failure.
     bool AddEntryWithItem(const StateEntry& entry, const wxString& failure,
@@ -155,4 +170,8 @@ private:
     // Applied after every open; tests use it to shorten waits or limit size.
     std::function<void(wxSQLite3Database&)> m_afterOpen;
     std::unique_ptr<Statements> m_statements;
+    // Under the write-ahead log commits are synchronised at most once a
+    // second; the last one that was.
+    bool m_syncOnceASecond = false;
+    std::chrono::steady_clock::time_point m_lastSync;
 };
