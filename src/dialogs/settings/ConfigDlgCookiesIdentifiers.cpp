@@ -1,0 +1,207 @@
+// The "Cookies" and "Identifiers" pages: the global cookies and the user
+// agent identifiers per domain, two lists of name and value pairs.
+#include <functional>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/treebook.h>
+
+#include "AppConfigManager.h"
+#include "ConfigDlg.h"
+#include "DesktopServices.h"
+#include "SettingKeys.h"
+#include "SettingsControls.h"
+#include "SettingsWriter.h"
+
+using namespace SettingsControls;
+
+namespace
+{
+// A list that takes the room beside a column of its "Add" and "Remove"
+// buttons, which sit at the top.
+wxStaticBoxSizer* ListWithButtons(wxPanel* panel, const wxString& title, wxListCtrl*& list, long listId,
+                                  const char* listName, wxButton*& add, long addId, const char* addName,
+                                  wxButton*& remove, long removeId, const char* removeName)
+{
+    auto* box = new wxStaticBoxSizer(wxHORIZONTAL, panel, title);
+    wxWindow* b = box->GetStaticBox();
+    list = new wxListCtrl(b, listId, wxDefaultPosition, wxDefaultSize,
+                          wxLC_REPORT | wxLC_ALIGN_LEFT | wxLC_NO_SORT_HEADER | wxWANTS_CHARS,
+                          wxDefaultValidator, listName);
+    list->SetMinSize(wxSize(300, 150));
+    add = NewButton(b, addId, addName, _("Add"));
+    remove = NewButton(b, removeId, removeName, _("Remove"));
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    buttons->Add(add, 0, wxBOTTOM | wxEXPAND, 5);
+    buttons->Add(remove, 0, wxEXPAND);
+    buttons->AddStretchSpacer();
+    box->Add(list, 1, wxALL | wxEXPAND, 5);
+    box->Add(buttons, 0, wxTOP | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(box, 1, wxALL | wxEXPAND, 5);
+    panel->SetSizer(sizer);
+    return box;
+}
+} // namespace
+
+wxPanel* ConfigDlg::BuildCookiesPage(wxTreebook* book)
+{
+    m_PanCookies = new wxPanel(book, ID_PAN_COOKIES, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                               "ID_PAN_COOKIES");
+    ListWithButtons(m_PanCookies, _("Global cookies"), m_LstCookies, ZVN_ID(ID_LST_COOKIES), m_BtnAddCookie,
+                    ZVN_ID(ID_BTN_ADD_COOKIE), m_BtnRemoveCookie, ZVN_ID(ID_BTN_REMOVE_COOKIE));
+    return m_PanCookies;
+}
+
+wxPanel* ConfigDlg::BuildIdentifiersPage(wxTreebook* book)
+{
+    m_PanIdentifiers = new wxPanel(book, ID_PAN_IDENTIFIERS, wxDefaultPosition, wxDefaultSize,
+                                   wxTAB_TRAVERSAL, "ID_PAN_IDENTIFIERS");
+    ListWithButtons(m_PanIdentifiers, _("Domain-based identifiers"), m_LstIdentifiers,
+                    ZVN_ID(ID_LST_IDENTIFIERS), m_BtnAddIdentifier, ZVN_ID(ID_BTN_ADD_IDENTIFIER),
+                    m_BtnRemoveIdentifier, ZVN_ID(ID_BTN_REMOVE_IDENTIFIER));
+    return m_PanIdentifiers;
+}
+
+bool ConfigDlg::LoadCookiesPage()
+{
+    LoadCookies();
+    return true;
+}
+
+bool ConfigDlg::LoadIdentifiersPage()
+{
+    LoadIdentifiers();
+    return true;
+}
+
+namespace
+{
+// A list of text pairs numbered from 1 in the settings: read until the first
+// number the getter refuses (missing or blank), one row per entry.
+template <class Entry>
+void LoadPairs(wxListCtrl* list, std::vector<Entry>& entries, wxString Entry::*first, wxString Entry::*second,
+               const std::function<bool(long, wxString&, wxString&)>& get)
+{
+    entries.clear();
+    list->DeleteAllItems();
+    Entry entry;
+    for (long n = 1; get(n, entry.*first, entry.*second); ++n)
+    {
+        entries.push_back(entry);
+        const long row = list->InsertItem(list->GetItemCount(), entry.*first);
+        list->SetItem(row, 1, entry.*second);
+    }
+}
+
+// The group rewritten in list order, numbered from 1 without gaps.
+template <class Entry>
+void StorePairs(SettingsWriter& writer, const char* group, const std::vector<Entry>& entries,
+                wxString Entry::*first, wxString Entry::*second,
+                const std::function<bool(long, const wxString&, const wxString&)>& set)
+{
+    writer.DeleteGroup(group);
+    for (size_t i = 0; i < entries.size(); ++i)
+        writer.Record(set(static_cast<long>(i + 1), entries[i].*first, entries[i].*second));
+}
+
+// Delete asks first; the other keys act only on a list with a selection.
+bool ConfirmRemoval(wxWindow* parent, wxListCtrl* list, const wxString& question)
+{
+    return ShowMessageBox(wxString::Format(question, static_cast<int>(SelectedRows(list).size())),
+                          _("Zelvanor Question"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION,
+                          parent) == wxYES;
+}
+} // namespace
+
+void ConfigDlg::LoadCookies()
+{
+    AppConfigManager* store = AppConfigManager::Instance();
+    LoadPairs<CookieEntry>(m_LstCookies, m_Cookies, &CookieEntry::name, &CookieEntry::value,
+                           [store](long n, wxString& name, wxString& value)
+                           { return store->GetCookie(n, name, value); });
+    if (m_ColumnWidths == nullptr || m_ColumnWidths->empty())
+        AutoSizeColumns(LIST_KIND_COOKIES);
+}
+
+void ConfigDlg::LoadIdentifiers()
+{
+    AppConfigManager* store = AppConfigManager::Instance();
+    LoadPairs<IdentifierEntry>(m_LstIdentifiers, m_Identifiers, &IdentifierEntry::domain,
+                               &IdentifierEntry::identifier,
+                               [store](long n, wxString& domain, wxString& identifier)
+                               { return store->GetIdentifier(n, domain, identifier); });
+    if (m_ColumnWidths == nullptr || m_ColumnWidths->empty())
+        AutoSizeColumns(LIST_KIND_IDENTIFIERS);
+}
+
+void ConfigDlg::StoreCookiesPage(SettingsWriter& writer)
+{
+    AppConfigManager* store = AppConfigManager::Instance();
+    StorePairs<CookieEntry>(writer, SettingKeys::CookiesGroup, m_Cookies, &CookieEntry::name,
+                            &CookieEntry::value,
+                            [store](long n, const wxString& name, const wxString& value)
+                            { return store->SetCookie(n, name, value); });
+}
+
+void ConfigDlg::StoreIdentifiersPage(SettingsWriter& writer)
+{
+    AppConfigManager* store = AppConfigManager::Instance();
+    StorePairs<IdentifierEntry>(writer, SettingKeys::IdentifiersGroup, m_Identifiers,
+                                &IdentifierEntry::domain, &IdentifierEntry::identifier,
+                                [store](long n, const wxString& domain, const wxString& identifier)
+                                { return store->SetIdentifier(n, domain, identifier); });
+}
+
+void ConfigDlg::OnBtnRemoveCookie(wxCommandEvent&)
+{
+    if (m_LstCookies->GetItemCount() > 0 && !m_Cookies.empty())
+        RemoveSelected(LIST_KIND_COOKIES);
+    else
+        ShowMessageBox(_("Cannot remove a cookie (no cookies are setup)."), _("Zelvanor Error"),
+                       wxOK | wxICON_ERROR, this);
+}
+
+void ConfigDlg::OnBtnRemoveIdentifier(wxCommandEvent&)
+{
+    if (m_LstIdentifiers->GetItemCount() > 0 && !m_Identifiers.empty())
+        RemoveSelected(LIST_KIND_IDENTIFIERS);
+    else
+        ShowMessageBox(_("Cannot remove an identifier (no identifiers are setup)."), _("Zelvanor Error"),
+                       wxOK | wxICON_ERROR, this);
+}
+
+void ConfigDlg::OnLstCookiesKeyDown(wxListEvent& event)
+{
+    if (m_Cookies.empty() || SelectedRows(m_LstCookies).empty())
+        return;
+    wxCommandEvent none;
+    if (event.GetKeyCode() == WXK_DELETE &&
+        ConfirmRemoval(this, m_LstCookies, _("Are you sure to remove %d cookies(s)?")))
+        RemoveSelected(LIST_KIND_COOKIES);
+    else if (event.GetKeyCode() == WXK_INSERT)
+        OnBtnAddCookie(none);
+}
+
+void ConfigDlg::OnLstIdentifiersKeyDown(wxListEvent& event)
+{
+    if (m_Identifiers.empty() || SelectedRows(m_LstIdentifiers).empty())
+        return;
+    wxCommandEvent none;
+    if (event.GetKeyCode() == WXK_DELETE &&
+        ConfirmRemoval(this, m_LstIdentifiers, _("Are you sure to remove %d identifier(s)?")))
+        RemoveSelected(LIST_KIND_IDENTIFIERS);
+    else if (event.GetKeyCode() == WXK_INSERT)
+        OnBtnAddIdentifier(none);
+}
+
+// Editing and adding need the cookie and identifier editors.
+void ConfigDlg::OnLstCookiesActivated(wxListEvent&) {}
+void ConfigDlg::OnBtnAddCookie(wxCommandEvent&) {}
+void ConfigDlg::OnLstIdentifiersActivated(wxListEvent&) {}
+void ConfigDlg::OnBtnAddIdentifier(wxCommandEvent&) {}

@@ -1,0 +1,239 @@
+// The "Misc" page: proxy, ping, list type, tray and window behaviour,
+// notifications, kill file, saving, regular expressions and debugging.
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/hyperlink.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treebook.h>
+
+#include "AppConfigManager.h"
+#include "ConfigDlg.h"
+#include "DesktopServices.h"
+#include "SettingKeys.h"
+#include "SettingsControls.h"
+#include "SettingsWriter.h"
+
+using namespace SettingsControls;
+namespace K = SettingKeys;
+
+wxPanel* ConfigDlg::BuildMiscPage(wxTreebook* book)
+{
+    m_PanMisc =
+        new wxPanel(book, ID_PAN_MISC, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ID_PAN_MISC");
+    wxPanel* p = m_PanMisc;
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, p, _("Misc:"));
+    wxWindow* b = box->GetStaticBox();
+
+    auto* proxy = new wxFlexGridSizer(2, 5, 5);
+    m_TxtProxy = NewTextCtrl(b, ZVN_ID(ID_TXT_PROXY));
+    m_SpnProxyPort = NewSpinCtrl(b, ZVN_ID(ID_SPN_PROXY_PORT), 1, 65535, 8080);
+    m_ChoProxyType = NewChoice(b, ZVN_ID(ID_CHO_PROXY_TYPE),
+                               Entries({_("HTTP"), _("HTTP v1.0"), _("HTTPS"), _("HTTPS2"), _("SOCKS4"),
+                                        _("SOCKS4A"), _("SOCKS5"), _("SOCKS5 hostname")}),
+                               0);
+    m_TxtProxyUserName = NewTextCtrl(b, ZVN_ID(ID_TXT_PROXY_USER_NAME));
+    m_TxtProxyPassword = NewTextCtrl(b, ZVN_ID(ID_TXT_PROXY_PASSWORD), wxTE_PASSWORD);
+    proxy->Add(Label(b, _("Proxy (server:port):")), 0, wxALIGN_CENTER_VERTICAL);
+    auto* server = Row({m_TxtProxy, Label(b, ":"), m_SpnProxyPort, Label(b, _("Type:")), m_ChoProxyType});
+    proxy->Add(server);
+    proxy->Add(Label(b, _("Proxy user name:")), 0, wxALIGN_CENTER_VERTICAL);
+    auto* user = Row({m_TxtProxyUserName, Label(b, _("password:")), m_TxtProxyPassword});
+    proxy->Add(user);
+    box->Add(proxy, 0, wxALL, 5);
+
+    m_ChoPingTtl = NewChoice(b, ZVN_ID(ID_CHO_PING_TTL), Entries({"8", "16", "32", "64", "128", "255"}), 3);
+    m_ChoPingSize =
+        NewChoice(b, ZVN_ID(ID_CHO_PING_SIZE),
+                  Entries({_("minimal"), _("8 bytes"), _("16 bytes"), _("32 bytes"), _("64 bytes"),
+                           _("128 bytes"), _("256 bytes"), _("512 bytes"), _("1024 bytes")}),
+                  0);
+    auto* ping = Row({Label(b, _("Time-to-live (TTL) for ping:")), m_ChoPingTtl,
+                      Label(b, _("Package size for ping:")), m_ChoPingSize});
+    box->Add(ping, 0, wxLEFT | wxRIGHT, 5);
+    m_ChoListType = NewChoice(b, ZVN_ID(ID_CHO_LIST_TYPE),
+                              Entries({_("List type: Report view (default setting, single-column)"),
+                                       _("List type: List view (multi-column)")}),
+                              0);
+    box->Add(m_ChoListType, 0, wxALL, 5);
+
+    auto* window = new wxFlexGridSizer(3, 3, 10);
+    m_ChkShowTaskbarIcon = NewCheckBox(b, ZVN_ID(ID_CHK_SHOW_TASKBAR_ICON), _("Show taskbar icon"), true);
+    m_ChkMinimiseHideOnStartup =
+        NewCheckBox(b, ZVN_ID(ID_CHK_MINIMISE_HIDE_ON_STARTUP), _("Minimise / hide on start-up"));
+    m_ChkHideOnMinimise = NewCheckBox(b, ZVN_ID(ID_CHK_HIDE_ON_MINIMISE), _("Hide on minimise"), true);
+    m_ChkHideOnClose = NewCheckBox(b, ZVN_ID(ID_CHK_HIDE_ON_CLOSE), _("Hide on close"));
+    m_ChkShowToolBar = NewCheckBox(b, ZVN_ID(ID_CHK_SHOW_TOOL_BAR), _("Show toolbar"), true);
+    m_ChkItemFocus = NewCheckBox(b, ZVN_ID(ID_CHK_ITEM_FOCUS), _("Focus to item on change"), true);
+    m_ChkItemSelect = NewCheckBox(b, ZVN_ID(ID_CHK_ITEM_SELECT), _("Select item on change"), true);
+    m_ChkRaiseTaskBarTipAndReFocus = NewCheckBox(b, ZVN_ID(ID_CHK_RAISE_TASK_BAR_TIP_AND_RE_FOCUS),
+                                                 _("Raise task bar tip and re-focus"), true);
+    window->Add(m_ChkShowTaskbarIcon);
+    window->Add(m_ChkMinimiseHideOnStartup);
+    window->AddSpacer(0);
+    window->Add(m_ChkHideOnMinimise);
+    window->Add(m_ChkHideOnClose);
+    window->Add(m_ChkShowToolBar);
+    window->Add(m_ChkItemFocus);
+    window->Add(m_ChkItemSelect);
+    window->Add(m_ChkRaiseTaskBarTipAndReFocus);
+    box->Add(window, 0, wxALL, 5);
+
+    auto* top =
+        new wxStaticBoxSizer(wxHORIZONTAL, b, _("Make the following dialog/window always stay on top:"));
+    wxWindow* t = top->GetStaticBox();
+    m_ChkMainStayOnTop = NewCheckBox(t, ZVN_ID(ID_CHK_MAIN_STAY_ON_TOP), _("Main"));
+    m_ChkContentStayOnTop = NewCheckBox(t, ZVN_ID(ID_CHK_CONTENT_STAY_ON_TOP), _("Content"));
+    m_ChkLogStayOnTop = NewCheckBox(t, ZVN_ID(ID_CHK_LOG_STAY_ON_TOP), _("Log"));
+    m_ChkRegexStayOnTop = NewCheckBox(t, ZVN_ID(ID_CHK_REGEX_STAY_ON_TOP), _("RegEx testbed"));
+    m_ChkReportStayOnTop = NewCheckBox(t, ZVN_ID(ID_CHK_REPORT_STAY_ON_TOP), _("Report"));
+    for (wxWindow* onTop : {m_ChkMainStayOnTop, m_ChkContentStayOnTop, m_ChkLogStayOnTop, m_ChkRegexStayOnTop,
+                            m_ChkReportStayOnTop})
+        top->Add(onTop, 0, wxALL, 5);
+    box->Add(top, 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
+
+    m_ChkShowToolTips = NewCheckBox(b, ZVN_ID(ID_CHK_SHOW_TOOL_TIPS), _("Show tool tips in tray for:"), true);
+    m_ChoToolTipsTimeout =
+        NewChoice(b, ZVN_ID(ID_CHO_TOOL_TIPS_TIMEOUT),
+                  Entries({_("5 seconds"), _("10 seconds"), _("15 seconds"), _("30 seconds"), _("1 minute"),
+                           _("2 minutes"), _("3 minutes"), _("5 minutes"), _("10 minutes"), _("15 minutes"),
+                           _("30 minutes"), _("1 hour"), _("2 hours")}),
+                  0);
+    m_ChoiToolTipsType = NewChoice(b, ZVN_ID(ID_CHOI_TOOL_TIPS_TYPE),
+                                   Entries({_("Default"), _("OS default"), _("OS native")}), 0);
+    auto* tips = Row({m_ChkShowToolTips, m_ChoToolTipsTimeout, Label(b, _("Type:")), m_ChoiToolTipsType});
+    box->Add(tips, 0, wxALL, 5);
+    m_ChoToolTipsFilter = NewChoice(b, ZVN_ID(ID_CHO_TOOL_TIPS_FILTER),
+                                    Entries({_("Show all tool tips"), _("Limit tips in tray to results only"),
+                                             _("Limit tips in tray to updated items only"),
+                                             _("Limit tips in tray to updated items once updated only")}),
+                                    1);
+    m_ChkToolTipsFilterErrors =
+        NewCheckBox(b, ZVN_ID(ID_CHK_TOOL_TIPS_FILTER_ERRORS), _("Always show errors"));
+    auto* filter = Row({m_ChoToolTipsFilter, m_ChkToolTipsFilterErrors});
+    box->Add(filter, 0, wxLEFT | wxRIGHT, 5);
+
+    m_ChkKillFileEnabled = NewCheckBox(b, ZVN_ID(ID_CHK_KILL_FILE_ENABLED),
+                                       _("Shut-down on presence of \"Zelvanor.kill\" file"));
+    box->Add(m_ChkKillFileEnabled, 0, wxALL, 5);
+    m_SpnConfigSave = NewSpinCtrl(b, ZVN_ID(ID_SPN_CONFIG_SAVE), 1, 120, 3);
+    auto* save = Row({Label(b, _("Save config file (item list) every:")), m_SpnConfigSave,
+                      Label(b, _("minutes (only if changed)."))});
+    box->Add(save, 0, wxLEFT | wxRIGHT, 5);
+    m_ChkConfigBackups = NewCheckBox(b, ZVN_ID(ID_CHK_CONFIG_BACKUPS),
+                                     _("Make regular backups of config file (on a daily basis)"), true);
+    m_ChkVerifyAddress = NewCheckBox(b, ZVN_ID(ID_CHK_VERIFY_ADDRESS),
+                                     _("Verify address and connectivity when adding a new item"), true);
+    box->Add(m_ChkConfigBackups, 0, wxALL, 5);
+    box->Add(m_ChkVerifyAddress, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+
+    auto* regex =
+        new wxStaticBoxSizer(wxHORIZONTAL, b, _("Regular expression compile and match configuration:"));
+    wxWindow* r = regex->GetStaticBox();
+    auto* flags = new wxFlexGridSizer(4, 5, 10);
+    m_ChoRegexFlavour =
+        NewChoice(r, ZVN_ID(ID_CHO_REGEX_FLAVOUR), Entries({_("Basic"), _("Extended"), _("Advanced")}), 1);
+    m_ChkRegexCaseSensitive = NewCheckBox(r, ZVN_ID(ID_CHK_REGEX_CASE_SENSITIVE), _("Case-sensitive"), true);
+    m_ChkRegexSupportEol = NewCheckBox(r, ZVN_ID(ID_CHK_REGEX_SUPPORT_EOL), _("Support EOL"));
+    m_ChkRegexNotBol = NewCheckBox(r, ZVN_ID(ID_CHK_REGEX_NOT_BOL), _("'^' Not BOL"));
+    m_ChkRegexNotEol = NewCheckBox(r, ZVN_ID(ID_CHK_REGEX_NOT_EOL), _("'$' Not EOL"));
+    m_ChkRegexEmptyMatches = NewCheckBox(r, ZVN_ID(ID_CHK_REGEX_EMPTY_MATCHES), _("Empty matches"), true);
+    auto* compile = Label(r, _("Compile flavour:"));
+    compile->SetToolTip(_("Select the RegEx compilation options in this line..."));
+    auto* match = Label(r, _("Match options:"));
+    match->SetToolTip(_("Select the RegEx match options in this line..."));
+    for (wxWindow* cell :
+         {static_cast<wxWindow*>(compile), static_cast<wxWindow*>(m_ChoRegexFlavour),
+          static_cast<wxWindow*>(m_ChkRegexCaseSensitive), static_cast<wxWindow*>(m_ChkRegexSupportEol),
+          static_cast<wxWindow*>(match), static_cast<wxWindow*>(m_ChkRegexNotBol),
+          static_cast<wxWindow*>(m_ChkRegexNotEol), static_cast<wxWindow*>(m_ChkRegexEmptyMatches)})
+        flags->Add(cell, 0, wxALIGN_CENTER_VERTICAL);
+    regex->Add(flags, 0, wxALL, 5);
+    auto* help = new wxHyperlinkCtrl(r, ID_HYP_REGEX, "[?]",
+                                     _("https://docs.wxwidgets.org/3.2/overview_resyntax.html"),
+                                     wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "ID_HYP_REGEX");
+    help->SetToolTip(
+        _("Click to open a webpage that explains the different flavours and their use respectively."));
+    regex->Add(help, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    box->Add(regex, 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
+
+    auto* debug = new wxStaticBoxSizer(
+        wxHORIZONTAL, b, _("Debugging options, enable to get more detailed information in the log:"));
+    wxWindow* d = debug->GetStaticBox();
+    m_ChkDebugContentFilter = NewCheckBox(d, ZVN_ID(ID_CHK_DEBUG_CONTENT_FILTER), _("Content filter"));
+    m_ChkDebugDecisionChecks = NewCheckBox(d, ZVN_ID(ID_CHK_DEBUG_DECISION_CHECKS), _("Decision for checks"));
+    m_ChkDebugIgnores = NewCheckBox(d, ZVN_ID(ID_CHK_DEBUG_IGNORES), _("Ignore patterns"));
+    m_ChkDebugCurl = NewCheckBox(d, ZVN_ID(ID_CHK_DEBUG_CURL), _("CURL operations"));
+    for (wxWindow* box2 :
+         {m_ChkDebugContentFilter, m_ChkDebugDecisionChecks, m_ChkDebugIgnores, m_ChkDebugCurl})
+        debug->Add(box2, 0, wxALL, 5);
+    box->Add(debug, 0, wxALL | wxEXPAND, 5);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(box, 1, wxALL | wxEXPAND, 5);
+    p->SetSizer(sizer);
+    return p;
+}
+
+bool ConfigDlg::LoadMiscPage(bool trayAvailable)
+{
+    // Without a tray host the tray boxes show nothing stored and stay off.
+    m_ChkShowTaskbarIcon->Enable(trayAvailable);
+    if (trayAvailable)
+    {
+        AppConfigManager* store = AppConfigManager::Instance();
+        LoadCheckBox(m_ChkShowTaskbarIcon, store->GetShowTaskbarIcon());
+        LoadCheckBox(m_ChkMinimiseHideOnStartup, store->GetMinimiseHideOnStartup());
+        LoadCheckBox(m_ChkHideOnMinimise, store->GetHideOnMinimise());
+        LoadCheckBox(m_ChkHideOnClose, store->GetHideOnClose());
+    }
+    else
+    {
+        for (wxCheckBox* box :
+             {m_ChkShowTaskbarIcon, m_ChkMinimiseHideOnStartup, m_ChkHideOnMinimise, m_ChkHideOnClose})
+            box->SetValue(false);
+    }
+    const bool options = trayAvailable && m_ChkShowTaskbarIcon->GetValue();
+    for (wxCheckBox* box : {m_ChkMinimiseHideOnStartup, m_ChkHideOnMinimise, m_ChkHideOnClose})
+        box->Enable(options);
+    // Stored with the CURL group, which the Connectivity page rewrites.
+    LoadCheckBox(m_ChkDebugCurl, AppConfigManager::Instance()->GetCurlDebug());
+    return true;
+}
+
+void ConfigDlg::StoreMiscPage(SettingsWriter& writer)
+{
+    // Without a tray host the boxes show no stored value, so storing them
+    // would turn the tray settings off for good: they stay as stored. (Once
+    // the whole group is rewritten, its deletion keeps these four keys.)
+    if (!m_TrayAvailable)
+        return;
+    writer.WriteCheckBox(K::ShowTaskbarIcon.key, m_ChkShowTaskbarIcon);
+    writer.WriteCheckBox(K::MinimiseHideOnStartup.key, m_ChkMinimiseHideOnStartup);
+    writer.WriteCheckBox(K::HideOnMinimise.key, m_ChkHideOnMinimise);
+    writer.WriteCheckBox(K::HideOnClose.key, m_ChkHideOnClose);
+}
+
+void ConfigDlg::OnChkShowTaskbarIcon(wxCommandEvent& event)
+{
+    for (wxCheckBox* box : {m_ChkMinimiseHideOnStartup, m_ChkHideOnMinimise, m_ChkHideOnClose})
+        box->Enable(event.IsChecked());
+}
+
+void ConfigDlg::OnChkShowToolTips(wxCommandEvent&) {}
+void ConfigDlg::OnChoToolTipsFilter(wxCommandEvent&) {}
+void ConfigDlg::OnChkDebugCurl(wxCommandEvent& event)
+{
+    if (event.IsChecked())
+        ShowMessageBox(
+            _("Enabling debug (verbose) mode for CURL will result in tons of data in the respective CURL "
+              "log.\n") +
+                _("This will likely freeze Zelvanor for a while and should not be done for many items.\n") +
+                _("It is intended to be used on single items with extra care and probably a backup in "
+                  "place."),
+            _("Zelvanor Warning"), wxOK | wxICON_WARNING, this);
+}

@@ -1,0 +1,182 @@
+// The cookie and identifier lists: loading up to the first missing or blank
+// entry, removing selected rows by button and by the Delete key, and storing
+// what is left renumbered from 1.
+#include <gtest/gtest.h>
+#include <wx/listctrl.h>
+
+#include "ConfigDlgFixture.h"
+#include "ModalDialogDriver.h"
+#include "WindowDriver.h"
+
+namespace
+{
+class ConfigDlgCookiesTest : public ConfigDlgFixture
+{
+protected:
+    static wxArrayString Rows(wxListCtrl* list)
+    {
+        wxArrayString rows;
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            rows.Add(list->GetItemText(row, 0) + "=" + list->GetItemText(row, 1));
+        return rows;
+    }
+
+    // The stored pairs "first=second" of a group, by number.
+    wxArrayString StoredPairs(const wxString& first, const wxString& second) const
+    {
+        wxArrayString pairs;
+        wxConfigBase* config = settings->Config();
+        for (long n = 1; config->HasEntry(wxString::Format(first, n)); ++n)
+            pairs.Add(config->Read(wxString::Format(first, n), "") + "=" +
+                      config->Read(wxString::Format(second, n), ""));
+        return pairs;
+    }
+
+    static void SelectRows(wxListCtrl* list, std::initializer_list<long> rows)
+    {
+        for (long row : rows)
+            list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+
+    static void PressKey(wxListCtrl* list, int key)
+    {
+        wxListEvent event(wxEVT_LIST_KEY_DOWN, list->GetId());
+        event.m_code = key;
+        event.SetEventObject(list);
+        list->ProcessWindowEvent(event);
+    }
+
+    static wxArrayString Texts(std::initializer_list<const char*> texts)
+    {
+        wxArrayString array;
+        for (const char* text : texts)
+            array.Add(text);
+        return array;
+    }
+};
+
+struct Page
+{
+    const char* list;
+    const char* remove;
+    const char* first; // key format of the first text
+    const char* second;
+    const char* empty;    // the message on removing from an empty list
+    const char* question; // the Delete key's question for three rows
+};
+
+const Page kPages[] = {
+    {"ID_LST_COOKIES", "ID_BTN_REMOVE_COOKIE", "/Cookies/Name%ld", "/Cookies/Value%ld",
+     "Cannot remove a cookie (no cookies are setup).", "Are you sure to remove 3 cookies(s)?"},
+    {"ID_LST_IDENTIFIERS", "ID_BTN_REMOVE_IDENTIFIER", "/Identifiers/Domain%ld", "/Identifiers/Identifier%ld",
+     "Cannot remove an identifier (no identifiers are setup).", "Are you sure to remove 3 identifier(s)?"},
+};
+} // namespace
+
+TEST_F(ConfigDlgCookiesTest, LoadsUpToTheFirstMissingOrBlankEntry)
+{
+    for (const Page& page : kPages)
+    {
+        SCOPED_TRACE(page.list);
+        widths.clear(); // as in the first opening of a run
+        const auto key = [](const char* format, long n) { return wxString::Format(format, n); };
+        Store({{key(page.first, 1), "a"},
+               {key(page.second, 1), " one  "},
+               {key(page.first, 2), "b"},
+               {key(page.second, 2), "two"},
+               {key(page.first, 3), "c"},
+               {key(page.second, 3), "   "},
+               {key(page.first, 4), "d"},
+               {key(page.second, 4), "four"}});
+        ConfigDlg* dialog = Open();
+        auto* list = WindowDriver(dialog).Find<wxListCtrl>(page.list);
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(Texts({"a= one", "b=two"}), Rows(list));
+        // The first opening in a run fits the columns to their content.
+        EXPECT_GE(list->GetColumnWidth(1), list->GetTextExtent(" one").x);
+        ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
+        EXPECT_EQ(Texts({"a= one", "b=two"}), StoredPairs(page.first, page.second));
+        EXPECT_FALSE(settings->Config()->HasEntry(key(page.first, 4)));
+        DestroyWindow(dialog);
+    }
+}
+
+TEST_F(ConfigDlgCookiesTest, RemovedRowsAreGoneAndTheRestIsStoredRenumbered)
+{
+    for (const Page& page : kPages)
+    {
+        SCOPED_TRACE(page.list);
+        Stored stored;
+        for (long n = 1; n <= 5; ++n)
+            stored.insert(stored.end(), {{wxString::Format(page.first, n), wxString::Format("k%ld", n)},
+                                         {wxString::Format(page.second, n), wxString::Format("v%ld", n)}});
+        Store(stored);
+        ConfigDlg* dialog = Open();
+        WindowDriver ui(dialog);
+        auto* list = ui.Find<wxListCtrl>(page.list);
+        ASSERT_NE(nullptr, list);
+
+        // Without a selection the button removes nothing and says nothing.
+        ui.Click(page.remove);
+        EXPECT_EQ(5, list->GetItemCount());
+        SelectRows(list, {1, 3});
+        ui.Click(page.remove);
+        EXPECT_EQ(Texts({"k1=v1", "k3=v3", "k5=v5"}), Rows(list));
+
+        // Delete asks with the number of selected rows; No keeps them.
+        SelectRows(list, {0, 1, 2});
+        desktop->MessageAnswer(wxNO);
+        PressKey(list, WXK_DELETE);
+        ASSERT_EQ(1u, desktop->messages.size());
+        EXPECT_EQ(page.question, desktop->messages[0].message);
+        EXPECT_EQ("Zelvanor Question", desktop->messages[0].caption);
+        EXPECT_EQ(wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, desktop->messages[0].style);
+        EXPECT_EQ(3, list->GetItemCount());
+        list->SetItemState(1, 0, wxLIST_STATE_SELECTED);
+        list->SetItemState(2, 0, wxLIST_STATE_SELECTED);
+        desktop->MessageAnswer(wxYES);
+        PressKey(list, WXK_DELETE);
+        EXPECT_EQ(Texts({"k3=v3", "k5=v5"}), Rows(list));
+
+        ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
+        EXPECT_EQ(Texts({"k3=v3", "k5=v5"}), StoredPairs(page.first, page.second));
+        DestroyWindow(dialog);
+        desktop->messages.clear();
+    }
+}
+
+TEST_F(ConfigDlgCookiesTest, AnEmptyListRefusesRemovalAndIgnoresKeys)
+{
+    for (const Page& page : kPages)
+    {
+        SCOPED_TRACE(page.list);
+        ConfigDlg* dialog = Open();
+        WindowDriver ui(dialog);
+        PressKey(ui.Find<wxListCtrl>(page.list), WXK_DELETE);
+        EXPECT_TRUE(desktop->messages.empty());
+        desktop->MessageAnswer(wxOK);
+        ui.Click(page.remove);
+        ASSERT_EQ(1u, desktop->messages.size());
+        EXPECT_EQ(page.empty, desktop->messages[0].message);
+        EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
+        EXPECT_EQ(wxICON_ERROR, desktop->messages[0].icon);
+        DestroyWindow(dialog);
+        desktop->messages.clear();
+    }
+}
+
+TEST_F(ConfigDlgCookiesTest, CancelAfterRemovingKeepsTheStoredList)
+{
+    Store({{"/Cookies/Name1", "a"},
+           {"/Cookies/Value1", "1"},
+           {"/Cookies/Name2", "b"},
+           {"/Cookies/Value2", "2"}});
+    // Opening records the defaults of missing keys: the state to keep.
+    ConfigDlg* dialog = Open();
+    const Entries before = AllEntries(settings->Config());
+    WindowDriver ui(dialog);
+    SelectRows(ui.Find<wxListCtrl>("ID_LST_COOKIES"), {0});
+    ui.Click("ID_BTN_REMOVE_COOKIE");
+    ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_CANCEL); });
+    EXPECT_EQ(before, AllEntries(settings->Config()));
+}
