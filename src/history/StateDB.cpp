@@ -712,53 +712,40 @@ bool StateDB::AddOrUpdateItem(StateEntry entry)
 
 bool StateDB::AddContentEntry(const StateEntry& entry)
 {
-    return AddEntryWithItem(entry, _("Error inserting state into the stats table: %d: %s"),
-                            [&]
+    const wxCharBuffer content = Utf8(entry.content);
+    return AddEntryWithItem(entry, &Statements::insertCheck,
+                            "insert into zvn_stats (guid,timestamp,result,checksum,size,content) "
+                            "values (?,?,?,?,?,?);",
+                            _("Error inserting state into the stats table: %d: %s"),
+                            [&](wxSQLite3Statement& insert)
                             {
-                                wxSQLite3Statement& insert = Kept(
-                                    &Statements::insertCheck,
-                                    "insert into zvn_stats (guid,timestamp,result,checksum,size,content) "
-                                    "values (?,?,?,?,?,?);");
-                                ResetOnExit reset(insert);
-                                const wxCharBuffer guid = Utf8(entry.guid);
-                                const wxCharBuffer timestamp = Utf8(entry.timestamp);
-                                const wxCharBuffer content = Utf8(entry.content);
-                                insert.Bind(1, guid.data());
-                                insert.Bind(2, timestamp.data());
                                 insert.Bind(3, entry.result);
                                 insert.Bind(4, wxLongLong(static_cast<wxInt64>(entry.checksum)));
                                 insert.Bind(5, wxLongLong(static_cast<wxInt64>(entry.size)));
                                 insert.Bind(6, content.data());
-                                insert.ExecuteUpdate();
                             });
 }
 
 bool StateDB::AddPingEntry(const StateEntry& entry)
 {
-    return AddEntryWithItem(entry, _("Error inserting state into the ping table: %d: %s"),
-                            [&]
+    const wxCharBuffer address = Utf8(entry.ping_ip);
+    return AddEntryWithItem(entry, &Statements::insertPing,
+                            "insert into zvn_ping (guid,timestamp,ping_result,ping_resp,ping_ip) "
+                            "values (?,?,?,?,?);",
+                            _("Error inserting state into the ping table: %d: %s"),
+                            [&](wxSQLite3Statement& insert)
                             {
-                                wxSQLite3Statement& insert = Kept(
-                                    &Statements::insertPing,
-                                    "insert into zvn_ping (guid,timestamp,ping_result,ping_resp,ping_ip) "
-                                    "values (?,?,?,?,?);");
-                                ResetOnExit reset(insert);
-                                const wxCharBuffer guid = Utf8(entry.guid);
-                                const wxCharBuffer timestamp = Utf8(entry.timestamp);
-                                const wxCharBuffer address = Utf8(entry.ping_ip);
-                                insert.Bind(1, guid.data());
-                                insert.Bind(2, timestamp.data());
                                 insert.Bind(3, entry.ping_result);
                                 insert.Bind(4, wxLongLong(static_cast<wxInt64>(entry.ping_resp)));
                                 insert.Bind(5, address.data());
-                                insert.ExecuteUpdate();
                             });
 }
 
 // The item's row and its history row go in together: a kill between them must
 // not leave an item without the row that recorded it.
-bool StateDB::AddEntryWithItem(const StateEntry& entry, const wxString& failure,
-                               const std::function<void()>& insert)
+bool StateDB::AddEntryWithItem(const StateEntry& entry, wxSQLite3Statement Statements::*slot, const char* sql,
+                               const wxString& failure,
+                               const std::function<void(wxSQLite3Statement&)>& bindRest)
 {
     std::lock_guard<std::recursive_mutex> lock(Mutex());
     if (m_db == nullptr || !IsAvailable())
@@ -770,7 +757,14 @@ bool StateDB::AddEntryWithItem(const StateEntry& entry, const wxString& failure,
                 return false;
             try
             {
-                insert();
+                wxSQLite3Statement& insert = Kept(slot, sql);
+                ResetOnExit reset(insert);
+                const wxCharBuffer guid = Utf8(entry.guid);
+                const wxCharBuffer timestamp = Utf8(entry.timestamp);
+                insert.Bind(1, guid.data());
+                insert.Bind(2, timestamp.data());
+                bindRest(insert);
+                insert.ExecuteUpdate();
             }
             catch (const wxSQLite3Exception& e)
             {

@@ -151,12 +151,13 @@ private:
         const std::chrono::steady_clock::time_point m_now;
         bool m_full = false;
     };
-    // insert runs the history row's statement; it throws the wrapper's
-    // exception on failure.
-    bool AddEntryWithItem(const StateEntry& entry, const wxString& failure,
-                          const std::function<void()>& insert);
     struct Statements;
     wxSQLite3Statement& Kept(wxSQLite3Statement Statements::*slot, const char* sql);
+    // Records the entry's item row and a history row with the kept statement
+    // sql, whose first two values are the GUID and the time stamp; bindRest
+    // binds the others.
+    bool AddEntryWithItem(const StateEntry& entry, wxSQLite3Statement Statements::*slot, const char* sql,
+                          const wxString& failure, const std::function<void(wxSQLite3Statement&)>& bindRest);
     void SetError(const wxString& format, const wxSQLite3Exception& e);
     void RollbackQuietly();
     template <typename RowReader>
