@@ -119,6 +119,31 @@ private:
     std::vector<wchar_t> m_wide;
 };
 
+// Leaves a kept statement reset when the scope ends however it ends, so that
+// it holds no read of the file between checks (which would stop checkpoints).
+class ResetOnExit
+{
+public:
+    explicit ResetOnExit(wxSQLite3Statement& statement) : m_statement(statement) {}
+    ~ResetOnExit()
+    {
+        try
+        {
+            if (m_statement.IsOk())
+                m_statement.Reset();
+        }
+        catch (const wxSQLite3Exception&)
+        {
+            // The failure of its last run; the caller has reported it.
+        }
+    }
+    ResetOnExit(const ResetOnExit&) = delete;
+    ResetOnExit& operator=(const ResetOnExit&) = delete;
+
+private:
+    wxSQLite3Statement& m_statement;
+};
+
 // The tables of the table check's versions.
 bool TablesOfVersionExist(wxSQLite3Database& db, int version)
 {
@@ -129,6 +154,27 @@ bool TablesOfVersionExist(wxSQLite3Database& db, int version)
     return version == 1 || db.TableExists("zvn_ping");
 }
 } // namespace
+
+// The statements each recorded check runs, prepared on first use and kept
+// until the connection closes: preparing them costs more than running them.
+struct StateDB::Statements
+{
+    wxSQLite3Statement selectItem;
+    wxSQLite3Statement insertItem;
+    wxSQLite3Statement updateItem;
+    wxSQLite3Statement insertCheck;
+    wxSQLite3Statement insertPing;
+};
+
+wxSQLite3Statement& StateDB::Kept(wxSQLite3Statement Statements::*slot, const char* sql)
+{
+    if (!m_statements)
+        m_statements.reset(new Statements);
+    wxSQLite3Statement& statement = (*m_statements).*slot;
+    if (!statement.IsOk())
+        statement = m_db->PrepareStatement(sql);
+    return statement;
+}
 
 std::recursive_mutex& StateDB::Mutex()
 {
@@ -216,6 +262,8 @@ void StateDB::RollbackQuietly()
 bool StateDB::Close()
 {
     std::lock_guard<std::recursive_mutex> lock(Mutex());
+    // Kept statements belong to the connection and go before it.
+    m_statements.reset();
     if (m_db != nullptr && m_db->IsOpen())
     {
         RollbackQuietly();
@@ -259,13 +307,21 @@ void StateDB::ConfigureConnection()
 
 void StateDB::PrepareFile()
 {
-    // With the write-ahead log a crash never corrupts the file, and with full
-    // synchronisation every finished statement is on the disk, so a crash
-    // loses at most the check being written.
+    // With the write-ahead log a crash never corrupts the file, and every
+    // committed check is in the log as soon as the commit returns, so a killed
+    // program loses at most the check being written. The log reaches the disk
+    // at each checkpoint and at most once a second (SyncingCommit) rather than
+    // at every check, which only a power failure can tell apart. Without the
+    // log each commit must reach the disk by itself.
+    m_syncOnceASecond = false;
     try
     {
-        m_db->ExecuteUpdate("PRAGMA synchronous = FULL;");
-        m_db->SetJournalMode(WXSQLITE_JOURNALMODE_WAL);
+        // The wrapper's own call misreads the mode SQLite answers with.
+        wxSQLite3ResultSet mode = m_db->ExecuteQuery("PRAGMA journal_mode = WAL;");
+        const bool wal = mode.NextRow() && mode.GetAsString(0).IsSameAs("wal", false);
+        mode.Finalize();
+        m_db->ExecuteUpdate(wal ? "PRAGMA synchronous = NORMAL;" : "PRAGMA synchronous = FULL;");
+        m_syncOnceASecond = wal;
     }
     catch (const wxSQLite3Exception&)
     {
@@ -322,6 +378,7 @@ bool StateDB::WriteTogether(const std::function<bool()>& write)
 {
     if (!m_db->GetAutoCommit())
         return write();
+    SyncingCommit sync(*this);
     try
     {
         // Deferred: the statements themselves meet a lock or a read-only
@@ -348,7 +405,46 @@ bool StateDB::WriteTogether(const std::function<bool()>& write)
         RollbackQuietly();
         return false;
     }
+    sync.Committed();
     return true;
+}
+
+// A commit that comes a second or more after the last one that reached the
+// disk goes there too, and takes every commit before it along: a power failure
+// then loses the checks of at most about one second.
+StateDB::SyncingCommit::SyncingCommit(StateDB& db) : m_db(db), m_now(std::chrono::steady_clock::now())
+{
+    if (!m_db.m_syncOnceASecond || m_now - m_db.m_lastSync < std::chrono::seconds(1))
+        return;
+    try
+    {
+        m_db.m_db->ExecuteUpdate("PRAGMA synchronous = FULL;");
+        m_full = true;
+    }
+    catch (const wxSQLite3Exception&)
+    {
+        // The next commit tries again.
+    }
+}
+
+StateDB::SyncingCommit::~SyncingCommit()
+{
+    if (!m_full)
+        return;
+    try
+    {
+        m_db.m_db->ExecuteUpdate("PRAGMA synchronous = NORMAL;");
+    }
+    catch (const wxSQLite3Exception&)
+    {
+        // Every commit is synchronised then, which is only slower.
+    }
+}
+
+void StateDB::SyncingCommit::Committed()
+{
+    if (m_full)
+        m_db.m_lastSync = m_now;
 }
 
 bool StateDB::Open(const wxString& path, bool checkTables)
@@ -562,12 +658,14 @@ bool StateDB::AddOrUpdateItem(StateEntry entry)
     const wxCharBuffer guid = Utf8(entry.guid);
     const wxCharBuffer address = Utf8(entry.address);
     const wxCharBuffer description = Utf8(entry.description);
-    wxSQLite3StatementBuffer sql;
     bool exists = false;
     try
     {
-        sql.Format("select guid,address,description from zvn_items where guid = %Q;", guid.data());
-        wxSQLite3ResultSet rows = m_db->ExecuteQuery(sql);
+        wxSQLite3Statement& select =
+            Kept(&Statements::selectItem, "select guid,address,description from zvn_items where guid = ?;");
+        ResetOnExit reset(select);
+        select.Bind(1, guid.data());
+        wxSQLite3ResultSet rows = select.ExecuteQuery();
         exists = rows.NextRow();
     }
     catch (const wxSQLite3Exception& e)
@@ -579,9 +677,13 @@ bool StateDB::AddOrUpdateItem(StateEntry entry)
     {
         try
         {
-            sql.Format("insert into zvn_items (guid,address,description) values (%Q,%Q,%Q);", guid.data(),
-                       address.data(), description.data());
-            m_db->ExecuteUpdate(sql);
+            wxSQLite3Statement& insert = Kept(
+                &Statements::insertItem, "insert into zvn_items (guid,address,description) values (?,?,?);");
+            ResetOnExit reset(insert);
+            insert.Bind(1, guid.data());
+            insert.Bind(2, address.data());
+            insert.Bind(3, description.data());
+            insert.ExecuteUpdate();
         }
         catch (const wxSQLite3Exception& e)
         {
@@ -592,9 +694,13 @@ bool StateDB::AddOrUpdateItem(StateEntry entry)
     }
     try
     {
-        sql.Format("update zvn_items set address = %Q, description = %Q where guid = %Q;", address.data(),
-                   description.data(), guid.data());
-        m_db->ExecuteUpdate(sql);
+        wxSQLite3Statement& update = Kept(
+            &Statements::updateItem, "update zvn_items set address = ?, description = ? where guid = ?;");
+        ResetOnExit reset(update);
+        update.Bind(1, address.data());
+        update.Bind(2, description.data());
+        update.Bind(3, guid.data());
+        update.ExecuteUpdate();
     }
     catch (const wxSQLite3Exception& e)
     {
@@ -606,29 +712,40 @@ bool StateDB::AddOrUpdateItem(StateEntry entry)
 
 bool StateDB::AddContentEntry(const StateEntry& entry)
 {
-    wxSQLite3StatementBuffer sql;
-    sql.Format("insert into zvn_stats (guid,timestamp,result,checksum,size,content) values "
-               "(%Q,%Q,%d,%lu,%lu,%Q);",
-               Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.result,
-               static_cast<unsigned long>(entry.checksum), static_cast<unsigned long>(entry.size),
-               Utf8(entry.content).data());
-    return AddEntryWithItem(entry, sql, _("Error inserting state into the stats table: %d: %s"));
+    const wxCharBuffer content = Utf8(entry.content);
+    return AddEntryWithItem(entry, &Statements::insertCheck,
+                            "insert into zvn_stats (guid,timestamp,result,checksum,size,content) "
+                            "values (?,?,?,?,?,?);",
+                            _("Error inserting state into the stats table: %d: %s"),
+                            [&](wxSQLite3Statement& insert)
+                            {
+                                insert.Bind(3, entry.result);
+                                insert.Bind(4, wxLongLong(static_cast<wxInt64>(entry.checksum)));
+                                insert.Bind(5, wxLongLong(static_cast<wxInt64>(entry.size)));
+                                insert.Bind(6, content.data());
+                            });
 }
 
 bool StateDB::AddPingEntry(const StateEntry& entry)
 {
-    wxSQLite3StatementBuffer sql;
-    sql.Format("insert into zvn_ping (guid,timestamp,ping_result,ping_resp,ping_ip) values "
-               "(%Q,%Q,%d,%lu,%Q);",
-               Utf8(entry.guid).data(), Utf8(entry.timestamp).data(), entry.ping_result,
-               static_cast<unsigned long>(entry.ping_resp), Utf8(entry.ping_ip).data());
-    return AddEntryWithItem(entry, sql, _("Error inserting state into the ping table: %d: %s"));
+    const wxCharBuffer address = Utf8(entry.ping_ip);
+    return AddEntryWithItem(entry, &Statements::insertPing,
+                            "insert into zvn_ping (guid,timestamp,ping_result,ping_resp,ping_ip) "
+                            "values (?,?,?,?,?);",
+                            _("Error inserting state into the ping table: %d: %s"),
+                            [&](wxSQLite3Statement& insert)
+                            {
+                                insert.Bind(3, entry.ping_result);
+                                insert.Bind(4, wxLongLong(static_cast<wxInt64>(entry.ping_resp)));
+                                insert.Bind(5, address.data());
+                            });
 }
 
 // The item's row and its history row go in together: a kill between them must
 // not leave an item without the row that recorded it.
-bool StateDB::AddEntryWithItem(const StateEntry& entry, const wxSQLite3StatementBuffer& insert,
-                               const wxString& failure)
+bool StateDB::AddEntryWithItem(const StateEntry& entry, wxSQLite3Statement Statements::*slot, const char* sql,
+                               const wxString& failure,
+                               const std::function<void(wxSQLite3Statement&)>& bindRest)
 {
     std::lock_guard<std::recursive_mutex> lock(Mutex());
     if (m_db == nullptr || !IsAvailable())
@@ -640,7 +757,14 @@ bool StateDB::AddEntryWithItem(const StateEntry& entry, const wxSQLite3Statement
                 return false;
             try
             {
-                m_db->ExecuteUpdate(insert);
+                wxSQLite3Statement& insert = Kept(slot, sql);
+                ResetOnExit reset(insert);
+                const wxCharBuffer guid = Utf8(entry.guid);
+                const wxCharBuffer timestamp = Utf8(entry.timestamp);
+                insert.Bind(1, guid.data());
+                insert.Bind(2, timestamp.data());
+                bindRest(insert);
+                insert.ExecuteUpdate();
             }
             catch (const wxSQLite3Exception& e)
             {

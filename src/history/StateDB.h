@@ -19,7 +19,9 @@
 // wait for the other thread, or both wait forever.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include <wx/arrstr.h>
@@ -31,7 +33,7 @@
 class wxDateTime;
 class wxSQLite3Database;
 class wxSQLite3Exception;
-class wxSQLite3StatementBuffer;
+class wxSQLite3Statement;
 
 class StateDB : public CSingleton<StateDB>
 {
@@ -135,8 +137,27 @@ private:
     // Runs write in one transaction unless the caller's batch holds one, so
     // that an item's row never stands without the history row it came with.
     bool WriteTogether(const std::function<bool()>& write);
-    bool AddEntryWithItem(const StateEntry& entry, const wxSQLite3StatementBuffer& insert,
-                          const wxString& failure);
+    class SyncingCommit
+    {
+    public:
+        explicit SyncingCommit(StateDB& db);
+        ~SyncingCommit();
+        SyncingCommit(const SyncingCommit&) = delete;
+        SyncingCommit& operator=(const SyncingCommit&) = delete;
+        void Committed();
+
+    private:
+        StateDB& m_db;
+        const std::chrono::steady_clock::time_point m_now;
+        bool m_full = false;
+    };
+    struct Statements;
+    wxSQLite3Statement& Kept(wxSQLite3Statement Statements::*slot, const char* sql);
+    // Records the entry's item row and a history row with the kept statement
+    // sql, whose first two values are the GUID and the time stamp; bindRest
+    // binds the others.
+    bool AddEntryWithItem(const StateEntry& entry, wxSQLite3Statement Statements::*slot, const char* sql,
+                          const wxString& failure, const std::function<void(wxSQLite3Statement&)>& bindRest);
     void SetError(const wxString& format, const wxSQLite3Exception& e);
     void RollbackQuietly();
     template <typename RowReader>
@@ -149,4 +170,9 @@ private:
     bool m_available = false;
     // Applied after every open; tests use it to shorten waits or limit size.
     std::function<void(wxSQLite3Database&)> m_afterOpen;
+    std::unique_ptr<Statements> m_statements;
+    // Under the write-ahead log commits are synchronised at most once a
+    // second; the last one that was.
+    bool m_syncOnceASecond = false;
+    std::chrono::steady_clock::time_point m_lastSync;
 };

@@ -1,7 +1,10 @@
 // Records checks and pings into a history database over and over until it is
-// killed, printing the number of each record once it is stored.
-// Usage: zvn_state_writer <database file>
+// killed, printing the number of each record once it is stored. Each record
+// carries its number (as the checksum of a check, as the response time of a
+// ping), so the item row names the address of the item's latest record.
+// Usage: zvn_state_writer <database file> [number of the first record]
 #include <cstdio>
+#include <cstdlib>
 #include <wx/init.h>
 
 #include "StateDB.h"
@@ -20,7 +23,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", static_cast<const char*>(db->GetLastError().utf8_str()));
         return 4;
     }
-    for (long round = 0;; ++round)
+    const long first = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
+    for (long round = first;; ++round)
     {
         StateEntry entry;
         entry.guid = wxString::Format("item-%ld", round % 7);
@@ -29,6 +33,7 @@ int main(int argc, char** argv)
         entry.timestamp = wxString::Format("2024-01-01 00:00:%02ld", round % 60);
         entry.result = static_cast<int>(round % 15);
         entry.checksum = static_cast<std::uint32_t>(round);
+        entry.ping_resp = static_cast<std::uint32_t>(round);
         // Large enough that the log is checkpointed now and then, so kills
         // also land inside a checkpoint.
         entry.content = wxString::Format("%ld-", round) + wxString('c', 20000);
