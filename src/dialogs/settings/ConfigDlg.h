@@ -325,6 +325,13 @@ private:
     void StoreIdentifiersPage(SettingsWriter& writer);
     void StoreColoursPage(SettingsWriter& writer);
     void StoreConnectivityPage(SettingsWriter& writer);
+    // The Misc page's box that is stored with the group "Ignores".
+    void StoreIgnoresDebug(SettingsWriter& writer);
+    // Into the keyring when the text changed; runs outside the settings
+    // store's lock. False, after telling the user, when no keyring took it.
+    bool StoreProxyPassword();
+    // The notification choices and the errors box, with their box.
+    void EnableToolTipControls(bool enable);
 
     // The list pages' copies: filling from the settings store, and removing
     // the selected rows with their entries (tools, ignores, cookies and
@@ -574,6 +581,8 @@ private:
     wxCheckBox* m_ChkDebugIgnores = nullptr;
     wxCheckBox* m_ChkDebugCurl = nullptr;
     wxPanel* m_PanMisc = nullptr;
+    // The password the page showed when it was loaded or last stored.
+    wxString m_LoadedProxyPassword;
     // Menu page
     wxListView* m_LstMenuAccel = nullptr;
     wxCheckBox* m_ChkMenuAccelAlt = nullptr;
