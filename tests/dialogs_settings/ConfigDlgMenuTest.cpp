@@ -2,6 +2,7 @@
 // capturing a key, setting, refusing and removing accelerators in both menu
 // scopes, Cancel putting the accelerators back, and the accelerator file.
 #include <gtest/gtest.h>
+#include <wx/treebook.h>
 
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "ConfigDlgFixture.h"
 #include "MenuAccelManager.h"
 #include "ModalDialogDriver.h"
+#include "Screenshot.h"
 #include "TempDir.h"
 #include "WindowDriver.h"
 
@@ -317,4 +319,12 @@ TEST_F(ConfigDlgMenuTest, ThePortableBoxDisablesTheFileRow)
     EXPECT_EQ(accelPath, ui.Text("ID_TXT_ACCEL_FILE"));
     ui.SetCheck("ID_CHK_ACCEL_FILE_PORTABLE", false);
     EXPECT_TRUE(ui.Enabled("ID_BTN_ACCEL_FILE"));
+}
+
+TEST_F(ConfigDlgMenuTest, Screenshot)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    ConfigDlg* dialog = Open();
+    WindowDriver(dialog).Find<wxTreebook>("ID_TRE_CONFIG")->SetSelection(4);
+    EXPECT_TRUE(SaveScreenshot(dialog, "config-dialog-menu"));
 }

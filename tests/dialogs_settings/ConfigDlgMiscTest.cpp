@@ -3,6 +3,7 @@
 // goes into the keyring (an in-memory one, and the real desktop keyring) and
 // never into the settings file.
 #include <gtest/gtest.h>
+#include <wx/treebook.h>
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "LibSecretStore.h"
 #include "MemorySecretStore.h"
 #include "ModalDialogDriver.h"
+#include "Screenshot.h"
 #include "PrivateKeyring.h"
 #include "TempDir.h"
 #include "WindowDriver.h"
@@ -287,4 +289,30 @@ TEST_F(ConfigDlgMiscTest, ThePasswordRoundTripsThroughTheDesktopKeyring)
     const std::string text = SettingsFileText();
     EXPECT_EQ(std::string::npos, text.find("sk top"));
     EXPECT_TRUE(desktopKeyring->Remove("/Misc/ProxyPassword"));
+}
+
+TEST_F(ConfigDlgMiscTest, ControlsCarryTheirQuotedTooltips)
+{
+    WindowDriver ui(Open());
+    const std::pair<const char*, const char*> tips[] = {
+        {"ID_CHK_REGEX_NOT_BOL", "'^' doesn't match at the start of line."},
+        {"ID_CHK_CONFIG_BACKUPS",
+         "Makes backup copies of the the config file on each write but keeps only one "
+         "backup per day.\nObsolete files can be removed from time-to-time using the "
+         "Clean-Up function."},
+        {"ID_HYP_REGEX", "Click to open a webpage that explains the different flavours and their use "
+                         "respectively."},
+    };
+    for (const auto& [name, tip] : tips)
+        EXPECT_EQ(tip, ui.ToolTip(name)) << name;
+}
+
+TEST_F(ConfigDlgMiscTest, Screenshot)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    Store({{"/Misc/Proxy", "proxy.example"}, {"/Misc/ProxyUserName", "me"}, {"/Misc/ToolTipsFilter", "0"}});
+    settings->Store()->SetProxyPassword("secret");
+    ConfigDlg* dialog = Open();
+    WindowDriver(dialog).Find<wxTreebook>("ID_TRE_CONFIG")->SetSelection(3);
+    EXPECT_TRUE(SaveScreenshot(dialog, "config-dialog-misc"));
 }

@@ -103,6 +103,8 @@ protected:
         {"/Misc/DebugContentFilter", "1"},
         {"/Misc/DebugDecisionChecks", "1"},
         {"/Ignores/Debug", "1"},
+        {"/Files/AccelFile", "/tmp/zvn-test.accel"},
+        {"/Files/AccelFilePortable", "0"},
         {"/Folders/TempDir", "/tmp/"},
         {"/Folders/TempDirPortable", "0"},
         {"/Tools/ID1", "ed"},

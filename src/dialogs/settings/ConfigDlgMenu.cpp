@@ -123,9 +123,10 @@ void ConfigDlg::StoreMenuPage(SettingsWriter& writer)
     wxString current;
     MenuAccelManager* accels = MenuAccelManager::Instance();
     accels->GetFilePath(current);
-    // The file is written only when an accelerator or the file changed.
-    if (m_AccelsChanged || path != before || !wxFileName(path).SameAs(wxFileName(current)) ||
-        !wxFileExists(path))
+    // The file is written only when an accelerator or the file changed, and
+    // never from a store without menus: it would empty the user's file.
+    if (accels->GetCount() > 0 && (m_AccelsChanged || path != before ||
+                                   !wxFileName(path).SameAs(wxFileName(current)) || !wxFileExists(path)))
         writer.Record(accels->Save(path));
 }
 

@@ -1,5 +1,7 @@
 // The "Misc" page: proxy, ping, list type, tray and window behaviour,
 // notifications, kill file, saving, regular expressions and debugging.
+#include <utility>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/hyperlink.h>
@@ -172,6 +174,71 @@ wxPanel* ConfigDlg::BuildMiscPage(wxTreebook* book)
          {m_ChkDebugContentFilter, m_ChkDebugDecisionChecks, m_ChkDebugIgnores, m_ChkDebugCurl})
         debug->Add(box2, 0, wxALL, 5);
     box->Add(debug, 0, wxALL | wxEXPAND, 5);
+
+    const wxString onTop = _("\n(Whether a window can stay on top depends on the platform.)");
+    const std::pair<wxWindow*, wxString> tooltips[] = {
+        {m_TxtProxy, _("The name of the proxy server; leave it empty to use no proxy.")},
+        {m_SpnProxyPort, _("The port of the proxy server.")},
+        {m_ChoProxyType, _("The kind of proxy server.")},
+        {m_TxtProxyUserName, _("The user name for the proxy server; leave it empty for none.")},
+        {m_TxtProxyPassword, _("The password for the proxy server; leave it empty for none.\n"
+                               "It is kept in the desktop keyring, never in the settings file.")},
+        {m_ChoPingTtl, _("The time-to-live given to each ping request.")},
+        {m_ChoPingSize, _("The payload of each ping request in bytes.")},
+        {m_ChoListType, _("Toggles the layout of the list type from report view (single-column and default "
+                          "layout) and list view (multi-column, alternative layout). (Requires restart.)")},
+        {m_ChkMinimiseHideOnStartup, _("The program starts minimised and hidden, remaining in the tray.")},
+        {m_ChkHideOnMinimise, _("A minimised main window leaves the task bar and remains only in the tray.")},
+        {m_ChkHideOnClose, _("Closing the main window hides it into the tray; only the Quit command of the "
+                             "menus ends the program.")},
+        {m_ChkShowToolBar, _("Shows or hides the toolbar of the main window.")},
+        {m_ChkItemFocus, _("When an item is changed or processed, its row in the list gets the focus.")},
+        {m_ChkItemSelect, _("When an item is changed or processed, its row in the list is selected.")},
+        {m_ChkRaiseTaskBarTipAndReFocus,
+         _("A notification is raised when shown and the focus goes back to the window it came from.")},
+        {m_ChkMainStayOnTop, _("The main window always stays on top.") + onTop},
+        {m_ChkContentStayOnTop, _("The item content window always stays on top.") + onTop},
+        {m_ChkLogStayOnTop, _("The log window always stays on top.") + onTop},
+        {m_ChkRegexStayOnTop, _("The RegEx testbed always stays on top.") + onTop},
+        {m_ChkReportStayOnTop, _("The items report window always stays on top.") + onTop},
+        {m_ChkShowToolTips, _("Changes of item states are shown as notifications near the tray.")},
+        {m_ChoToolTipsTimeout, _("How long a notification stays before it hides.")},
+        {m_ChoiToolTipsType, _("The program's own notification pop-up, or the system's notifications with "
+                               "fewer features.")},
+        {m_ChoToolTipsFilter,
+         _("Setup to see all tool tips or limit the tool tips in tray to results or updates only.\nWARNING: "
+           "Esp. for multi-threaded checks setting this to 'all' will slow-down the application an clutter "
+           "the screen with messages.")},
+        {m_ChkToolTipsFilterErrors, _("Errors are always shown, whatever the filter.")},
+        {m_ChkKillFileEnabled, _("The program's folder is watched for that file and the program shuts down "
+                                 "when it is found (useful for remote updates).\nMonitoring the file will "
+                                 "take place once in a minute.")},
+        {m_SpnConfigSave, _("The minutes between automatic saves of the item list file, which happen only "
+                            "when the list changed.")},
+        {m_ChkConfigBackups,
+         _("Makes backup copies of the the config file on each write but keeps only one backup per day.\n"
+           "Obsolete files can be removed from time-to-time using the Clean-Up function.")},
+        {m_ChkVerifyAddress, _("When an item is added or changed, its address is first verified by a quick "
+                               "connectivity check.")},
+        {m_ChoRegexFlavour, _("One of the offered flavours; \"Extended\" is the default and the recommended "
+                              "one.")},
+        {m_ChkRegexCaseSensitive,
+         _("Regular expressions of ignore rules and filters always match case-sensitively.")},
+        {m_ChkRegexSupportEol, _("A line break is special: \".\" does not match it, and \"^\" and \"$\" "
+                                 "match after and before it.")},
+        {m_ChkRegexNotBol, _("'^' doesn't match at the start of line.")},
+        {m_ChkRegexNotEol, _("'$' doesn't match at the end of line.")},
+        {m_ChkRegexEmptyMatches, _("An empty string counts as a valid match; otherwise alternatives are "
+                                   "tried, if there are any, or the match fails.")},
+        {m_ChkDebugContentFilter, _("The log shows details of the content filter steps (RegEx, XML/XPath, "
+                                    "JSON) with their errors and matches.")},
+        {m_ChkDebugDecisionChecks, _("The log shows how each check is decided.")},
+        {m_ChkDebugIgnores, _("The log shows details of applying the ignore rules.")},
+        {m_ChkDebugCurl, _("The log shows details of the libcurl operations.")},
+    };
+    for (const auto& [window, tip] : tooltips)
+        window->SetToolTip(tip);
+    m_TxtProxy->SetMinSize(wxSize(200, -1));
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(box, 1, wxALL | wxEXPAND, 5);
