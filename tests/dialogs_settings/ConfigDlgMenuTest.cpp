@@ -328,3 +328,15 @@ TEST_F(ConfigDlgMenuTest, Screenshot)
     WindowDriver(dialog).Find<wxTreebook>("ID_TRE_CONFIG")->SetSelection(4);
     EXPECT_TRUE(SaveScreenshot(dialog, "config-dialog-menu"));
 }
+
+// A store that holds no menus (the main window never registered any) would
+// write an empty file over the user's accelerators.
+TEST_F(ConfigDlgMenuTest, OkWithoutMenusWritesNoFile)
+{
+    delete MenuAccelManager::Instance();
+    WriteFileBytes(accelPath, "the user's accelerators");
+    ConfigDlg* dialog = Open();
+    EXPECT_EQ(0, WindowDriver(dialog).Find<wxListCtrl>("ID_LST_MENU_ACCEL")->GetItemCount());
+    ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
+    EXPECT_EQ("the user's accelerators", ReadFileBytes(accelPath));
+}
