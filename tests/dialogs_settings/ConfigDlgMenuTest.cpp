@@ -28,6 +28,7 @@ enum
     ID_SAVE,
     ID_COPY,
     ID_PROPS,
+    ID_DELETE,
     ID_POP_COPY = 200,
     ID_POP_OPEN
 };
@@ -39,6 +40,7 @@ enum
     E_SAVE,
     E_COPY,
     E_PROPS,
+    E_DELETE,
     E_POP_COPY,
     E_POP_OPEN,
     E_COUNT
@@ -66,6 +68,7 @@ protected:
         auto* edit = new wxMenu;
         edit->Append(ID_COPY, "&Copy");
         edit->Append(ID_PROPS, "&Properties\tAlt+P");
+        edit->Append(ID_DELETE, "&Delete\tDel");
         bar->Append(edit, "&Edit");
         popup = std::make_unique<wxMenu>();
         popup->Append(ID_POP_COPY, "C&opy");
@@ -102,11 +105,8 @@ protected:
     static void SelectRow(WindowDriver& ui, long row)
     {
         auto* list = ui.Find<wxListView>("ID_LST_MENU_ACCEL");
+        // The list sends its selection event itself.
         list->Select(row);
-        wxListEvent event(wxEVT_LIST_ITEM_SELECTED, list->GetId());
-        event.m_itemIndex = row;
-        event.SetEventObject(list);
-        list->GetEventHandler()->ProcessEvent(event);
     }
     // A key pressed while the Key text has the focus.
     static void PressKey(WindowDriver& ui, int keycode, bool ctrl, bool alt, bool shift)
@@ -189,7 +189,16 @@ TEST_F(ConfigDlgMenuTest, ACapturedKeyIsSetAtOnceAndCancelPutsTheOldOneBack)
     EXPECT_EQ("Edit||Properties|103|-1|-1|", Row(ui, E_PROPS));
     EXPECT_EQ(E_PROPS, SelectedRow(ui));
     EXPECT_EQ("none", Live(ID_PROPS));
+    // A key the page cannot capture comes back too, without a warning.
+    desktop->MessageAnswer(wxOK); // the store cannot name the key it shows
+    SelectRow(ui, E_DELETE);
+    ASSERT_EQ(1u, desktop->messages.size());
+    desktop->messages.clear();
+    ui.Click("ID_BTN_MENU_ACCEL_REMOVE");
+    EXPECT_EQ("none", Live(ID_DELETE));
     ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_CANCEL); });
+    EXPECT_TRUE(desktop->messages.empty());
+    EXPECT_EQ(wxString::Format("0/%d", WXK_DELETE), Live(ID_DELETE));
     EXPECT_EQ("2/78", Live(ID_NEW));
     EXPECT_EQ("1/80", Live(ID_PROPS));
     EXPECT_FALSE(wxFileExists(accelPath)) << "Cancel writes no file";
@@ -234,7 +243,7 @@ TEST_F(ConfigDlgMenuTest, UpdateRefusesWhatCannotBeAnAccelerator)
             ui.Click("ID_BTN_MENU_ACCEL_UPDATE");
             EXPECT_TRUE(desktop->messages.empty());
         }
-        const int ids[] = {ID_NEW, ID_SAVE, ID_COPY, ID_PROPS, ID_POP_COPY, ID_POP_OPEN};
+        const int ids[] = {ID_NEW, ID_SAVE, ID_COPY, ID_PROPS, ID_DELETE, ID_POP_COPY, ID_POP_OPEN};
         EXPECT_EQ(c.live, Live(ids[c.row]));
     }
 

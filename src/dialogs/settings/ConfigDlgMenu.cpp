@@ -146,9 +146,11 @@ void ConfigDlg::RestoreAccels()
             if (keycode < 0)
                 accels->SetAccel(i, false, false, false, false, wxString());
             else
+                // The toolkit's own key name: keys such as Del, which the
+                // page cannot capture, come back as they were.
                 accels->SetAccel(i, (flags & wxACCEL_ALT) != 0, (flags & wxACCEL_CTRL) != 0,
                                  (flags & wxACCEL_SHIFT) != 0, false,
-                                 MenuAccelManager::KeyCodeToName(keycode, true));
+                                 wxAcceleratorEntry(wxACCEL_NORMAL, keycode).ToRawString());
         }
     m_AccelsChanged = false;
 }
