@@ -287,6 +287,8 @@ void ConfigDlg::EndModal(int retCode)
     if (retCode == wxID_OK && !StoreSettings())
         ShowMessageBox(_("At least some configuration data could not be written."), _("Zelvanor Warning"),
                        wxOK | wxICON_WARNING, this);
+    if (retCode != wxID_OK)
+        RestoreAccels();
     wxDialog::EndModal(retCode);
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -329,6 +330,19 @@ private:
     void StoreIdentifiersPage(SettingsWriter& writer);
     void StoreColoursPage(SettingsWriter& writer);
     void StoreConnectivityPage(SettingsWriter& writer);
+    // The Misc page's box that is stored with the group "Ignores".
+    void StoreIgnoresDebug(SettingsWriter& writer);
+    // Into the keyring when the text changed; runs outside the settings
+    // store's lock. False, after telling the user, when no keyring took it.
+    bool StoreProxyPassword();
+    // The Menu page: the list from the accelerator store, keeping the
+    // selected row; the selected entry's index (false, after telling the
+    // user, without one); and Cancel's undoing of the page's changes.
+    void RefreshAccelList();
+    bool SelectedAccelEntry(size_t& index);
+    void RestoreAccels();
+    // The notification choices and the errors box, with their box.
+    void EnableToolTipControls(bool enable);
 
     // The list pages' copies: filling from the settings store, and removing
     // the selected rows with their entries (tools, ignores, cookies and
@@ -601,6 +615,11 @@ private:
     wxCheckBox* m_ChkDebugIgnores = nullptr;
     wxCheckBox* m_ChkDebugCurl = nullptr;
     wxPanel* m_PanMisc = nullptr;
+    // The accelerators (key code, flags; -1 without) in force at opening.
+    std::vector<std::pair<int, int>> m_AccelsOnOpen;
+    bool m_AccelsChanged = false;
+    // The password the page showed when it was loaded or last stored.
+    wxString m_LoadedProxyPassword;
     // Menu page
     wxListView* m_LstMenuAccel = nullptr;
     wxCheckBox* m_ChkMenuAccelAlt = nullptr;

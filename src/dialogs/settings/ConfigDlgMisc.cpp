@@ -1,5 +1,7 @@
 // The "Misc" page: proxy, ping, list type, tray and window behaviour,
 // notifications, kill file, saving, regular expressions and debugging.
+#include <utility>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/hyperlink.h>
@@ -173,6 +175,71 @@ wxPanel* ConfigDlg::BuildMiscPage(wxTreebook* book)
         debug->Add(box2, 0, wxALL, 5);
     box->Add(debug, 0, wxALL | wxEXPAND, 5);
 
+    const wxString onTop = _("\n(Whether a window can stay on top depends on the platform.)");
+    const std::pair<wxWindow*, wxString> tooltips[] = {
+        {m_TxtProxy, _("The name of the proxy server; leave it empty to use no proxy.")},
+        {m_SpnProxyPort, _("The port of the proxy server.")},
+        {m_ChoProxyType, _("The kind of proxy server.")},
+        {m_TxtProxyUserName, _("The user name for the proxy server; leave it empty for none.")},
+        {m_TxtProxyPassword, _("The password for the proxy server; leave it empty for none.\n"
+                               "It is kept in the desktop keyring, never in the settings file.")},
+        {m_ChoPingTtl, _("The time-to-live given to each ping request.")},
+        {m_ChoPingSize, _("The payload of each ping request in bytes.")},
+        {m_ChoListType, _("Toggles the layout of the list type from report view (single-column and default "
+                          "layout) and list view (multi-column, alternative layout). (Requires restart.)")},
+        {m_ChkMinimiseHideOnStartup, _("The program starts minimised and hidden, remaining in the tray.")},
+        {m_ChkHideOnMinimise, _("A minimised main window leaves the task bar and remains only in the tray.")},
+        {m_ChkHideOnClose, _("Closing the main window hides it into the tray; only the Quit command of the "
+                             "menus ends the program.")},
+        {m_ChkShowToolBar, _("Shows or hides the toolbar of the main window.")},
+        {m_ChkItemFocus, _("When an item is changed or processed, its row in the list gets the focus.")},
+        {m_ChkItemSelect, _("When an item is changed or processed, its row in the list is selected.")},
+        {m_ChkRaiseTaskBarTipAndReFocus,
+         _("A notification is raised when shown and the focus goes back to the window it came from.")},
+        {m_ChkMainStayOnTop, _("The main window always stays on top.") + onTop},
+        {m_ChkContentStayOnTop, _("The item content window always stays on top.") + onTop},
+        {m_ChkLogStayOnTop, _("The log window always stays on top.") + onTop},
+        {m_ChkRegexStayOnTop, _("The RegEx testbed always stays on top.") + onTop},
+        {m_ChkReportStayOnTop, _("The items report window always stays on top.") + onTop},
+        {m_ChkShowToolTips, _("Changes of item states are shown as notifications near the tray.")},
+        {m_ChoToolTipsTimeout, _("How long a notification stays before it hides.")},
+        {m_ChoiToolTipsType, _("The program's own notification pop-up, or the system's notifications with "
+                               "fewer features.")},
+        {m_ChoToolTipsFilter,
+         _("Setup to see all tool tips or limit the tool tips in tray to results or updates only.\nWARNING: "
+           "Esp. for multi-threaded checks setting this to 'all' will slow-down the application an clutter "
+           "the screen with messages.")},
+        {m_ChkToolTipsFilterErrors, _("Errors are always shown, whatever the filter.")},
+        {m_ChkKillFileEnabled, _("The program's folder is watched for that file and the program shuts down "
+                                 "when it is found (useful for remote updates).\nMonitoring the file will "
+                                 "take place once in a minute.")},
+        {m_SpnConfigSave, _("The minutes between automatic saves of the item list file, which happen only "
+                            "when the list changed.")},
+        {m_ChkConfigBackups,
+         _("Makes backup copies of the the config file on each write but keeps only one backup per day.\n"
+           "Obsolete files can be removed from time-to-time using the Clean-Up function.")},
+        {m_ChkVerifyAddress, _("When an item is added or changed, its address is first verified by a quick "
+                               "connectivity check.")},
+        {m_ChoRegexFlavour, _("One of the offered flavours; \"Extended\" is the default and the recommended "
+                              "one.")},
+        {m_ChkRegexCaseSensitive,
+         _("Regular expressions of ignore rules and filters always match case-sensitively.")},
+        {m_ChkRegexSupportEol, _("A line break is special: \".\" does not match it, and \"^\" and \"$\" "
+                                 "match after and before it.")},
+        {m_ChkRegexNotBol, _("'^' doesn't match at the start of line.")},
+        {m_ChkRegexNotEol, _("'$' doesn't match at the end of line.")},
+        {m_ChkRegexEmptyMatches, _("An empty string counts as a valid match; otherwise alternatives are "
+                                   "tried, if there are any, or the match fails.")},
+        {m_ChkDebugContentFilter, _("The log shows details of the content filter steps (RegEx, XML/XPath, "
+                                    "JSON) with their errors and matches.")},
+        {m_ChkDebugDecisionChecks, _("The log shows how each check is decided.")},
+        {m_ChkDebugIgnores, _("The log shows details of applying the ignore rules.")},
+        {m_ChkDebugCurl, _("The log shows details of the libcurl operations.")},
+    };
+    for (const auto& [window, tip] : tooltips)
+        window->SetToolTip(tip);
+    m_TxtProxy->SetMinSize(wxSize(200, -1));
+
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(box, 1, wxALL | wxEXPAND, 5);
     p->SetSizer(sizer);
@@ -181,11 +248,28 @@ wxPanel* ConfigDlg::BuildMiscPage(wxTreebook* book)
 
 bool ConfigDlg::LoadMiscPage(bool trayAvailable)
 {
+    AppConfigManager* store = AppConfigManager::Instance();
+    long value = 0;
+    LoadText(m_TxtProxy, store->GetProxy());
+    bool read = store->GetProxyPort(value);
+    LoadSpinCtrl(m_SpnProxyPort, read, value);
+    read = store->GetProxyType(value);
+    LoadIndexChoice(m_ChoProxyType, read, value);
+    LoadText(m_TxtProxyUserName, store->GetProxyUserName());
+    // Shown as stored, trailing blanks included: a password may end in one.
+    m_LoadedProxyPassword = store->GetProxyPassword();
+    m_TxtProxyPassword->ChangeValue(m_LoadedProxyPassword);
+    read = store->GetPingTTL(value);
+    LoadValueChoice(m_ChoPingTtl, read, value, K::PingTTL);
+    read = store->GetPingSize(value);
+    LoadValueChoice(m_ChoPingSize, read, value, K::PingSize);
+    read = store->GetListType(value);
+    LoadIndexChoice(m_ChoListType, read, value);
+
     // Without a tray host the tray boxes show nothing stored and stay off.
     m_ChkShowTaskbarIcon->Enable(trayAvailable);
     if (trayAvailable)
     {
-        AppConfigManager* store = AppConfigManager::Instance();
         LoadCheckBox(m_ChkShowTaskbarIcon, store->GetShowTaskbarIcon());
         LoadCheckBox(m_ChkMinimiseHideOnStartup, store->GetMinimiseHideOnStartup());
         LoadCheckBox(m_ChkHideOnMinimise, store->GetHideOnMinimise());
@@ -200,22 +284,130 @@ bool ConfigDlg::LoadMiscPage(bool trayAvailable)
     const bool options = trayAvailable && m_ChkShowTaskbarIcon->GetValue();
     for (wxCheckBox* box : {m_ChkMinimiseHideOnStartup, m_ChkHideOnMinimise, m_ChkHideOnClose})
         box->Enable(options);
-    // Stored with the CURL group, which the Connectivity page rewrites.
-    LoadCheckBox(m_ChkDebugCurl, AppConfigManager::Instance()->GetCurlDebug());
+
+    LoadCheckBox(m_ChkMainStayOnTop, store->GetMainStayOnTop());
+    LoadCheckBox(m_ChkContentStayOnTop, store->GetContentStayOnTop());
+    LoadCheckBox(m_ChkLogStayOnTop, store->GetLogStayOnTop());
+    LoadCheckBox(m_ChkRegexStayOnTop, store->GetRegExStayOnTop());
+    LoadCheckBox(m_ChkReportStayOnTop, store->GetReportStayOnTop());
+    LoadCheckBox(m_ChkItemFocus, store->GetItemFocus());
+    LoadCheckBox(m_ChkItemSelect, store->GetItemSelect());
+    LoadCheckBox(m_ChkRaiseTaskBarTipAndReFocus, store->GetRaiseTaskBarTipAndReFocus());
+    LoadCheckBox(m_ChkShowToolBar, store->GetShowToolBar());
+
+    LoadCheckBox(m_ChkShowToolTips, store->GetShowToolTips());
+    read = store->GetToolTipsType(value);
+    LoadIndexChoice(m_ChoiToolTipsType, read, value);
+    read = store->GetToolTipsTimeout(value);
+    LoadValueChoice(m_ChoToolTipsTimeout, read, value, K::ToolTipsTimeout);
+    read = store->GetToolTipsFilter(value);
+    LoadIndexChoice(m_ChoToolTipsFilter, read, value);
+    LoadCheckBox(m_ChkToolTipsFilterErrors, store->GetToolTipsFilterErrors());
+    EnableToolTipControls(m_ChkShowToolTips->GetValue());
+    if (m_ChoToolTipsFilter->GetSelection() == 0)
+        m_ChkToolTipsFilterErrors->Disable();
+
+    LoadCheckBox(m_ChkKillFileEnabled, store->GetKillFileEnabled());
+    read = store->GetConfigSave(value);
+    LoadSpinCtrl(m_SpnConfigSave, read, value);
+    LoadCheckBox(m_ChkConfigBackups, store->GetConfigBackups());
+    LoadCheckBox(m_ChkVerifyAddress, store->GetVerifyAddress());
+
+    LoadIndexChoice(m_ChoRegexFlavour, true, store->GetRegExFlavour());
+    LoadCheckBox(m_ChkRegexCaseSensitive, store->GetRegExCaseSensitive());
+    LoadCheckBox(m_ChkRegexSupportEol, store->GetRegExSupportEOL());
+    LoadCheckBox(m_ChkRegexNotBol, store->GetRegExNotBOL());
+    LoadCheckBox(m_ChkRegexNotEol, store->GetRegExNotEOL());
+    LoadCheckBox(m_ChkRegexEmptyMatches, store->GetRegExEmptyMatches());
+    LoadCheckBox(m_ChkDebugContentFilter, store->GetDebugContentFilter());
+    LoadCheckBox(m_ChkDebugDecisionChecks, store->GetDebugDecisionChecks());
+    LoadCheckBox(m_ChkDebugIgnores, store->GetIgnoresDebug());
+    LoadCheckBox(m_ChkDebugCurl, store->GetCurlDebug());
     return true;
 }
 
 void ConfigDlg::StoreMiscPage(SettingsWriter& writer)
 {
-    // Without a tray host the boxes show no stored value, so storing them
-    // would turn the tray settings off for good: they stay as stored. (Once
-    // the whole group is rewritten, its deletion keeps these four keys.)
-    if (!m_TrayAvailable)
-        return;
-    writer.WriteCheckBox(K::ShowTaskbarIcon.key, m_ChkShowTaskbarIcon);
-    writer.WriteCheckBox(K::MinimiseHideOnStartup.key, m_ChkMinimiseHideOnStartup);
-    writer.WriteCheckBox(K::HideOnMinimise.key, m_ChkHideOnMinimise);
-    writer.WriteCheckBox(K::HideOnClose.key, m_ChkHideOnClose);
+    // The password never goes into the settings file: a legacy plain value
+    // survives the group's deletion until the keyring takes a new one (see
+    // StoreProxyPassword). Without a tray host the tray boxes show no stored
+    // value, so storing them would turn the tray settings off for good.
+    if (m_TrayAvailable)
+        writer.DeleteGroup("/Misc", {K::ProxyPassword});
+    else
+        writer.DeleteGroup("/Misc", {K::ProxyPassword, K::ShowTaskbarIcon.key, K::MinimiseHideOnStartup.key,
+                                     K::HideOnMinimise.key, K::HideOnClose.key});
+    AppConfigManager* store = AppConfigManager::Instance();
+    writer.WriteText(K::Proxy.key, m_TxtProxy);
+    writer.WriteSpinCtrl(K::ProxyPort.key, m_SpnProxyPort);
+    // The list position is the stored kind (ProxyType.h).
+    writer.WriteIndexChoice(K::ProxyType.key, m_ChoProxyType);
+    writer.WriteText(K::ProxyUserName.key, m_TxtProxyUserName);
+    writer.Record(store->SetPingTTL(m_ChoPingTtl->GetSelection()));
+    writer.Record(store->SetPingSize(m_ChoPingSize->GetSelection()));
+    writer.WriteIndexChoice(K::ListType.key, m_ChoListType);
+    if (m_TrayAvailable)
+    {
+        writer.WriteCheckBox(K::ShowTaskbarIcon.key, m_ChkShowTaskbarIcon);
+        writer.WriteCheckBox(K::MinimiseHideOnStartup.key, m_ChkMinimiseHideOnStartup);
+        writer.WriteCheckBox(K::HideOnMinimise.key, m_ChkHideOnMinimise);
+        writer.WriteCheckBox(K::HideOnClose.key, m_ChkHideOnClose);
+    }
+    writer.WriteCheckBox(K::ItemFocus.key, m_ChkItemFocus);
+    writer.WriteCheckBox(K::ItemSelect.key, m_ChkItemSelect);
+    writer.WriteCheckBox(K::RaiseTaskBarTipAndReFocus.key, m_ChkRaiseTaskBarTipAndReFocus);
+    writer.Record(store->SetShowToolBar(m_ChkShowToolBar->GetValue()));
+    writer.WriteCheckBox(K::MainStayOnTop.key, m_ChkMainStayOnTop);
+    writer.WriteCheckBox(K::ContentStayOnTop.key, m_ChkContentStayOnTop);
+    writer.WriteCheckBox(K::LogStayOnTop.key, m_ChkLogStayOnTop);
+    writer.WriteCheckBox(K::RegExStayOnTop.key, m_ChkRegexStayOnTop);
+    writer.WriteCheckBox(K::ReportStayOnTop.key, m_ChkReportStayOnTop);
+    writer.WriteCheckBox(K::ShowToolTips.key, m_ChkShowToolTips);
+    writer.Record(store->SetToolTipsTimeout(m_ChoToolTipsTimeout->GetSelection()));
+    writer.WriteIndexChoice(K::ToolTipsType.key, m_ChoiToolTipsType);
+    writer.WriteIndexChoice(K::ToolTipsFilter.key, m_ChoToolTipsFilter);
+    writer.WriteCheckBox(K::ToolTipsFilterErrors.key, m_ChkToolTipsFilterErrors);
+    writer.WriteCheckBox(K::KillFileEnabled.key, m_ChkKillFileEnabled);
+    writer.WriteSpinCtrl(K::ConfigSave.key, m_SpnConfigSave);
+    writer.WriteCheckBox(K::ConfigBackups.key, m_ChkConfigBackups);
+    writer.WriteCheckBox(K::VerifyAddress.key, m_ChkVerifyAddress);
+    writer.WriteIndexChoice(K::RegExFlavour.key, m_ChoRegexFlavour);
+    writer.WriteCheckBox(K::RegExCaseSensitive.key, m_ChkRegexCaseSensitive);
+    writer.WriteCheckBox(K::RegExSupportEOL.key, m_ChkRegexSupportEol);
+    writer.WriteCheckBox(K::RegExNotBOL.key, m_ChkRegexNotBol);
+    writer.WriteCheckBox(K::RegExNotEOL.key, m_ChkRegexNotEol);
+    writer.WriteCheckBox(K::RegExEmptyMatches.key, m_ChkRegexEmptyMatches);
+    writer.WriteCheckBox(K::DebugContentFilter.key, m_ChkDebugContentFilter);
+    writer.WriteCheckBox(K::DebugDecisionChecks.key, m_ChkDebugDecisionChecks);
+}
+
+void ConfigDlg::StoreIgnoresDebug(SettingsWriter& writer)
+{
+    writer.WriteCheckBox(K::IgnoresDebug.key, m_ChkDebugIgnores);
+}
+
+bool ConfigDlg::StoreProxyPassword()
+{
+    // Compared as typed: a trailing blank is part of the password.
+    const wxString password = m_TxtProxyPassword->GetValue();
+    if (password == m_LoadedProxyPassword)
+        return true;
+    if (AppConfigManager::Instance()->SetProxyPassword(password))
+    {
+        m_LoadedProxyPassword = password;
+        return true;
+    }
+    ShowMessageBox(_("The proxy password could not be stored: no keyring (secret service) is reachable.\n") +
+                       _("It was not written anywhere else either; the password stored before stays in use."),
+                   _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+    return false;
+}
+
+void ConfigDlg::EnableToolTipControls(bool enable)
+{
+    for (wxWindow* window : std::initializer_list<wxWindow*>{m_ChoToolTipsTimeout, m_ChoiToolTipsType,
+                                                             m_ChoToolTipsFilter, m_ChkToolTipsFilterErrors})
+        window->Enable(enable);
 }
 
 void ConfigDlg::OnChkShowTaskbarIcon(wxCommandEvent& event)
@@ -224,8 +416,16 @@ void ConfigDlg::OnChkShowTaskbarIcon(wxCommandEvent& event)
         box->Enable(event.IsChecked());
 }
 
-void ConfigDlg::OnChkShowToolTips(wxCommandEvent&) {}
-void ConfigDlg::OnChoToolTipsFilter(wxCommandEvent&) {}
+void ConfigDlg::OnChkShowToolTips(wxCommandEvent& event)
+{
+    EnableToolTipControls(event.IsChecked());
+}
+
+void ConfigDlg::OnChoToolTipsFilter(wxCommandEvent& event)
+{
+    m_ChkToolTipsFilterErrors->Enable(event.GetSelection() != 0);
+}
+
 void ConfigDlg::OnChkDebugCurl(wxCommandEvent& event)
 {
     if (event.IsChecked())

@@ -24,20 +24,29 @@ bool ConfigDlg::LoadSettings(bool trayAvailable)
 bool ConfigDlg::StoreSettings()
 {
     AppConfigManager* store = AppConfigManager::Instance();
-    // Worker threads read settings meanwhile. Holding the store's lock for
-    // the whole store keeps them from seeing a group between its deletion
-    // and its rewrite, where a read would record the key's default.
-    wxMutexLocker lock(store->GetMutex());
-    SettingsWriter writer(store->GetConfig());
-    StoreCheckPage(writer);
-    StoreFoldersToolsPage(writer);
-    StoreI18nAlertLogPage(writer);
-    StoreMiscPage(writer);
-    StoreMenuPage(writer);
-    StoreIgnoresPage(writer);
-    StoreCookiesPage(writer);
-    StoreIdentifiersPage(writer);
-    StoreColoursPage(writer);
-    StoreConnectivityPage(writer);
-    return writer.Result();
+    bool ok = true;
+    {
+        // Worker threads read settings meanwhile. Holding the store's lock
+        // for the whole store keeps them from seeing a group between its
+        // deletion and its rewrite, where a read would record the key's
+        // default.
+        wxMutexLocker lock(store->GetMutex());
+        SettingsWriter writer(store->GetConfig());
+        StoreCheckPage(writer);
+        StoreFoldersToolsPage(writer);
+        StoreI18nAlertLogPage(writer);
+        StoreMiscPage(writer);
+        StoreMenuPage(writer);
+        StoreIgnoresPage(writer);
+        StoreIgnoresDebug(writer);
+        StoreCookiesPage(writer);
+        StoreIdentifiersPage(writer);
+        StoreColoursPage(writer);
+        StoreConnectivityPage(writer);
+        ok = writer.Result();
+    }
+    // The keyring may take a while or ask to be unlocked: workers must not
+    // wait for it. Its failure is told on its own.
+    StoreProxyPassword();
+    return ok;
 }
