@@ -6,11 +6,13 @@
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
+#include <wx/treebook.h>
 
 #include "AppConfigManager.h"
 #include "ColourKeyNames.h"
 #include "ConfigDlgFixture.h"
 #include "ModalDialogDriver.h"
+#include "Screenshot.h"
 #include "WindowDriver.h"
 
 namespace
@@ -230,4 +232,17 @@ TEST_F(ConfigDlgColoursTest, StoredPanelAndSliderColoursPaintTheDialogExceptConn
     EXPECT_NE(wxColour(10, 20, 30), ui.Find("ID_PAN_CONNECTIVITY")->GetBackgroundColour());
     for (const char* slider : {"ID_SLD_MINUTES", "ID_SLD_HOURS", "ID_SLD_DAYS", "ID_SLD_STARTUP_DELAY"})
         EXPECT_EQ(wxColour(40, 50, 60), ui.Find(slider)->GetForegroundColour()) << slider;
+}
+
+TEST_F(ConfigDlgColoursTest, Screenshot)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    Store({{"/Colours/wxTextCtrl_highlighted_N", "0"},
+           {"/Colours/wxTextCtrl_highlighted_R", "30"},
+           {"/Colours/wxTextCtrl_highlighted_G", "90"},
+           {"/Colours/wxTextCtrl_highlighted_B", "200"}});
+    const Page page = OpenPage();
+    WindowDriver(page.dialog).Find<wxTreebook>("ID_TRE_CONFIG")->SetSelection(8);
+    page.list->SetItemState(8, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EXPECT_TRUE(SaveScreenshot(page.dialog, "config-dialog-colours"));
 }

@@ -6,6 +6,7 @@
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
+#include <wx/treebook.h>
 
 #include "ConfigDlgFixture.h"
 #include "ConfigItem.h"
@@ -15,6 +16,7 @@
 #include "LogCapture.h"
 #include "ModalDialogDriver.h"
 #include "RequestSetup.h"
+#include "Screenshot.h"
 #include "WindowDriver.h"
 
 namespace
@@ -293,4 +295,37 @@ TEST_F(ConfigDlgCookieEditingTest, AnInvalidStoredEntryIsSkippedWithAWarningThat
     ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
     EXPECT_EQ("d", Stored("/Cookies/Name2"));
     EXPECT_EQ("(missing)", Stored("/Cookies/Name3"));
+}
+
+TEST_F(ConfigDlgCookieEditingTest, Screenshot)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    AddItem("g1", "https://news.example.com/");
+    Store({{"/Cookies/Name1", "session"},
+           {"/Cookies/Value1", "a1b2c3"},
+           {"/Cookies/Name2", "consent"},
+           {"/Cookies/Value2", "yes"},
+           {"/Identifiers/Domain1", "news.example.com"},
+           {"/Identifiers/Identifier1",
+            "Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0"},
+           {"/Identifiers/Domain2", "shop.example.org"},
+           {"/Identifiers/Identifier2", "Wget/1.21"}});
+    ConfigDlg* dialog = Open();
+    auto* book = WindowDriver(dialog).Find<wxTreebook>("ID_TRE_CONFIG");
+    for (const auto& [page, name] : {std::pair<int, const char*>{6, "config-dialog-cookies"},
+                                     std::pair<int, const char*>{7, "config-dialog-identifiers"}})
+    {
+        book->SetSelection(page);
+        EXPECT_TRUE(SaveScreenshot(dialog, name));
+    }
+
+    CookieDlg cookie(dialog);
+    cookie.SetName("session");
+    cookie.SetValue("a1b2c3");
+    EXPECT_TRUE(SaveScreenshot(&cookie, "cookie-editor"));
+    IdentifierDlg identifier(dialog);
+    identifier.SetDomains(wxSplit("shop.example.org", ','));
+    identifier.SelectDomain("news.example.com");
+    identifier.SelectIdentifier(GetDefaultUserAgent());
+    EXPECT_TRUE(SaveScreenshot(&identifier, "identifier-editor"));
 }
