@@ -11,6 +11,7 @@
 #include "AppConfigManager.h"
 #include "ColourKeyNames.h"
 #include "ConfigDlgFixture.h"
+#include "HighlightColours.h"
 #include "ModalDialogDriver.h"
 #include "Screenshot.h"
 #include "WindowDriver.h"
@@ -232,6 +233,20 @@ TEST_F(ConfigDlgColoursTest, StoredPanelAndSliderColoursPaintTheDialogExceptConn
     EXPECT_NE(wxColour(10, 20, 30), ui.Find("ID_PAN_CONNECTIVITY")->GetBackgroundColour());
     for (const char* slider : {"ID_SLD_MINUTES", "ID_SLD_HOURS", "ID_SLD_DAYS", "ID_SLD_STARTUP_DELAY"})
         EXPECT_EQ(wxColour(40, 50, 60), ui.Find(slider)->GetForegroundColour()) << slider;
+}
+
+TEST_F(ConfigDlgColoursTest, AColourSetHereReachesTheItemEditorAfterOk)
+{
+    const Page page = OpenPage();
+    desktop->ChooseColourAnswer(wxColour(11, 22, 33));
+    Activate(page.list, 12); // wxTextCtrl_error
+    HighlightColours before;
+    before.ReadConfigured(*AppConfigManager::Instance());
+    EXPECT_EQ(wxColour("red"), before.error);
+    Close(page.dialog, wxID_OK);
+    HighlightColours after;
+    after.ReadConfigured(*AppConfigManager::Instance());
+    EXPECT_EQ(wxColour(11, 22, 33), after.error);
 }
 
 TEST_F(ConfigDlgColoursTest, Screenshot)
