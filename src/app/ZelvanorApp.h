@@ -1,13 +1,46 @@
-// The application object. For now it loads the settings store and saves it
-// again; the main window comes later.
+// The application object: command line, single-instance guard, settings,
+// language and the main window; it forwards the end of the desktop session
+// to the window and releases the lock at the end.
 #pragma once
 
 #include <wx/app.h>
+#include <wx/cmdline.h>
+#include <wx/weakref.h>
+
+#include "CmdLineOptions.h"
+#include "ZelvanorFrame.h"
+
+class wxCloseEvent;
+class wxSingleInstanceChecker;
 
 class ZelvanorApp : public wxApp
 {
 public:
+    ZelvanorApp();
+    ~ZelvanorApp() override;
+
     bool OnInit() override;
-    int OnRun() override;
     int OnExit() override;
+
+    void OnQueryEndSession(wxCloseEvent& event);
+    void OnEndSession(wxCloseEvent& event);
+
+private:
+    bool ParseCommandLine();
+    void ShowCommandLineHelp();
+    bool CheckSingleInstance();
+    // SIGTERM and SIGHUP are how a Linux session tells its programs that it
+    // ends: the same orderly close as the toolkit's end-session event.
+    static void OnTerminateSignal(int signal);
+    void EndSessionBySignal();
+
+    // A weak reference: an end-session event after the window is gone
+    // reaches nothing.
+    wxWeakRef<ZelvanorFrame> m_Frame;
+    wxSingleInstanceChecker* m_SingleInstanceChecker = nullptr;
+    wxCmdLineParser m_CmdLineParser;
+    bool m_MultiInstance = false;
 };
+
+// The process-wide parsed command line.
+extern CmdLineOptions g_CmdLineOptions;

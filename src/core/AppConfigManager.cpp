@@ -108,7 +108,9 @@ bool AppConfigManager::Load(const wxString& path)
         legacyPath += sep;
     legacyPath += DataFileName("ini");
 
-    wxString candidate = path.empty() ? portablePath : path;
+    // A relative path is fixed against the working folder once, here, so
+    // that the file is read and later written at the same place.
+    wxString candidate = path.empty() ? portablePath : AbsolutePath(path);
     if (path.empty() && !wxFileExists(portablePath))
     {
         candidate.clear();

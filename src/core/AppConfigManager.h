@@ -204,8 +204,8 @@ public:
     bool GetToolTipsFilter(long& filter);
     bool GetToolTipsFilterErrors();
     bool GetKillFileEnabled();
-    // True when "Zelvanor.kill" was found (and removed) in the folder of the
-    // settings file (portable mode: the executable's folder).
+    // True when "Zelvanor.kill" was found (and removed) in the per-user data
+    // folder (portable mode: the executable's folder).
     bool CheckKillFile();
     bool GetConfigSave(long& minutes);
     bool GetConfigBackups();

@@ -321,20 +321,10 @@ bool AppConfigManager::CheckKillFile()
     wxMutexLocker lock(m_mutex);
     if (!GetKillFileEnabled() || m_config == nullptr)
         return false;
-    wxString folder;
-    if (m_portable)
-    {
-        folder = StandardDirs::GetExecutableDir();
-    }
-    else
-    {
-        // Outside portable mode: the folder of the settings file, where the
-        // user finds "Zelvanor.ini" (not the working folder, which depends on
-        // how the program was started).
-        wxFileName file(m_configFile);
-        file.Normalize(wxPATH_NORM_ABSOLUTE | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE);
-        folder = file.GetPathWithSep();
-    }
+    // Beside the executable in portable mode, else in the per-user data
+    // folder: never the working folder or the folder of a settings file
+    // given on the command line, which another user may be able to write.
+    const wxString folder = m_portable ? StandardDirs::GetExecutableDir() : m_userDataDir;
     const wxString path = folder + DataFileName("kill");
     if (!wxFileExists(path))
         return false;

@@ -279,13 +279,22 @@ TEST_F(SettingsPathsTest, ApplyLayoutShowsOrHidesTheWindow)
 TEST_F(SettingsPathsTest, KillFileIsLookedForOnlyWhenEnabled)
 {
     AppConfigManager& store = Open();
-    const wxString killFile = Dir().File("Zelvanor.kill"); // beside the settings file
+    const wxString killFile = DataDir() + "Zelvanor.kill";
     WriteFileBytes(killFile, "");
     EXPECT_FALSE(store.CheckKillFile());
     EXPECT_TRUE(wxFileExists(killFile));
 
     Put("/Misc/KillFileEnabled", 1L);
+    // Only the per-user data folder counts, not the settings file's folder
+    // nor the working folder.
+    const wxString besideSettings = Dir().File("Zelvanor.kill");
+    const wxString inWorkingDir = wxGetCwd() + "/Zelvanor.kill";
+    WriteFileBytes(besideSettings, "");
+    WriteFileBytes(inWorkingDir, "");
     EXPECT_TRUE(store.CheckKillFile());
+    EXPECT_TRUE(wxFileExists(besideSettings));
+    EXPECT_TRUE(wxFileExists(inWorkingDir));
+    wxRemoveFile(inWorkingDir);
     EXPECT_FALSE(wxFileExists(killFile));
     EXPECT_FALSE(store.CheckKillFile());
 

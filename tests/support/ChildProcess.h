@@ -24,6 +24,19 @@ public:
     // Whether at least one new line arrived, without waiting.
     bool ReadSomeLine();
 
+    // Reads one line (without its line end) within timeoutMs; false when
+    // none came in time or the output ended.
+    bool ReadLine(std::string& line, int timeoutMs);
+    // Reads lines until one contains `text` within timeoutMs; the lines read
+    // on the way are appended to `seen` when given.
+    bool WaitForLine(const std::string& text, int timeoutMs, std::vector<std::string>* seen = nullptr);
+    // Waits for the child to end within timeoutMs and reaps it; its exit
+    // status (WEXITSTATUS), or -1 when it did not end in time or was killed
+    // by a signal.
+    int WaitForExit(int timeoutMs);
+    // Sends a signal to the running child.
+    void Signal(int signal);
+
     // Kills the child (SIGKILL) and reaps it; the pipe stays readable.
     void Kill();
 
@@ -32,4 +45,5 @@ public:
 private:
     pid_t m_pid = -1;
     int m_fd = -1;
+    std::string m_pending; // read past the last line handed out
 };

@@ -1,0 +1,334 @@
+// The main window: the item list, menus, toolbar, pop-up menu and status bar,
+// the kill-file and auto-save timers, its own check-now and ping-now threads,
+// the handlers of every engine event, and the program's orderly shut-down.
+// Bodies by concern: ZelvanorFrame.cpp (construction and bindings),
+// ZelvanorFrameMenus.cpp (menu, toolbar and pop-up tables),
+// ZelvanorFrameInit.cpp (initialisation and configuration load),
+// ZelvanorFrameClose.cpp (closing, hiding, shut-down), ZelvanorFrameList.cpp
+// (list view), ZelvanorFrameEngine.cpp (engine results),
+// ZelvanorFrameTray.cpp (notifications and tray), ZelvanorFrameCheckNow.cpp
+// (check now, ping now), ZelvanorFrameFile.cpp (item list file commands),
+// ZelvanorFrameItems.cpp (item commands and tool windows),
+// ZelvanorFrameSettings.cpp (settings and periphery).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+
+#include "CmdLineOptions.h"
+#include "WorkerThread.h"
+
+class wxBoxSizer;
+class wxCloseEvent;
+class wxCommandEvent;
+class wxContextMenuEvent;
+class wxIconizeEvent;
+class wxImageList;
+class wxKeyEvent;
+class wxListCtrl;
+class wxListEvent;
+class wxStatusBar;
+class wxToolBar;
+class wxToolBarToolBase;
+class wxUpdateUIEvent;
+class DownloadThread;
+class ItemContentDlg;
+class ItemsReportDlg;
+class PingThread;
+class RegExTestbedDlg;
+class TaskBarIcon;
+
+// One tool of the registry as built into the "Run tools..." submenus.
+struct ToolMenuEntry
+{
+    wxString command_line;
+    wxString id_text;
+    long menu_id = 0;
+};
+
+class ZelvanorFrame : public wxFrame
+{
+public:
+    explicit ZelvanorFrame(CmdLineOptions options);
+    ~ZelvanorFrame() override;
+
+    // Start-up (ZelvanorFrameInit.cpp).
+    void Init(const wxString& itemListFile);
+    void LoadConfig(const wxString& itemListFile);
+    void ApplyCurlOptions();
+    void ShowToolBar(bool show);
+
+    // Closing and shut-down (ZelvanorFrameClose.cpp).
+    void SetCloseReason(int code);
+    int GetCloseReason() const { return m_CloseReason; }
+    bool IsSessionEnding() const;
+    void Quit();
+    void ToggleShow();
+    // Whether the desktop offers a tray and the window's icon is in it.
+    bool IsTrayUsable() const;
+
+    // List view (ZelvanorFrameList.cpp).
+    wxImageList* CreateStateImageList();
+    void ApplyColours();
+    // Rebuilds the rows; the number of updated items.
+    long RefreshList();
+
+    // Notifications and tray (ZelvanorFrameTray.cpp).
+    void ShowStatus(const wxString& text, int kind, const wxString& guid = wxEmptyString);
+    void UpdateTaskBarIcon(long updated);
+    void ShowTaskBarIcon(bool show);
+    void DoTaskBarCommand(int code, int minutes);
+
+    // The list's pop-up menu.
+    wxMenu* GetPopupMenu() { return &m_PopupMenu; }
+
+    // Timer handlers: plain members, so that tests call them directly.
+    void OnKillFileTimer(wxTimerEvent& event);
+    void OnAutoSaveTimer(wxTimerEvent& event);
+
+    // Identifiers, taken at program start in this order.
+    static const long ID_LST_ITEMS;
+    // File menu
+    static const long idMenuLoad, idMenuSave, idMenuSaveAs, idMenuImport, idMenuExport, idMenuSaveSettings,
+        idMenuQuit;
+    // Items menu with its submenus (a submenu's identifier follows its entries)
+    static const long idMenuAdd, idMenuEdit, idMenuRemove, idMenuInsertCopy, idMenuCopySettings,
+        idMenuSortAlphabetically, idMenuSortByState, idMenuSortByDomain, idMenuSort, idMenuMoveUp,
+        idMenuMoveDown, idMenuReport, idMenuSearch, idMenuInfo, idMenuItemContent, idMenuCompare,
+        idMenuToolsAmount, idMenuRunTools, idMenuSelectAll, idMenuSelectUpdated, idMenuSelectBroken,
+        idMenuSelectDisabled, idMenuSelect, idMenuSetStateDefault, idMenuSetStateUpdated,
+        idMenuSetStateBroken, idMenuSetState, idMenuCheckQueued, idMenuCheckNow, idMenuCheckAllQueued,
+        idMenuCheckAll, idMenuPingQueued, idMenuPingNow, idMenuPingAllQueued, idMenuStopAll,
+        idMenuStopEntirely;
+    // Tools menu
+    static const long idMenuOpenAllUpdated, idMenuOpenAllBroken, idMenuOpenAllRecent, idMenuOpenAllSelected,
+        idMenuHideApplication, idMenuShowLog, idMenuShowHtmlContentLog, idMenuShowHtmlPingLog, idMenuCleanUp,
+        idMenuRegExTestbed, idMenuConfiguration;
+    // Help menu
+    static const long idMenuForums, idMenuRequestFeature, idMenuReportBug, idMenuAbout;
+    static const long idStatusBar;
+    static const long idToolAdd, idToolEdit, idToolRemove, idToolInsertCopy, idToolCheckNow, idToolInfo;
+    static const long idToolBar;
+    // Pop-up menu with its submenus
+    static const long idPopupInfo, idPopupCheckQueued, idPopupCheckNow, idPopupPingNow, idPopupCompare,
+        idPopupToolsAmount, idPopupRunTools, idPopupItemContent, idPopupSetStateDefault,
+        idPopupSetStateUpdated, idPopupSetStateBroken, idPopupSetState, idPopupAdd, idPopupEdit,
+        idPopupRemove, idPopupInsertCopy, idPopupCopySettings, idQuickEnableContentCheck,
+        idQuickEnableHeaderDate, idQuickEnableHeaderSize, idQuickEnablePing, idQuickEnableCookies,
+        idQuickEnableStripWhitespace, idQuickEnableIgnores, idQuickEnableCommand, idQuickDisableCommand,
+        idQuickEnableSound, idQuickDisableSound, idQuickEnableItem, idQuickDisableItem,
+        idPopupQuickConfiguration, idPopupSelectionCount;
+    static const long idKillFileTimer;
+    static const long idAutoSaveTimer;
+
+private:
+    friend struct ZelvanorFrameTables;
+
+    void BuildMenuBar();
+    void BuildStatusBar();
+    void BuildToolBar();
+    void BuildPopupMenu();
+    void BindEvents();
+    // The 29 program events, bound in the constructor and unbound first by
+    // the destructor.
+    void BindProgramEvents(bool bind);
+    void ApplyCommandLinePaths(const CmdLineOptions& options);
+    void CreateServices();
+    void SetupListControl();
+    void Uninit();
+    void DeleteServices();
+
+    // List (ZelvanorFrameList.cpp)
+    void OnListBeginDrag(wxListEvent& event);
+    void OnListItemSelected(wxListEvent& event);
+    void OnListItemActivated(wxListEvent& event);
+    void OnListContextMenu(wxContextMenuEvent& event);
+    void OnListKeyDown(wxKeyEvent& event);
+    void OnSortAlphabetically(wxCommandEvent& event);
+    void OnSortByState(wxCommandEvent& event);
+    void OnSortByDomain(wxCommandEvent& event);
+    void OnMoveUp(wxCommandEvent& event);
+    void OnMoveDown(wxCommandEvent& event);
+    void OnSelectAll(wxCommandEvent& event);
+    void OnSelectUpdated(wxCommandEvent& event);
+    void OnSelectBroken(wxCommandEvent& event);
+    void OnSelectDisabled(wxCommandEvent& event);
+
+    // Item list file (ZelvanorFrameFile.cpp)
+    void OnLoad(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnImport(wxCommandEvent& event);
+    void OnExport(wxCommandEvent& event);
+    void OnSaveSettings(wxCommandEvent& event);
+
+    // Closing (ZelvanorFrameClose.cpp)
+    void OnQuit(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnIconize(wxIconizeEvent& event);
+    void OnHideApplication(wxCommandEvent& event);
+
+    // Item commands and tool windows (ZelvanorFrameItems.cpp)
+    void OnAdd(wxCommandEvent& event);
+    void OnEdit(wxCommandEvent& event);
+    void OnRemove(wxCommandEvent& event);
+    void OnInsertCopy(wxCommandEvent& event);
+    void OnCopySettings(wxCommandEvent& event);
+    void OnSetState(wxCommandEvent& event);
+    void OnQuickConfiguration(wxCommandEvent& event);
+    void OnReport(wxCommandEvent& event);
+    void OnSearch(wxCommandEvent& event);
+    void OnInfo(wxCommandEvent& event);
+    void OnItemContent(wxCommandEvent& event);
+    void OnCompare(wxCommandEvent& event);
+    void OnShowLog(wxCommandEvent& event);
+    void OnRegExTestbed(wxCommandEvent& event);
+    void OnOpenAllUpdated(wxCommandEvent& event);
+    void OnOpenAllBroken(wxCommandEvent& event);
+    void OnOpenAllRecent(wxCommandEvent& event);
+    void OnOpenAllSelected(wxCommandEvent& event);
+    void OnShowHtmlContentLog(wxCommandEvent& event);
+    void OnShowHtmlPingLog(wxCommandEvent& event);
+    void OnHelpLink(wxCommandEvent& event);
+
+    // Check now, ping now, queued checks (ZelvanorFrameCheckNow.cpp)
+    void OnCheckQueued(wxCommandEvent& event);
+    void OnCheckNow(wxCommandEvent& event);
+    void OnCheckAllQueued(wxCommandEvent& event);
+    void OnCheckAll(wxCommandEvent& event);
+    void OnPingQueued(wxCommandEvent& event);
+    void OnPingAllQueued(wxCommandEvent& event);
+    void OnStopAll(wxCommandEvent& event);
+    void OnStopEntirely(wxCommandEvent& event);
+    void OnPingNow(wxCommandEvent& event);
+    void OnDownloadCompleted(wxCommandEvent& event);
+    void OnDownloadWarning(wxCommandEvent& event);
+    void OnDownloadError(wxCommandEvent& event);
+    void OnPingSuccess(wxCommandEvent& event);
+    void OnPingWarning(wxCommandEvent& event);
+    void OnPingError(wxCommandEvent& event);
+
+    // Settings and periphery (ZelvanorFrameSettings.cpp)
+    void OnConfiguration(wxCommandEvent& event);
+    void OnCleanUp(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnUpdateUI(wxUpdateUIEvent& event);
+
+    // Engine results and transfer logging (ZelvanorFrameEngine.cpp)
+    void OnDownloadContent(wxCommandEvent& event);
+    void OnDownloadProgress(wxCommandEvent& event);
+    void OnDownloadDebug(wxCommandEvent& event);
+    void OnDownloadConv(wxCommandEvent& event);
+    void OnDownloadStats(wxCommandEvent& event);
+    void OnDownloadHeader(wxCommandEvent& event);
+    void OnDownloadCookies(wxCommandEvent& event);
+    void OnDownloadThreadState(wxCommandEvent& event);
+    void OnPingThreadState(wxCommandEvent& event);
+    void OnFileIOError(wxCommandEvent& event);
+    void OnEmptyHeaderDate(wxCommandEvent& event);
+    void OnEmptyHeaderSize(wxCommandEvent& event);
+    void OnEmptyContent(wxCommandEvent& event);
+    void OnCrcInvalid(wxCommandEvent& event);
+    void OnInterpreterError(wxCommandEvent& event);
+    void OnContentSize(wxCommandEvent& event);
+    void OnStateChanged(wxCommandEvent& event);
+    void OnSizeChanged(wxCommandEvent& event);
+    void OnJobStarted(wxCommandEvent& event);
+    void OnJobReport(wxCommandEvent& event);
+    void OnJobsDone(wxCommandEvent& event);
+
+    // Notifications and tray (ZelvanorFrameTray.cpp)
+    void OnTaskBarTipManagerCommand(wxCommandEvent& event);
+    void OnUpdates(wxCommandEvent& event);
+
+    // Layout and controls
+    wxBoxSizer* m_MainSizer = nullptr;
+    wxBoxSizer* m_ListSizer = nullptr;
+    wxListCtrl* m_ListCtrl = nullptr;
+    wxMenu m_PopupMenu;
+    wxMenuBar* m_MenuBar = nullptr;
+    wxMenu* m_MenuFile = nullptr;
+    wxMenu* m_MenuItems = nullptr;
+    wxMenu* m_MenuTools = nullptr;
+    wxMenu* m_MenuHelp = nullptr;
+    wxMenu* m_MenuSort = nullptr;
+    wxMenu* m_MenuRunTools = nullptr;
+    wxMenu* m_PopupRunTools = nullptr;
+    wxMenu* m_PopupQuickConfiguration = nullptr;
+
+    wxMenuItem *m_MenuItemLoad = nullptr, *m_MenuItemSave = nullptr, *m_MenuItemSaveAs = nullptr,
+               *m_MenuItemImport = nullptr, *m_MenuItemExport = nullptr, *m_MenuItemSaveSettings = nullptr,
+               *m_MenuItemQuit = nullptr;
+    wxMenuItem *m_MenuItemAdd = nullptr, *m_MenuItemEdit = nullptr, *m_MenuItemRemove = nullptr,
+               *m_MenuItemInsertCopy = nullptr, *m_MenuItemCopySettings = nullptr,
+               *m_MenuItemSortAlphabetically = nullptr, *m_MenuItemSortByState = nullptr,
+               *m_MenuItemSortByDomain = nullptr, *m_MenuItemMoveUp = nullptr, *m_MenuItemMoveDown = nullptr,
+               *m_MenuItemReport = nullptr, *m_MenuItemSearch = nullptr, *m_MenuItemInfo = nullptr,
+               *m_MenuItemItemContent = nullptr, *m_MenuItemCompare = nullptr,
+               *m_MenuItemToolsAmount = nullptr, *m_MenuItemSelectAll = nullptr,
+               *m_MenuItemSelectUpdated = nullptr, *m_MenuItemSelectBroken = nullptr,
+               *m_MenuItemSelectDisabled = nullptr, *m_MenuItemSetStateDefault = nullptr,
+               *m_MenuItemSetStateUpdated = nullptr, *m_MenuItemSetStateBroken = nullptr,
+               *m_MenuItemCheckQueued = nullptr, *m_MenuItemCheckNow = nullptr,
+               *m_MenuItemCheckAllQueued = nullptr, *m_MenuItemCheckAll = nullptr,
+               *m_MenuItemPingQueued = nullptr, *m_MenuItemPingNow = nullptr,
+               *m_MenuItemPingAllQueued = nullptr, *m_MenuItemStopAll = nullptr,
+               *m_MenuItemStopEntirely = nullptr;
+    wxMenuItem *m_MenuItemOpenAllUpdated = nullptr, *m_MenuItemOpenAllBroken = nullptr,
+               *m_MenuItemOpenAllRecent = nullptr, *m_MenuItemOpenAllSelected = nullptr,
+               *m_MenuItemHideApplication = nullptr, *m_MenuItemShowLog = nullptr,
+               *m_MenuItemShowHtmlContentLog = nullptr, *m_MenuItemShowHtmlPingLog = nullptr,
+               *m_MenuItemCleanUp = nullptr, *m_MenuItemRegExTestbed = nullptr,
+               *m_MenuItemConfiguration = nullptr;
+    wxMenuItem *m_MenuItemForums = nullptr, *m_MenuItemRequestFeature = nullptr,
+               *m_MenuItemReportBug = nullptr, *m_MenuItemAbout = nullptr;
+    wxMenuItem *m_PopupItemInfo = nullptr, *m_PopupItemCheckQueued = nullptr, *m_PopupItemCheckNow = nullptr,
+               *m_PopupItemPingNow = nullptr, *m_PopupItemCompare = nullptr,
+               *m_PopupItemToolsAmount = nullptr, *m_PopupItemItemContent = nullptr,
+               *m_PopupItemSetStateDefault = nullptr, *m_PopupItemSetStateUpdated = nullptr,
+               *m_PopupItemSetStateBroken = nullptr, *m_PopupItemAdd = nullptr, *m_PopupItemEdit = nullptr,
+               *m_PopupItemRemove = nullptr, *m_PopupItemInsertCopy = nullptr,
+               *m_PopupItemCopySettings = nullptr, *m_PopupItemSelectionCount = nullptr;
+    wxMenuItem *m_QuickItemEnableContentCheck = nullptr, *m_QuickItemEnableHeaderDate = nullptr,
+               *m_QuickItemEnableHeaderSize = nullptr, *m_QuickItemEnablePing = nullptr,
+               *m_QuickItemEnableCookies = nullptr, *m_QuickItemEnableStripWhitespace = nullptr,
+               *m_QuickItemEnableIgnores = nullptr, *m_QuickItemEnableCommand = nullptr,
+               *m_QuickItemDisableCommand = nullptr, *m_QuickItemEnableSound = nullptr,
+               *m_QuickItemDisableSound = nullptr, *m_QuickItemEnableItem = nullptr,
+               *m_QuickItemDisableItem = nullptr;
+
+    wxStatusBar* m_StatusBar = nullptr;
+    wxToolBar* m_ToolBar = nullptr;
+    wxToolBarToolBase *m_ToolAdd = nullptr, *m_ToolEdit = nullptr, *m_ToolRemove = nullptr,
+                      *m_ToolInsertCopy = nullptr, *m_ToolCheckNow = nullptr, *m_ToolInfo = nullptr;
+    wxTimer m_AutoSaveTimer;
+    wxTimer m_KillFileTimer;
+
+    // State
+    DownloadThread* m_DownloadThread = nullptr;
+    PingThread* m_PingThread = nullptr;
+    ItemContentDlg* m_ItemContentDlg = nullptr;
+    ItemsReportDlg* m_ItemsReportDlg = nullptr;
+    RegExTestbedDlg* m_RegExTestbedDlg = nullptr;
+    TaskBarIcon* m_TaskBarIcon = nullptr;
+    int32_t m_CloseReason = -1;
+    wxString m_CommandLine;
+    bool m_Translate = false;
+    bool m_CheckAllActive = false;
+    uint32_t m_CheckAllIndex = 0;
+    int32_t m_AutoSaveTicks = 6;
+    int32_t m_AutoSaveCounter = 0;
+    bool m_ConfigChanged = false;
+    bool m_Saving = false;
+    bool m_ReportView = true;
+    std::map<wxString, wxString> m_RecentlyOpened;
+    std::vector<ToolMenuEntry> m_Tools;
+    // Set when the window's own threads have ended; the shut-down waits for
+    // them before the transfer layer goes.
+    std::vector<WorkerThread::ExitHandle> m_OwnThreadExits;
+};

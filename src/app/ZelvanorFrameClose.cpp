@@ -1,0 +1,241 @@
+// Closing, hiding and the program's shut-down: the close reason, the
+// kill-file timer, minimise to tray, and the services deleted in order.
+#include <memory>
+
+#include <wx/busyinfo.h>
+#include <wx/intl.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include "AppConfigManager.h"
+#include "ConfigManager.h"
+#include "CurlManager.h"
+#include "DesktopHelpers.h"
+#include "DownloadThread.h"
+#include "GuidGen.h"
+#include "LogManager.h"
+#include "MenuAccelManager.h"
+#include "MonitoringManager.h"
+#include "PingThread.h"
+#include "RegExTestbedDlg.h"
+#include "StateDB.h"
+#include "StateLogger.h"
+#include "TaskBarTipManager.h"
+#include "ThreadManager.h"
+#include "TrayAvailability.h"
+#include "TaskBarIcon.h"
+#include "ZelvanorFrame.h"
+
+namespace
+{
+// The whole wait for worker threads at shut-down.
+constexpr long kThreadWaitMs = 5000;
+
+template <class T> void DestroyToolWindow(T*& window)
+{
+    if (window == nullptr)
+        return;
+    window->Destroy();
+    window = nullptr;
+}
+
+wxString YesNo(bool yes)
+{
+    return yes ? _("yes") : _("no");
+}
+} // namespace
+
+bool ZelvanorFrame::IsTrayUsable() const
+{
+    return IsTrayAvailable() && m_TaskBarIcon != nullptr && m_TaskBarIcon->IsIconInstalled();
+}
+
+void ZelvanorFrame::OnClose(wxCloseEvent& event)
+{
+    AppConfigManager* settings = AppConfigManager::Instance();
+    if (m_CloseReason == -1 && event.CanVeto() && IsTrayUsable() && settings->GetShowTaskbarIcon() &&
+        settings->GetHideOnClose())
+    {
+        Show(false);
+        event.Veto();
+        return;
+    }
+    LogManager::Instance()->AddLog(wxString::Format(_("Application close initiated; shut-down/log-off: %s."),
+                                                    YesNo(m_CloseReason == 1 || m_CloseReason == 3)));
+    Iconize(false);
+    Show(true);
+    settings->SetLayoutFromFrame(this);
+    event.Skip();
+}
+
+void ZelvanorFrame::SetCloseReason(int code)
+{
+    if (static_cast<unsigned>(code) <= 3)
+        LogManager::Instance()->AddLog(
+            wxString::Format(_("Application shut-down initiated; log-off: %s, shut-down: %s."),
+                             YesNo(code == 0 || code == 1), YesNo(code == 2 || code == 3)));
+    m_CloseReason = code;
+}
+
+bool ZelvanorFrame::IsSessionEnding() const
+{
+    return m_CloseReason == 1 || m_CloseReason == 3;
+}
+
+void ZelvanorFrame::OnQuit(wxCommandEvent&)
+{
+    Quit();
+}
+
+void ZelvanorFrame::Quit()
+{
+    m_CloseReason = 5;
+    Close(false);
+}
+
+void ZelvanorFrame::OnKillFileTimer(wxTimerEvent&)
+{
+    if (!AppConfigManager::Instance()->CheckKillFile())
+        return;
+    m_KillFileTimer.Stop();
+    LogManager::Instance()->AddLog(_("Shutting down application due to presence of 'Zelvanor.kill' file."));
+    m_CloseReason = 4;
+    Close(false);
+}
+
+void ZelvanorFrame::OnIconize(wxIconizeEvent& event)
+{
+    AppConfigManager* settings = AppConfigManager::Instance();
+    if (IsTrayUsable() && settings->GetShowTaskbarIcon() && settings->GetHideOnMinimise())
+        Show(!event.IsIconized());
+    event.Skip();
+}
+
+void ZelvanorFrame::OnHideApplication(wxCommandEvent&)
+{
+    ToggleShow();
+}
+
+void ZelvanorFrame::ToggleShow()
+{
+    bool wasShown = IsShown();
+    const bool trayUsable = IsTrayUsable();
+    if (trayUsable)
+    {
+        Show(!wasShown);
+    }
+    else
+    {
+        Show(true);
+        wasShown = false;
+    }
+    if (IsShown())
+    {
+        if (IsIconized())
+            Iconize(false);
+        Raise();
+        SetStayOnTop(this, AppConfigManager::Instance()->GetMainStayOnTop());
+    }
+    if (m_MenuItemHideApplication)
+        m_MenuItemHideApplication->SetItemLabel(wasShown && trayUsable ? _("S&how application\tCTRL+H")
+                                                                       : _("&Hide application\tCTRL+H"));
+}
+
+void ZelvanorFrame::Uninit()
+{
+    LogManager* log = LogManager::Instance();
+    log->AddLog(_("Starting un-initialisation..."));
+    log->AddLog(_("Saving frame size..."));
+    AppConfigManager::Instance()->SaveLayout();
+
+    const struct
+    {
+        WorkerThread* thread;
+        wxString heading, deleting;
+    } own[] = {{m_DownloadThread, _("Destroying main download thread (if any)..."),
+                _("Deleting detached main download thread...")},
+               {m_PingThread, _("Destroying main ping thread (if any)..."),
+                _("Deleting detached main ping thread...")}};
+    for (const auto& entry : own)
+    {
+        if (entry.thread == nullptr)
+            continue;
+        log->AddLog(entry.heading);
+        const bool alive = entry.thread->IsAlive();
+        if (alive)
+            log->AddLog(entry.deleting);
+        // Detaches the window and asks the thread to end without waiting;
+        // the shut-down waits for the signal before the transfer layer goes.
+        m_OwnThreadExits.push_back(entry.thread->End());
+        if (alive)
+            log->AddLog(_("Done."));
+    }
+    m_DownloadThread = nullptr;
+    m_PingThread = nullptr;
+
+    // The item content window and the items report are destroyed here too,
+    // once the main window creates them.
+    log->AddLog(_("Removing RegEx testbed dialog (if any)..."));
+    DestroyToolWindow(m_RegExTestbedDlg);
+    log->AddLog(_("Removing taskbar icon (if any)..."));
+    ShowTaskBarIcon(false);
+    log->AddLog(_("Un-initialisation complete."));
+}
+
+ZelvanorFrame::~ZelvanorFrame()
+{
+    BindProgramEvents(false);
+    {
+        std::unique_ptr<wxWindowDisabler> disabler;
+        std::unique_ptr<wxBusyInfo> busy;
+        if (!IsSessionEnding() && !IsIconized() && IsShown())
+        {
+            disabler = std::make_unique<wxWindowDisabler>(this);
+            busy = std::make_unique<wxBusyInfo>(
+                wxBusyInfoFlags().Parent(this).Text(_("Shutting down application.\nPlease wait...")));
+        }
+        Uninit();
+    }
+    DeleteServices();
+}
+
+void ZelvanorFrame::DeleteServices()
+{
+    LogManager::Instance()->AddLog(_("Destroying managers (except log)..."));
+    LogManager::Instance()->SaveLogDlgSettings();
+
+    if (TaskBarTipManager::HasInstance())
+        TaskBarTipManager::Instance()->CloseAll();
+    delete TaskBarTipManager::Instance();
+    delete StateLogger::Instance();
+    {
+        // Without a history the logger leaves the database object alone.
+        StateDB::Lock lock;
+        delete lock.Existing();
+    }
+    wxStopWatch waited;
+    delete MonitoringManager::Instance();
+    delete MenuAccelManager::Instance();
+    delete GuidGen::Instance();
+    // No transfer of the window's own download thread may still run when
+    // the transfer layer goes.
+    WorkerThread::WaitForExit(m_OwnThreadExits, kThreadWaitMs);
+    m_OwnThreadExits.clear();
+    delete CurlManager::Instance();
+    delete ConfigManager::Instance();
+    delete AppConfigManager::Instance();
+
+    const long left = kThreadWaitMs - waited.Time();
+    const uint32_t remaining =
+        ThreadManager::Instance()->WaitForThreads(left > 0 ? static_cast<unsigned>(left) : 0);
+    LogManager* log = LogManager::Instance();
+    if (remaining != 0)
+        log->AddLog(
+            wxString::Format(_("A total of %d threads could not be deleted."), static_cast<int>(remaining)),
+            LOG_LEVEL_RED);
+    else
+        log->AddLog(_("All threads have been successfully deleted."));
+    delete ThreadManager::Instance();
+    log->AddLog(_("Destroying LogManager. Good bye."));
+    delete LogManager::Instance();
+}

@@ -1,0 +1,192 @@
+// The main window's initialisation and the configuration load: the start-up
+// log, the history database, the layout, the timers and the item list.
+#include <wx/filefn.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "AppConfigManager.h"
+#include "ConfigManager.h"
+#include "DesktopHelpers.h"
+#include "DesktopServices.h"
+#include "DownloadThread.h"
+#include "FileText.h"
+#include "LogManager.h"
+#include "MenuAccelManager.h"
+#include "MonitoringManager.h"
+#include "PingThread.h"
+#include "ServiceStartup.h"
+#include "StateLogger.h"
+#include "ZelvanorFrame.h"
+
+namespace
+{
+wxString OrPlaceholder(const wxString& value, const wxString& placeholder)
+{
+    return value.empty() ? placeholder : value;
+}
+
+void LogCrc(LogManager* log, bool ok, const wxString& okText, const wxString& failedText)
+{
+    if (ok)
+        log->AddLog(okText, LOG_LEVEL_GREEN);
+    else
+        log->AddLog(failedText, LOG_LEVEL_YELLOW);
+}
+} // namespace
+
+void ZelvanorFrame::Init(const wxString& itemListFile)
+{
+    LogManager* log = LogManager::Instance();
+    log->AddLog(_("Starting initialisation..."));
+    ApplyColours();
+    LoadConfig(itemListFile);
+
+    const wxString accelFile = AppConfigManager::Instance()->GetAccelFilePath();
+    MenuAccelManager* accel = MenuAccelManager::Instance();
+    if (!accel->Init(m_MenuBar, &m_PopupMenu, accelFile) && FileText::Exists(accelFile))
+        log->AddLog(_("Error initialising menu accelerators."), LOG_LEVEL_RED);
+    wxString accelPath;
+    accel->GetFilePath(accelPath);
+    if (wxFileExists(accelPath))
+        log->AddLog(wxString::Format(_("Menu acceleration file: '%s'"), accelPath));
+    else
+        log->AddLog(wxString::Format(_("Menu acceleration file (not yet persistent): '%s'"), accelPath));
+    wxString major, minor;
+    accel->GetVersion(major, minor);
+    log->AddLog(wxString::Format(_("Menu acceleration file version '%s.%s'."), major, minor));
+    LogCrc(log, accel->IsCrcValid(), _("Menu acceleration file CRC check: OK."),
+           _("Menu acceleration file CRC check: FAILED."));
+
+    log->AddLog(_("Creating detached main download thread."));
+    m_DownloadThread = new DownloadThread(this, "ZelvanorFrame", 10);
+    log->AddLog(_("Done."));
+    log->AddLog(_("Creating detached main ping thread."));
+    m_PingThread = new PingThread(this, "ZelvanorFrame", 10);
+    log->AddLog(_("Done."));
+
+    MonitoringManager::Instance()->SetParent(this);
+
+    wxArrayString interfaces;
+    if (GetNetworkInterfaces(interfaces))
+    {
+        log->AddLog(_("Network interfaces detected:"));
+        for (size_t i = 0; i < interfaces.size(); ++i)
+            if (!interfaces[i].empty())
+                log->AddLog(
+                    wxString::Format(_("- Index %lu: %s"), static_cast<unsigned long>(i), interfaces[i]));
+    }
+    log->AddLog(_("Initialisation complete."));
+}
+
+void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
+{
+    wxLogNull silence;
+    AppConfigManager* settings = AppConfigManager::Instance();
+    LogManager* log = LogManager::Instance();
+
+    wxString configFile;
+    if (settings->FindConfigFile(configFile))
+        log->AddLog(wxString::Format(_("Application configuration file: '%s'"), configFile));
+    else
+        log->AddLog(
+            wxString::Format(_("Application configuration file (not yet persistent): '%s'"), configFile));
+    wxString storedMajor, storedMinor;
+    settings->CompareConfigVersion(storedMajor, storedMinor);
+    wxString major, minor;
+    AppConfigManager::GetVersion(major, minor);
+    log->AddLog(wxString::Format(_("Application configuration file version '%s.%s'."), major, minor));
+    LogCrc(log, settings->IsConfigCrcValid(), _("Application configuration file CRC check: OK."),
+           _("Application configuration file CRC check: FAILED."));
+
+    log->AddLog(wxString::Format(_("Default data path: '%s'"),
+                                 OrPlaceholder(settings->GetUserDataDir(), _("(not computed)"))));
+    if (!settings->TempDirExists())
+        ShowMessageBox(
+            _("User-defined path for temporary files does not exist!\nUsing default data path instead."),
+            _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
+    log->AddLog(wxString::Format(_("Temporary files: '%s'"),
+                                 OrPlaceholder(settings->GetTempDir(), _("(not computed)"))));
+    LogTranslationState();
+
+    const bool historyOn = settings->GetLogStateDBEnabled();
+    const wxString dbPath = settings->GetLogStateDBPath();
+    if (historyOn)
+    {
+        if (StateLogger::Instance()->EnableStateDB(true))
+            log->AddLog(wxString::Format(_("State database is enabled and setup to: '%s'"),
+                                         OrPlaceholder(dbPath, _("(not setup)"))));
+        else
+            log->AddLog(wxString::Format(_("State database '%s' could not be enabled and remains disabled."),
+                                         OrPlaceholder(dbPath, _("(not setup)"))));
+    }
+    else
+    {
+        log->AddLog(_("State database is disabled."));
+    }
+    const wxString contentLog = historyOn && settings->GetHTMLContentLogEnabled()
+                                    ? OrPlaceholder(settings->GetHTMLContentLogPath(), _("(not setup)"))
+                                    : _("(disabled)");
+    log->AddLog(wxString::Format(_("HTML content log file: '%s'"), contentLog));
+    const wxString pingLog = historyOn && settings->GetHTMLPingLogEnabled()
+                                 ? OrPlaceholder(settings->GetHTMLPingLogPath(), _("(not setup)"))
+                                 : _("(disabled)");
+    log->AddLog(wxString::Format(_("HTML ping log file: '%s'"), pingLog));
+
+    // The migration from the old default locations joins here.
+    wxString itemList = itemListFile;
+
+    log->AddLog(wxString::Format(_("Application identifies itself as user agent '%s'."),
+                                 settings->GetCurlUserAgent()));
+
+    settings->SetLayoutFromFrame(this);
+    settings->LoadLayout();
+    settings->ApplyLayout(this, IsTrayUsable());
+    ShowToolBar(settings->GetShowToolBar());
+
+    if (settings->GetIntervalStartupDelay())
+        log->AddLog(wxString::Format(_("Delayed start-up enabled. (Starting interval after %ld minutes.)"),
+                                     settings->GetIntervalStartupDelayValue()));
+    if (settings->GetKillFileEnabled())
+    {
+        log->AddLog(_("Shut-down on presence of kill-file enabled."));
+    }
+    else
+    {
+        log->AddLog(_("Shut-down on presence of kill-file disabled."));
+        m_KillFileTimer.Stop();
+    }
+
+    long minutes = 3;
+    if (settings->GetConfigSave(minutes) && minutes >= 1 && minutes <= 120)
+        m_AutoSaveTicks = static_cast<int32_t>(minutes * 2);
+    log->AddLog(wxString::Format(_("Config file is saved every %ld minutes (%lu timer runs)."), minutes,
+                                 static_cast<unsigned long>(m_AutoSaveTicks)));
+
+    ConfigManager* items = ConfigManager::Instance();
+    if (items->LoadConfig(itemList) && items->IsLoaded())
+    {
+        wxString path;
+        items->GetConfigPath(path);
+        if (!path.empty() && wxFileExists(path))
+        {
+            log->AddLog(wxString::Format(_("Config file '%s' loaded."), path));
+            wxString fileMajor, fileMinor;
+            ConfigManager::GetConfigVersion(fileMajor, fileMinor);
+            log->AddLog(wxString::Format(_("Config file version '%s.%s'."), fileMajor, fileMinor));
+            LogCrc(log, items->IsConfigCrcValid(), _("Config file CRC check: OK."),
+                   _("Config file CRC check: FAILED."));
+            UpdateTaskBarIcon(RefreshList());
+        }
+        else if (!path.empty())
+        {
+            log->AddLog(wxString::Format(_("Config file '%s' setup."), path));
+        }
+    }
+    else
+    {
+        settings->FindDataFile(itemList, "config", false);
+        log->AddLog(wxString::Format(_("Configuration file (not yet persistent): '%s'"), itemList));
+        ShowMessageBox(_("No valid configuration file found. Assuming first start."),
+                       _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
+    }
+}

@@ -1,0 +1,234 @@
+// The real program, started as a child process with a fresh HOME and run
+// unattended (its message boxes written to its output and answered with
+// their default button): it starts to its window, refuses a second
+// instance, prints its help, takes its options, and ends cleanly by the
+// kill file and by the end of the session.
+#include <gtest/gtest.h>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "ChildProcess.h"
+#include "TestEnvironment.h"
+#include "WxPrinters.h"
+
+namespace
+{
+const char* const kShown = "Zelvanor: main window shown";
+constexpr int kStartMs = 30000; // a busy machine under a virtual display
+constexpr int kEndMs = 30000;
+
+std::string Utf8(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
+wxString ReadText(const wxString& path)
+{
+    wxString text;
+    wxFFile file(path, "rb");
+    if (file.IsOpened())
+        file.ReadAll(&text, wxConvUTF8);
+    return text;
+}
+
+// The numbered lines of a log file, without their number and time.
+std::vector<wxString> LogTexts(const wxString& path)
+{
+    std::vector<wxString> texts;
+    for (const wxString& line : wxSplit(ReadText(path), '\n', '\0'))
+        if (line.size() > 8 && line[6] == ':' && line.Contains("]: "))
+            texts.push_back(line.AfterFirst(']').Mid(2));
+    return texts;
+}
+
+bool Contains(const std::vector<wxString>& texts, const wxString& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class ProgramTest : public ZvnTest
+{
+protected:
+    void SetUp() override
+    {
+        ZvnTest::SetUp();
+        m_hadRuntime = wxGetEnv("XDG_RUNTIME_DIR", &m_runtime);
+        // The lock of the programs started here lives in the test's folder.
+        wxSetEnv("XDG_RUNTIME_DIR", Dir().SubDir("run"));
+        wxSetEnv("ZELVANOR_UNATTENDED", "1");
+        wxSetEnv("ZELVANOR_KILL_FILE_INTERVAL_MS", "200");
+        m_work = Dir().SubDir("work");
+    }
+
+    void TearDown() override
+    {
+        wxUnsetEnv("ZELVANOR_UNATTENDED");
+        wxUnsetEnv("ZELVANOR_KILL_FILE_INTERVAL_MS");
+        if (m_hadRuntime)
+            wxSetEnv("XDG_RUNTIME_DIR", m_runtime);
+        else
+            wxUnsetEnv("XDG_RUNTIME_DIR");
+        ZvnTest::TearDown();
+    }
+
+    void WriteSettings(const std::string& content)
+    {
+        wxFFile file(DataDir() + "Zelvanor.ini", "wb");
+        file.Write(content.data(), content.size());
+    }
+
+    // Starts the program in the test's working folder.
+    bool Start(ChildProcess& child, const std::vector<std::string>& args)
+    {
+        const wxString before = wxGetCwd();
+        wxSetWorkingDirectory(m_work);
+        const bool started = child.Start(ZVN_PROGRAM, args);
+        wxSetWorkingDirectory(before);
+        return started;
+    }
+
+    wxString LogFile(const char* name = "run.log") const { return Dir().File(name); }
+
+    static void ExpectCleanEnd(const wxString& logFile)
+    {
+        const std::vector<wxString> texts = LogTexts(logFile);
+        ASSERT_FALSE(texts.empty()) << logFile;
+        EXPECT_EQ("Destroying LogManager. Good bye.", texts.back());
+        EXPECT_TRUE(Contains(texts, "All threads have been successfully deleted."));
+        for (const wxString& text : texts)
+            EXPECT_FALSE(text.Contains("could not be deleted")) << text;
+    }
+
+    wxString m_work;
+
+private:
+    bool m_hadRuntime = false;
+    wxString m_runtime;
+};
+} // namespace
+
+TEST_F(ProgramTest, FirstStartShowsTheWindowAndTheKillFileEndsIt)
+{
+    WriteSettings("[Misc]\nKillFileEnabled=1\n");
+    // A kill file in the working folder is not the program's.
+    wxFFile(m_work + "/Zelvanor.kill", "wb").Close();
+
+    ChildProcess program;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Start(program, {"-l", Utf8(LogFile())}));
+    std::vector<std::string> output;
+    ASSERT_TRUE(program.WaitForLine(kShown, kStartMs, &output));
+    const auto startup =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    RecordProperty("startup_ms", static_cast<int>(startup.count()));
+    std::printf("start-up to a visible window: %lld ms\n", static_cast<long long>(startup.count()));
+    ASSERT_EQ(2u, output.size());
+    EXPECT_EQ("Zelvanor Information: No valid configuration file found. Assuming first start.", output[0]);
+
+    wxFFile(DataDir() + "Zelvanor.kill", "wb").Close();
+    EXPECT_EQ(0, program.WaitForExit(kEndMs));
+    EXPECT_FALSE(wxFileExists(DataDir() + "Zelvanor.kill")) << "taken away";
+    EXPECT_TRUE(wxFileExists(m_work + "/Zelvanor.kill")) << "not looked at";
+    ExpectCleanEnd(LogFile());
+    EXPECT_TRUE(
+        Contains(LogTexts(LogFile()), "Shutting down application due to presence of 'Zelvanor.kill' file."));
+    EXPECT_TRUE(ReadText(DataDir() + "Zelvanor.ini").Contains("[Version]")) << "the settings are saved";
+    EXPECT_TRUE(wxFileExists(DataDir() + "Zelvanor.config")) << "the item list is saved";
+}
+
+TEST_F(ProgramTest, TheEndOfTheSessionEndsItInOrder)
+{
+    ChildProcess program;
+    ASSERT_TRUE(Start(program, {"--logfile=" + Utf8(LogFile())}));
+    ASSERT_TRUE(program.WaitForLine(kShown, kStartMs));
+    program.Signal(SIGTERM);
+    EXPECT_EQ(0, program.WaitForExit(kEndMs));
+    ExpectCleanEnd(LogFile());
+    const std::vector<wxString> texts = LogTexts(LogFile());
+    EXPECT_TRUE(Contains(texts, "Application shut-down initiated; log-off: no, shut-down: yes."));
+    EXPECT_TRUE(Contains(texts, "Application close initiated; shut-down/log-off: yes."));
+}
+
+TEST_F(ProgramTest, ASecondInstanceIsRefusedUnlessMultiIsGiven)
+{
+    ChildProcess first;
+    ASSERT_TRUE(Start(first, {"-l", Utf8(LogFile("first.log"))}));
+    ASSERT_TRUE(first.WaitForLine(kShown, kStartMs));
+
+    ChildProcess second;
+    ASSERT_TRUE(Start(second, {"-l", Utf8(LogFile("second.log"))}));
+    std::vector<std::string> output;
+    EXPECT_TRUE(
+        second.WaitForLine("Zelvanor Error: Aborting as another instance of the application is already "
+                           "running.",
+                           kStartMs, &output));
+    EXPECT_NE(0, second.WaitForExit(kEndMs));
+    EXPECT_FALSE(wxFileExists(LogFile("second.log"))) << "it never got as far as its log";
+
+    ChildProcess third;
+    ASSERT_TRUE(Start(third, {"-m", "-l", Utf8(LogFile("third.log"))}));
+    EXPECT_TRUE(third.WaitForLine(kShown, kStartMs));
+
+    third.Signal(SIGTERM);
+    EXPECT_EQ(0, third.WaitForExit(kEndMs));
+    first.Signal(SIGTERM);
+    EXPECT_EQ(0, first.WaitForExit(kEndMs));
+    ExpectCleanEnd(LogFile("first.log"));
+    ExpectCleanEnd(LogFile("third.log"));
+}
+
+TEST_F(ProgramTest, HelpAndSyntaxErrorsEndTheProgramBeforeItsWindow)
+{
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* expected;
+    } cases[] = {
+        {{"-h"}, "Command line options:"},
+        {{"--help"}, "  -a, --appcfgfile=<str>"},
+        {{"-a"}, "Zelvanor Error: There was a syntax error in the command line."},
+        {{"--nonsense"}, "Zelvanor Error: There was a syntax error in the command line."},
+    };
+    for (const auto& c : cases)
+    {
+        ChildProcess program;
+        ASSERT_TRUE(Start(program, c.args));
+        std::vector<std::string> output;
+        EXPECT_TRUE(program.WaitForLine(c.expected, kStartMs, &output)) << c.args[0];
+        EXPECT_NE(0, program.WaitForExit(kEndMs)) << c.args[0];
+        for (const std::string& line : output)
+            EXPECT_EQ(std::string::npos, line.find(kShown)) << c.args[0];
+    }
+    EXPECT_FALSE(wxFileExists(DataDir() + "Zelvanor.ini")) << "no settings were written";
+}
+
+TEST_F(ProgramTest, PathOptionsReachTheSettingsFileGivenByARelativePath)
+{
+    const wxString given = Dir().SubDir("given") + "/";
+    ChildProcess program;
+    ASSERT_TRUE(Start(program, {"-a", "rel.ini", "-l", Utf8(LogFile()), "-e", Utf8(given + "tmp/"), "-s",
+                                Utf8(given + "h.db"), "-o", Utf8(given + "c.html"), "-p",
+                                Utf8(given + "p.html"), "-n", Utf8(given + "m.accel"), "-i",
+                                Utf8(given + "ca.crt"), "-c", Utf8(given + "list.config")}));
+    ASSERT_TRUE(program.WaitForLine(kShown, kStartMs));
+    program.Signal(SIGTERM);
+    ASSERT_EQ(0, program.WaitForExit(kEndMs));
+
+    // Read from and written to the working folder, nowhere else.
+    EXPECT_FALSE(wxFileExists(DataDir() + "Zelvanor.ini"));
+    EXPECT_FALSE(wxFileExists(HomeDir() + "/rel.ini"));
+    const wxString ini = ReadText(m_work + "/rel.ini");
+    for (const wxString& line :
+         {"TempDir=" + given + "tmp/", "StateDB=" + given + "h.db", "HTMLContentLog=" + given + "c.html",
+          "HTMLPingLog=" + given + "p.html", "AccelFile=" + given + "m.accel", "CAInfo=" + given + "ca.crt",
+          "LogFile=" + LogFile(), wxString("LogFileEnabled=1")})
+        EXPECT_TRUE(ini.Contains(line + "\n")) << line;
+    EXPECT_TRUE(wxFileExists(given + "list.config")) << "the given item list is the one saved";
+}
