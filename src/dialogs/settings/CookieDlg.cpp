@@ -6,6 +6,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "SettingsControls.h"
+
 const long CookieDlg::ID_TXT_COOKIE_NAME = wxNewId();
 const long CookieDlg::ID_TXT_COOKIE_VALUE = wxNewId();
 
@@ -31,11 +33,7 @@ CookieDlg::CookieDlg(wxWindow* parent)
     m_TxtCookieValue = field(_("Cookie value:"), ID_TXT_COOKIE_VALUE, "ID_TXT_COOKIE_VALUE",
                              _("This is the value of the cookie to be set..."));
 
-    auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    buttons->Realize();
-    top->Add(buttons, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+    SettingsControls::AddOkCancelRow(this, top);
 
     SetSizer(top);
     top->SetSizeHints(this);

@@ -8,6 +8,7 @@
 
 #include "ConfigManager.h"
 #include "RequestSetup.h"
+#include "SettingsControls.h"
 #include "TextHelpers.h"
 
 const long IdentifierDlg::ID_BTN_SUGGEST_IDENTIFIER = wxNewId();
@@ -50,11 +51,7 @@ IdentifierDlg::IdentifierDlg(wxWindow* parent)
     row->Add(m_BtnSuggestIdentifier, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(row, 0, wxALL | wxEXPAND, 5);
 
-    auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    buttons->Realize();
-    top->Add(buttons, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+    SettingsControls::AddOkCancelRow(this, top);
 
     SetSizer(top);
     top->SetSizeHints(this);
