@@ -315,6 +315,10 @@ private:
     bool LoadColoursPage();
     bool LoadConnectivityPage();
 
+    // Before OK stores anything: false after telling the user that the
+    // temporary folder cannot be used; the dialog then stays open.
+    bool CheckFoldersToolsPage();
+
     // Storing, one part per page in tree order.
     void StoreCheckPage(SettingsWriter& writer);
     void StoreFoldersToolsPage(SettingsWriter& writer);
