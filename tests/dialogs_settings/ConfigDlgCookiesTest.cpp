@@ -1,5 +1,5 @@
-// The cookie and identifier lists: loading up to the first missing or blank
-// entry, removing selected rows by button and by the Delete key, and storing
+// The cookie and identifier lists: loading up to the first missing entry
+// past blank ones, removing selected rows by button and by the Delete key, and storing
 // what is left renumbered from 1.
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
@@ -13,11 +13,12 @@ namespace
 class ConfigDlgCookiesTest : public ConfigDlgFixture
 {
 protected:
+    // The first column: the second one masks cookie values.
     static wxArrayString Rows(wxListCtrl* list)
     {
         wxArrayString rows;
         for (long row = 0; row < list->GetItemCount(); ++row)
-            rows.Add(list->GetItemText(row, 0) + "=" + list->GetItemText(row, 1));
+            rows.Add(list->GetItemText(row, 0));
         return rows;
     }
 
@@ -73,7 +74,7 @@ const Page kPages[] = {
 };
 } // namespace
 
-TEST_F(ConfigDlgCookiesTest, LoadsUpToTheFirstMissingOrBlankEntry)
+TEST_F(ConfigDlgCookiesTest, LoadsUpToTheFirstMissingEntrySkippingBlankOnes)
 {
     for (const Page& page : kPages)
     {
@@ -91,11 +92,11 @@ TEST_F(ConfigDlgCookiesTest, LoadsUpToTheFirstMissingOrBlankEntry)
         ConfigDlg* dialog = Open();
         auto* list = WindowDriver(dialog).Find<wxListCtrl>(page.list);
         ASSERT_NE(nullptr, list);
-        EXPECT_EQ(Texts({"a= one", "b=two"}), Rows(list));
+        EXPECT_EQ(Texts({"a", "b", "d"}), Rows(list));
         // The first opening in a run fits the columns to their content.
-        EXPECT_GE(list->GetColumnWidth(1), list->GetTextExtent(" one").x);
+        EXPECT_GE(list->GetColumnWidth(1), list->GetTextExtent(list->GetItemText(0, 1)).x);
         ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
-        EXPECT_EQ(Texts({"a= one", "b=two"}), StoredPairs(page.first, page.second));
+        EXPECT_EQ(Texts({"a= one", "b=two", "d=four"}), StoredPairs(page.first, page.second));
         EXPECT_FALSE(settings->Config()->HasEntry(key(page.first, 4)));
         DestroyWindow(dialog);
     }
@@ -121,7 +122,7 @@ TEST_F(ConfigDlgCookiesTest, RemovedRowsAreGoneAndTheRestIsStoredRenumbered)
         EXPECT_EQ(5, list->GetItemCount());
         SelectRows(list, {1, 3});
         ui.Click(page.remove);
-        EXPECT_EQ(Texts({"k1=v1", "k3=v3", "k5=v5"}), Rows(list));
+        EXPECT_EQ(Texts({"k1", "k3", "k5"}), Rows(list));
 
         // Delete asks with the number of selected rows; No keeps them.
         SelectRows(list, {0, 1, 2});
@@ -136,7 +137,7 @@ TEST_F(ConfigDlgCookiesTest, RemovedRowsAreGoneAndTheRestIsStoredRenumbered)
         list->SetItemState(2, 0, wxLIST_STATE_SELECTED);
         desktop->MessageAnswer(wxYES);
         PressKey(list, WXK_DELETE);
-        EXPECT_EQ(Texts({"k3=v3", "k5=v5"}), Rows(list));
+        EXPECT_EQ(Texts({"k3", "k5"}), Rows(list));
 
         ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
         EXPECT_EQ(Texts({"k3=v3", "k5=v5"}), StoredPairs(page.first, page.second));

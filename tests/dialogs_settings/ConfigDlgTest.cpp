@@ -11,6 +11,7 @@
 #include <wx/treebook.h>
 
 #include "AppConfigManager.h"
+#include "ColourKeyNames.h"
 #include "ConfigDlgFixture.h"
 #include "ModalDialogDriver.h"
 #include "Screenshot.h"
@@ -443,6 +444,13 @@ TEST_F(ConfigDlgTest, CancelLeavesTheSettingsAsTheyWere)
 TEST_F(ConfigDlgTest, OkOnAnUnchangedDialogKeepsEveryValueAndFlushesNothing)
 {
     Store(everyKey);
+    // OK writes every colour element explicitly: all of them are stored.
+    for (size_t i = 0; i < ColourKeyNames::Count; ++i)
+    {
+        const wxString key = wxString("/Colours/") + ColourKeyNames::Get(i);
+        const wxString level = wxString::Format("%d", static_cast<int>(i));
+        Store({{key + "_N", "0"}, {key + "_R", level}, {key + "_G", level}, {key + "_B", level}});
+    }
     ASSERT_TRUE(settings->Store()->Flush());
     const wxString bytes = FileBytes();
     const Entries before = AllEntries(settings->Config());

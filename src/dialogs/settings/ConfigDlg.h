@@ -29,6 +29,7 @@ class wxCheckBox;
 class wxChoice;
 class wxCommandEvent;
 class wxHyperlinkCtrl;
+class wxBitmap;
 class wxImageList;
 class wxKeyEvent;
 class wxListCtrl;
@@ -380,6 +381,14 @@ private:
     void LoadCookies();
     void LoadIdentifiers();
     void RemoveSelected(ListKind kind);
+    // The Colours page: the map and the list from the settings store, the
+    // theme's colour of an element (null for an unknown name), one row's
+    // swatch and text, a swatch bitmap, and the chooser for one row.
+    void LoadColours();
+    static wxColour GetDefaultColour(const wxString& name);
+    void SetColourRow(long row, const wxString& name);
+    static wxBitmap CreateColourBitmap(const wxColour& colour, const wxSize& size, int borderWidth);
+    void ChooseColour(long row);
 
     // The Connectivity page's reset buttons: the program's own set, or the
     // transfer library's.

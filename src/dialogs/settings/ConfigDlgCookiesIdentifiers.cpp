@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/confbase.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -13,6 +14,10 @@
 
 #include "AppConfigManager.h"
 #include "ConfigDlg.h"
+#include "CookieDlg.h"
+#include "IdentifierDlg.h"
+#include "LogManager.h"
+#include "TextHelpers.h"
 #include "DesktopServices.h"
 #include "SettingKeys.h"
 #include "SettingsControls.h"
@@ -82,20 +87,43 @@ bool ConfigDlg::LoadIdentifiersPage()
 
 namespace
 {
-// A list of text pairs numbered from 1 in the settings: read until the first
-// number the getter refuses (missing or blank), one row per entry.
+// Cookie values are secrets: the list shows this in their place, the same
+// for every value so that not even the length shows.
+const wxString kMaskedValue = wxString(wxUniChar(0x2022), 8);
+
+wxString Shown(const wxString& text, bool masked)
+{
+    return masked ? kMaskedValue : text;
+}
+
+// A list of text pairs numbered from 1 in the settings, one row per entry.
+// It ends at the first number without both keys; a pair that the getter
+// refuses although both keys are there (a blank text) is skipped with a
+// warning, so confirming the dialog does not drop the entries after it. The
+// warning names only the number: a cookie value never reaches the log.
 template <class Entry>
 void LoadPairs(wxListCtrl* list, std::vector<Entry>& entries, wxString Entry::*first, wxString Entry::*second,
+               const char* firstKey, const char* secondKey, bool masked, const wxString& skipped,
                const std::function<bool(long, wxString&, wxString&)>& get)
 {
     entries.clear();
     list->DeleteAllItems();
-    Entry entry;
-    for (long n = 1; get(n, entry.*first, entry.*second); ++n)
+    wxConfigBase* config = AppConfigManager::Instance()->GetConfig();
+    for (long n = 1;; ++n)
     {
+        Entry entry;
+        if (!get(n, entry.*first, entry.*second))
+        {
+            const bool present = config != nullptr && config->HasEntry(wxString::Format(firstKey, n)) &&
+                                 config->HasEntry(wxString::Format(secondKey, n));
+            if (!present)
+                break;
+            LogManager::Instance()->AddLog(wxString::Format(skipped, n), LOG_LEVEL_YELLOW);
+            continue;
+        }
         entries.push_back(entry);
         const long row = list->InsertItem(list->GetItemCount(), entry.*first);
-        list->SetItem(row, 1, entry.*second);
+        list->SetItem(row, 1, Shown(entry.*second, masked));
     }
 }
 
@@ -122,9 +150,10 @@ bool ConfirmRemoval(wxWindow* parent, wxListCtrl* list, const wxString& question
 void ConfigDlg::LoadCookies()
 {
     AppConfigManager* store = AppConfigManager::Instance();
-    LoadPairs<CookieEntry>(m_LstCookies, m_Cookies, &CookieEntry::name, &CookieEntry::value,
-                           [store](long n, wxString& name, wxString& value)
-                           { return store->GetCookie(n, name, value); });
+    LoadPairs<CookieEntry>(
+        m_LstCookies, m_Cookies, &CookieEntry::name, &CookieEntry::value, SettingKeys::CookieName,
+        SettingKeys::CookieValue, true, _("Cookie %ld is skipped: its name or value is empty."),
+        [store](long n, wxString& name, wxString& value) { return store->GetCookie(n, name, value); });
     if (m_ColumnWidths == nullptr || m_ColumnWidths->empty())
         AutoSizeColumns(LIST_KIND_COOKIES);
 }
@@ -133,7 +162,9 @@ void ConfigDlg::LoadIdentifiers()
 {
     AppConfigManager* store = AppConfigManager::Instance();
     LoadPairs<IdentifierEntry>(m_LstIdentifiers, m_Identifiers, &IdentifierEntry::domain,
-                               &IdentifierEntry::identifier,
+                               &IdentifierEntry::identifier, SettingKeys::IdentifierDomain,
+                               SettingKeys::IdentifierIdentifier, false,
+                               _("Identifier %ld is skipped: its domain or identifier is empty."),
                                [store](long n, wxString& domain, wxString& identifier)
                                { return store->GetIdentifier(n, domain, identifier); });
     if (m_ColumnWidths == nullptr || m_ColumnWidths->empty())
@@ -200,8 +231,109 @@ void ConfigDlg::OnLstIdentifiersKeyDown(wxListEvent& event)
         OnBtnAddIdentifier(none);
 }
 
-// Editing and adding need the cookie and identifier editors.
-void ConfigDlg::OnLstCookiesActivated(wxListEvent&) {}
-void ConfigDlg::OnBtnAddCookie(wxCommandEvent&) {}
-void ConfigDlg::OnLstIdentifiersActivated(wxListEvent&) {}
-void ConfigDlg::OnBtnAddIdentifier(wxCommandEvent&) {}
+namespace
+{
+// Both texts must hold more than blanks; the entry keeps them as typed.
+bool BothFilled(wxWindow* parent, const wxString& first, const wxString& second, const wxString& refusal)
+{
+    if (!wxString(first).Trim().empty() && !wxString(second).Trim().empty())
+        return true;
+    ShowMessageBox(refusal, _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
+    return false;
+}
+
+// Every text of one field of the entries, sorted, each once.
+template <class Entry> wxArrayString Distinct(const std::vector<Entry>& entries, wxString Entry::*field)
+{
+    wxArrayString texts(true);
+    for (const Entry& entry : entries)
+        texts.Add(entry.*field);
+    RemoveDuplicates(texts);
+    return texts;
+}
+
+void FillIdentifierChoices(IdentifierDlg& dialog, const std::vector<IdentifierEntry>& entries)
+{
+    dialog.SetDomains(Distinct(entries, &IdentifierEntry::domain));
+    dialog.SetIdentifiers(Distinct(entries, &IdentifierEntry::identifier));
+}
+
+// Shows the entry in its row, a new row at the end when row is the count.
+void ShowPair(wxListCtrl* list, long row, const wxString& first, const wxString& second, bool masked)
+{
+    if (row >= list->GetItemCount())
+        row = list->InsertItem(list->GetItemCount(), first);
+    else
+        list->SetItem(row, 0, first);
+    list->SetItem(row, 1, Shown(second, masked));
+}
+
+wxString BlankCookie()
+{
+    return _("Both \"name\" and \"value\" cannot be empty or spaces only.");
+}
+
+wxString BlankIdentifier()
+{
+    return _("Both \"domain\" and \"identifier\" cannot be empty or spaces only.");
+}
+} // namespace
+
+void ConfigDlg::OnLstCookiesActivated(wxListEvent& event)
+{
+    const long row = event.GetIndex();
+    if (row < 0 || row >= static_cast<long>(m_Cookies.size()))
+        return;
+    CookieDlg dialog(this);
+    dialog.SetName(m_Cookies[row].name);
+    dialog.SetValue(m_Cookies[row].value);
+    if (dialog.ShowModal() != wxID_OK ||
+        !BothFilled(this, dialog.GetName(), dialog.GetValue(), BlankCookie()))
+        return;
+    m_Cookies[row] = CookieEntry{dialog.GetName(), dialog.GetValue()};
+    ShowPair(m_LstCookies, row, m_Cookies[row].name, m_Cookies[row].value, true);
+}
+
+void ConfigDlg::OnBtnAddCookie(wxCommandEvent&)
+{
+    CookieDlg dialog(this);
+    if (dialog.ShowModal() != wxID_OK ||
+        !BothFilled(this, dialog.GetName(), dialog.GetValue(), BlankCookie()))
+        return;
+    const bool wasEmpty = m_LstCookies->GetItemCount() == 0;
+    m_Cookies.push_back(CookieEntry{dialog.GetName(), dialog.GetValue()});
+    ShowPair(m_LstCookies, m_LstCookies->GetItemCount(), m_Cookies.back().name, m_Cookies.back().value, true);
+    if (wasEmpty && (m_ColumnWidths == nullptr || m_ColumnWidths->empty()))
+        AutoSizeColumns(LIST_KIND_COOKIES);
+}
+
+void ConfigDlg::OnLstIdentifiersActivated(wxListEvent& event)
+{
+    const long row = event.GetIndex();
+    if (row < 0 || row >= static_cast<long>(m_Identifiers.size()))
+        return;
+    IdentifierDlg dialog(this);
+    FillIdentifierChoices(dialog, m_Identifiers);
+    dialog.SelectDomain(m_Identifiers[row].domain);
+    dialog.SelectIdentifier(m_Identifiers[row].identifier);
+    if (dialog.ShowModal() != wxID_OK ||
+        !BothFilled(this, dialog.GetDomain(), dialog.GetIdentifier(), BlankIdentifier()))
+        return;
+    m_Identifiers[row] = IdentifierEntry{dialog.GetDomain(), dialog.GetIdentifier()};
+    ShowPair(m_LstIdentifiers, row, m_Identifiers[row].domain, m_Identifiers[row].identifier, false);
+}
+
+void ConfigDlg::OnBtnAddIdentifier(wxCommandEvent&)
+{
+    IdentifierDlg dialog(this);
+    FillIdentifierChoices(dialog, m_Identifiers);
+    if (dialog.ShowModal() != wxID_OK ||
+        !BothFilled(this, dialog.GetDomain(), dialog.GetIdentifier(), BlankIdentifier()))
+        return;
+    const bool wasEmpty = m_LstIdentifiers->GetItemCount() == 0;
+    m_Identifiers.push_back(IdentifierEntry{dialog.GetDomain(), dialog.GetIdentifier()});
+    ShowPair(m_LstIdentifiers, m_LstIdentifiers->GetItemCount(), m_Identifiers.back().domain,
+             m_Identifiers.back().identifier, false);
+    if (wasEmpty && (m_ColumnWidths == nullptr || m_ColumnWidths->empty()))
+        AutoSizeColumns(LIST_KIND_IDENTIFIERS);
+}
