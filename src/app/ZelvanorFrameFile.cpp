@@ -20,6 +20,21 @@ wxString AllFilesWildcard()
     return wxString::Format(_("All files") + " (%s)|%s", wxFileSelectorDefaultWildcardStr,
                             wxFileSelectorDefaultWildcardStr);
 }
+
+// The chooser of a list file command, opened where it was last confirmed;
+// false when the user cancels.
+bool ChooseListFile(wxWindow* parent, const FileDialogPath& remembered, const wxString& title,
+                    const wxString& wildcard, long style, FileChooserResult& result)
+{
+    FileChooserRequest request;
+    request.parent = parent;
+    request.title = title;
+    request.defaultDir = remembered.dir;
+    request.defaultFile = remembered.file.empty() ? wxString("Zelvanor.config") : remembered.file;
+    request.wildcard = wildcard;
+    request.style = style;
+    return DesktopServices::Get().ChooseFile(request, result);
+}
 } // namespace
 
 void ZelvanorFrame::SaveConfig(bool showSuccess, const wxString& path)
@@ -83,16 +98,10 @@ void ZelvanorFrame::OnLoad(wxCommandEvent&)
 {
     AppConfigManager* settings = AppConfigManager::Instance();
     const wxString name = "ZelvanorFrame_LoadConfig";
-    const FileDialogPath remembered = settings->GetFileDialogPath(name);
-    FileChooserRequest request;
-    request.parent = this;
-    request.title = _("Load Zelvanor configuration file");
-    request.defaultDir = remembered.dir;
-    request.defaultFile = remembered.file.empty() ? wxString("Zelvanor.config") : remembered.file;
-    request.wildcard = _("Zelvanor configuration") + "(*.config)|*.config|" + AllFilesWildcard();
-    request.style = wxFD_OPEN | wxFD_FILE_MUST_EXIST;
     FileChooserResult result;
-    if (!DesktopServices::Get().ChooseFile(request, result))
+    if (!ChooseListFile(this, settings->GetFileDialogPath(name), _("Load Zelvanor configuration file"),
+                        _("Zelvanor configuration") + "(*.config)|*.config|" + AllFilesWildcard(),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, result))
         return;
     // Waiting jobs would check items of the list about to be replaced.
     MonitoringManager::Instance()->ClearQueue();
@@ -132,15 +141,10 @@ void ZelvanorFrame::OnSaveAs(wxCommandEvent&)
             remembered.file = file.GetFullName();
         }
     }
-    FileChooserRequest request;
-    request.parent = this;
-    request.title = _("Save as Zelvanor config file");
-    request.defaultDir = remembered.dir;
-    request.defaultFile = remembered.file.empty() ? wxString("Zelvanor.config") : remembered.file;
-    request.wildcard = _("Config files") + " (*.config)|*.config|" + AllFilesWildcard();
-    request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
     FileChooserResult result;
-    if (!DesktopServices::Get().ChooseFile(request, result))
+    if (!ChooseListFile(this, remembered, _("Save as Zelvanor config file"),
+                        _("Config files") + " (*.config)|*.config|" + AllFilesWildcard(),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, result))
         return;
     settings->SetFileDialogPath(name, FileDialogPath{result.directory, result.filename});
     SaveConfig(true, result.path);

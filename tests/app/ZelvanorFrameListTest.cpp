@@ -339,3 +339,35 @@ TEST_F(ZelvanorFrameListTest, UnreadableListFileSurvivesAStartAndAQuit)
     ASSERT_TRUE(WaitUntilGone());
     EXPECT_EQ(broken, ReadBytes(ListFile()));
 }
+
+TEST_F(ZelvanorFrameListTest, LoadReplacesTheRowsAndAFailedLoadNeverSavesOverItsFile)
+{
+    const char* const broken = "<ZelvanorConfig version=\"1.4\"><Page";
+    const wxString brokenFile = DataDir() + "Broken.config";
+    WriteBytes(brokenFile, broken);
+    WriteList();
+    ZelvanorFrame* frame = Open();
+    wxCommandEvent load(wxEVT_MENU, ZelvanorFrame::idMenuLoad);
+
+    desktop->ChooseFileAnswer(brokenFile);
+    desktop->MessageAnswer(wxOK);
+    frame->ProcessWindowEvent(load);
+    ASSERT_EQ(1u, desktop->fileRequests.size());
+    EXPECT_EQ("Load Zelvanor configuration file", desktop->fileRequests[0].title);
+    EXPECT_EQ("Zelvanor.config", desktop->fileRequests[0].defaultFile);
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Unable to load configuration file.", desktop->messages[0].message);
+    EXPECT_EQ(0, m_list->GetItemCount());
+    EXPECT_TRUE(frame->IsSavingBlocked());
+    Tick(6);
+    EXPECT_EQ(broken, ReadBytes(brokenFile));
+
+    // A list that loads turns saving on again; the chooser remembers it.
+    desktop->ChooseFileAnswer(ListFile());
+    frame->ProcessWindowEvent(load);
+    EXPECT_EQ(static_cast<int>(std::size(kItems)), m_list->GetItemCount());
+    EXPECT_FALSE(frame->IsSavingBlocked());
+    EXPECT_EQ("Zelvanor.config",
+              AppConfigManager::Instance()->GetFileDialogPath("ZelvanorFrame_LoadConfig").file);
+    EXPECT_EQ(1u, desktop->messages.size());
+}
