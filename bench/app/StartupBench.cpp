@@ -36,9 +36,9 @@ std::string ItemList(int count)
     for (int i = 0; i < count; ++i)
     {
         std::snprintf(line, sizeof line,
-                      "  <Page guid=\"00000000-00000000-00000000-%08X\" address=\"http://127.0.0.1:9/%d\" "
-                      "description=\"Item %d\" state=\"%d\"/>\n",
-                      i + 1, i, i, i % 4 == 0 ? 8 : 0);
+                      "  <Page guid=\"00000000-00000000-00000000-%08X\" description=\"Item %d\" "
+                      "state=\"%d\">http://127.0.0.1:9/%d</Page>\n",
+                      i + 1, i, i % 4 == 0 ? 8 : 0, i);
         xml += line;
     }
     return xml + "</ZelvanorConfig>\n";

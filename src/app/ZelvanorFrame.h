@@ -265,6 +265,9 @@ private:
     void OnJobStarted(wxCommandEvent& event);
     void OnJobReport(wxCommandEvent& event);
     void OnJobsDone(wxCommandEvent& event);
+    void ReportHtmlLogErrors();
+    // A failure notice for the item, with its description in the text.
+    void ReportItemFault(const wxString& guid, const wxString& format);
 
     // Notifications and tray (ZelvanorFrameTray.cpp)
     void OnTaskBarTipManagerCommand(wxCommandEvent& event);

@@ -1,6 +1,7 @@
 // The main window's item list built from a real item list file: state
 // pictures, GUID look-ups both ways, row updates, row colours across a
-// rebuild, the unreadable list file and the automatic save.
+// rebuild, the unreadable list file, the automatic save, and the rows and
+// status texts that the monitoring engine's events produce.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/confbase.h>
@@ -8,6 +9,7 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/listctrl.h>
+#include <wx/statusbr.h>
 #include <wx/weakref.h>
 
 #include "AppConfigManager.h"
@@ -15,6 +17,7 @@
 #include "EventPump.h"
 #include "LogCapture.h"
 #include "WindowTest.h"
+#include "ZVNEventBase.h"
 #include "WxPrinters.h"
 #include "ZelvanorFrame.h"
 
@@ -101,8 +104,8 @@ protected:
     {
         wxString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorConfig version=\"1.4\">\n";
         for (const ListedItem& item : kItems)
-            xml += wxString::Format("  <Page guid=\"%s\" address=\"http://127.0.0.1:9/\" description=\"%s\" "
-                                    "state=\"%u\"/>\n",
+            xml += wxString::Format("  <Page guid=\"%s\" description=\"%s\" state=\"%u\">http://127.0.0.1:9/"
+                                    "</Page>\n",
                                     item.guid, item.description, item.state);
         xml += "</ZelvanorConfig>\n";
         WriteBytes(ListFile(), xml.utf8_str());
@@ -135,6 +138,19 @@ protected:
         for (int i = 0; i < times; ++i)
             m_frame->OnAutoSaveTimer(tick);
     }
+
+    // Posts an engine event as the engine does and lets it be handled.
+    void Send(wxEventType type, const wxString& text, int number, long extraLong)
+    {
+        wxCommandEvent event(type);
+        event.SetString(text);
+        event.SetInt(number);
+        event.SetExtraLong(extraLong);
+        m_frame->GetEventHandler()->AddPendingEvent(event);
+        PumpPending();
+    }
+
+    wxString Status() const { return m_frame->GetStatusBar()->GetStatusText(0); }
 
     std::unique_ptr<LogCapture> log;
     wxWeakRef<ZelvanorFrame> m_frame;
@@ -370,4 +386,102 @@ TEST_F(ZelvanorFrameListTest, LoadReplacesTheRowsAndAFailedLoadNeverSavesOverIts
     EXPECT_EQ("Zelvanor.config",
               AppConfigManager::Instance()->GetFileDialogPath("ZelvanorFrame_LoadConfig").file);
     EXPECT_EQ(1u, desktop->messages.size());
+}
+
+TEST_F(ZelvanorFrameListTest, JobEventsRefreshTheRowAndShowTheOutcome)
+{
+    WriteList();
+    Open();
+    const wxString guid = kItems[0].guid;
+    ConfigManager* items = ConfigManager::Instance();
+    items->SetState(guid, ITEM_STATE_CHECKING);
+    Send(zvnEVT_JOB_STARTED, guid, 3, 2);
+    EXPECT_EQ("Pinging 'Neutral page' on thread #3...", Status());
+    EXPECT_EQ(4, PictureOf(0));
+
+    const struct
+    {
+        int code;
+        long jobType;
+        const char* status; // null: the status stays
+    } cases[] = {
+        {0, 1, "Check failed."},
+        {1, 1, "Check succeeded."},
+        {2, 1, "Check failed (updated item)."},
+        {3, 1, "Check succeeded (updated item)."},
+        {4, 1, "Check failed (item updated now)."},
+        {5, 1, "Check succeeded (item updated now)."},
+        {100, 2, "Ping failed."},
+        {101, 2, "Ping succeeded."},
+        {7, 1, nullptr},
+        {1, 0, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        m_frame->SetStatusText("before");
+        items->SetState(guid, ITEM_STATE_CHECKING);
+        m_frame->UpdateRowByGuid(guid);
+        items->ClearState(guid, ITEM_STATE_CHECKING);
+        Send(zvnEVT_JOB_REPORT, guid, c.code, c.jobType);
+        EXPECT_EQ(c.status ? c.status : "before", Status()) << c.code;
+        EXPECT_EQ(c.jobType == 0 ? 4 : 0, PictureOf(0)) << "the row follows a valid report only";
+    }
+    // An event without a GUID does nothing.
+    m_frame->SetStatusText("before");
+    Send(zvnEVT_JOB_REPORT, "", 1, 1);
+    Send(zvnEVT_CRC_INVALID, "", 0, 0);
+    EXPECT_EQ("before", Status());
+
+    Send(zvnEVT_JOBS_DONE, "Jobs completed: 8 items, 4 updated, 4 broken.", 0, 0);
+    EXPECT_EQ("Jobs completed: 8 items, 4 updated, 4 broken.", Status());
+    Send(zvnEVT_EMPTY_HEADER_DATE, kItems[3].guid, 0, 0);
+    EXPECT_EQ("Empty header date for 'Updated page'.", Status());
+    Send(zvnEVT_FILE_IO_ERROR, "/x/y.txt", 0, 12);
+    EXPECT_EQ("Cannot create content file for\n/x/y.txt\n(12 bytes).", Status());
+    Send(zvnEVT_DOWNLOAD_PROGRESS, "", 0, 2048);
+    EXPECT_EQ("Downloading... (2048 bytes read)", Status());
+    EXPECT_TRUE(desktop->messages.empty());
+}
+
+TEST_F(ZelvanorFrameListTest, SizeWarningsFollowTheirSettingsAndStrictThresholds)
+{
+    WriteList();
+    wxConfigBase* config = settings->Config();
+    config->Write("/Interval/SizeChangedWarning", true);
+    config->Write("/Interval/SizeChangedWarningAmount", 25L);
+    config->Write("/Interval/SizeWarning", true);
+    config->Write("/Interval/SizeWarningBytes", 16L);
+    Open();
+    const wxString guid = kItems[0].guid;
+    const struct
+    {
+        long type;
+        int percent;
+        bool warns;
+    } changes[] = {{0, 25, false}, {0, 26, true}, {0, -80, false}, {1, -26, true},
+                   {1, 80, false}, {2, 26, true}, {2, -26, true},  {2, -25, false}};
+    for (const auto& c : changes)
+    {
+        config->Write("/Interval/SizeChangedWarningType", c.type);
+        m_frame->SetStatusText("before");
+        Send(zvnEVT_SIZE_CHANGED, guid, c.percent, 500);
+        const wxString warning = wxString::Format(
+            "Content size (500) changed by %d%% which is more than the threshold (25%%) for 'Neutral page'.",
+            c.percent);
+        EXPECT_EQ(c.warns ? warning : wxString("before"), Status()) << c.type << " " << c.percent;
+        EXPECT_EQ(c.warns, log->Contains(warning, LOG_LEVEL_RED)) << c.type << " " << c.percent;
+    }
+
+    for (const long size : {16L, 15L})
+    {
+        m_frame->SetStatusText("before");
+        Send(zvnEVT_CONTENT_SIZE, guid, 0, size);
+        EXPECT_TRUE(
+            log->Contains(wxString::Format("Content size for Neutral page (GUID='%s', http://127.0.0.1:9/) "
+                                           "is %ld bytes.",
+                                           guid, size)));
+        EXPECT_EQ(size < 16,
+                  Status() == "Content size (15 bytes) is below threshold of 16 bytes for 'Neutral page'.")
+            << size;
+    }
 }
