@@ -6,6 +6,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 #include <wx/utils.h>
@@ -118,6 +119,11 @@ DesktopServices* DesktopServices::Set(DesktopServices* services)
     DesktopServices* previous = g_installed;
     g_installed = services;
     return previous;
+}
+
+void DesktopServices::ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoint& pos)
+{
+    window->PopupMenu(&menu, pos);
 }
 
 int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent)

@@ -9,6 +9,8 @@
 #include <wx/string.h>
 
 class wxColour;
+class wxMenu;
+class wxPoint;
 class wxWindow;
 
 struct FileChooserRequest
@@ -66,6 +68,9 @@ public:
     // without starting anything when the program is not an executable file
     // (a name without a slash is looked for along PATH).
     virtual long Execute(const wxArrayString& argv, int flags) = 0;
+    // A modal pop-up menu on the window at pos (window coordinates); the
+    // chosen command reaches the window as wxEVT_MENU.
+    virtual void ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoint& pos);
 
     // GUI thread. The installed services, or the toolkit's.
     static DesktopServices& Get();

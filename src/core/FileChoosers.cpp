@@ -80,3 +80,23 @@ bool BrowseCertFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, c
                       AllFiles(),
                   false);
 }
+
+wxString ChooseCsvFile(wxWindow* parent, const wxString& title, const wxString& name,
+                       const wxString& defaultFile, long style)
+{
+    AppConfigManager* settings = AppConfigManager::Instance();
+    const FileDialogPath memory = settings->GetFileDialogPath(name);
+    FileChooserRequest request;
+    request.parent = parent;
+    request.title = title;
+    request.defaultDir = memory.dir;
+    request.defaultFile = memory.file.empty() ? defaultFile : memory.file;
+    request.wildcard = Filter(_("CSV files"), " (*.csv)|*.csv|") + AllFiles();
+    request.style = style;
+    FileChooserResult chosen;
+    if (!DesktopServices::Get().ChooseFile(request, chosen))
+        return wxString();
+    // Remembered before the caller reads or writes, whatever that brings.
+    settings->SetFileDialogPath(name, FileDialogPath{chosen.directory, chosen.filename});
+    return chosen.path;
+}

@@ -18,3 +18,10 @@ bool BrowseDbFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, con
 bool BrowseAccelFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name);
 bool BrowseHtmlFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name);
 bool BrowseCertFile(wxWindow* parent, wxTextCtrl* text, const wxString& title, const wxString& name);
+
+// A chooser of CSV files (style wxFD_OPEN or wxFD_SAVE with their flags)
+// that starts at the folder and file remembered under name, or at
+// defaultFile, and remembers the choice on OK. The chosen path, or an empty
+// text after cancel.
+wxString ChooseCsvFile(wxWindow* parent, const wxString& title, const wxString& name,
+                       const wxString& defaultFile, long style);

@@ -20,6 +20,7 @@
 #include "ItemCodeTexts.h"
 #include "ItemDlg.h"
 #include "ItemDlgChoices.h"
+#include "ItemDlgFixture.h"
 #include "LogCapture.h"
 #include "Screenshot.h"
 #include "ThreadManager.h"
@@ -28,36 +29,9 @@
 
 namespace
 {
-class ItemDlgTest : public WindowTest
+class ItemDlgTest : public ItemDlgFixture
 {
 protected:
-    void TearDown() override
-    {
-        WindowTest::TearDown();
-        // The transfer layer goes only after the editors' workers.
-        EXPECT_TRUE(PreviewEnded());
-        delete CurlManager::Instance();
-    }
-
-    ItemDlg* Open()
-    {
-        dialog = Own(new ItemDlg(nullptr));
-        return dialog;
-    }
-
-    void Close()
-    {
-        DestroyWindow(dialog);
-        dialog = nullptr;
-    }
-
-    // The last editor's worker has left its loop (or there was none).
-    static bool PreviewEnded()
-    {
-        WorkerThread::ExitHandle exit = ItemDlg::LastPreviewExit();
-        return !exit || exit->Wait(5000);
-    }
-
     wxConfigBase* Config() const { return settings->Config(); }
 
     // "_N" 1 asks for the default colour; otherwise the colour is stored.
@@ -105,8 +79,6 @@ protected:
     {
         return SaveScreenshot(dialog, name) && SaveScreenshot(dialog, name);
     }
-
-    ItemDlg* dialog = nullptr;
 };
 
 #define NAMED_ID(id)                                                                                         \

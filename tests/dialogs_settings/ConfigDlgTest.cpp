@@ -108,6 +108,22 @@ protected:
         {"/Log/HTMLLogWarning", "5000"},
         {"/Cookies/Name1", "session"},
         {"/Cookies/Value1", "abc"},
+        {"/Misc/RegExCaseSensitive", "1"},
+        {"/Ignores/Type1", "1"},
+        {"/Ignores/From1", "colour"},
+        {"/Ignores/To1", "color"},
+        {"/Ignores/Keep1", "0"},
+        {"/Ignores/RegEx1", ""},
+        {"/Ignores/RegExReplace1", ""},
+        {"/Ignores/RegExFilter1", ""},
+        {"/Ignores/LineByLine1", "0"},
+        {"/Ignores/KeepOnMatch1", "1"},
+        {"/Ignores/ApplyForGroup1", "0"},
+        {"/Ignores/CaseSensitive1", "0"},
+        {"/Ignores/Groups1", "blog"},
+        {"/Ignores/HitCount1", "3"},
+        {"/Ignores/BeforeContentFilter", "1"},
+        {"/Ignores/AfterContentFilter", "0"},
     };
 
     // The settings file on disk.

@@ -122,10 +122,10 @@ TEST_F(ConfigDlgToolsTest, AddUpdateRemoveAndMoveToolsWithTheirErrors)
         ui.Click("ID_BTN_ADD_TOOL_CMD");
         ExpectError(error);
     }
-    ui.SetText("ID_TXT_TOOL_CMD_ID", "Ed");
+    ui.SetText("ID_TXT_TOOL_CMD_ID", "gedit");
     ui.SetText("ID_TXT_TOOL_CMD", "gedit %new");
     ui.Click("ID_BTN_ADD_TOOL_CMD");
-    EXPECT_EQ(Texts({"ed=editor %new", "cmp=diff %old %new", "Ed=gedit %new"}), Rows());
+    EXPECT_EQ(Texts({"ed=editor %new", "cmp=diff %old %new", "gedit=gedit %new"}), Rows());
     EXPECT_EQ(3u, ui.Find<wxChoice>("ID_CHO_BROWSER")->GetCount());
 
     // Update renames the tool in the choices, keeping their selection.
@@ -145,11 +145,11 @@ TEST_F(ConfigDlgToolsTest, AddUpdateRemoveAndMoveToolsWithTheirErrors)
 
     // Moving follows the tool with the selection.
     ui.Click("ID_BTN_TOOL_UP");
-    EXPECT_EQ(Texts({"meld=meld %old %new", "ed=editor %new", "Ed=gedit %new"}), Rows());
+    EXPECT_EQ(Texts({"meld=meld %old %new", "ed=editor %new", "gedit=gedit %new"}), Rows());
     ui.Click("ID_BTN_TOOL_UP"); // already at the top
     ui.Click("ID_BTN_TOOL_DOWN");
     ui.Click("ID_BTN_TOOL_DOWN");
-    EXPECT_EQ(Texts({"ed=editor %new", "Ed=gedit %new", "meld=meld %old %new"}), Rows());
+    EXPECT_EQ(Texts({"ed=editor %new", "gedit=gedit %new", "meld=meld %old %new"}), Rows());
     Select({});
     desktop->MessageAnswer(wxOK);
     ui.Click("ID_BTN_TOOL_DOWN");
@@ -165,7 +165,7 @@ TEST_F(ConfigDlgToolsTest, AddUpdateRemoveAndMoveToolsWithTheirErrors)
     EXPECT_EQ(wxNOT_FOUND, ui.Selection("ID_CHO_EDITOR_CMD"));
     EXPECT_EQ(2u, ui.Find<wxChoice>("ID_CHO_EDITOR_CMD")->GetCount());
     Ok();
-    EXPECT_EQ(Texts({"ed=editor %new", "Ed=gedit %new"}), StoredTools());
+    EXPECT_EQ(Texts({"ed=editor %new", "gedit=gedit %new"}), StoredTools());
     EXPECT_EQ("", StoredText("/Commands/EditorCmd"));
 }
 

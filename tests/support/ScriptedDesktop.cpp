@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <wx/defs.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/window.h>
 
 ScriptedDesktop::ScriptedDesktop(bool strict) : m_strict(strict)
 {
@@ -154,4 +156,46 @@ long ScriptedDesktop::Execute(const wxArrayString& argv, int flags)
     long pid = 0;
     NextAnswer(m_executeAnswers, "program start", argv.empty() ? wxString() : argv[0], pid);
     return pid;
+}
+
+void ScriptedDesktop::MenuAnswer(const wxString& labelPath)
+{
+    m_menuAnswers.push_back(labelPath);
+}
+
+namespace
+{
+void CollectMenu(const wxMenu& menu, const wxString& prefix, wxArrayString& paths, std::vector<int>& ids)
+{
+    for (const wxMenuItem* item : menu.GetMenuItems())
+    {
+        if (item->IsSeparator())
+            continue;
+        const wxString path = prefix + item->GetItemLabelText();
+        paths.Add(path);
+        ids.push_back(item->GetId());
+        if (item->IsSubMenu())
+            CollectMenu(*item->GetSubMenu(), path + "/", paths, ids);
+    }
+}
+} // namespace
+
+void ScriptedDesktop::ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoint&)
+{
+    wxArrayString paths;
+    std::vector<int> ids;
+    CollectMenu(menu, wxString(), paths, ids);
+    menus.push_back(paths);
+    wxString chosen;
+    if (!NextAnswer(m_menuAnswers, "pop-up menu", wxJoin(paths, ','), chosen) || chosen.empty())
+        return;
+    const int at = paths.Index(chosen);
+    if (at == wxNOT_FOUND)
+    {
+        ADD_FAILURE() << "the pop-up menu has no item " << chosen.utf8_str();
+        return;
+    }
+    wxCommandEvent event(wxEVT_MENU, ids[static_cast<size_t>(at)]);
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
 }

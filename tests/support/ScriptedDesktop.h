@@ -36,6 +36,9 @@ public:
     void CancelColourChooser();
     void BrowserAnswer(bool started);
     void ExecuteAnswer(long pid);
+    // The item of the next pop-up menu to choose, by its label, or by
+    // "Submenu/Item" inside a submenu; an empty text closes the menu.
+    void MenuAnswer(const wxString& labelPath);
     // From now on programs are started with the toolkit's launcher, as the
     // program starts them (still recorded); no answers are used.
     void StartProgramsForReal() { m_startForReal = true; }
@@ -56,6 +59,8 @@ public:
     std::vector<wxString> browserUrls;
     std::vector<wxArrayString> executed;
     std::vector<int> executeFlags;
+    // Per pop-up menu its items' label paths in menu order (no separators).
+    std::vector<wxArrayString> menus;
 
     bool ChooseFile(const FileChooserRequest& request, FileChooserResult& result) override;
     int ShowMessage(const wxString& message, const wxString& caption, long style, wxWindow* parent) override;
@@ -65,6 +70,7 @@ public:
                       wxColour& chosen) override;
     bool LaunchDefaultBrowser(const wxString& url) override;
     long Execute(const wxArrayString& argv, int flags) override;
+    void ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoint& pos) override;
 
 private:
     void Unscripted(const char* what, const wxString& detail);
@@ -93,4 +99,5 @@ private:
     std::deque<wxColour> m_colourAnswers;                // invalid colour: cancel
     std::deque<bool> m_browserAnswers;
     std::deque<long> m_executeAnswers;
+    std::deque<wxString> m_menuAnswers; // empty text: close
 };

@@ -7,6 +7,7 @@
 
 #include "AppConfigManager.h"
 #include "DesktopServices.h"
+#include "FileChoosers.h"
 #include "FileDialogPath.h"
 #include "HistoryCsv.h"
 #include "HistoryListCtrl.h"
@@ -35,23 +36,11 @@ void InfoDlg::ExportHistory(HistoryListCtrl* list, const wxString& nothingText, 
         ShowMessageBox(nothingText, _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
         return;
     }
-    AppConfigManager* settings = AppConfigManager::Instance();
-    const FileDialogPath memory = settings->GetFileDialogPath(chooserName);
-    FileChooserRequest request;
-    request.parent = this;
-    request.title = title;
-    request.defaultDir = memory.dir;
-    request.defaultFile = memory.file.empty() ? wxString(defaultFile) : memory.file;
-    request.wildcard =
-        _("CSV files") + " (*.csv)|*.csv|" + _("All files") +
-        wxString::Format(" (%s)|%s", wxFileSelectorDefaultWildcardStr, wxFileSelectorDefaultWildcardStr);
-    request.style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
-    FileChooserResult chosen;
-    if (!DesktopServices::Get().ChooseFile(request, chosen))
+    const wxString path =
+        ChooseCsvFile(this, title, chooserName, defaultFile, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (path.empty())
         return;
-    // Remembered before writing, whatever the writing brings.
-    settings->SetFileDialogPath(chooserName, FileDialogPath{chosen.directory, chosen.filename});
-    if ((this->*write)(chosen.path))
+    if ((this->*write)(path))
         ShowMessageBox(successText, _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
     else
         ShowMessageBox(failureText, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);

@@ -75,6 +75,9 @@ public:
     // The end of the last editor's preview worker: a new editor waits for it
     // before it starts its own on the same handle (tests wait for it too).
     static WorkerThread::ExitHandle LastPreviewExit();
+    // The state-change warnings of the triggers are shown once per run; this
+    // lets them be shown again (tests start each case afresh).
+    static void ResetStateChangeWarnings();
 
     // Page "General".
     static const long ID_NB_ITEM_DLG;

@@ -1,16 +1,329 @@
 // The item editor's apply and load: the fields of `item` shown in the
-// controls and written back from them, with the checks before writing.
+// controls and written back from them, with the checks before writing and
+// the verification of the address by a test transfer.
+#include <wx/busyinfo.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/intl.h>
+#include <wx/panel.h>
+#include <wx/slider.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "AddressVerification.h"
+#include "AppConfigManager.h"
+#include "ConfigManager.h"
+#include "DesktopServices.h"
+#include "GuidGen.h"
 #include "ItemDlg.h"
+#include "ItemDlgChoices.h"
+#include "RequestSetup.h"
+#include "TextHelpers.h"
 
-void ItemDlg::LoadItem() {}
-
-bool ItemDlg::ApplyToItem(bool /*keepGuid*/, bool /*verifyAddress*/)
+namespace
 {
-    // Refuses until the checks and the writing are in place, so that OK
-    // never ends the dialog with an item that was not written.
-    return false;
+using C = ItemDlgChoices;
+
+bool BlankAtEnd(wxString text)
+{
+    return text.Trim(true).empty();
+}
+
+// A stored code beyond the entries (a hand-edited file) leaves the choice as
+// it is instead of tripping the toolkit's range check.
+void SelectCode(wxChoice* choice, int code)
+{
+    if (code >= 0 && code < static_cast<int>(choice->GetCount()))
+        choice->SetSelection(code);
+}
+
+void Refuse(wxWindow* parent, const wxString& text)
+{
+    ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
+}
+
+// One transfer of the address as a check of the item would send it: the
+// user agent and the proxy of the settings, the item's cookies, header lines
+// and POST fields; always the whole content, since a header-only answer
+// proves less. The window stays disabled for at most the transfer's time-out.
+bool VerifyItemAddress(wxWindow* parent, const ConfigItem& probe, wxString& reason)
+{
+    wxWindowDisabler disableAll;
+    wxBusyInfo busy(wxBusyInfoFlags().Parent(parent).Text(_("Verifying address.\nPlease wait...")));
+    DownloadRequest request = BuildDownloadRequest(probe);
+    request.guid.clear();
+    request.header_only = false;
+    request.fallback = false;
+    const bool verified = VerifyAddress(request, reason);
+    WipeProxyPassword(request);
+    return verified;
+}
+} // namespace
+
+void ItemDlg::LoadItem()
+{
+    m_txtItemAddr->SetValue(item.address);
+
+    const bool hasGuid = !item.guid.empty();
+    m_lblGuid->SetLabel(hasGuid ? _("GUID: ") + item.guid : _("GUID: (not yet calculated)"));
+    if (wxButton* keepGuid = m_buttons->GetNegativeButton())
+        keepGuid->Enable(hasGuid);
+
+    m_txtItemAltAddr->SetValue(item.alt_address);
+    m_txtItemDescr->SetValue(item.description);
+
+    const int check = item.update_check;
+    const bool content = HasFlags(check, CHECK_TYPE_CONTENT);
+    const bool header = HasFlags(check, CHECK_TYPE_HEADER_DATE) || HasFlags(check, CHECK_TYPE_HEADER_SIZE);
+    m_choUpdateCheck->SetSelection(C::CheckEntryOf(check, m_choUpdateCheck->GetSelection()));
+    m_choUpdateCheckHeader->SetSelection(C::HeaderEntryOf(check, m_choUpdateCheckHeader->GetSelection()));
+    m_choUpdateCheckHeader->Enable(header);
+    m_chkWhitespace->SetValue(item.whitespace);
+    m_chkIgnores->SetValue(item.ignores);
+    m_chkWhitespace->Enable(content);
+    m_chkIgnores->Enable(content);
+    m_btnSelectIgnores->Enable(content && item.ignores);
+
+    ignoreGroups = item.ignore_groups;
+
+    m_chkDisabled->SetValue(ConfigManager::Instance()->HasState(item.guid, ITEM_STATE_DISABLED));
+    m_chkCookies->SetValue(item.cookies);
+
+    m_chkPing->SetValue(item.ping);
+    m_choPingSequences->SetSelection(
+        C::EntryOf(C::PingSequences(), static_cast<int>(item.ping_max_sequences), 2));
+    m_choInterval->SetSelection(C::EntryOf(C::PingInterval(), static_cast<int>(item.ping_max_interval), 1));
+    m_choPingSequences->Enable(item.ping);
+    m_choInterval->Enable(item.ping);
+
+    SelectCode(m_choCmdTrigger, item.cmd_trigger);
+    m_choCmd->Enable(C::IsItemTrigger(item.cmd_trigger));
+    item.content_contains.Trim(true);
+    m_chkContentContains->SetValue(!item.content_contains.empty());
+    m_chkContentContains->Enable(item.cmd_trigger != ACTION_TRIGGER_NONE);
+    m_txtContentContains->Enable(item.cmd_trigger != ACTION_TRIGGER_NONE &&
+                                 m_chkContentContains->IsChecked());
+    m_txtContentContains->SetValue(item.content_contains);
+    if (!item.cmd.empty())
+    {
+        const int found = m_choCmd->FindString(item.cmd);
+        if (found != wxNOT_FOUND)
+            m_choCmd->SetSelection(found);
+    }
+
+    SelectCode(m_choSndTrigger, item.snd_trigger);
+    m_txtSnd->Enable(C::IsItemTrigger(item.snd_trigger));
+    m_btnSnd->Enable(C::IsItemTrigger(item.snd_trigger));
+    m_txtSnd->SetValue(item.snd);
+
+    SelectCode(m_choCompCmdTrigger, item.comp_cmd_trigger);
+    m_choCompCmd->Enable(item.comp_cmd_trigger == 1);
+    if (!item.comp_cmd.empty())
+    {
+        const int found = m_choCompCmd->FindString(item.comp_cmd);
+        if (found != wxNOT_FOUND)
+            m_choCompCmd->SetSelection(found);
+    }
+
+    m_chkInterval->SetValue(item.interval);
+    const std::pair<wxSlider*, wxStaticText*> sliders[] = {
+        {m_sldMinutes, m_lblMinutesValue}, {m_sldHours, m_lblHoursValue}, {m_sldDays, m_lblDaysValue}};
+    const int values[] = {item.minutes, item.hours, item.days};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        sliders[i].first->SetValue(values[i]);
+        sliders[i].second->SetLabel(wxString::Format("%d", values[i]));
+        sliders[i].first->Enable(item.interval);
+    }
+    // The labels may have grown wider than the stored layout allows.
+    m_panCheckInterval->Layout();
+
+    m_txtHeaderEntries->SetValue(JoinStrings(item.headers, "\n", true));
+
+    m_chkPost->SetValue(item.post);
+    if (item.post)
+        m_txtPostFields->Enable();
+    m_txtPostFields->SetValue(item.post_fields);
+
+    const bool startTag = !item.tag_start.empty();
+    m_chkUseTagStart->SetValue(startTag);
+    m_txtTagStart->SetValue(item.tag_start);
+    m_chkTagStartRegEx->SetValue(startTag && item.tag_start_regex);
+    EnableStartTagControls(startTag);
+
+    const bool stopTag = !item.tag_stop.empty();
+    m_chkUseTagStop->SetValue(stopTag);
+    m_chkTagStopRegEx->SetValue(stopTag && item.tag_stop_regex);
+    m_txtTagStop->SetValue(item.tag_stop);
+    EnableStopTagControls(stopTag);
+
+    const bool regEx = !item.reg_ex.empty();
+    m_chkUseRegex->SetValue(regEx);
+    m_txtRegex->SetValue(item.reg_ex);
+    EnableRegExControls(regEx);
+
+    const bool xmlXPath = !item.xml_xpath.empty();
+    m_chkUseXmlXPath->SetValue(xmlXPath);
+    m_txtXmlXPath->SetValue(item.xml_xpath);
+    m_choXmlXPath->SetSelection(C::EntryOf(C::XmlXPath(), item.xml_xpath_html ? 1 : 0, 0));
+    EnableXmlXPathControls(xmlXPath);
+
+    const bool jsonXPath = !item.json_xpath.empty();
+    m_chkUseJsonXPath->SetValue(jsonXPath);
+    m_txtJsonXPath->SetValue(item.json_xpath);
+    m_choJsonXPath->SetSelection(C::EntryOf(C::JsonXPath(), item.json_xpath_pointer ? 1 : 0, 0));
+    EnableJsonXPathControls(jsonXPath);
+
+    m_chkInterpreter->SetValue(item.interpreter);
+    m_chkInterpreterUpdates->SetValue(item.interpreter_updates);
+    m_choInterpreterSpecificValue->SetSelection(item.specific_value ? 1 : 0);
+    SelectCode(m_choInterpreterDataType, item.data_type);
+    SelectCode(m_choInterpreterCondition, item.condition);
+    m_txtInterpreterValueCmp->SetValue(item.value_cmp);
+    EnableInterpreterControls(item.interpreter, item.interpreter_updates, item.specific_value);
+}
+
+bool ItemDlg::ApplyToItem(bool keepGuid, bool verifyAddress)
+{
+    if (!ready)
+    {
+        ShowMessageBox(_("Please wait for the download / UI refresh to finish."), _("Zelvanor Information"),
+                       wxOK | wxICON_INFORMATION, this);
+        return false;
+    }
+    if (C::IsItemTrigger(m_choCmdTrigger->GetSelection()) && BlankAtEnd(m_choCmd->GetStringSelection()))
+    {
+        Refuse(this, _("You need to enter a valid command to run on update."));
+        return false;
+    }
+    if (C::IsItemTrigger(m_choSndTrigger->GetSelection()) && BlankAtEnd(m_txtSnd->GetValue()))
+    {
+        Refuse(this, _("You need to enter a valid sound to play on update."));
+        return false;
+    }
+    if (m_choCompCmdTrigger->GetSelection() == 1 && BlankAtEnd(m_choCompCmd->GetStringSelection()))
+    {
+        Refuse(this, _("You need to enter a valid comparison command to run."));
+        return false;
+    }
+    const int filters = (m_chkUseRegex->IsChecked() ? 1 : 0) + (m_chkUseXmlXPath->IsChecked() ? 1 : 0) +
+                        (m_chkUseJsonXPath->IsChecked() ? 1 : 0);
+    if (filters >= 2)
+    {
+        Refuse(this, _("Cannot apply RegEx, XML/XPath and JSON/XPath filter in combination.\n"
+                       "Please select and setup only one type of filter."));
+        return false;
+    }
+    const int checkEntry = m_choUpdateCheck->GetSelection();
+    if (checkEntry == 0)
+        ShowMessageBox(_("Using the Header as only update check method can be error prone, as quite\n"
+                         "a few web pages don't provide date/size information in the header."),
+                       _("Zelvanor Warning"), wxOK | wxICON_WARNING, this);
+    if (checkEntry == 4 && !m_chkPing->IsChecked())
+    {
+        Refuse(this, _("Cannot apply the settings to the item as no method was selected to check.\n"
+                       "Either header/content check or ping (or any combination) must be selected."));
+        return false;
+    }
+
+    wxString address = m_txtItemAddr->GetValue();
+    address.Trim(true).Trim(false);
+    const wxArrayString headers = SplitString(m_txtHeaderEntries->GetValue(), "\n", true);
+    if (verifyAddress && AppConfigManager::Instance()->GetVerifyAddress())
+    {
+        ConfigItem probe;
+        probe.address = address;
+        probe.description = m_txtItemDescr->GetValue();
+        probe.cookies = m_chkCookies->IsChecked();
+        probe.headers = headers;
+        probe.post = m_chkPost->IsChecked();
+        probe.post_fields = m_txtPostFields->GetValue();
+        wxString reason;
+        if (!VerifyItemAddress(this, probe, reason))
+        {
+            Refuse(this, wxString::Format(_("You need to enter a valid address.\n%s\n\n(You can press "
+                                            "SHIFT+OK when closing this dialog to skip this check.)"),
+                                          reason));
+            return false;
+        }
+    }
+
+    item.address = address;
+    if (!keepGuid || item.guid.empty())
+        item.guid = GuidGen::Instance()->GetGUID();
+    item.alt_address = m_txtItemAltAddr->GetValue();
+    item.alt_address.Trim(true).Trim(false);
+    item.description = m_txtItemDescr->GetValue();
+    item.description.Trim(true).Trim(false);
+    if (item.description.empty())
+        item.description = item.address;
+    item.update_check = C::StoredUpdateCheck(checkEntry, m_choUpdateCheckHeader->GetSelection());
+
+    // The edited item starts afresh at its next check.
+    item.header_date.clear();
+    item.prev_header_date.clear();
+    item.header_size.clear();
+    item.prev_header_size.clear();
+    item.last_update.clear();
+    item.last_check = wxDateTime::Now();
+    item.last_size = 0;
+    item.prev_size = 0;
+    item.checksum = 0;
+    item.prev_checksum = 0;
+    item.content.clear();
+    item.prev_content.clear();
+    item.result = CHECK_RESULT_UNKNOWN;
+
+    item.ping = m_chkPing->IsChecked();
+    item.ping_max_sequences =
+        static_cast<uint32_t>(C::CodeOf(C::PingSequences(), m_choPingSequences->GetSelection(), 3));
+    item.ping_max_interval =
+        static_cast<uint32_t>(C::CodeOf(C::PingInterval(), m_choInterval->GetSelection(), 1000));
+    item.ping_result = PING_RESULT_UNKNOWN;
+    item.ping_resp = 0;
+    item.ping_ip.clear();
+    // Being checked, broken and updated belong to the old settings.
+    item.state = 0;
+
+    item.headers = headers;
+    item.post = m_chkPost->IsChecked();
+    item.post_fields = m_txtPostFields->GetValue();
+    item.tag_start = m_chkUseTagStart->IsChecked() ? m_txtTagStart->GetValue() : wxString();
+    item.tag_start_regex = m_chkTagStartRegEx->IsChecked();
+    item.tag_stop = m_chkUseTagStop->IsChecked() ? m_txtTagStop->GetValue() : wxString();
+    item.tag_stop_regex = m_chkTagStopRegEx->IsChecked();
+    item.reg_ex = m_chkUseRegex->IsChecked() ? m_txtRegex->GetValue() : wxString();
+    item.xml_xpath = m_chkUseXmlXPath->IsChecked() ? m_txtXmlXPath->GetValue() : wxString();
+    item.xml_xpath_html = C::CodeOf(C::XmlXPath(), m_choXmlXPath->GetSelection(), 0) == 1;
+    item.json_xpath = m_chkUseJsonXPath->IsChecked() ? m_txtJsonXPath->GetValue() : wxString();
+    item.json_xpath_pointer = C::CodeOf(C::JsonXPath(), m_choJsonXPath->GetSelection(), 0) == 1;
+    item.interpreter = m_chkInterpreter->IsChecked();
+    item.interpreter_updates = m_chkInterpreterUpdates->IsChecked();
+    item.specific_value = m_choInterpreterSpecificValue->GetSelection() == 1;
+    item.data_type = m_choInterpreterDataType->GetSelection();
+    item.condition = m_choInterpreterCondition->GetSelection();
+    item.value_cmp = m_txtInterpreterValueCmp->GetValue();
+    item.whitespace = m_chkWhitespace->IsChecked();
+    item.ignores = m_chkIgnores->IsChecked();
+    item.ignore_groups = ignoreGroups;
+    if (m_chkDisabled->IsChecked())
+        item.state |= ITEM_STATE_DISABLED;
+    item.cookies = m_chkCookies->IsChecked();
+    item.cmd_trigger = m_choCmdTrigger->GetSelection();
+    item.cmd = m_choCmd->GetStringSelection();
+    item.content_contains = m_chkContentContains->IsChecked() ? m_txtContentContains->GetValue() : wxString();
+    item.snd_trigger = m_choSndTrigger->GetSelection();
+    item.snd = m_txtSnd->GetValue();
+    item.comp_cmd_trigger = m_choCompCmdTrigger->GetSelection();
+    item.comp_cmd = m_choCompCmd->GetStringSelection();
+    item.interval = m_chkInterval->IsChecked();
+    item.minutes = m_sldMinutes->GetValue();
+    item.hours = m_sldHours->GetValue();
+    item.days = m_sldDays->GetValue();
+    return true;
 }
 
 void ItemDlg::OnOK(wxCommandEvent& /*event*/)

@@ -154,6 +154,58 @@ int ItemDlgChoices::CodeOf(const ChoiceEntries& entries, int entry, int fallback
     return entries[static_cast<size_t>(entry)].code;
 }
 
+int ItemDlgChoices::StoredUpdateCheck(int checkEntry, int headerEntry)
+{
+    // Entries 0 and 1 stand for one header flag each; any other selection
+    // means both.
+    const int header = CodeOf(UpdateCheckHeader(), headerEntry <= 1 ? headerEntry : 2,
+                              CHECK_TYPE_HEADER_DATE | CHECK_TYPE_HEADER_SIZE);
+    switch (checkEntry)
+    {
+    case 0:
+        return header;
+    case 2:
+        return header | CHECK_TYPE_CONTENT | CHECK_TYPE_CONTENT_FALLBACK;
+    case 3:
+        return header | CHECK_TYPE_CONTENT;
+    case 4:
+        return CHECK_TYPE_NO_CONTENT;
+    default:
+        return CHECK_TYPE_CONTENT;
+    }
+}
+
+int ItemDlgChoices::CheckEntryOf(int updateCheck, int current)
+{
+    if (updateCheck == CHECK_TYPE_NO_CONTENT)
+        return 4;
+    const bool content = HasFlags(updateCheck, CHECK_TYPE_CONTENT);
+    const bool header =
+        HasFlags(updateCheck, CHECK_TYPE_HEADER_DATE) || HasFlags(updateCheck, CHECK_TYPE_HEADER_SIZE);
+    if (!content)
+        return header ? 0 : current;
+    if (!header)
+        return 1;
+    return HasFlags(updateCheck, CHECK_TYPE_CONTENT_FALLBACK) ? 2 : 3;
+}
+
+int ItemDlgChoices::HeaderEntryOf(int updateCheck, int current)
+{
+    const bool date = HasFlags(updateCheck, CHECK_TYPE_HEADER_DATE);
+    const bool size = HasFlags(updateCheck, CHECK_TYPE_HEADER_SIZE);
+    if (date && size)
+        return 2;
+    if (date)
+        return 0;
+    return size ? 1 : current;
+}
+
+bool ItemDlgChoices::IsItemTrigger(int trigger)
+{
+    return trigger == ACTION_TRIGGER_ITEM_EVERY_UPDATE || trigger == ACTION_TRIGGER_ITEM_ONCE ||
+           trigger == ACTION_TRIGGER_ITEM_INITIAL_ONCE || trigger == ACTION_TRIGGER_ITEM_STATE_CHANGE;
+}
+
 NewItemDefaults NewItemDefaults::Read(AppConfigManager& settings)
 {
     using C = ItemDlgChoices;

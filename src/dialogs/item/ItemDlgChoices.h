@@ -46,6 +46,18 @@ public:
     static int EntryOf(const ChoiceEntries& entries, int code, int fallback);
     // The code of the entry at that position, or fallback.
     static int CodeOf(const ChoiceEntries& entries, int entry, int fallback);
+
+    // The update_check bits stored for a check-type entry and a header entry;
+    // the header flags count only for the entries that check the header.
+    static int StoredUpdateCheck(int checkEntry, int headerEntry);
+    // The check-type entry that shows update_check, or current when no entry
+    // stands for it.
+    static int CheckEntryOf(int updateCheck, int current);
+    // The header entry that shows update_check's header flags, or current
+    // when it has none.
+    static int HeaderEntryOf(int updateCheck, int current);
+    // Whether an ActionTrigger uses the item's own command or sound.
+    static bool IsItemTrigger(int trigger);
 };
 
 // The state of the editor's controls before any item is loaded.

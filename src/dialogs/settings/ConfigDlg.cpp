@@ -282,6 +282,8 @@ ConfigDlg::~ConfigDlg()
 
 void ConfigDlg::EndModal(int retCode)
 {
+    if (retCode == wxID_OK && !CheckFoldersToolsPage())
+        return;
     if (retCode == wxID_OK && !StoreSettings())
         ShowMessageBox(_("At least some configuration data could not be written."), _("Zelvanor Warning"),
                        wxOK | wxICON_WARNING, this);

@@ -314,6 +314,10 @@ private:
     bool LoadColoursPage();
     bool LoadConnectivityPage();
 
+    // Before OK stores anything: false after telling the user that the
+    // temporary folder cannot be used; the dialog then stays open.
+    bool CheckFoldersToolsPage();
+
     // Storing, one part per page in tree order.
     void StoreCheckPage(SettingsWriter& writer);
     void StoreFoldersToolsPage(SettingsWriter& writer);
@@ -338,6 +342,27 @@ private:
     void SelectToolChoice(wxChoice* choice, const wxString& stored);
     // Moves the one selected tool by one row (-1 up, +1 down).
     void MoveTool(int step, const wxString& multipleError);
+    // The ignores page: its copy from the settings store, a new copy (the
+    // import), the rows, and the commands shared by buttons and keys.
+    void LoadIgnores();
+    void SetIgnoreRules(std::vector<IgnoreDefinition> rules, std::vector<long> origins,
+                        const wxArrayString& groups);
+    void RefreshIgnoreList();
+    void SetIgnoreRow(long row, const IgnoreDefinition& rule);
+    void UpdateIgnoreRow(int n);
+    void AddIgnore();
+    void RemoveSelectedIgnores();
+    void AddKnownIgnoreGroup(const wxString& name);
+    // Each selected rule through change (true when it changed the rule).
+    template <class Change> void ChangeSelectedIgnores(Change change);
+    // Puts the rules into this order of old indexes, renumbered 1..n when
+    // renumber is on, and selects the rows given in the new order.
+    void ReorderIgnores(const std::vector<size_t>& order, bool renumber, const std::vector<size_t>& select);
+    void MoveIgnore(int step, const wxString& error);
+    bool WriteIgnoreCsv(const wxString& path);
+    // False with the list unchanged; refusal tells the user why, when it can.
+    // warning names records left out.
+    bool ReadIgnoreCsv(const wxString& path, wxString& refusal, wxString& warning);
     void LoadCookies();
     void LoadIdentifiers();
     void RemoveSelected(ListKind kind);
@@ -418,6 +443,8 @@ private:
     void OnBtnImportIgnore(wxCommandEvent& event);
     void OnBtnExportIgnore(wxCommandEvent& event);
     void OnIgnoreGroupMenu(wxCommandEvent& event);
+    void OnAssignToGroup(wxCommandEvent& event);
+    void OnRemoveFromGroup(wxCommandEvent& event);
     // Cookies and Identifiers pages
     void OnLstCookiesActivated(wxListEvent& event);
     void OnLstCookiesKeyDown(wxListEvent& event);
@@ -654,6 +681,12 @@ private:
     std::map<wxString, int> m_AssignGroupIds;
     std::map<wxString, int> m_RemoveGroupIds;
     std::vector<IgnoreDefinition> m_Ignores;
+    // Per rule its stored number when it was loaded, 0 for a rule added,
+    // edited or imported since; and the stored hit counts at loading (or at
+    // the last reset), by stored number. Storing keeps what the monitoring
+    // engine added meanwhile.
+    std::vector<long> m_IgnoreOrigins;
+    std::map<long, long> m_IgnoreLoadedHits;
     std::vector<CookieEntry> m_Cookies;
     std::vector<IdentifierEntry> m_Identifiers;
     wxImageList* m_ColourImages = nullptr;

@@ -55,6 +55,8 @@ std::vector<int> AutoSizesOf(ConfigDlg::ListKind kind)
     switch (kind)
     {
     case ConfigDlg::LIST_KIND_TOOLS:
+        // Tool IDs are short: fitted to them alone, the header would be cut.
+        return {HEAD, FIT};
     case ConfigDlg::LIST_KIND_COOKIES:
     case ConfigDlg::LIST_KIND_IDENTIFIERS:
         return {FIT, FIT};

@@ -24,6 +24,7 @@
 #include "SettingKeys.h"
 #include "SettingsControls.h"
 #include "SettingsWriter.h"
+#include "TempDirCheck.h"
 
 using namespace SettingsControls;
 namespace K = SettingKeys;
@@ -84,11 +85,11 @@ wxPanel* ConfigDlg::BuildFoldersToolsPage(wxTreebook* book)
     tools->Add(m_ChkToolsHideConsole, 0, wxALL, 5);
     auto* links = new wxBoxSizer(wxHORIZONTAL);
     m_HycCompTool =
-        new wxHyperlinkCtrl(r, ID_HYC_COMP_TOOL, "https://winmerge.org/", "https://winmerge.org/",
+        new wxHyperlinkCtrl(r, ID_HYC_COMP_TOOL, "https://meldmerge.org/", "https://meldmerge.org/",
                             wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "ID_HYC_COMP_TOOL");
-    m_HycEditorTool = new wxHyperlinkCtrl(r, ID_HYC_EDITOR_TOOL, "https://notepad-plus-plus.org/",
-                                          "https://notepad-plus-plus.org/", wxDefaultPosition, wxDefaultSize,
-                                          wxHL_DEFAULT_STYLE, "ID_HYC_EDITOR_TOOL");
+    m_HycEditorTool =
+        new wxHyperlinkCtrl(r, ID_HYC_EDITOR_TOOL, "https://www.geany.org/", "https://www.geany.org/",
+                            wxDefaultPosition, wxDefaultSize, wxHL_DEFAULT_STYLE, "ID_HYC_EDITOR_TOOL");
     links->Add(Label(r, _("Free comparison tool:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     links->Add(m_HycCompTool, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 15);
     links->Add(Label(r, _("Free editor:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
@@ -179,6 +180,23 @@ void ConfigDlg::StoreFoldersToolsPage(SettingsWriter& writer)
     writer.Write(K::CompCmd.key, m_ChoCompCmd->GetStringSelection());
     writer.WriteCheckBox(K::DefaultBrowser.key, m_ChkBrowser);
     writer.Write(K::Browser.key, m_ChoBrowser->GetStringSelection());
+}
+
+bool ConfigDlg::CheckFoldersToolsPage()
+{
+    // A portable folder is the program's own; the text is not used then.
+    if (m_ChkTempDirPortable->GetValue())
+        return true;
+    const wxString problem = TempDirProblem(m_TxtTempDir->GetValue());
+    if (problem.empty())
+        return true;
+    auto* book = wxDynamicCast(FindWindow(ID_TRE_CONFIG), wxTreebook);
+    const int page = book != nullptr ? book->FindPage(m_PanFoldersTools) : wxNOT_FOUND;
+    if (page != wxNOT_FOUND)
+        book->SetSelection(static_cast<size_t>(page));
+    m_TxtTempDir->SetFocus();
+    ShowMessageBox(problem, _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+    return false;
 }
 
 void ConfigDlg::LoadTools()
@@ -306,18 +324,35 @@ bool Blank(const wxString& text)
     return wxString(text).Trim(true).empty();
 }
 
+// The first tool other than skip whose ID equals id ignoring case and
+// trailing blanks (which reading the registry back removes).
+long FindTool(const std::vector<ToolEntry>& tools, const wxString& id, long skip)
+{
+    const wxString wanted = wxString(id).Trim(true);
+    for (size_t i = 0; i < tools.size(); ++i)
+        if (static_cast<long>(i) != skip && wxString(tools[i].id).Trim(true).IsSameAs(wanted, false))
+            return static_cast<long>(i);
+    return wxNOT_FOUND;
+}
+
 void ShowError(wxWindow* parent, const wxString& message)
 {
     ShowMessageBox(message, _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
 }
 
-// Both fields of the tool being edited must hold more than blanks.
-bool ToolFieldsFilled(wxWindow* parent, const wxString& id, const wxString& command)
+// Both fields of the tool being edited must hold more than blanks, and the ID
+// must name no other tool, ignoring case: the tool choices find a stored ID
+// ignoring case, so two IDs that differ only in case would name one program
+// in the settings and run another. skip is the row being updated (or -1).
+bool ToolFieldsValid(wxWindow* parent, const std::vector<ToolEntry>& tools, long skip, const wxString& id,
+                     const wxString& command)
 {
     if (Blank(id))
         ShowError(parent, _("You need to setup a tool/command ID that is not empty."));
     else if (Blank(command))
         ShowError(parent, _("You need to setup a command that is not empty."));
+    else if (FindTool(tools, id, skip) != wxNOT_FOUND)
+        ShowError(parent, _("This tool/command ID is already registered and not unique."));
     else
         return true;
     return false;
@@ -337,11 +372,8 @@ void ConfigDlg::OnBtnAddToolCmd(wxCommandEvent&)
 {
     const wxString id = m_TxtToolCmdId->GetValue();
     const wxString command = m_TxtToolCmd->GetValue();
-    if (!ToolFieldsFilled(this, id, command))
+    if (!ToolFieldsValid(this, m_Tools, wxNOT_FOUND, id, command))
         return;
-    for (const ToolEntry& tool : m_Tools)
-        if (tool.id == id)
-            return ShowError(this, _("This tool/command ID is already registered and not unique."));
     const bool wasEmpty = m_Tools.empty();
     m_Tools.push_back(ToolEntry{id, command});
     const long row = m_LstToolRegistry->InsertItem(m_LstToolRegistry->GetItemCount(), id);
@@ -360,7 +392,7 @@ void ConfigDlg::OnBtnUpdateToolCmd(wxCommandEvent&)
         return ShowError(this, _("Cannot update a tool without selection."));
     const wxString id = m_TxtToolCmdId->GetValue();
     const wxString command = m_TxtToolCmd->GetValue();
-    if (!ToolFieldsFilled(this, id, command))
+    if (!ToolFieldsValid(this, m_Tools, rows[0], id, command))
         return;
     ToolEntry& tool = m_Tools[rows[0]];
     const wxString oldId = tool.id;

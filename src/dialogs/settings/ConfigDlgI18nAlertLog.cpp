@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/confbase.h>
 #include <wx/choice.h>
 #include <wx/gbsizer.h>
 #include <wx/panel.h>
@@ -12,12 +13,14 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/thread.h>
 #include <wx/treebook.h>
 
 #include "AppConfigManager.h"
 #include "ConfigDlg.h"
 #include "FileChoosers.h"
 #include "HistoryEnabling.h"
+#include "LogManager.h"
 #include "SettingKeys.h"
 #include "SettingsControls.h"
 #include "SettingsWriter.h"
@@ -35,6 +38,30 @@ wxBoxSizer* PathRow(wxTextCtrl* text, wxCheckBox* portable, wxButton* browse)
     row->Add(portable, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     row->Add(browse, 0, wxALIGN_CENTER_VERTICAL);
     return row;
+}
+
+// The text stored under the key, as it stands in the file; false when the key
+// is absent. (The getters hand out a value already replaced by its default.)
+bool StoredText(const char* key, wxString& text)
+{
+    AppConfigManager* store = AppConfigManager::Instance();
+    wxMutexLocker lock(store->GetMutex());
+    wxConfigBase* config = store->GetConfig();
+    return config != nullptr && config->Read(key, &text);
+}
+
+// A stored value that the control cannot show is replaced by the control's
+// default, which OK then stores: one yellow line tells the user why.
+void LogReplacedValue(const char* key, const wxString& shown)
+{
+    wxString stored;
+    if (!StoredText(key, stored))
+        return;
+    LogManager::Instance()->AddLog(
+        wxString::Format(_("The stored value \"%s\" of \"%s\" is out of range: the settings show \"%s\" "
+                           "instead, which OK stores."),
+                         stored, key, shown),
+        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
 }
 } // namespace
 
@@ -229,12 +256,17 @@ bool ConfigDlg::LoadI18nAlertLogPage()
     else if (active == K::TranslationSystem)
         m_ChoTranslation->SetSelection(1);
     else
+    {
         for (unsigned int i = 2; i < m_ChoTranslation->GetCount(); ++i)
             if (m_ChoTranslation->GetString(i).IsSameAs(active, false))
             {
                 m_ChoTranslation->SetSelection(static_cast<int>(i));
                 break;
             }
+        // A language that is not installed (any more) falls back to English.
+        if (!active.empty() && m_ChoTranslation->GetSelection() < 2)
+            LogReplacedValue(K::TranslationActive.key, m_ChoTranslation->GetStringSelection());
+    }
 
     SelectToolChoice(m_ChoCommand, store->GetCommand());
     LoadPathRow(m_TxtSound, m_ChkSoundPortable, m_BtnSound, store->GetSoundPath(), store->GetSoundPortable());
@@ -263,11 +295,18 @@ bool ConfigDlg::LoadI18nAlertLogPage()
 
     long value = 0;
     bool read = store->GetHTMLLogInterval(value);
-    LoadSpinCtrl(m_SpnHtmlLogInterval, read, value);
+    if (!LoadSpinCtrl(m_SpnHtmlLogInterval, read, value) && read)
+        LogReplacedValue(K::HTMLLogInterval.key, wxString::Format("%d", m_SpnHtmlLogInterval->GetValue()));
     read = store->GetHTMLLogEntries(value);
-    LoadSpinCtrl(m_SpnHtmlLogEntries, read, value);
+    if (!LoadSpinCtrl(m_SpnHtmlLogEntries, read, value) && read)
+        LogReplacedValue(K::HTMLLogEntries.key, wxString::Format("%d", m_SpnHtmlLogEntries->GetValue()));
+    // The getter already turned a value outside the table into its default.
+    wxString stored;
     read = store->GetHTMLLogWarning(value);
-    LoadValueChoice(m_ChoHtmlLogWarning, read, value, K::HTMLLogWarning);
+    const bool shown = LoadValueChoice(m_ChoHtmlLogWarning, read, value, K::HTMLLogWarning);
+    if (read && (!shown || (StoredText(K::HTMLLogWarning.key, stored) &&
+                            !(stored.ToLong(&value) && K::HTMLLogWarning.Accepts(value)))))
+        LogReplacedValue(K::HTMLLogWarning.key, m_ChoHtmlLogWarning->GetStringSelection());
     return true;
 }
 

@@ -1,4 +1,6 @@
-// The "Ignores/Replace" page: the global ignore and replace rules.
+// The "Ignores/Replace" page: the global ignore and replace rules, their
+// loading and storing, the rows of the list, adding, editing and removing.
+// The groups menu and the list tools have source files of their own.
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
@@ -8,9 +10,17 @@
 #include <wx/stattext.h>
 #include <wx/treebook.h>
 
+#include "AppConfigManager.h"
 #include "ConfigDlg.h"
+#include "DesktopServices.h"
+#include "IgnoreDlg.h"
+#include "IgnoreRuleChecks.h"
+#include "IgnoreRuleEditing.h"
+#include "IgnoreRuleStore.h"
+#include "SettingKeys.h"
 #include "SettingsControls.h"
 #include "SettingsWriter.h"
+#include "TextHelpers.h"
 
 using namespace SettingsControls;
 
@@ -73,25 +83,206 @@ wxPanel* ConfigDlg::BuildIgnoresPage(wxTreebook* book)
 
 bool ConfigDlg::LoadIgnoresPage()
 {
+    LoadIgnores();
+    AppConfigManager* store = AppConfigManager::Instance();
+    LoadCheckBox(m_ChkIgnoresBeforeContentFilter, store->GetIgnoresBeforeContentFilter());
+    LoadCheckBox(m_ChkIgnoresAfterContentFilter, store->GetIgnoresAfterContentFilter());
     return true;
 }
 
-// The rules are not written yet: the group stays as stored.
-void ConfigDlg::StoreIgnoresPage(SettingsWriter&) {}
+void ConfigDlg::StoreIgnoresPage(SettingsWriter& writer)
+{
+    StoreIgnoreRules(writer, *AppConfigManager::Instance(), m_Ignores, m_IgnoreOrigins, m_IgnoreLoadedHits);
+    writer.WriteCheckBox(SettingKeys::IgnoresBeforeContentFilter.key, m_ChkIgnoresBeforeContentFilter);
+    writer.WriteCheckBox(SettingKeys::IgnoresAfterContentFilter.key, m_ChkIgnoresAfterContentFilter);
+}
 
-void ConfigDlg::OnLstIgnoresActivated(wxListEvent&) {}
-void ConfigDlg::OnLstIgnoresRightClick(wxListEvent&) {}
-void ConfigDlg::OnLstIgnoresKeyDown(wxListEvent&) {}
-void ConfigDlg::OnBtnAddIgnore(wxCommandEvent&) {}
-void ConfigDlg::OnBtnRemoveIgnore(wxCommandEvent&) {}
-void ConfigDlg::OnBtnIgnoreTop(wxCommandEvent&) {}
-void ConfigDlg::OnBtnIgnoreUp(wxCommandEvent&) {}
-void ConfigDlg::OnBtnIgnoreToPos(wxCommandEvent&) {}
-void ConfigDlg::OnBtnIgnoreDown(wxCommandEvent&) {}
-void ConfigDlg::OnBtnIgnoreBottom(wxCommandEvent&) {}
-void ConfigDlg::OnBtnReplaceIgnore(wxCommandEvent&) {}
-void ConfigDlg::OnBtnValidateIgnore(wxCommandEvent&) {}
-void ConfigDlg::OnBtnResetIgnore(wxCommandEvent&) {}
-void ConfigDlg::OnBtnImportIgnore(wxCommandEvent&) {}
-void ConfigDlg::OnBtnExportIgnore(wxCommandEvent&) {}
-void ConfigDlg::OnIgnoreGroupMenu(wxCommandEvent&) {}
+void ConfigDlg::LoadIgnores()
+{
+    LoadedIgnoreRules loaded = LoadIgnoreRules(*AppConfigManager::Instance());
+    m_IgnoreLoadedHits.clear();
+    for (size_t i = 0; i < loaded.rules.size(); ++i)
+        m_IgnoreLoadedHits[loaded.origins[i]] = loaded.rules[i].hit_count;
+    wxArrayString groups;
+    for (const IgnoreDefinition& rule : loaded.rules)
+        for (const wxString& name : SplitString(rule.groups, "|", true))
+            groups.Add(name);
+    SetIgnoreRules(std::move(loaded.rules), std::move(loaded.origins), groups);
+}
+
+void ConfigDlg::SetIgnoreRules(std::vector<IgnoreDefinition> rules, std::vector<long> origins,
+                               const wxArrayString& groups)
+{
+    m_Ignores = std::move(rules);
+    m_IgnoreOrigins = std::move(origins);
+    m_IgnoreOrigins.resize(m_Ignores.size(), 0);
+    m_IgnoreGroups.Clear();
+    m_AssignGroupIds.clear();
+    m_RemoveGroupIds.clear();
+    wxArrayString unique = groups;
+    RemoveDuplicateIgnoreGroups(unique);
+    for (const wxString& name : unique)
+        AddKnownIgnoreGroup(name);
+    RefreshIgnoreList();
+}
+
+void ConfigDlg::AddKnownIgnoreGroup(const wxString& name)
+{
+    if (FindIgnoreGroup(m_IgnoreGroups, name) != wxNOT_FOUND)
+        return;
+    m_IgnoreGroups.Add(name);
+    m_AssignGroupIds[name] = wxNewId();
+    m_RemoveGroupIds[name] = wxNewId();
+}
+
+void ConfigDlg::RefreshIgnoreList()
+{
+    m_LstIgnores->DeleteAllItems();
+    m_LstIgnores->Freeze();
+    for (size_t i = 0; i < m_Ignores.size(); ++i)
+    {
+        const long row = m_LstIgnores->InsertItem(static_cast<long>(i),
+                                                  wxString::Format("%ld", long(m_Ignores[i].number)));
+        SetIgnoreRow(row, m_Ignores[i]);
+    }
+    m_LstIgnores->Thaw();
+    if (m_ColumnWidths == nullptr || m_ColumnWidths->empty())
+        AutoSizeColumns(LIST_KIND_IGNORES);
+}
+
+void ConfigDlg::SetIgnoreRow(long row, const IgnoreDefinition& rule)
+{
+    wxString type;
+    switch (rule.type)
+    {
+    case IGNORE_TYPE_FROM_TO:
+        type = _("Ignore");
+        break;
+    case IGNORE_TYPE_REPLACE:
+        type = _("Replace");
+        break;
+    case IGNORE_TYPE_REGEX_REPLACE:
+        type = _("RegEx/Replace");
+        break;
+    case IGNORE_TYPE_REGEX_FILTER:
+        type = _("RegEx/Filter");
+        break;
+    default:
+        type = _("Undefined");
+        break;
+    }
+    const auto yesNo = [](bool on) { return on ? _("Yes") : _("No"); };
+    const wxString cells[13] = {type,
+                                rule.from_search,
+                                rule.to_replace,
+                                wxString::Format("%ld", long(rule.keep)),
+                                rule.reg_ex,
+                                rule.reg_ex_replace,
+                                rule.reg_ex_filter,
+                                yesNo(rule.line_by_line),
+                                yesNo(rule.keep_on_match),
+                                yesNo(rule.apply_for_group),
+                                yesNo(rule.case_sensitive),
+                                rule.groups,
+                                wxString::Format("%lu", static_cast<unsigned long>(rule.hit_count))};
+    for (int c = 0; c < 13; ++c)
+        m_LstIgnores->SetItem(row, c + 1, cells[c]);
+}
+
+void ConfigDlg::UpdateIgnoreRow(int n)
+{
+    if (n < 0 || static_cast<size_t>(n) >= m_Ignores.size() || n >= m_LstIgnores->GetItemCount())
+        return;
+    m_LstIgnores->SetItem(n, 0, wxString::Format("%ld", long(m_Ignores[n].number)));
+    SetIgnoreRow(n, m_Ignores[n]);
+}
+
+namespace
+{
+void ShowIgnoreError(wxWindow* parent, const wxString& message)
+{
+    ShowMessageBox(message, _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
+}
+} // namespace
+
+void ConfigDlg::AddIgnore()
+{
+    IgnoreDlg editor(this);
+    editor.SetGroups(m_IgnoreGroups);
+    if (editor.ShowModal() != wxID_OK)
+        return;
+    if (!IsIgnorePatternSet(editor.GetFrom()) && !IsIgnorePatternSet(editor.GetSearch()) &&
+        !IsIgnorePatternSet(editor.GetRegExSearch()) && !IsIgnorePatternSet(editor.GetRegExFilter()))
+        return ShowIgnoreError(
+            this, _("All: Ignore/Replace as well as \"RegEx\" pattern cannot be empty or spaces only."));
+    IgnoreDefinition rule;
+    rule.number = static_cast<int>(m_Ignores.size() + 1);
+    if (!TakeIgnoreRule(editor, AppConfigManager::Instance()->GetRegExCaseSensitive(), rule))
+        return ShowIgnoreError(this, _("Cannot determine type of ignore/replace pattern or pattern is "
+                                       "empty.\nPlease define only one: Ignore, Replace or RegEx.\nMake sure "
+                                       "the respective pattern (from/search/regex) is not empty."));
+    m_Ignores.push_back(rule);
+    m_IgnoreOrigins.push_back(0);
+    // Names typed in the editor are offered from now on, as after editing.
+    for (const wxString& name : editor.GetGroups())
+        AddKnownIgnoreGroup(name);
+    const long row =
+        m_LstIgnores->InsertItem(m_LstIgnores->GetItemCount(), wxString::Format("%ld", long(rule.number)));
+    UpdateIgnoreRow(static_cast<int>(row));
+}
+
+void ConfigDlg::RemoveSelectedIgnores()
+{
+    const std::vector<long> rows = SelectedRows(m_LstIgnores);
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        if (static_cast<size_t>(*row) < m_IgnoreOrigins.size())
+            m_IgnoreOrigins.erase(m_IgnoreOrigins.begin() + *row);
+    RemoveSelected(LIST_KIND_IGNORES);
+}
+
+void ConfigDlg::OnBtnAddIgnore(wxCommandEvent&)
+{
+    AddIgnore();
+}
+
+void ConfigDlg::OnLstIgnoresActivated(wxListEvent& event)
+{
+    const long row = event.GetIndex();
+    if (row < 0 || static_cast<size_t>(row) >= m_Ignores.size())
+        return;
+    IgnoreDlg editor(this);
+    ShowIgnoreRule(editor, m_Ignores[row], m_IgnoreGroups);
+    if (editor.ShowModal() != wxID_OK)
+        return;
+    if (!TakeIgnoreRule(editor, AppConfigManager::Instance()->GetRegExCaseSensitive(), m_Ignores[row]))
+        return ShowIgnoreError(this, _("Could not apply the ignore/replace definition (unknown type)."));
+    // An edited rule starts counting anew.
+    m_IgnoreOrigins[row] = 0;
+    for (const wxString& name : editor.GetGroups())
+        AddKnownIgnoreGroup(name);
+    UpdateIgnoreRow(static_cast<int>(row));
+}
+
+void ConfigDlg::OnBtnRemoveIgnore(wxCommandEvent&)
+{
+    if (m_LstIgnores->GetItemCount() > 0 && !m_Ignores.empty())
+        RemoveSelectedIgnores();
+    else
+        ShowIgnoreError(this, _("Cannot remove an ignore (no ignores are setup)."));
+}
+
+void ConfigDlg::OnLstIgnoresKeyDown(wxListEvent& event)
+{
+    const std::vector<long> rows = SelectedRows(m_LstIgnores);
+    if (m_Ignores.empty() || rows.empty())
+        return;
+    if (event.GetKeyCode() == WXK_DELETE)
+    {
+        if (ShowMessageBox(
+                wxString::Format(_("Are you sure to remove %d ignores(s)?"), static_cast<int>(rows.size())),
+                _("Zelvanor Question"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) == wxYES)
+            RemoveSelectedIgnores();
+    }
+    else if (event.GetKeyCode() == WXK_INSERT)
+        AddIgnore();
+}

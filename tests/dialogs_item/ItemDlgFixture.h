@@ -1,0 +1,76 @@
+// The item editor under test: opened as the main window opens it, for a new
+// item or for a stored one (put into the item list first, since the editor
+// reads the disabled state from there), and confirmed with a button as a
+// user would.
+#pragma once
+
+#include <wx/confbase.h>
+
+#include "AppConfigManager.h"
+#include "ConfigManager.h"
+#include "CurlManager.h"
+#include "ItemDlg.h"
+#include "ModalDialogDriver.h"
+#include "WindowDriver.h"
+#include "WindowTest.h"
+
+class ItemDlgFixture : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ItemDlg::ResetStateChangeWarnings();
+    }
+
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        // The transfer layer goes only after the editors' workers.
+        EXPECT_TRUE(PreviewEnded());
+        delete CurlManager::Instance();
+        delete ConfigManager::Instance();
+    }
+
+    // The last editor's worker has left its loop (or there was none).
+    static bool PreviewEnded()
+    {
+        WorkerThread::ExitHandle exit = ItemDlg::LastPreviewExit();
+        return !exit || exit->Wait(5000);
+    }
+
+    ItemDlg* Open()
+    {
+        dialog = Own(new ItemDlg(nullptr));
+        return dialog;
+    }
+
+    void Close()
+    {
+        DestroyWindow(dialog);
+        dialog = nullptr;
+    }
+
+    // The stored item, as the main window hands it to the editor.
+    ItemDlg* Edit(const ConfigItem& stored)
+    {
+        ConfigManager::Instance()->AddOrReplaceItem(stored);
+        Open();
+        dialog->item = stored;
+        dialog->LoadItem();
+        return dialog;
+    }
+
+    // Pressing a button of the shown dialog; the dialog must end with OK.
+    ConfigItem Confirm(int button)
+    {
+        const int result =
+            ModalDialogDriver::RunModal(*dialog, [button](wxDialog& d) { WindowDriver(d).Click(button); });
+        EXPECT_EQ(wxID_OK, result);
+        ConfigItem applied = dialog->item;
+        Close();
+        return applied;
+    }
+
+    ItemDlg* dialog = nullptr;
+};
