@@ -28,6 +28,24 @@ void WriteFile(const std::string& path, const std::string& content)
     }
 }
 
+// An item list file of that many items, every fourth one updated.
+std::string ItemList(int count)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorConfig version=\"1.4\">\n";
+    char line[256];
+    for (int i = 0; i < count; ++i)
+    {
+        std::snprintf(line, sizeof line,
+                      "  <Page guid=\"00000000-00000000-00000000-%08X\" description=\"Item %d\" "
+                      "state=\"%d\">http://127.0.0.1:9/%d</Page>\n",
+                      i + 1, i, i % 4 == 0 ? 8 : 0, i);
+        xml += line;
+    }
+    return xml + "</ZelvanorConfig>\n";
+}
+
+// The argument is the number of items in the list the program loads and
+// shows before its event loop runs.
 void BM_StartupToVisibleWindow(benchmark::State& state)
 {
     const std::string root = MakeFolder();
@@ -46,6 +64,8 @@ void BM_StartupToVisibleWindow(benchmark::State& state)
         const std::string data = home + "/.Zelvanor";
         std::system(("mkdir -p '" + data + "' '" + home + "/run'").c_str());
         WriteFile(data + "/Zelvanor.ini", "[Misc]\nKillFileEnabled=1\n");
+        if (state.range(0) > 0)
+            WriteFile(data + "/Zelvanor.config", ItemList(static_cast<int>(state.range(0))));
         ::setenv("HOME", home.c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
 
@@ -63,5 +83,10 @@ void BM_StartupToVisibleWindow(benchmark::State& state)
     }
     std::system(("rm -rf '" + root + "'").c_str());
 }
-BENCHMARK(BM_StartupToVisibleWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToVisibleWindow)
+    ->Arg(0)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 } // namespace

@@ -393,7 +393,7 @@ void ZelvanorFrame::SetupListControl()
     m_ListCtrl->Bind(wxEVT_CONTEXT_MENU, &ZelvanorFrame::OnListContextMenu, this);
     m_ListCtrl->Bind(wxEVT_KEY_DOWN, &ZelvanorFrame::OnListKeyDown, this);
     // The drop target joins with the list's drag and drop.
-    m_ListCtrl->AssignImageList(CreateStateImageList(), wxIMAGE_LIST_SMALL);
+    m_ListCtrl->SetImageList(CreateStateImageList(), wxIMAGE_LIST_SMALL); // shared, not handed over
     if (m_ReportView)
         m_ListCtrl->InsertColumn(0, "Item", wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE);
 }

@@ -14,13 +14,16 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
+#include <wx/colour.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 
 #include "CmdLineOptions.h"
+#include "StringHash.h"
 #include "WorkerThread.h"
 
 class wxBoxSizer;
@@ -77,6 +80,24 @@ public:
     void ApplyColours();
     // Rebuilds the rows; the number of updated items.
     long RefreshList();
+    // Row i shows item i of the list and knows its GUID; a GUID finds its
+    // row through a map, not by walking the rows.
+    void UpdateRow(long row, const wxString& guid);
+    bool UpdateRowByGuid(const wxString& guid);
+    bool FindRowByGuid(const wxString& guid, long& row);
+    bool GetGuidByRow(long row, wxString& guid);
+    // The focused row's GUID when row is -1.
+    bool GetSelectedGuid(wxString& guid, long row = -1);
+    void SelectRow(long row, bool select, bool force);
+    void SelectByGuid(const wxString& guid, bool force);
+    // State 0 neutral, 1 updated, 2 broken.
+    void SetItemState(const wxString& guid, int state, bool updateRow);
+
+    // Item list file (ZelvanorFrameFile.cpp).
+    void SaveConfig(bool showSuccess, const wxString& path);
+    // Off while the list file given at start-up exists but could not be
+    // read, until the list is saved under a name or another list is loaded.
+    bool IsSavingBlocked() const { return !m_BlockedListFile.empty(); }
 
     // Notifications and tray (ZelvanorFrameTray.cpp).
     void ShowStatus(const wxString& text, int kind, const wxString& guid = wxEmptyString);
@@ -142,6 +163,9 @@ private:
     void SetupListControl();
     void Uninit();
     void DeleteServices();
+    // Keeps a list file that exists but could not be read, tells the user and
+    // turns saving to it off.
+    void ProtectUnreadableListFile(const wxString& path);
 
     // List (ZelvanorFrameList.cpp)
     void OnListBeginDrag(wxListEvent& event);
@@ -241,6 +265,9 @@ private:
     void OnJobStarted(wxCommandEvent& event);
     void OnJobReport(wxCommandEvent& event);
     void OnJobsDone(wxCommandEvent& event);
+    void ReportHtmlLogErrors();
+    // A failure notice for the item, with its description in the text.
+    void ReportItemFault(const wxString& guid, const wxString& format);
 
     // Notifications and tray (ZelvanorFrameTray.cpp)
     void OnTaskBarTipManagerCommand(wxCommandEvent& event);
@@ -326,6 +353,14 @@ private:
     bool m_ConfigChanged = false;
     bool m_Saving = false;
     bool m_ReportView = true;
+    // The GUID of every row, and the first row of every GUID.
+    std::vector<wxString> m_RowGuids;
+    std::unordered_map<wxString, long, StringHash> m_GuidRows;
+    // Row colours from the settings, given again to the rows of every rebuild.
+    wxColour m_RowBackground;
+    wxColour m_RowText;
+    // The unreadable list file that saving must not replace (empty: none).
+    wxString m_BlockedListFile;
     std::map<wxString, wxString> m_RecentlyOpened;
     std::vector<ToolMenuEntry> m_Tools;
     // Set when the window's own threads have ended; the shut-down waits for

@@ -1,18 +1,185 @@
 // The item list file commands and the automatic save.
+#include <wx/datetime.h>
 #include <wx/event.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
 
+#include "AppConfigManager.h"
+#include "ConfigManager.h"
+#include "DesktopServices.h"
+#include "LogManager.h"
+#include "MonitoringManager.h"
 #include "ZelvanorFrame.h"
 
-void ZelvanorFrame::OnLoad(wxCommandEvent&) {}
+namespace
+{
+wxString AllFilesWildcard()
+{
+    return wxString::Format(_("All files") + " (%s)|%s", wxFileSelectorDefaultWildcardStr,
+                            wxFileSelectorDefaultWildcardStr);
+}
 
-void ZelvanorFrame::OnSave(wxCommandEvent&) {}
+// The chooser of a list file command, opened where it was last confirmed;
+// false when the user cancels.
+bool ChooseListFile(wxWindow* parent, const FileDialogPath& remembered, const wxString& title,
+                    const wxString& wildcard, long style, FileChooserResult& result)
+{
+    FileChooserRequest request;
+    request.parent = parent;
+    request.title = title;
+    request.defaultDir = remembered.dir;
+    request.defaultFile = remembered.file.empty() ? wxString("Zelvanor.config") : remembered.file;
+    request.wildcard = wildcard;
+    request.style = style;
+    return DesktopServices::Get().ChooseFile(request, result);
+}
+} // namespace
 
-void ZelvanorFrame::OnSaveAs(wxCommandEvent&) {}
+void ZelvanorFrame::SaveConfig(bool showSuccess, const wxString& path)
+{
+    if (m_Saving)
+        return;
+    // A list file that could not be read is never written over by the list
+    // in memory; only a save under a chosen name lifts that.
+    if (path.empty() && IsSavingBlocked())
+    {
+        if (showSuccess)
+            ShowMessageBox(wxString::Format(_("The item list file '%s' could not be read, so saving to it is "
+                                              "off.\nUse \"Save as\" to save the list under another name."),
+                                            m_BlockedListFile),
+                           _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
+    m_Saving = true;
+    LogManager* log = LogManager::Instance();
+    if (ConfigManager::Instance()->WriteConfig(path))
+    {
+        if (!path.empty())
+            m_BlockedListFile.clear();
+        log->AddLog(_("Config saved."), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_FILE_WIN_OPS);
+        if (showSuccess)
+            ShowMessageBox(_("Configuration file saved successfully."), _("Zelvanor Information"),
+                           wxOK | wxICON_INFORMATION, this);
+    }
+    else
+    {
+        log->AddLog(_("Config could not be saved."), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        ShowMessageBox(_("Unable to save configuration file."), _("Zelvanor Error"),
+                       wxOK | wxICON_EXCLAMATION, this);
+    }
+    m_Saving = false;
+}
+
+void ZelvanorFrame::ProtectUnreadableListFile(const wxString& path)
+{
+    m_BlockedListFile = path;
+    // A copy with a time stamp, so that nothing done later to the list file
+    // can lose what it held.
+    wxString kept = path + wxDateTime::Now().Format(".%Y%m%d-%H%M%S.kept");
+    if (!wxCopyFile(path, kept, false))
+        kept.clear();
+    const wxString text =
+        kept.empty()
+            ? wxString::Format(_("The item list file '%s' exists but could not be read.\nIt is left as it "
+                                 "is; saving to it stays off until you save the list under a name or "
+                                 "load a list."),
+                               path)
+            : wxString::Format(_("The item list file '%s' exists but could not be read.\nIt is left as it "
+                                 "is and a copy was kept as '%s'; saving to it stays off until you save "
+                                 "the list under a name or load a list."),
+                               path, kept);
+    LogManager::Instance()->AddLog(text, LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+    ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+}
+
+void ZelvanorFrame::OnLoad(wxCommandEvent&)
+{
+    AppConfigManager* settings = AppConfigManager::Instance();
+    const wxString name = "ZelvanorFrame_LoadConfig";
+    FileChooserResult result;
+    if (!ChooseListFile(this, settings->GetFileDialogPath(name), _("Load Zelvanor configuration file"),
+                        _("Zelvanor configuration") + "(*.config)|*.config|" + AllFilesWildcard(),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, result))
+        return;
+    // Waiting jobs would check items of the list about to be replaced.
+    MonitoringManager::Instance()->ClearQueue();
+    m_CheckAllActive = false;
+    if (ConfigManager::Instance()->ReadConfig(result.path))
+    {
+        m_BlockedListFile.clear();
+    }
+    else
+    {
+        // The emptied list must not be saved over the file that failed.
+        m_BlockedListFile = result.path;
+        ShowMessageBox(_("Unable to load configuration file."), _("Zelvanor Error"),
+                       wxOK | wxICON_EXCLAMATION, this);
+    }
+    UpdateTaskBarIcon(RefreshList());
+    settings->SetFileDialogPath(name, FileDialogPath{result.directory, result.filename});
+}
+
+void ZelvanorFrame::OnSave(wxCommandEvent&)
+{
+    SaveConfig(true, wxEmptyString);
+}
+
+void ZelvanorFrame::OnSaveAs(wxCommandEvent&)
+{
+    AppConfigManager* settings = AppConfigManager::Instance();
+    const wxString name = "ZelvanorFrame_ConfigSaveAs";
+    FileDialogPath remembered = settings->GetFileDialogPath(name);
+    if (remembered.dir.empty() && remembered.file.empty())
+    {
+        wxString current;
+        if (ConfigManager::Instance()->GetConfigPath(current) && !current.empty())
+        {
+            const wxFileName file(current);
+            remembered.dir = file.GetPath();
+            remembered.file = file.GetFullName();
+        }
+    }
+    FileChooserResult result;
+    if (!ChooseListFile(this, remembered, _("Save as Zelvanor config file"),
+                        _("Config files") + " (*.config)|*.config|" + AllFilesWildcard(),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, result))
+        return;
+    settings->SetFileDialogPath(name, FileDialogPath{result.directory, result.filename});
+    SaveConfig(true, result.path);
+}
 
 void ZelvanorFrame::OnImport(wxCommandEvent&) {}
 
 void ZelvanorFrame::OnExport(wxCommandEvent&) {}
 
-void ZelvanorFrame::OnSaveSettings(wxCommandEvent&) {}
+void ZelvanorFrame::OnSaveSettings(wxCommandEvent&)
+{
+    LogManager* log = LogManager::Instance();
+    if (AppConfigManager::Instance()->Flush())
+    {
+        log->AddLog(_("Application configuration (settings) saved."), LOG_LEVEL_DEFAULT,
+                    LOG_MSG_TYPE_FILE_WIN_OPS);
+        ShowMessageBox(_("Application configuration (settings) file saved successfully."),
+                       _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
+    }
+    else
+    {
+        log->AddLog(_("Application configuration (settings) could not be saved."), LOG_LEVEL_RED,
+                    LOG_MSG_TYPE_NONE);
+        ShowMessageBox(_("Unable to save application configuration (settings) file."), _("Zelvanor Error"),
+                       wxOK | wxICON_EXCLAMATION, this);
+    }
+}
 
-void ZelvanorFrame::OnAutoSaveTimer(wxTimerEvent&) {}
+void ZelvanorFrame::OnAutoSaveTimer(wxTimerEvent&)
+{
+    if (!m_ConfigChanged || m_Saving)
+        return;
+    if (static_cast<uint32_t>(++m_AutoSaveCounter) < static_cast<uint32_t>(m_AutoSaveTicks))
+        return;
+    SaveConfig(false, wxEmptyString);
+    m_AutoSaveCounter = 0;
+    m_ConfigChanged = false;
+}

@@ -159,7 +159,9 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
     long minutes = 3;
     if (settings->GetConfigSave(minutes) && minutes >= 1 && minutes <= 120)
         m_AutoSaveTicks = static_cast<int32_t>(minutes * 2);
-    log->AddLog(wxString::Format(_("Config file is saved every %ld minutes (%lu timer runs)."), minutes,
+    // The interval in force, not a stored value that was refused.
+    log->AddLog(wxString::Format(_("Config file is saved every %ld minutes (%lu timer runs)."),
+                                 static_cast<long>(m_AutoSaveTicks / 2),
                                  static_cast<unsigned long>(m_AutoSaveTicks)));
 
     ConfigManager* items = ConfigManager::Instance();
@@ -181,6 +183,11 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
         {
             log->AddLog(wxString::Format(_("Config file '%s' setup."), path));
         }
+    }
+    else if (wxString unreadable; items->GetConfigPath(unreadable))
+    {
+        // Not a first start: the file is there but could not be read.
+        ProtectUnreadableListFile(unreadable);
     }
     else
     {

@@ -11,6 +11,7 @@
 #include "EventPump.h"
 #include "Screenshot.h"
 #include "WindowTest.h"
+#include "ConfigManager.h"
 #include "ZelvanorFrame.h"
 
 namespace
@@ -109,6 +110,38 @@ TEST_F(ZelvanorFrameScreenshotTest, ScreenshotMainWindowWithEachMenuOpen)
     }
     input.Char(WXK_ESCAPE);
     PumpUntil([] { return false; }, 200);
+    frame->Quit();
+    PumpUntil([] { return false; }, 300);
+}
+
+TEST_F(ZelvanorFrameScreenshotTest, ScreenshotMainWindowWithItemsInEveryState)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    desktop->MessageAnswer(wxOK);
+    ZelvanorFrame* frame = Own(new ZelvanorFrame(CmdLineOptions()));
+    // One row per state picture, in picture order.
+    const char* const results[] = {"", "broken", "broken and updated", "updated"};
+    ConfigManager* items = ConfigManager::Instance();
+    for (int picture = 0; picture < 16; ++picture)
+    {
+        ConfigItem item;
+        item.guid = wxString::Format("00000000-00000000-00000000-%08X", picture + 1);
+        item.description = wxString::Format("Page %d%s%s%s", picture + 1, picture & 8 ? ", disabled" : "",
+                                            picture & 4 ? ", being checked" : "",
+                                            picture % 4 ? wxString(", ") + results[picture % 4] : wxString());
+        items->AddOrReplaceItem(item);
+        const uint32_t result[] = {0, ITEM_STATE_BROKEN, ITEM_STATE_BROKEN | ITEM_STATE_UPDATED,
+                                   ITEM_STATE_UPDATED};
+        items->SetState(item.guid, result[picture % 4] | (picture & 8 ? ITEM_STATE_DISABLED : 0) |
+                                       (picture & 4 ? ITEM_STATE_CHECKING : 0));
+    }
+    frame->RefreshList();
+    frame->SelectRow(3, true, true);
+    frame->SetSize(wxSize(640, 560));
+    frame->Move(0, 0);
+    frame->SetStatusText("Jobs completed: 16 items, 8 updated, 8 broken.");
+    PumpUntil([] { return false; }, 600);
+    EXPECT_TRUE(SaveDisplayArea(wxRect(0, 0, 640, 560), "main-window-items"));
     frame->Quit();
     PumpUntil([] { return false; }, 300);
 }

@@ -588,8 +588,8 @@ TEST_F(ZelvanorFrameTest, StartUpLogNamesTheFilesAndTheAutoSaveInterval)
     } cases[] = {
         {-1, "Config file is saved every 3 minutes (6 timer runs)."},
         {10, "Config file is saved every 10 minutes (20 timer runs)."},
-        {0, "Config file is saved every 0 minutes (6 timer runs)."},
-        {121, "Config file is saved every 121 minutes (6 timer runs)."},
+        {0, "Config file is saved every 3 minutes (6 timer runs)."},
+        {121, "Config file is saved every 3 minutes (6 timer runs)."},
     };
     for (const auto& c : cases)
     {
