@@ -24,6 +24,7 @@
 
 #include "CmdLineOptions.h"
 #include "StringHash.h"
+#include "UpdateActionGate.h"
 #include "WorkerThread.h"
 
 class wxBoxSizer;
@@ -366,4 +367,7 @@ private:
     // Set when the window's own threads have ended; the shut-down waits for
     // them before the transfer layer goes.
     std::vector<WorkerThread::ExitHandle> m_OwnThreadExits;
+    // Runs an item's command and sound once per real update; the window's
+    // own checks begin their job here too.
+    UpdateActionGate m_UpdateActions;
 };

@@ -1,4 +1,5 @@
-// The monitoring engine's results and the logging of transfer events.
+// The monitoring engine's results: rows, status texts, notices, log lines,
+// and the item's command and sound on update.
 #include <wx/event.h>
 #include <wx/intl.h>
 #include <wx/statusbr.h>
@@ -7,6 +8,7 @@
 #include "ConfigManager.h"
 #include "LogManager.h"
 #include "StateLogger.h"
+#include "UpdateActions.h"
 #include "ZelvanorFrame.h"
 
 namespace
@@ -31,8 +33,6 @@ const ReportText kReportTexts[] = {
 };
 } // namespace
 
-void ZelvanorFrame::OnDownloadContent(wxCommandEvent&) {}
-
 void ZelvanorFrame::OnDownloadProgress(wxCommandEvent& event)
 {
     // Many per transfer: the status bar only.
@@ -42,20 +42,6 @@ void ZelvanorFrame::OnDownloadProgress(wxCommandEvent& event)
             0);
     event.Skip();
 }
-
-void ZelvanorFrame::OnDownloadDebug(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnDownloadConv(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnDownloadStats(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnDownloadHeader(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnDownloadCookies(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnDownloadThreadState(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnPingThreadState(wxCommandEvent&) {}
 
 void ZelvanorFrame::OnFileIOError(wxCommandEvent& event)
 {
@@ -130,6 +116,8 @@ void ZelvanorFrame::OnStateChanged(wxCommandEvent& event)
     const wxString text = wxString::Format(format, item.description, guid, item.address);
     ShowStatus(text, 0, guid);
     LogManager::Instance()->AddLog(text, LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    // The report that follows runs the command and sound, once for both.
+    m_UpdateActions.NoteStateChanged(guid, event.GetInt());
 }
 
 void ZelvanorFrame::OnSizeChanged(wxCommandEvent& event)
@@ -160,6 +148,7 @@ void ZelvanorFrame::OnJobStarted(wxCommandEvent& event)
     if (guid.empty())
         return;
     const ConfigItem item = ConfigManager::Instance()->GetItem(guid);
+    m_UpdateActions.BeginJob(guid, static_cast<int>(event.GetExtraLong()));
     UpdateRowByGuid(guid);
     const wxString verb = event.GetExtraLong() == 2 ? _("Pinging") : _("Checking");
     ShowStatus(wxString::Format(_("%s '%s' on thread #%d..."), verb, item.description, event.GetInt()), 0,
@@ -173,6 +162,13 @@ void ZelvanorFrame::OnJobReport(wxCommandEvent& event)
     if (guid.empty() || (jobType != 1 && jobType != 2))
         return;
     UpdateRowByGuid(guid);
+    const int type = static_cast<int>(jobType);
+    const UpdateActionGate::Decision actions =
+        m_UpdateActions.Report(guid, type, event.GetInt(), ConfigManager::Instance()->GetItem(guid));
+    if (actions.command)
+        RunUpdateCommand(guid, type, false, actions.stateChanged);
+    if (actions.sound)
+        PlayUpdateSound(guid, type, false, actions.stateChanged);
     for (const ReportText& report : kReportTexts)
         if (report.code == event.GetInt())
             ShowStatus(wxGetTranslation(report.text), report.kind, guid);

@@ -96,6 +96,13 @@ inline bool HasFlags(int64_t value, int64_t mask)
     return (value & mask) == mask;
 }
 
+// The content check is off and the item is only pinged: the one test every
+// part of the program uses, so that stray further bits never count.
+inline bool IsPingOnly(int64_t updateCheck)
+{
+    return HasFlags(updateCheck, CHECK_TYPE_NO_CONTENT);
+}
+
 class ConfigItem
 {
 public:

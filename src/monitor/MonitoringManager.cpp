@@ -501,7 +501,7 @@ bool MonitoringManager::RunJob(DownloadThread* downloadThread, PingThread* pingT
             LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         return refuse();
     }
-    if (type == JOB_TYPE_CONTENT && slot.update_check == CHECK_TYPE_NO_CONTENT)
+    if (type == JOB_TYPE_CONTENT && IsPingOnly(slot.update_check))
     {
         Log(ItemLine(
                 "The job queue contains a job with an neither content nor ping job for %s (GUID='%s', %s).",

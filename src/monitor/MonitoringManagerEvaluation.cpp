@@ -17,11 +17,11 @@
 
 namespace
 {
-// update_check exactly 16 switches the content check off; exactly 4 is the
+// The ping-only bit switches the content check off; exactly 4 is the
 // content check alone: neither leaves room for the header checks.
 bool HeaderChecksApply(int updateCheck)
 {
-    return updateCheck != CHECK_TYPE_NO_CONTENT && updateCheck != CHECK_TYPE_CONTENT;
+    return !IsPingOnly(updateCheck) && updateCheck != CHECK_TYPE_CONTENT;
 }
 
 bool ContentCheckApplies(int updateCheck)
@@ -105,7 +105,7 @@ void MonitoringManager::OnDownloadResult(std::unique_ptr<DownloadOutcome> outcom
     {
         const int updateCheck = item->update_check;
         bool updated = false;
-        if (updateCheck != CHECK_TYPE_NO_CONTENT)
+        if (!IsPingOnly(updateCheck))
         {
             const bool headerOk = HeaderChecksApply(updateCheck);
             const bool contentCheck = ContentCheckApplies(updateCheck);
@@ -296,7 +296,7 @@ void MonitoringManager::EvaluateBinaryContent(ConfigItem& item, const void* byte
 
 void MonitoringManager::EvaluateTextContent(ConfigItem& item, const wxString& content)
 {
-    if (item.update_check == CHECK_TYPE_NO_CONTENT || !ContentCheckApplies(item.update_check))
+    if (IsPingOnly(item.update_check) || !ContentCheckApplies(item.update_check))
         return;
     CheckEvaluation& record = m_ownEvaluation;
     record.Reset();

@@ -73,9 +73,9 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
     const int updateCheck = item.update_check;
     const bool date = HasFlags(updateCheck, CHECK_TYPE_HEADER_DATE);
     const bool size = HasFlags(updateCheck, CHECK_TYPE_HEADER_SIZE);
-    const bool headerOk = updateCheck != CHECK_TYPE_NO_CONTENT && updateCheck != CHECK_TYPE_CONTENT;
-    const bool content = updateCheck != CHECK_TYPE_NO_CONTENT &&
-                         (updateCheck & (CHECK_TYPE_CONTENT | CHECK_TYPE_CONTENT_FALLBACK)) != 0;
+    const bool headerOk = !IsPingOnly(updateCheck) && updateCheck != CHECK_TYPE_CONTENT;
+    const bool content =
+        !IsPingOnly(updateCheck) && (updateCheck & (CHECK_TYPE_CONTENT | CHECK_TYPE_CONTENT_FALLBACK)) != 0;
     const bool headerParts = parts == FINISH_PARTS_HEADER || parts == FINISH_PARTS_ALL;
     const bool contentParts = parts == FINISH_PARTS_CONTENT || parts == FINISH_PARTS_ALL;
 

@@ -52,7 +52,7 @@ void MonitoringManager::OnJobTimer(wxTimerEvent&)
             return QueueJob(type, job);
         };
 
-        if (item.update_check != CHECK_TYPE_NO_CONTENT)
+        if (!IsPingOnly(item.update_check))
         {
             int reason = CHECK_DUE_REASON_NONE;
             const bool failed =

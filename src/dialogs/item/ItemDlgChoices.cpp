@@ -177,7 +177,7 @@ int ItemDlgChoices::StoredUpdateCheck(int checkEntry, int headerEntry)
 
 int ItemDlgChoices::CheckEntryOf(int updateCheck, int current)
 {
-    if (updateCheck == CHECK_TYPE_NO_CONTENT)
+    if (IsPingOnly(updateCheck))
         return 4;
     const bool content = HasFlags(updateCheck, CHECK_TYPE_CONTENT);
     const bool header =
