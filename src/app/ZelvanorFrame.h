@@ -344,6 +344,9 @@ private:
     ItemsReportDlg* m_ItemsReportDlg = nullptr;
     RegExTestbedDlg* m_RegExTestbedDlg = nullptr;
     TaskBarIcon* m_TaskBarIcon = nullptr;
+    // The tray picture in place: the count it shows, or the default one.
+    unsigned long m_TrayLastCount = 0;
+    bool m_TrayDefaultIconSet = false;
     int32_t m_CloseReason = -1;
     wxString m_CommandLine;
     bool m_Translate = false;

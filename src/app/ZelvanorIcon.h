@@ -4,3 +4,5 @@
 #include <wx/icon.h>
 
 wxIcon ZelvanorIcon();
+// The same sign in orange: the tray's picture while items are updated.
+wxIcon ZelvanorUpdatedIcon();

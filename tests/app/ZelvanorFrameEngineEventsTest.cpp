@@ -16,6 +16,7 @@
 #include "EventPump.h"
 #include "LogCapture.h"
 #include "ThreadStateInfo.h"
+#include "TrayAvailability.h"
 #include "WindowTest.h"
 #include "WxPrinters.h"
 #include "ZVNEventBase.h"
@@ -39,6 +40,7 @@ protected:
         file.Close();
         settings->Store()->SetTool(1, "item-tool", "/bin/true %guid");
         log = std::make_unique<LogCapture>();
+        SetTrayAvailablePredicate([] { return true; });
         m_frame = new ZelvanorFrame(CmdLineOptions());
         PumpPending();
     }
@@ -54,6 +56,7 @@ protected:
                 return !m_frame;
             },
             10000);
+        SetTrayAvailablePredicate(nullptr);
         log.reset();
         WindowTest::TearDown();
     }
@@ -225,4 +228,25 @@ TEST_F(ZelvanorFrameEngineEventsTest, TransferEventsAreLoggedAndTheirRecordsTake
     const std::vector<wxString>& curl = log->CurlTexts();
     ASSERT_EQ(1u, curl.size());
     EXPECT_EQ("* Connected to 127.0.0.1\n", curl[0]);
+}
+
+TEST_F(ZelvanorFrameEngineEventsTest, TheTrayPictureFollowsTheCountOfUpdatedItems)
+{
+    ASSERT_TRUE(m_frame->IsTrayUsable());
+    log->Clear();
+    for (int count : {3, 3, 4, 0, 0, 3})
+        Send(zvnEVT_UPDATES, "Items are updated.", count, 0);
+    std::vector<wxString> lines;
+    for (const CapturedLog& entry : log->Entries())
+        lines.push_back(entry.text);
+    const std::vector<wxString> expected = {"Setting taskbar icon to 3 entries",
+                                            "Setting taskbar icon to 4 entries",
+                                            "Setting taskbar icon to 3 entries"};
+    EXPECT_EQ(expected, lines) << "a repeated count sets nothing; 0 brings the default picture back";
+
+    // With the icon switched off in the settings nothing changes.
+    settings->Config()->Write("/Misc/ShowTaskbarIcon", false);
+    log->Clear();
+    Send(zvnEVT_UPDATES, "Items are updated.", 7, 0);
+    EXPECT_TRUE(log->Entries().empty());
 }
