@@ -1,7 +1,6 @@
 #include "EventPump.h"
 
 #include <chrono>
-#include <memory>
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -10,7 +9,10 @@
 namespace
 {
 // The tests run no main loop of their own; a loop is made active for the span
-// of a pump so that timers and queued events are dispatched.
+// of a pump so that timers and queued events are dispatched. It is one loop for
+// the whole process, never destroyed: a worker thread that posts an event wakes
+// the loop it found active, and a loop destroyed meanwhile would have closed
+// its wake-up pipe, whose descriptors the next loop's pipe may then reuse.
 class ActiveLoop
 {
 public:
@@ -19,8 +21,9 @@ public:
         m_loop = wxEventLoopBase::GetActive();
         if (m_loop == nullptr)
         {
-            m_own.reset(wxTheApp->GetTraits()->CreateEventLoop());
-            m_loop = m_own.get();
+            static wxEventLoopBase* const shared = wxTheApp->GetTraits()->CreateEventLoop();
+            m_loop = shared;
+            m_own = true;
             wxEventLoopBase::SetActive(m_loop);
         }
     }
@@ -33,7 +36,7 @@ public:
 
 private:
     wxEventLoopBase* m_loop = nullptr;
-    std::unique_ptr<wxEventLoopBase> m_own;
+    bool m_own = false;
 };
 } // namespace
 
