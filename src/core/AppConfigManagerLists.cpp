@@ -20,6 +20,56 @@ wxString Numbered(const char* format, long n)
     return wxString::Format(format, static_cast<unsigned long>(n));
 }
 
+// A rule key's name inside "/Ignores" ("From12"): the format's text before
+// its "%lu", then the number; built without the formatter, which costs more
+// than the backend's own work for thousands of rules.
+wxString InIgnores(const char* format, long n)
+{
+    const char* name = format + wxStrlen(K::IgnoresGroup) + 1;
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    unsigned long value = static_cast<unsigned long>(n);
+    do
+        *--p = static_cast<char>('0' + value % 10);
+    while ((value /= 10) != 0);
+    wxString key = wxString::FromAscii(name, wxStrlen(name) - 3);
+    key.append(wxString::FromAscii(p, static_cast<size_t>(end - p)));
+    return key;
+}
+
+// Keeps the backend in "/Ignores" for a span: a key named without its group
+// is found without the backend changing its path twice per key. Reading
+// never creates the group.
+class IgnoresPath
+{
+public:
+    IgnoresPath(wxConfigBase* config, bool create) : m_config(config), m_old(config->GetPath())
+    {
+        if (m_old == K::IgnoresGroup)
+            m_in = true;
+        else if (create || config->HasGroup(K::IgnoresGroup))
+        {
+            config->SetPath(K::IgnoresGroup);
+            m_in = m_changed = true;
+        }
+    }
+    ~IgnoresPath()
+    {
+        if (m_changed)
+            m_config->SetPath(m_old);
+    }
+    IgnoresPath(const IgnoresPath&) = delete;
+    IgnoresPath& operator=(const IgnoresPath&) = delete;
+    bool In() const { return m_in; }
+
+private:
+    wxConfigBase* m_config;
+    wxString m_old;
+    bool m_in = false;
+    bool m_changed = false;
+};
+
 wxString Named(const char* format, const wxString& name)
 {
     return wxString::Format(format, name);
@@ -67,9 +117,12 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
     wxMutexLocker lock(m_mutex);
     if (m_config == nullptr || n < 1)
         return false;
-    const wxString fromKey = Numbered(K::IgnoreFrom, n);
-    const wxString regExKey = Numbered(K::IgnoreRegEx, n);
-    const wxString filterKey = Numbered(K::IgnoreRegExFilter, n);
+    const IgnoresPath path(m_config, false);
+    if (!path.In())
+        return false;
+    const wxString fromKey = InIgnores(K::IgnoreFrom, n);
+    const wxString regExKey = InIgnores(K::IgnoreRegEx, n);
+    const wxString filterKey = InIgnores(K::IgnoreRegExFilter, n);
     if (!m_config->HasEntry(fromKey) && !m_config->HasEntry(regExKey) && !m_config->HasEntry(filterKey))
         return false;
 
@@ -80,7 +133,7 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
                                K::IgnoreRegExReplace, K::IgnoreRegExFilter, K::IgnoreGroups};
     for (int i = 0; i < 6; ++i)
     {
-        const wxString key = Numbered(textKeys[i], n);
+        const wxString key = InIgnores(textKeys[i], n);
         if (m_config->HasEntry(key) && !m_config->Read(key, &texts[i]))
             return false;
     }
@@ -88,7 +141,7 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
     const char* numberKeys[2] = {K::IgnoreType, K::IgnoreKeep};
     for (int i = 0; i < 2; ++i)
     {
-        const wxString key = Numbered(numberKeys[i], n);
+        const wxString key = InIgnores(numberKeys[i], n);
         if (m_config->HasEntry(key) && !ReadPresentLong(m_config, key, numbers[i]))
             return false;
     }
@@ -97,7 +150,7 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
                                K::IgnoreCaseSensitive};
     for (int i = 0; i < 4; ++i)
     {
-        const wxString key = Numbered(flagKeys[i], n);
+        const wxString key = InIgnores(flagKeys[i], n);
         if (m_config->HasEntry(key) && !ReadPresentLong(m_config, key, flags[i]))
             return false;
     }
@@ -137,19 +190,20 @@ bool AppConfigManager::SetIgnore(long n, const int& type, const wxString& from_s
     wxMutexLocker lock(m_mutex);
     if (m_config == nullptr || n < 1)
         return false;
+    const IgnoresPath path(m_config, true);
     bool ok = true;
-    ok &= m_config->Write(Numbered(K::IgnoreType, n), static_cast<long>(type));
-    ok &= m_config->Write(Numbered(K::IgnoreFrom, n), from_search);
-    ok &= m_config->Write(Numbered(K::IgnoreTo, n), to_replace);
-    ok &= m_config->Write(Numbered(K::IgnoreKeep, n), static_cast<long>(keep));
-    ok &= m_config->Write(Numbered(K::IgnoreRegEx, n), reg_ex);
-    ok &= m_config->Write(Numbered(K::IgnoreRegExReplace, n), reg_ex_replace);
-    ok &= m_config->Write(Numbered(K::IgnoreRegExFilter, n), reg_ex_filter);
-    ok &= m_config->Write(Numbered(K::IgnoreLineByLine, n), line_by_line);
-    ok &= m_config->Write(Numbered(K::IgnoreKeepOnMatch, n), keep_on_match);
-    ok &= m_config->Write(Numbered(K::IgnoreApplyForGroup, n), apply_for_group);
-    ok &= m_config->Write(Numbered(K::IgnoreCaseSensitive, n), case_sensitive);
-    ok &= m_config->Write(Numbered(K::IgnoreGroups, n), groups);
+    ok &= m_config->Write(InIgnores(K::IgnoreType, n), static_cast<long>(type));
+    ok &= m_config->Write(InIgnores(K::IgnoreFrom, n), from_search);
+    ok &= m_config->Write(InIgnores(K::IgnoreTo, n), to_replace);
+    ok &= m_config->Write(InIgnores(K::IgnoreKeep, n), static_cast<long>(keep));
+    ok &= m_config->Write(InIgnores(K::IgnoreRegEx, n), reg_ex);
+    ok &= m_config->Write(InIgnores(K::IgnoreRegExReplace, n), reg_ex_replace);
+    ok &= m_config->Write(InIgnores(K::IgnoreRegExFilter, n), reg_ex_filter);
+    ok &= m_config->Write(InIgnores(K::IgnoreLineByLine, n), line_by_line);
+    ok &= m_config->Write(InIgnores(K::IgnoreKeepOnMatch, n), keep_on_match);
+    ok &= m_config->Write(InIgnores(K::IgnoreApplyForGroup, n), apply_for_group);
+    ok &= m_config->Write(InIgnores(K::IgnoreCaseSensitive, n), case_sensitive);
+    ok &= m_config->Write(InIgnores(K::IgnoreGroups, n), groups);
     return ok;
 }
 
@@ -178,8 +232,10 @@ bool AppConfigManager::GetIgnoreHitCount(long n, long& count)
     wxMutexLocker lock(m_mutex);
     if (m_config == nullptr || n < 1)
         return false;
+    // The read records its default, as it would through the full key.
+    const IgnoresPath path(m_config, true);
     long value = 0;
-    if (!m_config->Read(Numbered(K::IgnoreHitCount, n), &value, 0L) || value < 0)
+    if (!m_config->Read(InIgnores(K::IgnoreHitCount, n), &value, 0L) || value < 0)
         return false;
     count = value;
     return true;
@@ -188,7 +244,10 @@ bool AppConfigManager::GetIgnoreHitCount(long n, long& count)
 bool AppConfigManager::SetIgnoreHitCount(long n, const long& count)
 {
     wxMutexLocker lock(m_mutex);
-    return m_config != nullptr && n >= 1 && m_config->Write(Numbered(K::IgnoreHitCount, n), count);
+    if (m_config == nullptr || n < 1)
+        return false;
+    const IgnoresPath path(m_config, true);
+    return m_config->Write(InIgnores(K::IgnoreHitCount, n), count);
 }
 
 bool AppConfigManager::AddIgnoreHitCount(long n, long delta)

@@ -5,6 +5,7 @@
 
 #include <wx/confbase.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/thread.h>
 
 #include "AppConfigManager.h"
@@ -117,6 +118,9 @@ void StoreIgnoreRules(SettingsWriter& writer, AppConfigManager& store,
                       const std::map<long, long>& loaded)
 {
     wxMutexLocker lock(store.GetMutex());
+    // The backend asks the log whether to trace each line it adds or drops;
+    // for tens of thousands of keys the asking outweighs the writing.
+    wxLogNull quiet;
     const std::map<long, long> now = StoredIgnoreHitCounts(store, LastStoredIgnoreNumber(store));
     writer.DeleteGroup(K::IgnoresGroup, {K::IgnoresDebug.key, K::IgnoresBeforeContentFilter.key,
                                          K::IgnoresAfterContentFilter.key});
