@@ -17,6 +17,7 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include "ConfigItem.h"
 #include "DlgSettings.h"
@@ -238,6 +239,13 @@ private:
     void OnDownloadThreadState(wxCommandEvent& event);
     // Header and cookie events: only their records are deleted.
     void OnDownloadRecord(wxCommandEvent& event);
+    // Hands the pending preview request to the worker; false while the
+    // worker still works an earlier one.
+    bool HandOverPreview();
+    // True (and the retry scheduled) when a result belongs to an earlier
+    // request than the one the user asked for last.
+    bool DropStalePreview(const wxString& address);
+    void OnPreviewRetry(wxTimerEvent& event);
 
     // Content view, tags and find.
     void UpdateContentView();
@@ -364,6 +372,13 @@ private:
     wxTextCtrl* m_txtFilterJsonXPath = nullptr;
     wxChoice* m_choWrapMode = nullptr;
     wxTextCtrl* m_txtFind = nullptr;
+
+    // The preview request the user asked for last (address as sent) and
+    // whether the worker has yet to take it up.
+    ConfigItem m_previewRequest;
+    wxString m_previewAddress;
+    bool m_previewPending = false;
+    wxTimer m_previewRetry;
 
     // Under the notebook.
     wxTextCtrl* m_txtDownload = nullptr;
