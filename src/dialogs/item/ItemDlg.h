@@ -262,6 +262,11 @@ private:
     void OnBtnUseSelectionStop(wxCommandEvent& event);
     void OnTxtFindEnter(wxCommandEvent& event);
     void OnBtnFindNext(wxCommandEvent& event);
+    // Caret to start, the value selected and scrolled into view.
+    void SelectInContent(size_t start, size_t length);
+    // "Go to tag" and "Use selection" of one tag.
+    void GoToTag(bool stopTag);
+    void UseSelection(bool stopTag);
 
     // Try-outs.
     wxString ApplyRegExFilter();
@@ -379,6 +384,8 @@ private:
     wxString m_previewAddress;
     bool m_previewPending = false;
     wxTimer m_previewRetry;
+    // Where "Find next..." goes on in the content; this window's own.
+    size_t m_findPosition = 0;
 
     // Under the notebook.
     wxTextCtrl* m_txtDownload = nullptr;

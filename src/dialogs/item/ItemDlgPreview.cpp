@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "ConfigItem.h"
+#include "ContentSearch.h"
 #include "DesktopServices.h"
 #include "DownloadOutcome.h"
 #include "DownloadThread.h"
@@ -136,8 +137,7 @@ void ItemDlg::SetContentSource()
     ready = false;
     if (downloadedContent.IsEmpty())
         ShowError(_("URL has no (empty) or binary content."), this);
-    downloadedContent.Replace("\r\n", "\n");
-    downloadedContent.Replace("\r", "\n");
+    downloadedContent = NormaliseLineEnds(downloadedContent);
     m_txtContentSource->SetValue(downloadedContent);
     downloadedContent = m_txtContentSource->GetValue();
     monitoredContent = downloadedContent;
