@@ -282,6 +282,12 @@ private:
     void OnChkUseJsonXPath(wxCommandEvent& event);
     void OnBtnJsonXPathTry(wxCommandEvent& event);
     void OnBtnTry(wxCommandEvent& event);
+    // The controls and selection function of one content filter.
+    struct FilterControls;
+    FilterControls Filter(int which);
+    wxString ApplyFilter(const FilterControls& filter);
+    void EnableFilterControls(int which, bool on);
+    void TryFilter(int which);
 
     // Kept controls of the page "General".
     wxNotebook* m_nbItemDlg = nullptr;
