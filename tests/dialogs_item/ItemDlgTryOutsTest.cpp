@@ -12,6 +12,7 @@
 #include "EventPump.h"
 #include "ItemDlgFixture.h"
 #include "LoopbackServer.h"
+#include "Screenshot.h"
 #include "ScriptedDesktop.h"
 #include "TextContentCheck.h"
 
@@ -162,4 +163,22 @@ TEST_F(ItemDlgTryOutsTest, NothingIsAppliedWithoutContentOrExpression)
     WindowDriver(dialog).Click("ID_BTN_JSON_XPATH_TRY");
     EXPECT_TRUE(desktop->messages.empty());
     EXPECT_EQ(dialog->HighlightColours.text, FieldColour("ID_TXT_JSON_XPATH"));
+}
+
+TEST_F(ItemDlgTryOutsTest, ScreenshotHighlightAndFilterResult)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    OpenWithPreview("<html>\n<head><title>Prices</title></head>\n<body>\n<p>Apples: 3 EUR</p>\n"
+                    "<p>Pears: 12 EUR</p>\n</body>\n</html>\n");
+    WindowDriver ui(dialog);
+    ui.SetCheck("ID_CHK_USE_TAG_START", true);
+    ui.SetText("ID_TXT_TAG_START", "<body>");
+    ui.SetCheck("ID_CHK_USE_TAG_STOP", true);
+    ui.SetText("ID_TXT_TAG_STOP", "</body>");
+    EXPECT_TRUE(SaveScreenshot(dialog, "item-editor-content-highlighted") &&
+                SaveScreenshot(dialog, "item-editor-content-highlighted"));
+    ui.SetText("ID_TXT_REGEX", "Pears: (\\d+)");
+    ui.SetCheck("ID_CHK_USE_REGEX", true);
+    EXPECT_TRUE(SaveScreenshot(dialog, "item-editor-regex-result") &&
+                SaveScreenshot(dialog, "item-editor-regex-result"));
 }
