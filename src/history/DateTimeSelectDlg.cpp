@@ -39,11 +39,7 @@ DateTimeSelectDlg::DateTimeSelectDlg(wxWindow* parent)
         _("Click up and down to select time until items from database shall be deleted."));
     column->Add(m_timePicker, 0, wxBOTTOM | wxEXPAND, 5);
 
-    auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    buttons->Realize();
-    column->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
+    column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALIGN_CENTER_HORIZONTAL);
 
     outer->Add(column, 1, wxALL | wxEXPAND, 5);
     SetSizer(outer);

@@ -234,13 +234,7 @@ ConfigDlg::ConfigDlg(wxWindow* parent, ListColumnWidths* columnWidths, bool tray
         book->AddPage(page.first, page.second, false);
     m_SizerMain->Add(book, 1, wxALL | wxEXPAND, 5);
 
-    auto* buttons = new wxStdDialogButtonSizer();
-    auto* ok = new wxButton(this, wxID_OK);
-    buttons->AddButton(ok);
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    buttons->Realize();
-    ok->SetDefault();
-    m_SizerMain->Add(buttons, 0, wxBOTTOM | wxALIGN_CENTER_HORIZONTAL, 5);
+    m_SizerMain->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxBOTTOM | wxALIGN_CENTER_HORIZONTAL, 5);
     m_SizerDialog->Add(m_SizerMain, 1, wxEXPAND);
     SetSizer(m_SizerDialog);
 

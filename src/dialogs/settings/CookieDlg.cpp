@@ -33,7 +33,7 @@ CookieDlg::CookieDlg(wxWindow* parent)
     m_TxtCookieValue = field(_("Cookie value:"), ID_TXT_COOKIE_VALUE, "ID_TXT_COOKIE_VALUE",
                              _("This is the value of the cookie to be set..."));
 
-    SettingsControls::AddOkCancelRow(this, top);
+    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
 
     SetSizer(top);
     top->SetSizeHints(this);

@@ -51,7 +51,7 @@ IdentifierDlg::IdentifierDlg(wxWindow* parent)
     row->Add(m_BtnSuggestIdentifier, 0, wxALIGN_CENTER_VERTICAL);
     top->Add(row, 0, wxALL | wxEXPAND, 5);
 
-    SettingsControls::AddOkCancelRow(this, top);
+    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
 
     SetSizer(top);
     top->SetSizeHints(this);

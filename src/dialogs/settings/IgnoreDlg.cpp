@@ -143,11 +143,7 @@ void IgnoreDlg::CreateControls()
     top->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL, "wxID_ANY"),
              0, wxLEFT | wxRIGHT | wxEXPAND, 5);
 
-    auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    buttons->Realize();
-    top->Add(buttons, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
 
     SetSizer(top);
     top->SetSizeHints(this);

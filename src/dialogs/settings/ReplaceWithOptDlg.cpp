@@ -63,11 +63,8 @@ ReplaceWithOptDlg::ReplaceWithOptDlg(wxWindow* parent)
     }
     top->Add(grid, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
 
-    auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL));
-    buttons->Realize();
-    top->Add(buttons, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxALIGN_CENTER_HORIZONTAL, 5);
+    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0,
+             wxLEFT | wxRIGHT | wxBOTTOM | wxALIGN_CENTER_HORIZONTAL, 5);
 
     SetSizer(top);
     top->SetSizeHints(this);

@@ -161,12 +161,4 @@ void EnablePathRow(wxTextCtrl* text, wxButton* browse, bool portableTicked, bool
     if (browse != nullptr)
         browse->Enable(enable);
 }
-void AddOkCancelRow(wxWindow* dialog, wxSizer* top)
-{
-    auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(dialog, wxID_OK));
-    buttons->AddButton(new wxButton(dialog, wxID_CANCEL));
-    buttons->Realize();
-    top->Add(buttons, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
-}
 } // namespace SettingsControls

@@ -39,9 +39,6 @@ wxChoice* NewChoice(wxWindow* parent, long id, const char* name, const wxArraySt
                     int selection = wxNOT_FOUND);
 wxTextCtrl* NewTextCtrl(wxWindow* parent, long id, const char* name, long style = 0);
 wxButton* NewButton(wxWindow* parent, long id, const char* name, const wxString& label);
-// The editor dialogs' closing row: OK and Cancel with their stock labels,
-// centred at the bottom of the dialog's vertical sizer.
-void AddOkCancelRow(wxWindow* dialog, wxSizer* top);
 // A "..." button, at least 30 pixels wide.
 wxButton* NewBrowseButton(wxWindow* parent, long id, const char* name);
 
