@@ -20,15 +20,7 @@ class ItemDlgContentViewTest : public ItemDlgFixture
 {
 protected:
     // A new editor with content as its preview.
-    void OpenWithPreview(const std::string& content)
-    {
-        server.Script("/page", ScriptedResponse::Text(content));
-        Open();
-        WindowDriver ui(dialog);
-        ui.SetText("ID_TXT_ITEM_ADDR", server.WxUrl("/page"));
-        ui.Select("ID_NB_ITEM_DLG", 1);
-        ASSERT_TRUE(PumpUntil([&] { return dialog->downloadedContent == wxString::FromUTF8(content); }));
-    }
+    void OpenWithPreview(const std::string& content) { ItemDlgFixture::OpenWithPreview(server, content); }
 
     void SetTags(const ConfigItem& tags)
     {

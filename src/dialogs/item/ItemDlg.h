@@ -246,6 +246,9 @@ private:
     // request than the one the user asked for last.
     bool DropStalePreview(const wxString& address);
     void OnPreviewRetry(wxTimerEvent& event);
+    // The status line after a warning or an error event.
+    void ShowFailedPreview(bool hasRecord, const wxString& resultText, const wxString& statusText,
+                           unsigned long receivedBytes, bool warning);
 
     // Content view, tags and find.
     void UpdateContentView();

@@ -169,17 +169,7 @@ void ItemDlg::OnDownloadWarning(wxCommandEvent& event)
     const PreviewResult result(event);
     if (result.hasRecord && DropStalePreview(result.address))
         return;
-    if (result.hasRecord)
-    {
-        m_txtDownload->SetValue(wxString::Format(_("Warning: %s / %s (%lu bytes)"), result.resultText,
-                                                 result.statusText, result.receivedBytes));
-        m_txtDownload->SetToolTip(result.statusText);
-    }
-    else
-    {
-        m_txtDownload->SetValue(_("Warning: Download failed."));
-        m_txtDownload->SetToolTip(_("Information about the downloaded content."));
-    }
+    ShowFailedPreview(result.hasRecord, result.resultText, result.statusText, result.receivedBytes, true);
     ShowMessageBox(wxString::Format(_("%s\nAddress:\n%s"), result.resultText, result.address),
                    _("Zelvanor Warning"), wxOK | wxICON_WARNING, this);
 }
@@ -189,19 +179,25 @@ void ItemDlg::OnDownloadError(wxCommandEvent& event)
     const PreviewResult result(event);
     if (result.hasRecord && DropStalePreview(result.address))
         return;
-    if (result.hasRecord)
+    ShowFailedPreview(result.hasRecord, result.resultText, result.statusText, result.receivedBytes, false);
+    if (result.content.IsEmpty())
+        ShowError(wxString::Format(_("%s\nAddress:\n%s"), result.resultText, result.address), this);
+}
+
+void ItemDlg::ShowFailedPreview(bool hasRecord, const wxString& resultText, const wxString& statusText,
+                                unsigned long receivedBytes, bool warning)
+{
+    if (hasRecord)
     {
-        m_txtDownload->SetValue(wxString::Format(_("Error: %s / %s (%lu bytes)"), result.resultText,
-                                                 result.statusText, result.receivedBytes));
-        m_txtDownload->SetToolTip(result.statusText);
+        const wxString format = warning ? _("Warning: %s / %s (%lu bytes)") : _("Error: %s / %s (%lu bytes)");
+        m_txtDownload->SetValue(wxString::Format(format, resultText, statusText, receivedBytes));
+        m_txtDownload->SetToolTip(statusText);
     }
     else
     {
-        m_txtDownload->SetValue(_("Error: Download failed."));
+        m_txtDownload->SetValue(warning ? _("Warning: Download failed.") : _("Error: Download failed."));
         m_txtDownload->SetToolTip(_("Information about the downloaded content."));
     }
-    if (result.content.IsEmpty())
-        ShowError(wxString::Format(_("%s\nAddress:\n%s"), result.resultText, result.address), this);
 }
 
 void ItemDlg::OnDownloadThreadState(wxCommandEvent& event)
