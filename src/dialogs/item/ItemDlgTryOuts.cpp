@@ -11,8 +11,11 @@
 
 #include "DesktopServices.h"
 #include "ItemDlg.h"
+#include "ConfigItem.h"
 #include "JsonSelection.h"
+#include "TextContentCheck.h"
 #include "TextFunctions.h"
+#include "ValueInterpreter.h"
 #include "XPathSelection.h"
 
 namespace
@@ -190,4 +193,56 @@ void ItemDlg::OnBtnJsonXPathTry(wxCommandEvent& /*event*/)
     TryFilter(FILTER_JSON_XPATH);
 }
 
-void ItemDlg::OnBtnTry(wxCommandEvent& /*event*/) {}
+void ItemDlg::OnBtnTry(wxCommandEvent& /*event*/)
+{
+    // The value is read as the check reads it: the first filter in use, or
+    // the tagged content, then the whitespace step and the start-tag removal.
+    wxString content = monitoredContent;
+    for (int which : {FILTER_REGEX, FILTER_XML_XPATH, FILTER_JSON_XPATH})
+    {
+        const FilterControls filter = Filter(which);
+        if (filter.use->GetValue())
+        {
+            content = ApplyFilter(filter);
+            break;
+        }
+    }
+    if (m_chkWhitespace->GetValue())
+        NormaliseWhitespace(content, false);
+    ConfigItem tags;
+    if (m_chkUseTagStart->GetValue())
+    {
+        tags.tag_start = m_txtTagStart->GetValue();
+        tags.tag_start_regex = m_chkTagStartRegEx->GetValue();
+    }
+    PrepareInterpreterValue(tags, content);
+
+    wxString compare = m_txtInterpreterValueCmp->GetValue();
+    const int dataType = m_choInterpreterDataType->GetSelection();
+    const int condition = m_choInterpreterCondition->GetSelection();
+    static const char* const typeTexts[] = {"boolean",
+                                            "integer, format 1.234",
+                                            "integer, format 1,234",
+                                            "float, format 1.234,56",
+                                            "float, format 1,234.56",
+                                            "string"};
+    static const char* const conditionTexts[] = {"equals", "equals not", "is above", "is below"};
+    const wxString typeText = dataType >= 0 && dataType < 6 ? typeTexts[dataType] : "unknown";
+    const wxString conditionText = condition >= 0 && condition < 4 ? conditionTexts[condition] : "unknown";
+
+    const bool removeBlanks = dataType != DATA_TYPE_STRING;
+    CleanupText(content, removeBlanks);
+    CleanupText(compare, removeBlanks);
+    wxString result;
+    wxString error;
+    const bool holds = EvaluateInterpreter(content, m_chkInterpreterUpdates->GetValue(), compare, dataType,
+                                           condition, result, error);
+    if (!error.empty())
+        ShowMessageBox(wxString::Format(_("'%s' %s '%s' computed for type %s results in an error:\n%s"),
+                                        content, conditionText, compare, typeText, error),
+                       _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+    else
+        ShowMessageBox(wxString::Format(_("'%s' %s '%s' computed for type %s evaluates to: %s."), content,
+                                        conditionText, compare, typeText, holds ? _("true") : _("false")),
+                       _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
+}
