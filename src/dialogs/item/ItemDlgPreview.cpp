@@ -116,7 +116,8 @@ bool ItemDlg::DropStalePreview(const wxString& address)
         return false;
     if (!HandOverPreview())
     {
-        if (m_previewRetry.GetOwner() == nullptr)
+        // A timer is its own owner until it is given one.
+        if (m_previewRetry.GetOwner() != this)
         {
             m_previewRetry.SetOwner(this);
             Bind(wxEVT_TIMER, &ItemDlg::OnPreviewRetry, this, m_previewRetry.GetId());
