@@ -75,13 +75,7 @@ struct Verdict
 bool InterpretValue(CheckEvaluation& record, const ConfigItem& item, wxString& processed, wxEvtHandler* sink,
                     Verdict& verdict)
 {
-    // The tag step keeps a plain start tag in front of the value.
-    if (!item.tag_start.empty() && !item.tag_start_regex)
-    {
-        const size_t pos = processed.find(item.tag_start);
-        if (pos != wxString::npos)
-            processed.erase(pos, item.tag_start.length());
-    }
+    PrepareInterpreterValue(item, processed);
 
     wxString compare;
     if (item.specific_value)
@@ -181,6 +175,17 @@ bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& cont
     return true;
 }
 } // namespace
+
+void PrepareInterpreterValue(const ConfigItem& item, wxString& processed)
+{
+    // The tag step keeps a plain start tag in front of the value.
+    if (!item.tag_start.empty() && !item.tag_start_regex)
+    {
+        const size_t pos = processed.find(item.tag_start);
+        if (pos != wxString::npos)
+            processed.erase(pos, item.tag_start.length());
+    }
+}
 
 bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxString& content)
 {

@@ -4,12 +4,18 @@
 // user would.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include <wx/confbase.h>
 
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
 #include "CurlManager.h"
+#include "EventPump.h"
 #include "ItemDlg.h"
+#include "LoopbackServer.h"
 #include "ModalDialogDriver.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
@@ -43,6 +49,17 @@ protected:
     {
         dialog = Own(new ItemDlg(nullptr));
         return dialog;
+    }
+
+    // A new editor whose preview, fetched from server, is content.
+    void OpenWithPreview(LoopbackServer& server, const std::string& content)
+    {
+        server.Script("/page", ScriptedResponse::Text(content));
+        Open();
+        WindowDriver ui(dialog);
+        ui.SetText("ID_TXT_ITEM_ADDR", server.WxUrl("/page"));
+        ui.Select("ID_NB_ITEM_DLG", 1);
+        ASSERT_TRUE(PumpUntil([&] { return dialog->downloadedContent == wxString::FromUTF8(content); }));
     }
 
     void Close()

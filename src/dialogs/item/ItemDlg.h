@@ -17,6 +17,7 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include "ConfigItem.h"
 #include "DlgSettings.h"
@@ -238,6 +239,16 @@ private:
     void OnDownloadThreadState(wxCommandEvent& event);
     // Header and cookie events: only their records are deleted.
     void OnDownloadRecord(wxCommandEvent& event);
+    // Hands the pending preview request to the worker; false while the
+    // worker still works an earlier one.
+    bool HandOverPreview();
+    // True (and the retry scheduled) when a result belongs to an earlier
+    // request than the one the user asked for last.
+    bool DropStalePreview(const wxString& address);
+    void OnPreviewRetry(wxTimerEvent& event);
+    // The status line after a warning or an error event.
+    void ShowFailedPreview(bool hasRecord, const wxString& resultText, const wxString& statusText,
+                           unsigned long receivedBytes, bool warning);
 
     // Content view, tags and find.
     void UpdateContentView();
@@ -254,6 +265,11 @@ private:
     void OnBtnUseSelectionStop(wxCommandEvent& event);
     void OnTxtFindEnter(wxCommandEvent& event);
     void OnBtnFindNext(wxCommandEvent& event);
+    // Caret to start, the value selected and scrolled into view.
+    void SelectInContent(size_t start, size_t length);
+    // "Go to tag" and "Use selection" of one tag.
+    void GoToTag(bool stopTag);
+    void UseSelection(bool stopTag);
 
     // Try-outs.
     wxString ApplyRegExFilter();
@@ -269,6 +285,12 @@ private:
     void OnChkUseJsonXPath(wxCommandEvent& event);
     void OnBtnJsonXPathTry(wxCommandEvent& event);
     void OnBtnTry(wxCommandEvent& event);
+    // The controls and selection function of one content filter.
+    struct FilterControls;
+    FilterControls Filter(int which);
+    wxString ApplyFilter(const FilterControls& filter);
+    void EnableFilterControls(int which, bool on);
+    void TryFilter(int which);
 
     // Kept controls of the page "General".
     wxNotebook* m_nbItemDlg = nullptr;
@@ -364,6 +386,15 @@ private:
     wxTextCtrl* m_txtFilterJsonXPath = nullptr;
     wxChoice* m_choWrapMode = nullptr;
     wxTextCtrl* m_txtFind = nullptr;
+
+    // The preview request the user asked for last (address as sent) and
+    // whether the worker has yet to take it up.
+    ConfigItem m_previewRequest;
+    wxString m_previewAddress;
+    bool m_previewPending = false;
+    wxTimer m_previewRetry;
+    // Where "Find next..." goes on in the content; this window's own.
+    size_t m_findPosition = 0;
 
     // Under the notebook.
     wxTextCtrl* m_txtDownload = nullptr;

@@ -6,9 +6,79 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
+#include "ContentSearch.h"
+#include "DesktopServices.h"
 #include "ItemDlg.h"
+#include "TagRange.h"
 
-void ItemDlg::UpdateContentView() {}
+namespace
+{
+void ShowError(const wxString& text, wxWindow* parent)
+{
+    ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
+}
+
+TagSpec Tag(wxCheckBox* use, wxTextCtrl* text, wxCheckBox* regex)
+{
+    TagSpec tag;
+    tag.used = use->GetValue();
+    tag.text = text->GetValue();
+    tag.regex = regex->GetValue();
+    return tag;
+}
+
+void Recolour(wxTextCtrl* field, const wxColour& colour)
+{
+    field->SetForegroundColour(colour);
+    field->Refresh();
+    field->Update();
+}
+} // namespace
+
+void ItemDlg::UpdateContentView()
+{
+    if (downloadedContent.IsEmpty())
+        return;
+    const long last = m_txtContentSource->GetLastPosition();
+    Recolour(m_txtTagStart, HighlightColours.text);
+    Recolour(m_txtTagStop, HighlightColours.text);
+
+    wxTextAttr normal = m_txtContentSource->GetDefaultStyle();
+    wxTextAttr highlight = normal;
+    normal.SetTextColour(HighlightColours.text);
+    highlight.SetTextColour(HighlightColours.highlighted);
+    m_txtContentSource->SetStyle(0, last, normal);
+
+    const TagSpec startTag = Tag(m_chkUseTagStart, m_txtTagStart, m_chkTagStartRegEx);
+    const TagSpec stopTag = Tag(m_chkUseTagStop, m_txtTagStop, m_chkTagStopRegEx);
+    const TagRange range = TagRange::Find(downloadedContent, startTag, stopTag);
+    if (range.startFailed)
+    {
+        if (!range.startError.empty())
+            ShowError(range.startError, this);
+        Recolour(m_txtTagStart, HighlightColours.error);
+    }
+    if (range.stopFailed)
+    {
+        if (!range.stopError.empty())
+            ShowError(range.stopError, this);
+        Recolour(m_txtTagStop, HighlightColours.error);
+    }
+    if (range.Ok())
+    {
+        // With no tag at all the whole content is monitored, shown plain.
+        if (startTag.Active() || stopTag.Active())
+            m_txtContentSource->SetStyle(static_cast<long>(range.start), static_cast<long>(range.end),
+                                         highlight);
+        monitoredContent = downloadedContent.Mid(range.start, range.end - range.start);
+    }
+    else
+        monitoredContent = downloadedContent;
+
+    ApplyRegExFilter();
+    ApplyXmlXPathFilter();
+    ApplyJsonXPathFilter();
+}
 
 void ItemDlg::EnableStartTagControls(bool on)
 {
@@ -41,9 +111,77 @@ void ItemDlg::OnChkTagStartRegEx(wxCommandEvent& /*event*/)
     UpdateContentView();
 }
 
-void ItemDlg::OnBtnGotoStartTag(wxCommandEvent& /*event*/) {}
+void ItemDlg::SelectInContent(size_t start, size_t length)
+{
+    const long from = static_cast<long>(start);
+    m_txtContentSource->SetInsertionPoint(from);
+    m_txtContentSource->ShowPosition(from);
+    m_txtContentSource->SetSelection(from, from + static_cast<long>(length));
+}
 
-void ItemDlg::OnBtnUseSelectionStart(wxCommandEvent& /*event*/) {}
+void ItemDlg::GoToTag(bool stopTag)
+{
+    if (downloadedContent.IsEmpty())
+    {
+        ShowError(_("No content downloaded / content is empty."), this);
+        return;
+    }
+    const TagSpec startTag = Tag(m_chkUseTagStart, m_txtTagStart, m_chkTagStartRegEx);
+    const TagSpec tag = stopTag ? Tag(m_chkUseTagStop, m_txtTagStop, m_chkTagStopRegEx) : startTag;
+    if (tag.text.empty())
+    {
+        ShowError(_("You need to enter a tag to go to."), this);
+        return;
+    }
+    // The stop tag is searched behind the start tag, as the tag step does.
+    size_t from = 0;
+    if (stopTag && startTag.Active())
+    {
+        const TagMatch start = FindTag(downloadedContent, startTag);
+        if (start.found)
+            from = start.start + start.length;
+        else if (!start.error.empty())
+            ShowError(start.error, this);
+    }
+    const TagMatch match = FindTag(downloadedContent, tag, from);
+    if (match.found)
+        SelectInContent(match.start, match.length);
+    else if (!tag.regex)
+        ShowError(_("Tag could not be found."), this);
+    else if (stopTag)
+        ShowError(match.error, this);
+    else
+        ShowError(wxString::Format(_("Tag could not be found:\n%s"), match.error), this);
+}
+
+void ItemDlg::UseSelection(bool stopTag)
+{
+    const wxString selection = m_txtContentSource->GetStringSelection();
+    if (selection.empty())
+    {
+        ShowError(_("No content selected to use."), this);
+        return;
+    }
+    if (selection.Find('\n') != wxNOT_FOUND)
+    {
+        ShowError(_("Multi-line content is not supported.\nYou may want to try a regular expression (RegEx) "
+                    "though."),
+                  this);
+        return;
+    }
+    (stopTag ? m_chkTagStopRegEx : m_chkTagStartRegEx)->SetValue(false);
+    (stopTag ? m_txtTagStop : m_txtTagStart)->SetValue(selection);
+}
+
+void ItemDlg::OnBtnGotoStartTag(wxCommandEvent& /*event*/)
+{
+    GoToTag(false);
+}
+
+void ItemDlg::OnBtnUseSelectionStart(wxCommandEvent& /*event*/)
+{
+    UseSelection(false);
+}
 
 void ItemDlg::OnChkUseTagStop(wxCommandEvent& event)
 {
@@ -55,13 +193,44 @@ void ItemDlg::OnChkTagStopRegEx(wxCommandEvent& /*event*/)
     UpdateContentView();
 }
 
-void ItemDlg::OnBtnGoToStopTag(wxCommandEvent& /*event*/) {}
+void ItemDlg::OnBtnGoToStopTag(wxCommandEvent& /*event*/)
+{
+    GoToTag(true);
+}
 
-void ItemDlg::OnBtnUseSelectionStop(wxCommandEvent& /*event*/) {}
+void ItemDlg::OnBtnUseSelectionStop(wxCommandEvent& /*event*/)
+{
+    UseSelection(true);
+}
 
 void ItemDlg::OnTxtFindEnter(wxCommandEvent& event)
 {
     OnBtnFindNext(event);
 }
 
-void ItemDlg::OnBtnFindNext(wxCommandEvent& /*event*/) {}
+void ItemDlg::OnBtnFindNext(wxCommandEvent& /*event*/)
+{
+    if (downloadedContent.IsEmpty())
+    {
+        ShowError(_("No content downloaded / content is empty."), this);
+        return;
+    }
+    const wxString what = m_txtFind->GetValue();
+    if (what.empty())
+    {
+        ShowError(_("You need to enter a tag to find."), this);
+        return;
+    }
+    const ContentMatch match =
+        FindInContent(downloadedContent, what, static_cast<long>(m_findPosition), true, true, false);
+    if (!match.Found())
+    {
+        m_findPosition = 0;
+        ShowMessageBox(
+            _("Content could not be found.\nHit \"Find next...\" again to try from the beginning."),
+            _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    m_findPosition = static_cast<size_t>(match.end);
+    SelectInContent(static_cast<size_t>(match.start), what.length());
+}

@@ -1,39 +1,215 @@
 // The item editor's preview download: started when the page "Content" is
 // entered, run on the dialog's own worker, shown in the status line and
 // taken over into the content source view.
-#include <wx/notebook.h>
+#include <memory>
 
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+#include "ConfigItem.h"
+#include "ContentSearch.h"
+#include "DesktopServices.h"
 #include "DownloadOutcome.h"
+#include "DownloadThread.h"
 #include "EventPosting.h"
 #include "ItemDlg.h"
+#include "LogManager.h"
+#include "RequestSetup.h"
+#include "TextHelpers.h"
 #include "ThreadStateInfo.h"
 
-void ItemDlg::OnNbItemDlgPageChanging(wxBookCtrlEvent& /*event*/) {}
+namespace
+{
+// How soon a preview that the busy worker refused is handed over again.
+constexpr int kPreviewRetryMs = 20;
 
-void ItemDlg::StartContentDownload(const wxString& /*address*/) {}
+// The fields of an outcome that the handlers use; the record itself is
+// deleted when this is built.
+struct PreviewResult
+{
+    bool hasRecord = false;
+    wxString address, content, statusText, resultText;
+    unsigned long receivedBytes = 0;
 
-void ItemDlg::SetContentSource() {}
+    explicit PreviewResult(wxCommandEvent& event)
+    {
+        std::unique_ptr<DownloadOutcome> outcome = TakeEventRecord<DownloadOutcome>(event);
+        if (!outcome)
+            return;
+        hasRecord = true;
+        address = outcome->address;
+        content = outcome->content;
+        statusText = outcome->status_text;
+        resultText = outcome->result_text;
+        receivedBytes = outcome->received_bytes;
+    }
+};
 
-void ItemDlg::OnDownloadProgress(wxCommandEvent& /*event*/) {}
+void ShowError(const wxString& text, wxWindow* parent)
+{
+    ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
+}
+} // namespace
+
+void ItemDlg::OnNbItemDlgPageChanging(wxBookCtrlEvent& event)
+{
+    const wxString address = m_txtItemAddr->GetValue().Strip(wxString::both);
+    if (event.GetOldSelection() != 0)
+        return;
+    if (address.IsEmpty())
+    {
+        ShowError(_("No address setup to choose content from."), this);
+        event.Veto();
+        return;
+    }
+    const int check = m_choUpdateCheck->GetSelection();
+    if (check == 0 || check == 4)
+    {
+        ShowError(_("Content check is disabled. Please enable 'Deep check based on content' first."), this);
+        event.Veto();
+        return;
+    }
+    StartContentDownload(address);
+}
+
+void ItemDlg::StartContentDownload(const wxString& address)
+{
+    downloadedContent.clear();
+    monitoredContent.clear();
+    m_txtContentSource->ChangeValue(wxString());
+    m_txtDownload->SetValue(_("Initiating download..."));
+
+    ConfigItem request;
+    request.guid.clear();
+    request.address = address;
+    request.description = m_txtItemDescr->GetValue();
+    request.cookies = m_chkCookies->GetValue();
+    request.update_check = CHECK_TYPE_CONTENT;
+    request.headers = SplitString(m_txtHeaderEntries->GetValue(), "\n", true);
+    request.post = m_chkPost->GetValue();
+    request.post_fields = m_txtPostFields->GetValue();
+
+    // The worker takes one request at a time; a request it refuses while an
+    // earlier transfer runs waits here, and that transfer's result is
+    // dropped rather than shown for this address.
+    m_previewAddress = BuildDownloadRequest(request).address;
+    m_previewRequest = request;
+    m_previewPending = true;
+    HandOverPreview();
+}
+
+bool ItemDlg::HandOverPreview()
+{
+    if (!m_previewPending || previewThread == nullptr)
+        return true;
+    if (!SetupDownloadThread(previewThread, m_previewRequest))
+        return false;
+    m_previewPending = false;
+    return true;
+}
+
+bool ItemDlg::DropStalePreview(const wxString& address)
+{
+    if (!m_previewPending && address == m_previewAddress)
+        return false;
+    if (!HandOverPreview())
+    {
+        // A timer is its own owner until it is given one.
+        if (m_previewRetry.GetOwner() != this)
+        {
+            m_previewRetry.SetOwner(this);
+            Bind(wxEVT_TIMER, &ItemDlg::OnPreviewRetry, this, m_previewRetry.GetId());
+        }
+        m_previewRetry.StartOnce(kPreviewRetryMs);
+    }
+    return true;
+}
+
+void ItemDlg::OnPreviewRetry(wxTimerEvent& /*event*/)
+{
+    if (!HandOverPreview())
+        m_previewRetry.StartOnce(kPreviewRetryMs);
+}
+
+void ItemDlg::SetContentSource()
+{
+    ready = false;
+    if (downloadedContent.IsEmpty())
+        ShowError(_("URL has no (empty) or binary content."), this);
+    downloadedContent = NormaliseLineEnds(downloadedContent);
+    m_txtContentSource->SetValue(downloadedContent);
+    downloadedContent = m_txtContentSource->GetValue();
+    monitoredContent = downloadedContent;
+    UpdateContentView();
+    ready = true;
+}
+
+void ItemDlg::OnDownloadProgress(wxCommandEvent& event)
+{
+    if (m_previewPending)
+        return;
+    m_txtDownload->SetValue(wxString::Format(_("Downloading... (%ld bytes read)"), event.GetExtraLong()));
+}
 
 void ItemDlg::OnDownloadCompleted(wxCommandEvent& event)
 {
-    TakeEventRecord<DownloadOutcome>(event);
+    const PreviewResult result(event);
+    if (DropStalePreview(result.address))
+        return;
+    downloadedContent = result.content;
+    monitoredContent = downloadedContent;
+    m_txtDownload->SetValue(
+        wxString::Format(_("%s: %s (%lu bytes)"), result.address, result.statusText, result.receivedBytes));
+    SetContentSource();
 }
 
 void ItemDlg::OnDownloadWarning(wxCommandEvent& event)
 {
-    TakeEventRecord<DownloadOutcome>(event);
+    const PreviewResult result(event);
+    if (result.hasRecord && DropStalePreview(result.address))
+        return;
+    ShowFailedPreview(result.hasRecord, result.resultText, result.statusText, result.receivedBytes, true);
+    ShowMessageBox(wxString::Format(_("%s\nAddress:\n%s"), result.resultText, result.address),
+                   _("Zelvanor Warning"), wxOK | wxICON_WARNING, this);
 }
 
 void ItemDlg::OnDownloadError(wxCommandEvent& event)
 {
-    TakeEventRecord<DownloadOutcome>(event);
+    const PreviewResult result(event);
+    if (result.hasRecord && DropStalePreview(result.address))
+        return;
+    ShowFailedPreview(result.hasRecord, result.resultText, result.statusText, result.receivedBytes, false);
+    if (result.content.IsEmpty())
+        ShowError(wxString::Format(_("%s\nAddress:\n%s"), result.resultText, result.address), this);
+}
+
+void ItemDlg::ShowFailedPreview(bool hasRecord, const wxString& resultText, const wxString& statusText,
+                                unsigned long receivedBytes, bool warning)
+{
+    if (hasRecord)
+    {
+        const wxString format = warning ? _("Warning: %s / %s (%lu bytes)") : _("Error: %s / %s (%lu bytes)");
+        m_txtDownload->SetValue(wxString::Format(format, resultText, statusText, receivedBytes));
+        m_txtDownload->SetToolTip(statusText);
+    }
+    else
+    {
+        m_txtDownload->SetValue(warning ? _("Warning: Download failed.") : _("Error: Download failed."));
+        m_txtDownload->SetToolTip(_("Information about the downloaded content."));
+    }
 }
 
 void ItemDlg::OnDownloadThreadState(wxCommandEvent& event)
 {
-    TakeEventRecord<ThreadStateInfo>(event);
+    std::unique_ptr<ThreadStateInfo> info = TakeEventRecord<ThreadStateInfo>(event);
+    if (!info)
+        return;
+    LogManager::Instance()->AddLog(
+        wxString::Format(_("Thread state: Parent: '%s' (index %lu), state = %d (%s)."), info->thread_name,
+                         info->index, info->state, info->state_name),
+        LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
 }
 
 void ItemDlg::OnDownloadRecord(wxCommandEvent& event)

@@ -1,0 +1,176 @@
+// The item editor's filter try-outs on a preview from the loopback server:
+// each kind's result equals the check's filter step on the same content and
+// expression, failures colour the expression and empty the result page, and
+// nothing is applied before there is content.
+#include <gtest/gtest.h>
+
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+#include "CheckEvaluation.h"
+#include "ConfigItem.h"
+#include "EventPump.h"
+#include "ItemDlgFixture.h"
+#include "LoopbackServer.h"
+#include "Screenshot.h"
+#include "ScriptedDesktop.h"
+#include "TextContentCheck.h"
+
+namespace
+{
+struct FilterCase
+{
+    const char* content;
+    const char* use;
+    const char* expression;
+    const char* style;
+    int styleIndex;
+    const char* result;
+    int page;
+    bool (*engine)(CheckEvaluation&, const ConfigItem&, wxString&);
+    void (*configure)(ConfigItem&, const wxString&, int);
+};
+
+class ItemDlgTryOutsTest : public ItemDlgFixture
+{
+protected:
+    void OpenWithPreview(const std::string& content) { ItemDlgFixture::OpenWithPreview(server, content); }
+
+    wxColour FieldColour(const wxString& name) const
+    {
+        return WindowDriver(dialog).Find(name)->GetForegroundColour();
+    }
+
+    LoopbackServer server;
+};
+
+void RegEx(ConfigItem& item, const wxString& expression, int)
+{
+    item.reg_ex = expression;
+}
+void XPath(ConfigItem& item, const wxString& expression, int style)
+{
+    item.xml_xpath = expression;
+    item.xml_xpath_html = style == 0;
+}
+void Json(ConfigItem& item, const wxString& expression, int style)
+{
+    item.json_xpath = expression;
+    item.json_xpath_pointer = style == 0;
+}
+} // namespace
+
+TEST_F(ItemDlgTryOutsTest, EveryFilterKindMatchesTheCheck)
+{
+    const FilterCase cases[] = {
+        {"price: 42 EUR", "ID_CHK_USE_REGEX", "price: (\\d+)", nullptr, 0, "42", 0, ApplyRegExFilter, RegEx},
+        {"<r><v>7</v></r>", "ID_CHK_USE_XML_XPATH", "/r/v/text()", "ID_CHO_XML_XPATH", 1, "7", 1,
+         ApplyXPathFilter, XPath},
+        {"<html><body><p id=\"a\">hi</p></body></html>", "ID_CHK_USE_XML_XPATH", "//p[@id='a']/text()",
+         "ID_CHO_XML_XPATH", 0, "hi", 1, ApplyXPathFilter, XPath},
+        {"{\"a\":{\"b\":5}}", "ID_CHK_USE_JSON_XPATH", "/a/b", "ID_CHO_JSON_XPATH", 0, "5", 2,
+         ApplyJsonFilter, Json},
+        {"{\"a\":{\"b\":\"x\"}}", "ID_CHK_USE_JSON_XPATH", "$.a.b", "ID_CHO_JSON_XPATH", 1, "x", 2,
+         ApplyJsonFilter, Json},
+    };
+    for (const FilterCase& c : cases)
+    {
+        SCOPED_TRACE(c.expression);
+        OpenWithPreview(c.content);
+        WindowDriver ui(dialog);
+        wxString expressionField = c.use;
+        expressionField.Replace("ID_CHK_USE_", "ID_TXT_");
+        // Switched on while the expression is empty: nothing is applied yet.
+        ui.SetCheck(c.use, true);
+        if (c.style)
+            ui.Select(c.style, c.styleIndex);
+        ui.SetText(expressionField, c.expression);
+        EXPECT_TRUE(desktop->messages.empty());
+        desktop->MessageAnswer(wxOK);
+        const char* const tries[] = {"ID_BTN_REGEX_TRY", "ID_BTN_XML_XPATH_TRY", "ID_BTN_JSON_XPATH_TRY"};
+        ui.Click(tries[c.page]);
+        ASSERT_EQ(1u, desktop->messages.size());
+        EXPECT_EQ("Zelvanor Information", desktop->messages[0].caption);
+        desktop->messages.clear();
+
+        ConfigItem item;
+        c.configure(item, c.expression, c.styleIndex);
+        CheckEvaluation record;
+        wxString checked = wxString::FromUTF8(c.content);
+        ASSERT_TRUE(c.engine(record, item, checked));
+        EXPECT_EQ(wxString::FromUTF8(c.result), checked);
+
+        const char* const results[] = {"ID_TXT_FILTER_REGEX", "ID_TXT_FILTER_XML_XPATH",
+                                       "ID_TXT_FILTER_JSON_XPATH"};
+        EXPECT_EQ(checked, ui.Text(results[c.page]));
+        EXPECT_EQ(c.page, ui.Selection("ID_NB_CONTENT_FILTER"));
+        EXPECT_EQ(c.page + 1, ui.Selection("ID_NB_CONTENT"));
+
+        Close();
+    }
+}
+
+TEST_F(ItemDlgTryOutsTest, AFailingFilterIsShownAndRecovers)
+{
+    OpenWithPreview("a1 b2");
+    WindowDriver ui(dialog);
+    ui.SetText("ID_TXT_REGEX", "(\\w)(\\d)");
+    desktop->MessageAnswer(wxOK);
+    ui.SetCheck("ID_CHK_USE_REGEX", true);
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
+    EXPECT_EQ(dialog->HighlightColours.error, FieldColour("ID_TXT_REGEX"));
+    EXPECT_TRUE(ui.Text("ID_TXT_FILTER_REGEX").empty());
+    // "Try" adds no information box to a failure.
+    desktop->MessageAnswer(wxOK);
+    ui.Click("ID_BTN_REGEX_TRY");
+    EXPECT_EQ(2u, desktop->messages.size());
+
+    ui.SetText("ID_TXT_REGEX", "b(\\d)");
+    desktop->MessageAnswer(wxOK);
+    ui.Click("ID_BTN_REGEX_TRY");
+    ASSERT_EQ(3u, desktop->messages.size());
+    EXPECT_EQ("Regular expression is valid and matches one result for selected content.",
+              desktop->messages[2].message);
+    EXPECT_EQ(dialog->HighlightColours.text, FieldColour("ID_TXT_REGEX"));
+    EXPECT_EQ("2", ui.Text("ID_TXT_FILTER_REGEX"));
+
+    // Switched off: the last result stays, nothing is applied.
+    ui.SetCheck("ID_CHK_USE_REGEX", false);
+    EXPECT_EQ("2", ui.Text("ID_TXT_FILTER_REGEX"));
+    EXPECT_FALSE(ui.Enabled("ID_TXT_REGEX"));
+}
+
+TEST_F(ItemDlgTryOutsTest, NothingIsAppliedWithoutContentOrExpression)
+{
+    Open();
+    WindowDriver ui(dialog);
+    ui.SetText("ID_TXT_REGEX", "x");
+    ui.SetCheck("ID_CHK_USE_REGEX", true);
+    ui.Click("ID_BTN_REGEX_TRY");
+    Close();
+    OpenWithPreview("text");
+    WindowDriver(dialog).SetText("ID_TXT_JSON_XPATH", "   ");
+    WindowDriver(dialog).SetCheck("ID_CHK_USE_JSON_XPATH", true);
+    WindowDriver(dialog).Click("ID_BTN_JSON_XPATH_TRY");
+    EXPECT_TRUE(desktop->messages.empty());
+    EXPECT_EQ(dialog->HighlightColours.text, FieldColour("ID_TXT_JSON_XPATH"));
+}
+
+TEST_F(ItemDlgTryOutsTest, ScreenshotHighlightAndFilterResult)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    OpenWithPreview("<html>\n<head><title>Prices</title></head>\n<body>\n<p>Apples: 3 EUR</p>\n"
+                    "<p>Pears: 12 EUR</p>\n</body>\n</html>\n");
+    WindowDriver ui(dialog);
+    ui.SetCheck("ID_CHK_USE_TAG_START", true);
+    ui.SetText("ID_TXT_TAG_START", "<body>");
+    ui.SetCheck("ID_CHK_USE_TAG_STOP", true);
+    ui.SetText("ID_TXT_TAG_STOP", "</body>");
+    EXPECT_TRUE(SaveScreenshot(dialog, "item-editor-content-highlighted") &&
+                SaveScreenshot(dialog, "item-editor-content-highlighted"));
+    ui.SetText("ID_TXT_REGEX", "Pears: (\\d+)");
+    ui.SetCheck("ID_CHK_USE_REGEX", true);
+    EXPECT_TRUE(SaveScreenshot(dialog, "item-editor-regex-result") &&
+                SaveScreenshot(dialog, "item-editor-regex-result"));
+}
