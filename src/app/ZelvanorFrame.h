@@ -8,7 +8,11 @@
 // (list view), ZelvanorFrameEngine.cpp (engine results),
 // ZelvanorFrameTray.cpp (notifications and tray), ZelvanorFrameCheckNow.cpp
 // (check now, ping now), ZelvanorFrameFile.cpp (item list file commands),
-// ZelvanorFrameItems.cpp (item commands and tool windows),
+// ZelvanorFrameItems.cpp (item commands), ZelvanorFrameToolWindows.cpp (tool
+// windows and item dialogs), ZelvanorFrameSelection.cpp (selection, context
+// menu, keys, sorting, moving, dragging), ZelvanorFrameBrowser.cpp (opening
+// items in the browser), ZelvanorFrameQueue.cpp (queued checks, stop
+// commands), ZelvanorFrameMenuState.cpp (menu state, tools submenu),
 // ZelvanorFrameSettings.cpp (settings and periphery).
 #pragma once
 
@@ -373,4 +377,30 @@ private:
     // Runs an item's command and sound once per real update; the window's
     // own checks begin their job here too.
     UpdateActionGate m_UpdateActions;
+
+    // Members by concern (public or private as each block says).
+
+    // -- Whole-program run and list view (start-up, states on screen)
+    // --
+
+    // -- Notifications: the notification manager and pop-ups
+    // --
+
+    // -- Tray icon, status line, tray commands, opening items in the browser
+    // --
+
+    // -- Check now, ping now, check all, queued checks and stop commands
+    // --
+
+    // -- Item list file commands, menu state and the tools submenu
+    // --
+
+    // -- Item commands and tool windows
+    // --
+
+    // -- Selection, context menu, keys, sorting, moving and dragging
+    // --
+
+    // -- Applying the settings, migration, clean-up, state report, about box
+    // --
 };

@@ -1,24 +1,12 @@
-// Check now, ping now and check all on the window's own threads, and the
-// queued checks and stop commands.
+// Check now and ping now on the window's own threads, check all, and
+// their results.
 #include <wx/event.h>
 
 #include "ZelvanorFrame.h"
 
-void ZelvanorFrame::OnCheckQueued(wxCommandEvent&) {}
-
 void ZelvanorFrame::OnCheckNow(wxCommandEvent&) {}
 
-void ZelvanorFrame::OnCheckAllQueued(wxCommandEvent&) {}
-
 void ZelvanorFrame::OnCheckAll(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnPingQueued(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnPingAllQueued(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnStopAll(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnStopEntirely(wxCommandEvent&) {}
 
 void ZelvanorFrame::OnPingNow(wxCommandEvent&) {}
 

@@ -1,5 +1,5 @@
-// The item list view: state pictures, colours, rows, selection, sorting,
-// moving and dragging. The rows and commands join with the list view.
+// The item list view: state pictures, colours, rows and the GUID of each
+// row.
 #include <wx/busyinfo.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
@@ -282,34 +282,3 @@ void ZelvanorFrame::SetItemState(const wxString& guid, int state, bool updateRow
     if (updateRow && FindRowByGuid(itemGuid, row))
         UpdateRow(row, itemGuid);
 }
-
-void ZelvanorFrame::OnListContextMenu(wxContextMenuEvent&) {}
-
-void ZelvanorFrame::OnListKeyDown(wxKeyEvent& event)
-{
-    event.Skip();
-}
-
-void ZelvanorFrame::OnListBeginDrag(wxListEvent&) {}
-
-void ZelvanorFrame::OnListItemSelected(wxListEvent&) {}
-
-void ZelvanorFrame::OnListItemActivated(wxListEvent&) {}
-
-void ZelvanorFrame::OnSortAlphabetically(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnSortByState(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnSortByDomain(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnMoveUp(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnMoveDown(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnSelectAll(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnSelectUpdated(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnSelectBroken(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnSelectDisabled(wxCommandEvent&) {}

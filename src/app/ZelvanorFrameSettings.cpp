@@ -1,4 +1,4 @@
-// The settings dialog, the clean-up, the about box and the menu state.
+// The settings dialog, the clean-up and the about box.
 #include <wx/event.h>
 
 #include "ZelvanorFrame.h"
@@ -8,5 +8,3 @@ void ZelvanorFrame::OnConfiguration(wxCommandEvent&) {}
 void ZelvanorFrame::OnCleanUp(wxCommandEvent&) {}
 
 void ZelvanorFrame::OnAbout(wxCommandEvent&) {}
-
-void ZelvanorFrame::OnUpdateUI(wxUpdateUIEvent&) {}
