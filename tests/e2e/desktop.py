@@ -169,6 +169,23 @@ class Program:
             self.process.wait()
 
 
+def pixels(x, y, width, height):
+    """The bytes of a part of the screen, to see whether it changed."""
+    window = Gdk.get_default_root_window()
+    pixbuf = Gdk.pixbuf_get_from_window(window, x, y, width, height)
+    return bytes(pixbuf.get_pixels()) if pixbuf is not None else b""
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def click_at(x, y, double=False):
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat",
+                    "2" if double else "1", "1"], check=True)
+
+
 def screenshot(path):
     """The whole virtual screen as a PNG, as the person would see it."""
     window = Gdk.get_default_root_window()
@@ -232,27 +249,77 @@ def find_all(root, role=None, name=None, contains=None, visible=True):
     return found
 
 
+def described(root, role, description, timeout=20):
+    """The control whose tool tip (its accessible description) starts with
+    description: tool tips name controls more surely than their places."""
+    def probe():
+        for node in walk(root):
+            try:
+                if node.getRoleName() == role and (node.description or "").startswith(description):
+                    return node
+            except Exception:
+                continue
+        return None
+    return wait_for("%s described %r" % (role, description), probe, timeout)
+
+
+def select_tab(root, name):
+    """Selects a notebook page by its tab's label, as a click on it would."""
+    tab = find(root, "page tab", name=name, visible=False)
+    tabs = tab.parent
+    for i in range(tabs.childCount):
+        if tabs.getChildAtIndex(i) == tab:
+            tabs.querySelection().selectChild(i)
+            return
+    raise Failure("no tab " + name)
+
+
+def set_value(node, value):
+    node.queryValue().currentValue = value
+
+
+def checked(node):
+    return node.getState().contains(pyatspi.STATE_CHECKED)
+
+
 def find(root, role=None, name=None, contains=None, timeout=20, visible=True):
     what = "%s %r" % (role or "node", name if name is not None else contains)
     return wait_for(what, lambda: (find_all(root, role, name, contains, visible) or [None])[0], timeout)
 
 
-def press(node):
-    """The control's first action (click, press, activate), as a screen reader
-    would run it; the toolkit runs it from its main loop."""
-    action = node.queryAction()
-    if action.nActions < 1:
-        raise Failure("%s %r has no action" % (node.getRoleName(), node.name))
-    action.doAction(0)
+def click(node):
+    """A click of the mouse in the middle of the control, through the X
+    server as a person's click would arrive. (The accessibility action
+    would run the command inside the accessibility call, and a modal window
+    it opens would block every further call until it closes.)"""
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if box.width <= 0 or box.height <= 0:
+        raise Failure("%s %r is not on the screen" % (node.getRoleName(), node.name))
+    x, y = box.x + box.width // 2, box.y + box.height // 2
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+
+
+press = click
+
+
+def enabled(node):
+    state = node.getState()
+    return state.contains(pyatspi.STATE_ENABLED) and state.contains(pyatspi.STATE_SENSITIVE)
 
 
 def menu(app, *path):
-    """Chooses a menu entry by its labels, e.g. menu(app, "Items", "Add...")."""
+    """Chooses a menu entry by its labels, e.g. menu(app, "Items", "Add..."):
+    each menu opened with a click, then the entry clicked once it shows. An
+    entry that is not enabled fails the step (the menu is closed again)."""
     frame = find(app, "frame", contains="Zelvanor")
     node = frame
     for label in path:
-        node = find(node, None, name=label, visible=False)
-    press(node)
+        node = find(node, None, name=label)
+        if not enabled(node):
+            subprocess.run(["xdotool", "key", "Escape", "Escape", "Escape"], check=True)
+            raise Failure("the menu entry %r is not enabled" % label)
+        click(node)
+    wait_for("the menu to close", lambda: not showing(node), timeout=10)
 
 
 def text_after(root, label):

@@ -16,6 +16,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop as d  # noqa: E402
 
 FIRST_START = "No valid configuration file found. Assuming first start."
+PASSWORD = "e2e-proxy-secret-7431"
+STEPS = ["add_item", "check_now", "page_changes", "information", "settings"]
 
 
 class Session:
@@ -26,6 +28,7 @@ class Session:
         self.pages = d.Pages()
         self.program = d.Program(program, self.daemons, out_dir)
         self.step = 0
+        self.skip = set(os.environ.get("ZVN_E2E_SKIP", "").split(","))
 
     def shot(self, what):
         self.step += 1
@@ -35,8 +38,13 @@ class Session:
         self.daemons.start_desktop()
         self.pages.set("/watched", "<html><body><div id='price'>Price: <b>10</b> EUR</div></body></html>")
         self.first_start()
+        for step in STEPS:
+            if step not in self.skip:
+                getattr(self, step)()
         self.quit()
         self.start_again()
+        if "check_again_after_restart" not in self.skip:
+            self.check_again_after_restart()
         self.quit()
 
     def first_start(self):
@@ -50,6 +58,139 @@ class Session:
         d.find(app, "frame", name="Zelvanor")
         self.shot("main-window")
         self.app = app
+
+    # Step 2: an item with start and stop tags and an XPath filter, tried.
+    def add_item(self):
+        d.menu(self.app, "Items", "Add...")
+        dlg = d.find(self.app, "frame", name="Add/Modify item")
+        d.set_text(d.described(dlg, "text", "Enter the items address to check"), self.pages.url("/watched"))
+        d.set_text(d.described(dlg, "text", "Enter a description for the item"), "Price watch")
+        d.select_tab(dlg, "Content")
+        d.wait_for("the preview", lambda: "Price:" in self.content_view(dlg), timeout=30)
+        start, stop = d.find_all(dlg, "check box", name="Use tag:")[:2]
+        d.press(start)
+        d.set_text(d.described(dlg, "text", "String to be used for start tag."), "<div id='price'>")
+        d.press(stop)
+        d.set_text(d.described(dlg, "text", "String to be used for stop tag."), "</div>")
+        d.select_tab(dlg, "XML/XPath filter")
+        d.press(d.find(dlg, "check box", name="Apply XML/XPath:"))
+        d.set_text(d.described(dlg, "text", "String to be used for XML/XPath expression."), "//b/text()")
+        d.press(d.described(dlg, "push button", "Try the XML/XPath expression"))
+        box = d.find(self.app, "alert")
+        d.find(box, "label", contains="XML/XPath is valid and matches one result")
+        self.shot("xpath-tried")
+        d.press(d.find(box, "push button", name="OK"))
+        self.shot("item-editor")
+        d.press(d.find(dlg, "push button", name="OK"))
+        d.wait_for("the editor to close", lambda: not d.find_all(self.app, "frame", name="Add/Modify item"))
+        self.shot("item-added")
+
+    def content_view(self, dlg):
+        for node in d.find_all(dlg, "text"):
+            try:
+                text = d.text_of(node)
+            except Exception:
+                continue
+            if "<div id='price'>" in text:
+                return text
+        return ""
+
+    # The list and the status line draw themselves (no accessible rows or
+    # texts): the session clicks rows where they are drawn and sees changes
+    # on the screen, as a person would.
+    def list_area(self):
+        frame = d.find(self.app, "frame", name="Zelvanor")
+        panes = d.find_all(frame, "scroll pane")
+        if not panes:
+            raise d.Failure("no item list on the screen")
+        return max((d.extents(p) for p in panes), key=lambda e: e[2] * e[3])
+
+    def status_line(self):
+        x, y, w, h = d.extents(d.find(self.app, "frame", name="Zelvanor"))
+        return d.pixels(x, y + h - 24, w, 24)
+
+    def first_row_picture(self):
+        x, y, w, h = self.list_area()
+        return d.pixels(x, y, 24, 24)
+
+    def select_row(self):
+        x, y, w, h = self.list_area()
+        d.click_at(x + 60, y + 10)
+
+    # Step 3: check now; the row's picture and the status line change.
+    def check_now(self):
+        self.select_row()
+        status, picture = self.status_line(), self.first_row_picture()
+        d.menu(self.app, "Items", "Check now")
+        d.wait_for("the status line to change", lambda: self.status_line() != status, timeout=30)
+        self.shot("checked")
+
+    # Step 4: the page changes; the next check marks the item updated.
+    def page_changes(self):
+        self.pages.set("/watched", "<html><body><div id='price'>Price: <b>12</b> EUR</div></body></html>")
+        before = self.daemons.notifications()
+        self.select_row()
+        d.menu(self.app, "Items", "Check now")
+        d.wait_for("the notification", lambda: self.daemons.notifications() != before, timeout=30)
+        self.shot("updated")
+
+    # Step 5: the item's information, its history and a plot.
+    def information(self):
+        self.select_row()
+        d.menu(self.app, "Items", "Info...")
+        dlg = d.find(self.app, "frame", name="Item info")
+        d.select_tab(dlg, "Content history")
+        self.shot("info-history")
+        d.select_tab(dlg, "Plot")
+        self.shot("info-plot")
+        d.press(d.find(dlg, "push button", name="Close"))
+
+    # Step 6: a proxy password and a new check interval, OK.
+    def settings(self):
+        d.menu(self.app, "Tools", "Configuration...")
+        dlg = d.find(self.app, "frame", name="Setup application configuration")
+        d.set_value(d.described(dlg, "slider", "Select the minutes of the interval."), 30)
+        self.choose_settings_page(dlg, "Misc")
+        d.set_text(d.described(dlg, "text", "The user name for the proxy server"), "e2e-user")
+        d.set_text(d.described(dlg, "password text", "The password for the proxy server"), PASSWORD)
+        self.shot("settings")
+        d.press(d.find(dlg, "push button", name="OK"))
+        d.wait_for("the settings to close",
+                   lambda: not d.find_all(self.app, "frame", name="Setup application configuration"))
+
+    def choose_settings_page(self, dlg, name):
+        cell = d.find(dlg, "table cell", name=name, visible=False)
+        table = cell.parent
+        for i in range(table.childCount):
+            if table.getChildAtIndex(i) == cell:
+                table.querySelection().selectChild(i)
+                return
+        raise d.Failure("no settings page " + name)
+
+    # Step 7 (after the second start): everything as it was.
+    def check_again_after_restart(self):
+        d.menu(self.app, "Tools", "Configuration...")
+        dlg = d.find(self.app, "frame", name="Setup application configuration")
+        minutes = d.described(dlg, "slider", "Select the minutes of the interval.")
+        if int(minutes.queryValue().currentValue) != 30:
+            raise d.Failure("the check interval was not kept")
+        self.choose_settings_page(dlg, "Misc")
+        password = d.described(dlg, "password text", "The password for the proxy server")
+        if len(d.text_of(password)) != len(PASSWORD):
+            raise d.Failure("the proxy password did not come back from the keyring")
+        self.shot("settings-after-restart")
+        d.press(d.find(dlg, "push button", name="Cancel"))
+        for folder, _, files in os.walk(self.home):
+            if "keyrings" in folder:
+                continue
+            for name in files:
+                path = os.path.join(folder, name)
+                try:
+                    with open(path, "rb") as f:
+                        if PASSWORD.encode() in f.read():
+                            raise d.Failure("the proxy password is in the clear in " + path)
+                except OSError:
+                    pass
 
     def quit(self):
         d.menu(self.app, "File", "Quit")
