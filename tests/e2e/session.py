@@ -129,10 +129,17 @@ class Session:
     def page_changes(self):
         self.pages.set("/watched", "<html><body><div id='price'>Price: <b>12</b> EUR</div></body></html>")
         before = self.daemons.notifications()
+        tray = self.tray_icon()
         self.select_row()
         d.menu(self.app, "Items", "Check now")
         d.wait_for("the notification", lambda: self.daemons.notifications() != before, timeout=30)
+        d.wait_for("the tray icon to show the updated item", lambda: self.tray_icon() != tray, timeout=10)
         self.shot("updated")
+
+    def tray_icon(self):
+        # trayer stands at the top right corner of the screen.
+        width = d.Gdk.get_default_root_window().get_width()
+        return d.pixels(width - 48, 0, 48, 28)
 
     # Step 5: the item's information, its history and a plot.
     def information(self):
