@@ -387,6 +387,21 @@ private:
     // --
 
     // -- Tray icon, status line, tray commands, opening items in the browser
+public:
+    TaskBarIcon* GetTaskBarIcon() const { return m_TaskBarIcon; }
+    // Opens the address, or the item's own open address when it is empty,
+    // and clears the item's updated state once the browser started.
+    void OpenItem(const wxString& guid, const wxString& address);
+    // Mode 0 all updated, 1 all broken, 2 all recently opened, 3 all
+    // selected items.
+    void OpenAll(int mode);
+
+private:
+    // Shows a log file of the history in the browser as a file address.
+    bool OpenLogFile(bool enabled, const wxString& path);
+    void ShowCountsInStatusBar();
+    // A browser that cannot be started is reported once per window.
+    bool m_BrowserFailureReported = false;
     // --
 
     // -- Check now, ping now, check all, queued checks and stop commands

@@ -285,7 +285,8 @@ TEST_F(ZelvanorFrameTest, FirstStartShowsTheEmptyWindowWithMenusToolbarAndStatus
               items->FindItem(ZelvanorFrame::idMenuItemContent)->GetItemLabel());
     EXPECT_EQ("Set state specifically to \"broken\"",
               items->FindItem(ZelvanorFrame::idMenuSetStateBroken)->GetHelp());
-    EXPECT_TRUE(IsEnabled(MenuNamed(bar, "Tools"), ZelvanorFrame::idMenuHideApplication));
+    EXPECT_FALSE(IsEnabled(MenuNamed(bar, "Tools"), ZelvanorFrame::idMenuHideApplication))
+        << "the test display has no tray";
     EXPECT_FALSE(IsEnabled(MenuNamed(bar, "Tools"), ZelvanorFrame::idMenuOpenAllUpdated));
 }
 
@@ -493,11 +494,16 @@ TEST_F(ZelvanorFrameTest, HideAndShowFollowTheTray)
     EXPECT_FALSE(frame->IsShown());
     EXPECT_EQ("S&how application\tCTRL+H", item->GetItemLabel());
 
-    // Taking the icon away (as the shut-down does) leaves a hidden window
-    // hidden.
+    // Taking the icon away brings a hidden window back, which could not be
+    // reached any more otherwise.
     frame->ShowTaskBarIcon(false);
-    EXPECT_FALSE(frame->IsShown());
+    SettleDisplay();
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(hide, item->GetItemLabel());
     frame->ShowTaskBarIcon(true);
+    frame->ToggleShow();
+    SettleDisplay();
+    EXPECT_FALSE(frame->IsShown());
     frame->ToggleShow();
     SettleDisplay();
     EXPECT_TRUE(frame->IsShown());
