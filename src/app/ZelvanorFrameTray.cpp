@@ -80,11 +80,13 @@ void ZelvanorFrame::ShowTaskBarIcon(bool show)
             m_MenuItemHideApplication->Enable(available);
         return;
     }
-    if (!available || m_TaskBarIcon == nullptr)
+    if (m_TaskBarIcon == nullptr)
         return;
+    // The object goes even when the tray has gone meanwhile: kept, it would
+    // dock into a tray that appears later and call a window that is gone.
     // Without its icon a window hidden in the tray could not be reached any
     // more; a window that is closing stays as the close left it.
-    if (m_CloseReason == -1)
+    if (available && m_CloseReason == -1)
     {
         if (!IsShown())
             Show(true);

@@ -319,4 +319,10 @@ TEST_F(ZelvanorFrameTrayTest, WithoutATrayTheIconWaitsAndHideShowIsOff)
     EXPECT_TRUE(hideShow->IsEnabled());
     m_frame->UpdateTaskBarIcon(0);
     EXPECT_FALSE(log->Contains("Unable to set the taskbar icon."));
+
+    // The tray goes away: switching off still deletes the icon, which would
+    // otherwise dock into the next tray and call a window that is gone.
+    SetTrayAvailablePredicate([] { return false; });
+    m_frame->ShowTaskBarIcon(false);
+    EXPECT_EQ(nullptr, m_frame->GetTaskBarIcon());
 }

@@ -54,10 +54,18 @@ template <class Test> void* FindToplevel(Test test)
     return found;
 }
 
-// GtkStatusIcon shows itself through a plug of this type on X11.
+bool Embedded(void* plug)
+{
+    static const auto embedded = Symbol<int (*)(void*)>("gtk_plug_get_embedded");
+    return embedded != nullptr && embedded(plug) != 0;
+}
+
+// GtkStatusIcon shows itself through a plug of this type on X11; icons of
+// earlier windows that the toolkit has not freed yet sit in no tray.
 void* TrayIconWidget()
 {
-    return FindToplevel([](void* widget) { return std::string(TypeName(widget)) == "GtkTrayIcon"; });
+    return FindToplevel([](void* widget)
+                        { return std::string(TypeName(widget)) == "GtkTrayIcon" && Embedded(widget); });
 }
 } // namespace
 
@@ -97,9 +105,8 @@ void TrayHost::Stop()
 
 bool TrayHost::IconEmbedded()
 {
-    static const auto embedded = Symbol<int (*)(void*)>("gtk_plug_get_embedded");
     void* icon = TrayIconWidget();
-    return icon != nullptr && embedded != nullptr && embedded(icon) != 0 && Mapped(icon);
+    return icon != nullptr && Mapped(icon);
 }
 
 wxString TrayHost::IconToolTip()
