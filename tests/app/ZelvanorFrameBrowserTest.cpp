@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/confbase.h>
 #include <wx/ffile.h>
+#include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 
@@ -256,6 +257,31 @@ TEST_F(ZelvanorFrameBrowserTest, TheBrowserToolGetsTheAddressAsItsLastArgument)
     EXPECT_EQ("/opt/my browser/run", argv[0]);
     EXPECT_EQ("--new-tab", argv[1]);
     EXPECT_EQ("http://127.0.0.1:9/a b;$(touch x)", argv[2]);
+    EXPECT_EQ(0u, ConfigManager::Instance()->GetUpdatedCount());
+}
+
+TEST_F(ZelvanorFrameBrowserTest, ARealBrowserToolSeesTheAddressAsOneArgumentWithoutAShell)
+{
+    // A stand-in browser that writes each of its arguments on a line.
+    const wxString tool = Dir().File("browser tool");
+    const wxString out = Dir().File("arguments.txt");
+    wxFFile(tool, "w").Write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + out +
+                             ".part\" && mv \"" + out + ".part\" \"" + out + "\"\n");
+    ASSERT_TRUE(
+        wxFileName(tool).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE | wxPOSIX_USER_EXECUTE));
+    settings->Config()->Write("/Commands/DefaultBrowser", false);
+    settings->Config()->Write("/Commands/Browser", "Web");
+    settings->Store()->SetTool(1, "Web", "\"" + tool + "\" --new-tab");
+    const wxString pwned = Dir().File("pwned");
+    const wxString address = "http://127.0.0.1:9/a b;$(touch " + pwned + ")`touch " + pwned + "`&x=1";
+    Open({{kUpdated, "Updated", address.utf8_str(), "", ITEM_STATE_UPDATED}});
+    desktop->StartProgramsForReal();
+    Command(ZelvanorFrame::idMenuOpenAllUpdated);
+    ASSERT_TRUE(PumpUntil([&out] { return wxFileExists(out); }, 10000));
+    wxString written;
+    wxFFile(out).ReadAll(&written);
+    EXPECT_EQ("--new-tab\n" + address + "\n", written);
+    EXPECT_FALSE(wxFileExists(pwned));
     EXPECT_EQ(0u, ConfigManager::Instance()->GetUpdatedCount());
 }
 
