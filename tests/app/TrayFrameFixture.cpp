@@ -1,13 +1,12 @@
 #include "TrayFrameFixture.h"
 
 #include <algorithm>
-#include <dlfcn.h>
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/statusbr.h>
 
 #include "ConfigManager.h"
+#include "DisplaySettle.h"
 #include "EventPump.h"
 #include "TrayAvailability.h"
 #include "ZelvanorFrame.h"
@@ -21,20 +20,6 @@ bool MenuCommandRecorder::ProcessEvent(wxEvent& event)
         return true;
     }
     return wxEvtHandler::ProcessEvent(event);
-}
-
-void SettleDisplay()
-{
-    // Through the libraries loaded with the toolkit: the build machines have
-    // no GTK or X headers.
-    using GetDisplay = void* (*)();
-    using Sync = int (*)(void*, int);
-    static const auto display =
-        reinterpret_cast<GetDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
-    static const auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "XSync"));
-    ASSERT_TRUE(display != nullptr && sync != nullptr);
-    sync(display(), 0);
-    PumpPending();
 }
 
 void TrayFrameTest::TearDown()
@@ -71,15 +56,7 @@ ZelvanorFrame* TrayFrameTest::Open(const std::vector<TrayTestItem>& items, bool 
 
 void TrayFrameTest::CloseFrame()
 {
-    if (m_frame)
-        m_frame->Close(true);
-    PumpUntil(
-        [this]
-        {
-            wxTheApp->ProcessIdle();
-            return !m_frame;
-        },
-        10000);
+    CloseAndWaitUntilGone(m_frame, true);
 }
 
 wxString TrayFrameTest::Status() const

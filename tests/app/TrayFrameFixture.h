@@ -11,6 +11,7 @@
 #include <wx/weakref.h>
 
 #include "ConfigItem.h"
+#include "DisplaySettle.h"
 #include "LogCapture.h"
 #include "WindowTest.h"
 
@@ -55,7 +56,3 @@ protected:
     std::unique_ptr<LogCapture> log;
     wxWeakRef<ZelvanorFrame> m_frame;
 };
-
-// Waits until the display has answered every request and the toolkit has
-// handled the answers (the map of a window just shown among them).
-void SettleDisplay();
