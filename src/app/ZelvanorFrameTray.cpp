@@ -74,8 +74,10 @@ void ZelvanorFrame::ShowTaskBarIcon(bool show)
         // once a tray is there.
         m_TrayLastCount = 0;
         m_TrayDefaultIconSet = false;
+        // The picture tells what is updated now: an icon switched on again
+        // while items are updated shows their number, not the default.
         if (available)
-            UpdateTaskBarIcon(static_cast<long>(0));
+            UpdateTaskBarIcon(static_cast<long>(ConfigManager::Instance()->GetUpdatedCount()));
         if (m_MenuItemHideApplication != nullptr)
             m_MenuItemHideApplication->Enable(available);
         return;

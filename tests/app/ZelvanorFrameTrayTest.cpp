@@ -11,6 +11,7 @@
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
 #include "EventPump.h"
+#include "LogManager.h"
 #include "TaskBarIcon.h"
 #include "TrayAvailability.h"
 #include "TrayFrameFixture.h"
@@ -280,6 +281,24 @@ TEST_F(ZelvanorFrameTrayTest, TrayPictureChangesOnlyWithTheCount)
     settings->Config()->Write("/Misc/ShowTaskbarIcon", true);
     m_frame->UpdateTaskBarIcon(4);
     EXPECT_EQ(2u, log->Texts().size());
+}
+
+TEST_F(ZelvanorFrameTrayTest, IconSwitchedOnAgainShowsTheItemsStillUpdated)
+{
+    Open(kItems, true);
+    m_frame->ShowTaskBarIcon(false);
+    // An identical line in a row is dropped by the log service.
+    LogManager::Instance()->AddLog("separator");
+    log->Clear();
+    m_frame->ShowTaskBarIcon(true);
+    EXPECT_EQ(std::vector<wxString>{"Setting taskbar icon to 1 entries"}, log->Texts());
+
+    m_frame->SetItemState(kUpdated, 0, true);
+    m_frame->ShowTaskBarIcon(false);
+    log->Clear();
+    m_frame->ShowTaskBarIcon(true);
+    EXPECT_TRUE(m_frame->IsTrayUsable()) << "back with the default picture";
+    EXPECT_TRUE(log->Texts().empty());
 }
 
 TEST_F(ZelvanorFrameTrayTest, WithoutATrayTheIconWaitsAndHideShowIsOff)
