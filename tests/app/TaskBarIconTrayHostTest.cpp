@@ -158,16 +158,20 @@ TEST_F(TaskBarIconTrayHostTest, ScreenshotTrayHostWithTheIconAndItsMenu)
     m_frame->UpdateTaskBarIcon(3);
     m_frame->Show(false);
     bool saved = false;
-    StepWhen picture([] { return TrayHost::MenuShown(); },
-                     [&saved]
-                     {
-                         // Painted on the menu's frame clock first.
-                         PumpUntil([] { return false; }, 600);
-                         const wxSize screen = wxGetDisplaySize();
-                         saved =
-                             TrayHost::SaveScreenArea(wxRect(screen.x - 480, 0, 480, 320), "tray-icon-menu");
-                         TrayHost::CloseMenu();
-                     });
+    StepWhen picture(
+        [] { return TrayHost::MenuShown(); },
+        [&saved]
+        {
+            // The silence submenu opens under the pointer.
+            const wxRect silence = TrayHost::MenuItemRect("Silence _tool tips for...");
+            wxUIActionSimulator().MouseMove(silence.x + silence.width / 2, silence.y + silence.height / 2);
+            PumpUntil([] { return TrayHost::MenusShown() == 2; }, 5000);
+            // Painted on the menus' frame clock first.
+            PumpUntil([] { return false; }, 600);
+            const wxSize screen = wxGetDisplaySize();
+            saved = TrayHost::SaveScreenArea(wxRect(screen.x - 640, 0, 640, 520), "tray-icon-menu");
+            TrayHost::CloseMenu();
+        });
     ClickIcon(wxMOUSE_BTN_RIGHT);
     EXPECT_TRUE(PumpUntil([&picture] { return picture.done; }, 10000));
     EXPECT_TRUE(PumpUntil([] { return !TrayHost::MenuShown(); }));

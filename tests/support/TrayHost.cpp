@@ -138,16 +138,22 @@ wxRect TrayHost::IconRect()
 
 namespace
 {
-void* ShownMenu()
+void* Child(void* widget)
 {
     static const auto child = Symbol<void* (*)(void*)>("gtk_bin_get_child");
-    void* window = FindToplevel(
-        [](void* widget)
-        {
-            void* inner = child != nullptr ? child(widget) : nullptr;
-            return Mapped(widget) && std::string(TypeName(inner)) == "GtkMenu";
-        });
-    return window != nullptr ? child(window) : nullptr;
+    return child != nullptr ? child(widget) : nullptr;
+}
+
+// A shown top-level window that holds a menu.
+bool MenuWindow(void* widget)
+{
+    return Mapped(widget) && std::string(TypeName(Child(widget))) == "GtkMenu";
+}
+
+void* ShownMenu()
+{
+    void* window = FindToplevel(MenuWindow);
+    return window != nullptr ? Child(window) : nullptr;
 }
 
 struct Allocation
@@ -159,6 +165,19 @@ struct Allocation
 bool TrayHost::MenuShown()
 {
     return ShownMenu() != nullptr;
+}
+
+int TrayHost::MenusShown()
+{
+    int count = 0;
+    FindToplevel(
+        [&count](void* widget)
+        {
+            if (MenuWindow(widget))
+                ++count;
+            return false;
+        });
+    return count;
 }
 
 wxRect TrayHost::MenuItemRect(const wxString& label)

@@ -31,6 +31,8 @@ public:
     static wxRect IconRect();
     // Whether a pop-up menu of this process is on the screen.
     static bool MenuShown();
+    // How many menus of this process are on the screen (a submenu counts).
+    static int MenusShown();
     // The screen place of the open menu's entry with this label (mnemonic
     // marked with "_", as GTK keeps it); empty when there is none.
     static wxRect MenuItemRect(const wxString& label);
