@@ -4,8 +4,9 @@
 // check, a stable page, a missing page, a refused port, a ping of
 // 127.0.0.1, a disabled item) and leaves the log file, the content files,
 // the history rows, both HTML logs and the item list behind; a second start
-// finds every state as the first one stored it. An item list the program
-// cannot read survives a start and a quit untouched.
+// finds every state as the first one stored it and checks nothing, and a
+// start a day later finds the pages changed since its own last checks. An
+// item list the program cannot read survives a start and a quit untouched.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
@@ -298,6 +299,47 @@ TEST_F(ProgramLoopbackTest, EveryItemIsCheckedOnScheduleAndASecondStartFindsItsS
         EXPECT_EQ(saved[c.guid].last_check, again[c.guid].last_check) << c.guid;
     }
     EXPECT_EQ(listBefore, ReadFileBytes(m_list)) << "saved again unchanged";
+    EXPECT_EQ(historyBefore, ReadFileBytes(Db()));
+
+    // A day later (every check moved back a day): the pages changed since
+    // the program's own last checks, and the missing page is back.
+    {
+        ConfigManager list;
+        ASSERT_TRUE(list.ReadConfig(m_list));
+        for (size_t i = 0; i < list.GetCount(); ++i)
+        {
+            ConfigItem item = list.GetItemAt(i);
+            item.last_check -= wxTimeSpan::Day();
+            list.AddOrReplaceItem(item);
+        }
+        ASSERT_TRUE(list.WriteConfig(m_list));
+    }
+    m_server.Script("/stable", ScriptedResponse::Text("A stable page, edited."));
+    m_server.Script("/missing", ScriptedResponse::Text("Found again."));
+    const wxString thirdLog = LogFile("third.log");
+    RunUntil(thirdLog, [&](const std::vector<wxString>& lines)
+             { return CountStartingWith(lines, "Jobs completed:") > 0; });
+    const std::vector<wxString> third = LogTexts(thirdLog);
+    EXPECT_TRUE(Contains(third, "Jobs completed: 6 items, 2 updated, 1 broken.")) << Utf8(ReadText(thirdLog));
+    EXPECT_TRUE(HasLine(third, "<Updated>: News", kChanged));
+    EXPECT_TRUE(HasLine(third, "<Updated>: Stable", kStable));
+    EXPECT_TRUE(HasLine(third, "[Unchanged]: Missing", kMissing)) << "a first content is no change";
+    EXPECT_TRUE(ReadText(ContentFile(kChanged)).Contains("News of version 3"));
+    EXPECT_TRUE(ReadText(m_pages + kStable + ".old").Contains("A stable page."));
+    EXPECT_TRUE(ReadText(ContentFile(kStable)).Contains("A stable page, edited."));
+    EXPECT_EQ((std::map<wxString, int>{{kChanged, 2}, {kStable, 2}, {kMissing, 2}, {kRefused, 2}}),
+              HistoryRows(Db(), "zvn_stats"));
+    EXPECT_EQ((std::map<wxString, int>{{kPinged, 2}}), HistoryRows(Db(), "zvn_ping"));
+    const std::map<wxString, ConfigItem> later = ReadItemList(markerValid);
+    EXPECT_TRUE(markerValid);
+    const std::map<wxString, uint32_t> laterStates = {{kChanged, ITEM_STATE_UPDATED},
+                                                      {kStable, ITEM_STATE_UPDATED},
+                                                      {kMissing, 0},
+                                                      {kRefused, ITEM_STATE_BROKEN},
+                                                      {kPinged, 0},
+                                                      {kDisabled, ITEM_STATE_DISABLED}};
+    for (const auto& [guid, state] : laterStates)
+        EXPECT_EQ(state, later.at(guid).state) << guid;
 }
 
 TEST_F(ProgramLoopbackTest, AnUnreadableItemListSurvivesAStartAndAQuit)
