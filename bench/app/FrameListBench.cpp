@@ -123,10 +123,12 @@ void LoadList(const char* name, size_t count)
     }
 }
 
-double CpuSeconds()
+// CPU seconds (user and system) of the process (every thread) or of the
+// calling thread alone.
+double CpuSeconds(int who)
 {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -176,21 +178,29 @@ static void BM_UpdateRowByGuid(benchmark::State& state)
 }
 BENCHMARK(BM_UpdateRowByGuid)->Unit(benchmark::kMicrosecond);
 
-// CPU per second of wall time, idle between checks; the first scheduling
-// pass (one second after the engine starts) is over before measuring.
+// CPU per second of wall time, idle between checks: of the whole process
+// (the worker threads wait with a timeout) and of the GUI thread (the
+// frame's and the engine's timers). The warm-up covers the first scheduling
+// pass (one second after the engine starts) and the repaints a list that
+// was just rebuilt and scrolled still has to do.
 static void BM_IdleCpu(benchmark::State& state)
 {
+    constexpr int kSpanMs = 5000;
     LoadList("small.config", 1000);
-    RunLoopFor(2000);
-    double cpu = 0;
+    RunLoopFor(10000);
+    double process = 0;
+    double gui = 0;
     for (auto _ : state)
     {
-        const double before = CpuSeconds();
-        RunLoopFor(5000);
-        cpu = CpuSeconds() - before;
-        state.SetIterationTime(cpu);
+        const double processBefore = CpuSeconds(RUSAGE_SELF);
+        const double guiBefore = CpuSeconds(RUSAGE_THREAD);
+        RunLoopFor(kSpanMs);
+        process = CpuSeconds(RUSAGE_SELF) - processBefore;
+        gui = CpuSeconds(RUSAGE_THREAD) - guiBefore;
+        state.SetIterationTime(process);
     }
-    state.counters["cpu_ms_per_s"] = cpu * 1000.0 / 5.0;
+    state.counters["cpu_ms_per_s"] = process * 1000.0 * 1000.0 / kSpanMs;
+    state.counters["gui_cpu_ms_per_s"] = gui * 1000.0 * 1000.0 / kSpanMs;
 }
 BENCHMARK(BM_IdleCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
