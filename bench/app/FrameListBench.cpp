@@ -13,7 +13,6 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/init.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -22,21 +21,13 @@
 #include "BenchFolder.h"
 #include "CmdLineOptions.h"
 #include "ConfigManager.h"
+#include "GuiBenchMain.h"
 #include "HeadlessDesktop.h"
-#include "LogManager.h"
-#include "LogSink.h"
 #include "StandardDirs.h"
 #include "ZelvanorFrame.h"
 
 namespace
 {
-class DroppingSink : public LogSink
-{
-public:
-    void AppendLog(const wxString&, int, int) override {}
-    void AppendCurlLog(const wxString&) override {}
-};
-
 [[noreturn]] void Fail(const char* what)
 {
     std::fprintf(stderr, "%s\n", what);
@@ -204,30 +195,10 @@ static void BM_IdleCpu(benchmark::State& state)
 }
 BENCHMARK(BM_IdleCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-    {
-        std::fprintf(stderr, "the toolkit could not start (a display is needed)\n");
-        return 1;
-    }
     // Prompts are answered with their default button and written out.
     wxSetEnv("ZELVANOR_UNATTENDED", "1");
     HeadlessDesktop::InstallWhenRequested();
-    LogManager::SetSinkFactory([]() -> LogSink* { return new DroppingSink; });
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    if (LogManager::HasInstance())
-        delete LogManager::Instance();
-    wxEntryCleanup();
-    return 0;
+    return RunGuiBenchmarks(argc, argv, [] { g_fixture.reset(); });
 }
