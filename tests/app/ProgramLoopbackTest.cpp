@@ -131,7 +131,12 @@ protected:
         changed.last_size = 10;
         changed.result = CHECK_RESULT_OK;
         items.push_back(changed);
-        items.push_back(Item(kStable, "Stable", m_server.WxUrl("/stable")));
+        ConfigItem stable = Item(kStable, "Stable", m_server.WxUrl("/stable"));
+        // Its own interval, the shortest there is, instead of the day.
+        stable.interval = true;
+        stable.days = 0;
+        stable.minutes = 1;
+        items.push_back(stable);
         items.push_back(Item(kMissing, "Missing", m_server.WxUrl("/missing")));
         items.push_back(Item(kRefused, "Refused",
                              wxString::Format("http://127.0.0.1:%d/", LoopbackServer::ClosedPort())));
@@ -223,6 +228,9 @@ TEST_F(ProgramLoopbackTest, EveryItemIsCheckedOnScheduleAndASecondStartFindsItsS
           wxString("Creating detached main download thread."), wxString("Initialisation complete."),
           wxString("Jobs completed: 6 items, 1 updated, 2 broken.")})
         EXPECT_TRUE(Contains(texts, line)) << line;
+    // Due by the global interval (1) or by the item's own (3), queued.
+    EXPECT_TRUE(HasLine(texts, "Decision for checking News", "): 1 (3)."));
+    EXPECT_TRUE(HasLine(texts, "Decision for checking Stable", "): 3 (3)."));
     EXPECT_TRUE(HasLine(texts, "<Updated>: News", kChanged));
     EXPECT_TRUE(HasLine(texts, "[Unchanged]: Stable", kStable));
     EXPECT_TRUE(HasLine(texts, "{Error}: Missing", kMissing));
@@ -288,6 +296,9 @@ TEST_F(ProgramLoopbackTest, EveryItemIsCheckedOnScheduleAndASecondStartFindsItsS
     EXPECT_TRUE(Contains(second, "Config file '" + m_list + "' loaded."));
     EXPECT_TRUE(Contains(second, "Config file CRC check: OK."));
     EXPECT_EQ(0u, CountStartingWith(second, "Jobs completed:"));
+    // Neither the day nor the minute has passed.
+    EXPECT_TRUE(HasLine(second, "Decision for checking News", "): 0 (4)."));
+    EXPECT_TRUE(HasLine(second, "Decision for checking Stable", "): 0 (4)."));
     EXPECT_EQ(requestsBefore, m_server.RequestCount());
     std::map<wxString, ConfigItem> again = ReadItemList(markerValid);
     EXPECT_TRUE(markerValid);
