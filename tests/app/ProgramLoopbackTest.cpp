@@ -383,3 +383,42 @@ TEST_F(ProgramLoopbackTest, AnUnreadableItemListSurvivesAStartAndAQuit)
                          "The item list file '" + m_list +
                              "' could not be read earlier; it is not replaced by an empty list."));
 }
+
+// The kill file ends the program while a check hangs on a server that sends
+// nothing: the transfer is given up, every thread ends, and the stored item
+// keeps what it had (no being-checked mark, no result of the cut check).
+TEST_F(ProgramLoopbackTest, TheKillFileEndsItDuringAHangingCheck)
+{
+    m_server.Script("/hangs", ScriptedResponse::Text("never sent").StallAfter(0));
+    WriteMonitoringSettings();
+    {
+        ConfigItem item = Item(kChanged, "Hangs", m_server.WxUrl("/hangs"));
+        item.checksum = 7;
+        item.result = CHECK_RESULT_OK;
+        ConfigManager writer;
+        writer.AddOrReplaceItem(item);
+        ASSERT_TRUE(writer.WriteConfig(m_list));
+    }
+
+    ChildProcess program;
+    ASSERT_TRUE(Start(program, {"-c", Utf8(m_list), "-l", Utf8(LogFile())}));
+    ASSERT_TRUE(program.WaitForLine(kProgramShown, kProgramStartMs));
+    ASSERT_TRUE(m_server.WaitForRequests(1, kProgramStartMs));
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_EQ(0, EndByKillFile(program));
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked)
+            .count();
+    EXPECT_LT(took, 10000) << "the hanging transfer held the end up";
+    ExpectCleanEnd(LogFile());
+
+    bool markerValid = false;
+    const std::map<wxString, ConfigItem> saved = ReadItemList(markerValid);
+    EXPECT_TRUE(markerValid);
+    ASSERT_EQ(1u, saved.count(kChanged));
+    const ConfigItem& item = saved.at(kChanged);
+    EXPECT_EQ(0u, item.state);
+    EXPECT_EQ(7u, item.checksum);
+    EXPECT_EQ(CHECK_RESULT_OK, item.result);
+    EXPECT_EQ(wxDateTime(1, wxDateTime::Jan, 2020, 8, 0, 0), item.last_check);
+}
