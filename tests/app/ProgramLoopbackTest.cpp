@@ -5,8 +5,9 @@
 // 127.0.0.1, a disabled item) and leaves the log file, the content files,
 // the history rows, both HTML logs and the item list behind; a second start
 // finds every state as the first one stored it and checks nothing, and a
-// start a day later finds the pages changed since its own last checks. An
-// item list the program cannot read survives a start and a quit untouched.
+// start a day later finds the pages changed since its own last checks. The
+// kill file ends it during a check that hangs, and an item list the program
+// cannot read survives a start and a quit untouched.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
