@@ -19,6 +19,7 @@
 #include <wx/string.h>
 
 class ConfigItem;
+class wxArrayString;
 
 // The three actions return false only when a program could not be started or
 // a sound could not be played (with a yellow log line); true when they ran,
@@ -43,3 +44,8 @@ wxString UnregisteredCompareCommand(const wxString& guid);
 bool IsItemChanged(const ConfigItem& item, bool firstValueCounts);
 // IsItemChanged when the condition holds, else false.
 bool IsItemChangedIf(bool condition, const ConfigItem& item, bool firstValueCounts);
+
+// The argument vector as one line for the log: arguments that are empty or
+// hold blanks, quotes or backslashes are quoted, so the line reads back as
+// the same vector.
+wxString CommandLineText(const wxArrayString& argv);
