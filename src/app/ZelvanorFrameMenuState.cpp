@@ -3,14 +3,10 @@
 // tool registry, and runs a chosen tool on the focused item.
 #include <wx/event.h>
 #include <wx/listctrl.h>
-#include <wx/log.h>
 #include <wx/toolbar.h>
-#include <wx/utils.h>
 
 #include "AppConfigManager.h"
-#include "CommandPlaceholders.h"
 #include "ConfigManager.h"
-#include "DesktopServices.h"
 #include "DownloadThread.h"
 #include "LogManager.h"
 #include "MenuConditions.h"
@@ -247,24 +243,13 @@ void ZelvanorFrame::OnRunTool(wxCommandEvent& event)
     if (tool == nullptr || !IsUsable(*tool))
         return;
 
-    AppConfigManager* settings = AppConfigManager::Instance();
     // Split first, then each argument expanded on its own: what the item
     // holds stays inside its argument, and no shell sees it.
-    const wxArrayString argv = ExpandCommandArgs(*item, tool->command_line, settings->GetTempDir());
-    int flags = wxEXEC_ASYNC;
-    if (settings->GetToolsHideConsole())
-        flags |= wxEXEC_HIDE_CONSOLE;
-    long pid = 0;
-    if (!argv.empty())
-    {
-        // The failure is logged below; the toolkit must not raise a box too.
-        wxLogNull quiet;
-        pid = DesktopServices::Get().Execute(argv, flags);
-    }
-    if (pid > 0)
+    wxString text;
+    if (StartItemCommand(*item, tool->command_line, text) > 0)
         return;
     LogManager::Instance()->AddLog(
         wxString::Format(_("Could not issue tool command (ID='%s') for GUID='%s': '%s'"), tool->id_text,
-                         item->guid, argv.empty() ? tool->command_line : CommandLineText(argv)),
+                         item->guid, text),
         LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
 }

@@ -19,7 +19,6 @@
 #include <wx/string.h>
 
 class ConfigItem;
-class wxArrayString;
 
 // The three actions return false only when a program could not be started or
 // a sound could not be played (with a yellow log line); true when they ran,
@@ -45,7 +44,9 @@ bool IsItemChanged(const ConfigItem& item, bool firstValueCounts);
 // IsItemChanged when the condition holds, else false.
 bool IsItemChangedIf(bool condition, const ConfigItem& item, bool firstValueCounts);
 
-// The argument vector as one line for the log: arguments that are empty or
-// hold blanks, quotes or backslashes are quoted, so the line reads back as
-// the same vector.
-wxString CommandLineText(const wxArrayString& argv);
+// Expands the command line for the item (ExpandCommandArgs) and starts the
+// argument vector without waiting and without a shell, the console hidden
+// when "/Tools/HideConsole" is on. The process id, 0 when nothing started.
+// commandText gets the expanded command as one line for a log: arguments
+// that are empty or hold blanks, quotes or backslashes are quoted.
+long StartItemCommand(const ConfigItem& item, const wxString& commandLine, wxString& commandText);
