@@ -130,6 +130,9 @@ void ZelvanorFrame::OnLoad(wxCommandEvent&)
     if (ItemListTransfer::Load(result.path, [this](const wxArrayString& commands)
                                { return AskAboutItemCommands(commands); }))
     {
+        // Jobs the schedule queued while the question was open belong to
+        // the list just replaced.
+        StopJobsForListChange();
         m_BlockedListFile.clear();
         UpdateTaskBarIcon(RefreshList());
     }
