@@ -44,6 +44,8 @@ protected:
                               {kGuids[2], "Three", "", "http://127.0.0.1:9/three"}};
         switch (count)
         {
+        case 0:
+            return Open({});
         case 1:
             return Open({pages[0]});
         case 2:
@@ -140,16 +142,47 @@ TEST(MenuConditionsTest, EveryRuleFollowsItsConditions)
 
 TEST_F(ZelvanorFrameMenuStateTest, EntriesFollowTheSelectionAndTheListSize)
 {
-    const long single[] = {F::idMenuEdit,        F::idMenuInsertCopy,  F::idMenuMoveUp,   F::idMenuInfo,
-                           F::idMenuCompare,     F::idMenuItemContent, F::idMenuCheckNow, F::idMenuPingNow,
-                           F::idPopupInfo,       F::idPopupCheckNow,   F::idPopupPingNow, F::idPopupEdit,
-                           F::idPopupItemContent};
-    const long several[] = {F::idMenuRemove,      F::idMenuSetStateBroken,  F::idMenuCheckQueued,
-                            F::idMenuPingQueued,  F::idMenuOpenAllSelected, F::idPopupRemove,
-                            F::idQuickEnablePing, F::idQuickDisableItem,    F::idPopupSetStateDefault};
-    const long whole[] = {F::idMenuSort,           F::idMenuSortByDomain,  F::idMenuReport,
-                          F::idMenuSearch,         F::idMenuSelectAll,     F::idMenuCheckAll,
-                          F::idMenuCheckAllQueued, F::idMenuPingAllQueued, F::idMenuOpenAllUpdated};
+    // The entries by the condition that enables them; a global sound is set,
+    // no global command.
+    const long single[] = {
+        F::idMenuEdit,     F::idMenuInsertCopy,   F::idMenuMoveUp,      F::idMenuMoveDown,
+        F::idMenuInfo,     F::idMenuCompare,      F::idMenuItemContent, F::idMenuCheckNow,
+        F::idMenuPingNow,  F::idPopupInfo,        F::idPopupCheckNow,   F::idPopupPingNow,
+        F::idPopupCompare, F::idPopupItemContent, F::idPopupEdit,       F::idPopupInsertCopy};
+    const long several[] = {F::idMenuRemove,
+                            F::idMenuSetStateDefault,
+                            F::idMenuSetStateUpdated,
+                            F::idMenuSetStateBroken,
+                            F::idMenuCheckQueued,
+                            F::idMenuPingQueued,
+                            F::idMenuOpenAllSelected,
+                            F::idPopupCheckQueued,
+                            F::idPopupSetStateDefault,
+                            F::idPopupSetStateUpdated,
+                            F::idPopupSetStateBroken,
+                            F::idPopupRemove,
+                            F::idQuickEnableContentCheck,
+                            F::idQuickEnableHeaderDate,
+                            F::idQuickEnableHeaderSize,
+                            F::idQuickEnablePing,
+                            F::idQuickEnableCookies,
+                            F::idQuickEnableStripWhitespace,
+                            F::idQuickEnableIgnores,
+                            F::idQuickDisableCommand,
+                            F::idQuickEnableSound,
+                            F::idQuickDisableSound,
+                            F::idQuickEnableItem,
+                            F::idQuickDisableItem};
+    const long whole[] = {F::idMenuSort,          F::idMenuSortAlphabetically,
+                          F::idMenuSortByState,   F::idMenuSortByDomain,
+                          F::idMenuReport,        F::idMenuSearch,
+                          F::idMenuSelectAll,     F::idMenuSelectUpdated,
+                          F::idMenuSelectBroken,  F::idMenuSelectDisabled,
+                          F::idMenuCheckAll,      F::idMenuCheckAllQueued,
+                          F::idMenuPingAllQueued, F::idMenuOpenAllUpdated,
+                          F::idMenuOpenAllBroken};
+    const long never[] = {F::idMenuStopAll,        F::idMenuStopEntirely, F::idMenuOpenAllRecent,
+                          F::idQuickEnableCommand, F::idMenuRunTools,     F::idPopupRunTools};
     const struct
     {
         const char* name;
@@ -161,7 +194,11 @@ TEST_F(ZelvanorFrameMenuStateTest, EntriesFollowTheSelectionAndTheListSize)
         {"three items, one selected", 3, {1}, true, true, true, true},
         {"three items, two selected", 3, {0, 2}, false, true, true, false},
         {"one item selected", 1, {0}, true, true, true, false},
+        {"empty list", 0, {}, false, false, false, false},
     };
+    // Kept in the settings file from one window to the next.
+    settings->Config()->Write("/Commands/Sound", "chime.wav");
+    settings->Config()->Write("/Commands/Command", "");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -176,10 +213,14 @@ TEST_F(ZelvanorFrameMenuStateTest, EntriesFollowTheSelectionAndTheListSize)
             EXPECT_EQ(c.has, Enabled(id)) << "list entry " << id;
         EXPECT_EQ(c.copy, Enabled(F::idMenuCopySettings));
         EXPECT_EQ(c.copy, Enabled(F::idPopupCopySettings));
-        EXPECT_EQ(c.one, m_frame->GetToolBar()->GetToolEnabled(F::idToolEdit));
-        EXPECT_EQ(c.any, m_frame->GetToolBar()->GetToolEnabled(F::idToolRemove));
-        EXPECT_FALSE(Enabled(F::idMenuStopAll)) << "nothing to stop";
-        EXPECT_FALSE(Enabled(F::idMenuOpenAllRecent)) << "nothing opened yet";
+        for (const long id : never)
+            EXPECT_FALSE(Enabled(id)) << "nothing to stop, opened or run, no global command " << id;
+        wxToolBar* toolbar = m_frame->GetToolBar();
+        for (const long id : {F::idToolEdit, F::idToolInsertCopy, F::idToolInfo, F::idToolCheckNow})
+            EXPECT_EQ(c.one, toolbar->GetToolEnabled(id)) << "tool " << id;
+        EXPECT_EQ(c.any, toolbar->GetToolEnabled(F::idToolRemove));
+        EXPECT_TRUE(toolbar->GetToolEnabled(F::idToolAdd)) << "not the pass's";
+        EXPECT_TRUE(Enabled(F::idMenuAdd)) << "not the pass's";
         EXPECT_EQ(wxString::Format("%d item(s) selected.", static_cast<int>(c.rows.size())),
                   m_frame->GetPopupMenu()->FindItem(F::idPopupSelectionCount)->GetItemLabel());
         m_frame->Close(true);
