@@ -408,6 +408,25 @@ private:
     // --
 
     // -- Item list file commands, menu state and the tools submenu
+public:
+    void ImportConfig();
+    void ExportConfig();
+    // Compares the tool registry of the settings with m_Tools and brings
+    // m_Tools up to date; true when something changed.
+    bool HasToolRegistryChanged();
+    // Rebuilds one "Run tools..." submenu from m_Tools; either may be null.
+    void BuildToolsMenu(wxMenu* menu, wxMenuItem* amount);
+
+private:
+    void OnRunTool(wxCommandEvent& event);
+    // Asks (through the prompt seam) whether items taken from a file may keep
+    // the commands listed.
+    bool AskAboutItemCommands(const wxArrayString& commands);
+    // Waiting jobs and the check-all chain end before the list is replaced.
+    void StopJobsForListChange();
+    // The conditions the menu entries showed last (none before the first
+    // pass).
+    std::shared_ptr<class MenuConditions> m_MenuShown;
     // --
 
     // -- Item commands and tool windows
