@@ -413,6 +413,10 @@ private:
     void RefreshListAndTray();
     // Deletes the item's ".old" and ".new" files, logging each that stays.
     void DeleteContentFiles(const wxString& guid);
+    // The row with the keyboard focus, -1 without one.
+    long GetFocusedRow() const;
+    // A refusal of an item command: "Zelvanor Error" with the exclamation icon.
+    void ShowItemError(const wxString& text);
     // --
 
     // -- Selection, context menu, keys, sorting, moving and dragging

@@ -31,11 +31,6 @@ bool AskYesNo(const wxString& question, wxWindow* parent)
                           parent) == wxYES;
 }
 
-void ShowError(const wxString& text, wxWindow* parent)
-{
-    ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, parent);
-}
-
 // Waiting jobs of an item that leaves the list (or its GUID) would check an
 // item no longer listed.
 void RemoveWaitingJobs(const ConfigItem& item)
@@ -59,6 +54,16 @@ std::vector<wxString> ZelvanorFrame::GetSelectedRowGuids()
             guids.push_back(guid);
     }
     return guids;
+}
+
+long ZelvanorFrame::GetFocusedRow() const
+{
+    return m_ListCtrl ? m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) : -1;
+}
+
+void ZelvanorFrame::ShowItemError(const wxString& text)
+{
+    ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
 }
 
 void ZelvanorFrame::RefreshListAndTray()
@@ -162,9 +167,7 @@ void ZelvanorFrame::OnRemove(wxCommandEvent&)
 
 void ZelvanorFrame::OnInsertCopy(wxCommandEvent&)
 {
-    if (!m_ListCtrl)
-        return;
-    const long row = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const long row = GetFocusedRow();
     if (row < 0)
         return;
     ConfigManager* items = ConfigManager::Instance();
@@ -176,8 +179,8 @@ void ZelvanorFrame::OnInsertCopy(wxCommandEvent&)
     const wxString copy = items->DuplicateItem(item.guid, _("_copy"));
     if (copy.empty())
     {
-        ShowError(wxString::Format(_("Unable to create a copy of the following item:\n%s"), item.description),
-                  this);
+        ShowItemError(
+            wxString::Format(_("Unable to create a copy of the following item:\n%s"), item.description));
         return;
     }
     // No check runs for the copy: a being-checked bit would stay for good.
@@ -190,9 +193,7 @@ void ZelvanorFrame::OnInsertCopy(wxCommandEvent&)
 
 void ZelvanorFrame::OnCopySettings(wxCommandEvent&)
 {
-    if (!m_ListCtrl)
-        return;
-    const long row = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const long row = GetFocusedRow();
     if (row < 0)
         return;
     ConfigManager* items = ConfigManager::Instance();
@@ -208,14 +209,13 @@ void ZelvanorFrame::OnCopySettings(wxCommandEvent&)
         return;
     if (items->HasState(target.guid, ITEM_STATE_CHECKING) || items->HasState(source, ITEM_STATE_CHECKING))
     {
-        ShowError(_("Unable to change settings of items currently being analysed."), this);
+        ShowItemError(_("Unable to change settings of items currently being analysed."));
         return;
     }
     if (!items->CopySettings(source, target.guid))
     {
-        ShowError(
-            wxString::Format(_("Unable to copy settings to the following item:\n%s"), target.description),
-            this);
+        ShowItemError(
+            wxString::Format(_("Unable to copy settings to the following item:\n%s"), target.description));
         return;
     }
     // The row does not change, but the item list file must be saved.
@@ -234,7 +234,7 @@ void ZelvanorFrame::OnSetState(wxCommandEvent& event)
     if (count > 1 &&
         !AskYesNo(wxString::Format(_("Are you sure to set the state for %d items?"), count), this))
         return;
-    const long focused = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const long focused = GetFocusedRow();
     for (const wxString& guid : GetSelectedRowGuids())
         SetItemState(guid, kind, false);
     RefreshListAndTray();

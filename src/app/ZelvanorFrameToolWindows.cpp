@@ -27,11 +27,6 @@
 
 namespace
 {
-void ShowError(const wxString& text, wxWindow* parent)
-{
-    ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, parent);
-}
-
 // Builds the kept window on first use; shows and raises it on every use.
 template <class Window> void ShowToolWindow(Window*& window, wxWindow* parent, bool stayOnTop)
 {
@@ -80,8 +75,8 @@ void ZelvanorFrame::OnSearch(wxCommandEvent&)
     const long found = search.FindFirst(*items);
     if (found < 0)
     {
-        ShowError(wxString::Format(_("Could not find the item based on search string:\n'%s'."), search.text),
-                  this);
+        ShowItemError(
+            wxString::Format(_("Could not find the item based on search string:\n'%s'."), search.text));
         return;
     }
     SelectByGuid(items->GetItemAt(static_cast<size_t>(found)).guid, true);
@@ -91,9 +86,7 @@ void ZelvanorFrame::OnSearch(wxCommandEvent&)
 
 void ZelvanorFrame::OnInfo(wxCommandEvent&)
 {
-    if (!m_ListCtrl)
-        return;
-    const long row = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const long row = GetFocusedRow();
     wxString guid;
     if (row < 0 || !GetGuidByRow(row, guid))
         return;
@@ -120,9 +113,7 @@ void ZelvanorFrame::OnInfo(wxCommandEvent&)
 
 void ZelvanorFrame::OnItemContent(wxCommandEvent&)
 {
-    if (!m_ListCtrl)
-        return;
-    const long row = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const long row = GetFocusedRow();
     wxString guid;
     if (row < 0 || !GetGuidByRow(row, guid))
         return;
@@ -133,7 +124,7 @@ void ZelvanorFrame::OnItemContent(wxCommandEvent&)
     wxString content, error;
     if (!ReadContentFile(newPath, content, error))
     {
-        ShowError(error, this);
+        ShowItemError(error);
         return;
     }
     wxString prevContent, prevError;
@@ -152,9 +143,7 @@ void ZelvanorFrame::OnItemContent(wxCommandEvent&)
 
 void ZelvanorFrame::OnCompare(wxCommandEvent&)
 {
-    if (!m_ListCtrl)
-        return;
-    const long row = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const long row = GetFocusedRow();
     if (row < 0)
         return;
     AppConfigManager* settings = AppConfigManager::Instance();
@@ -163,14 +152,14 @@ void ZelvanorFrame::OnCompare(wxCommandEvent&)
     wxString line;
     if (!settings->FindToolCommand(command, line))
     {
-        ShowError(_("Comparison command was not setup in configuration."), this);
+        ShowItemError(_("Comparison command was not setup in configuration."));
         return;
     }
     const bool numbered = line.Contains("%1") && line.Contains("%2");
     const bool named = line.Contains("%old") && line.Contains("%new");
     if (!numbered && !named)
     {
-        ShowError(_("Comparison command was not setup correctly (missing %old and/or %new)."), this);
+        ShowItemError(_("Comparison command was not setup correctly (missing %old and/or %new)."));
         return;
     }
     wxString newPath, oldPath;
@@ -179,7 +168,7 @@ void ZelvanorFrame::OnCompare(wxCommandEvent&)
     {
         // Started from an argument vector, each file one argument.
         if (!RunCompareCommand(item.guid))
-            ShowError(_("Running the comparison tool failed."), this);
+            ShowItemError(_("Running the comparison tool failed."));
         return;
     }
     ShowMessageBox(_("Not enough data recorded for a comparison."), _("Zelvanor Information"),
