@@ -4,22 +4,57 @@
 // (with the size limit of content files), and the compare command started
 // as an argument vector.
 #include <map>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/frame.h>
 
 #include "InfoDlg.h"
 #include "ItemCommandsFixture.h"
 #include "ItemContentDlg.h"
 #include "ItemContentFiles.h"
 #include "ItemsReportDlg.h"
+#include "LogManager.h"
+#include "LogSink.h"
 #include "ModalDialogDriver.h"
 #include "RegExTestbedDlg.h"
 #include "WindowDriver.h"
 
 namespace
 {
+// A log window that records the threads handed to it for its state report.
+struct LogWindowState
+{
+    wxFrame* window = nullptr;
+    DownloadThread* download = nullptr;
+    PingThread* ping = nullptr;
+};
+
+class LogWindowSink : public LogSink
+{
+public:
+    explicit LogWindowSink(std::shared_ptr<LogWindowState> state) : m_state(std::move(state))
+    {
+        m_state->window = new wxFrame(nullptr, wxID_ANY, "Log");
+    }
+    void AppendLog(const wxString&, int, int) override {}
+    void AppendCurlLog(const wxString&) override {}
+    wxTopLevelWindow* GetSinkWindow() override { return m_state->window; }
+    void SetDownloadThread(DownloadThread* thread) override { m_state->download = thread; }
+    void SetPingThread(PingThread* thread) override { m_state->ping = thread; }
+    void DestroySink() override
+    {
+        m_state->window->Destroy();
+        m_state->window = nullptr;
+        delete this;
+    }
+
+private:
+    std::shared_ptr<LogWindowState> m_state;
+};
+
 class ZelvanorFrameToolWindowsTest : public ItemCommandsFixture
 {
 protected:
@@ -301,4 +336,27 @@ TEST_F(ZelvanorFrameToolWindowsTest, CompareStartsTheToolWithBothFiles)
     Command(ZelvanorFrame::idMenuCompare);
     EXPECT_EQ("Running the comparison tool failed.", desktop->messages.back().message);
     EXPECT_EQ(3u, desktop->executed.size());
+}
+
+TEST_F(ZelvanorFrameToolWindowsTest, ShowLogShowsTheLogWindowWithTheWindowsThreads)
+{
+    Open();
+    // The logging service again, with a log window of the test's own.
+    auto state = std::make_shared<LogWindowState>();
+    delete LogManager::Instance();
+    const LogManager::SinkFactory capture =
+        LogManager::SetSinkFactory([state]() -> LogSink* { return new LogWindowSink(state); });
+    LogManager::Instance();
+    ASSERT_NE(nullptr, state->window);
+    EXPECT_FALSE(state->window->IsShown());
+
+    Command(ZelvanorFrame::idMenuShowLog);
+    EXPECT_TRUE(state->window->IsShown());
+    EXPECT_NE(nullptr, state->download) << "the main window's own threads, for the state report";
+    EXPECT_NE(nullptr, state->ping);
+
+    delete LogManager::Instance();
+    LogManager::SetSinkFactory(capture);
+    LogManager::Instance();
+    EXPECT_EQ(nullptr, state->window);
 }
