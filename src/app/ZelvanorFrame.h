@@ -430,6 +430,27 @@ private:
     // --
 
     // -- Item commands and tool windows
+public:
+    // Also called by the list's keys.
+    void AddItem();
+    void EditItem();
+    void RemoveSelected();
+    // Reads an item's content file (at most 512 KiB); false with the reason
+    // in error.
+    static bool ReadContentFile(const wxString& path, wxString& content, wxString& error);
+
+private:
+    // The GUIDs of the selected rows in row order; a row whose GUID cannot
+    // be read is skipped (and reported by GetGuidByRow).
+    std::vector<wxString> GetSelectedRowGuids();
+    // Rebuilds the rows and brings the tray icon up to date.
+    void RefreshListAndTray();
+    // Deletes the item's ".old" and ".new" files, logging each that stays.
+    void DeleteContentFiles(const wxString& guid);
+    // The row with the keyboard focus, -1 without one.
+    long GetFocusedRow() const;
+    // A refusal of an item command: "Zelvanor Error" with the exclamation icon.
+    void ShowItemError(const wxString& text);
     // --
 
     // -- Selection, context menu, keys, sorting, moving and dragging

@@ -11,6 +11,7 @@
 
 #include "CRC.h"
 #include "CheckResultLog.h"
+#include "ConfigManager.h"
 #include "DownloadOutcome.h"
 #include "LogManager.h"
 #include "ZVNEventBase.h"
@@ -32,6 +33,15 @@ bool ContentCheckApplies(int updateCheck)
 const char* KindWord(int kind)
 {
     return kind == 0 ? "Success" : kind == 1 ? "Warning" : "Error";
+}
+
+// An item removed while its check ran is not evaluated: no content file and
+// no content event of it may appear after its removal. FinishJob then only
+// drops the result and ends the job.
+bool IsListed(const wxString& guid)
+{
+    const ConfigManager* items = ConfigManager::Instance();
+    return !guid.empty() && items->IndexOf(guid) < items->GetCount();
 }
 
 // Percent change with the multiplication first, truncated toward zero.
@@ -101,6 +111,11 @@ void MonitoringManager::OnDownloadResult(std::unique_ptr<DownloadOutcome> outcom
 
     CheckEvaluation& record = m_poolEvaluation;
     record.Reset();
+    if (!IsListed(item->guid))
+    {
+        FinishJob(FINISH_PARTS_NONE, record, *item, false);
+        return;
+    }
     if (resultCode == 4 || resultCode == 5)
     {
         const int updateCheck = item->update_check;
@@ -276,6 +291,11 @@ void MonitoringManager::EvaluateHeaderCheck(ConfigItem& item, const wxString& ne
         return;
     CheckEvaluation& record = m_ownEvaluation;
     record.Reset();
+    if (!IsListed(item.guid))
+    {
+        FinishJob(FINISH_PARTS_NONE, record, item, false);
+        return;
+    }
     bool updated = false;
     if (date)
         updated |= CheckHeaderDate(record, item, newDate) == CHECK_OUTCOME_UPDATED;
@@ -290,6 +310,11 @@ void MonitoringManager::EvaluateBinaryContent(ConfigItem& item, const void* byte
         return;
     CheckEvaluation& record = m_ownEvaluation;
     record.Reset();
+    if (!IsListed(item.guid))
+    {
+        FinishJob(FINISH_PARTS_NONE, record, item, false);
+        return;
+    }
     const bool updated = CheckBinaryContent(record, item, bytes, size) == CHECK_OUTCOME_UPDATED;
     FinishJob(FINISH_PARTS_CONTENT, record, item, updated);
 }
@@ -300,6 +325,11 @@ void MonitoringManager::EvaluateTextContent(ConfigItem& item, const wxString& co
         return;
     CheckEvaluation& record = m_ownEvaluation;
     record.Reset();
+    if (!IsListed(item.guid))
+    {
+        FinishJob(FINISH_PARTS_NONE, record, item, false);
+        return;
+    }
     const bool updated =
         CheckTextContent(record, item, content, item.content_contains_found) == CHECK_OUTCOME_UPDATED;
     FinishJob(FINISH_PARTS_CONTENT, record, item, updated);
