@@ -4,6 +4,7 @@
 #include <wx/event.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/thread.h>
 
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
@@ -112,9 +113,15 @@ void ZelvanorFrame::OnStopAll(wxCommandEvent&)
 
 void ZelvanorFrame::OnStopEntirely(wxCommandEvent&)
 {
-    wxConfigBase* config = AppConfigManager::Instance()->GetConfig();
-    // Flushed at once: a crash right after must not switch the checks on again.
-    if (config == nullptr || !config->Write("/Interval/EnableChecks", false) || !config->Flush())
+    AppConfigManager* settings = AppConfigManager::Instance();
+    bool written = false;
+    {
+        wxMutexLocker lock(settings->GetMutex());
+        wxConfigBase* config = settings->GetConfig();
+        written = config != nullptr && config->Write("/Interval/EnableChecks", false);
+    }
+    // Saved at once: a crash right after must not switch the checks on again.
+    if (!written || !settings->Flush())
         ShowMessageBox(_("Unable to disable interval checks."), _("Zelvanor Error"),
                        wxOK | wxICON_EXCLAMATION, this);
     StopAll();
