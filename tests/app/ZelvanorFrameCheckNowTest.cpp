@@ -201,13 +201,19 @@ TEST_F(ZelvanorFrameCheckNowTest, CheckAllWalksTheListPastWhatItCannotCheck)
     {
         server.ClearRequests();
         desktop->messages.clear();
-        desktop->MessageAnswer(c.answer);
         Command(ZelvanorFrame::idMenuCheckAll);
         EXPECT_EQ("Checking 'Page one'...", Status());
+        // A second check all while the first item downloads is refused and
+        // leaves the running chain alone.
+        desktop->MessageAnswer(wxOK);
+        Command(ZelvanorFrame::idMenuCheckAll);
+        ASSERT_EQ(1u, desktop->messages.size());
+        EXPECT_EQ("A check is already running. Please try again later.", desktop->messages[0].message);
+        desktop->MessageAnswer(c.answer);
         if (c.answer == wxOK)
             ASSERT_TRUE(WaitForResult("Download success", kPageFive));
         else
-            ASSERT_TRUE(PumpUntil([this] { return !desktop->messages.empty(); }, 15000));
+            ASSERT_TRUE(PumpUntil([this] { return desktop->messages.size() == 2; }, 15000));
         PumpPending();
 
         EXPECT_EQ(1u, Requests("/one"));
@@ -215,8 +221,8 @@ TEST_F(ZelvanorFrameCheckNowTest, CheckAllWalksTheListPastWhatItCannotCheck)
         EXPECT_EQ(0u, Requests("/ping-only")) << "no content check";
         EXPECT_EQ(1u, Requests("/missing"));
         EXPECT_EQ(c.fiveChecks, Requests("/five"));
-        ASSERT_EQ(1u, desktop->messages.size()) << "only the failed download has a box";
-        const ScriptedDesktop::Message& box = desktop->messages[0];
+        ASSERT_EQ(2u, desktop->messages.size()) << "only the failed download has a box";
+        const ScriptedDesktop::Message& box = desktop->messages[1];
         EXPECT_EQ("Download error", box.caption);
         EXPECT_EQ(wxICON_ERROR, box.icon);
         EXPECT_EQ(wxOK | wxCANCEL, box.buttons);
@@ -232,6 +238,22 @@ TEST_F(ZelvanorFrameCheckNowTest, CheckAllWalksTheListPastWhatItCannotCheck)
     Select({kPageOne});
     Command(ZelvanorFrame::idMenuCheckNow);
     EXPECT_EQ("Checking 'Page one'...", Status());
+    ASSERT_TRUE(WaitForResult("Download success", kPageOne));
+}
+
+TEST_F(ZelvanorFrameCheckNowTest, CheckAllOfDisabledItemsStartsNothing)
+{
+    for (int row = 0; row < kRows; ++row)
+        ConfigManager::Instance()->SetState(Guid(static_cast<Row>(row)), ITEM_STATE_DISABLED);
+    const wxString status = Status();
+    Command(ZelvanorFrame::idMenuCheckAll);
+    PumpPending();
+    EXPECT_EQ(status, Status());
+    EXPECT_EQ(0u, server.RequestCount());
+    EXPECT_TRUE(desktop->messages.empty());
+    // The chain is idle: a check now of a disabled item is the user's choice.
+    Select({kPageOne});
+    Command(ZelvanorFrame::idMenuCheckNow);
     ASSERT_TRUE(WaitForResult("Download success", kPageOne));
 }
 
