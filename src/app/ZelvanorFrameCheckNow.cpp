@@ -55,6 +55,59 @@ void ReportStartFault(wxWindow* parent, const wxString& reason, const wxString& 
     LogManager::Instance()->AddLog(reason, LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
     ShowMessageBox(box, _("Zelvanor Error"), wxOK | wxICON_WARNING, parent);
 }
+
+// The texts of a worker that is gone or paused.
+struct WorkerFaults
+{
+    wxString died, diedBox, paused, pausedBox;
+};
+
+// False, after the red line and the box, when the worker cannot take a
+// request.
+bool WorkerReady(wxThread* worker, wxWindow* parent, const WorkerFaults& faults)
+{
+    if (!worker->IsAlive())
+    {
+        ReportStartFault(parent, faults.died, faults.diedBox);
+        return false;
+    }
+    if (!worker->IsRunning())
+    {
+        ReportStartFault(parent, faults.paused, faults.pausedBox);
+        return false;
+    }
+    return true;
+}
+
+// Busy while the worker has or works a request, or its result for the item
+// is still on its way (a worker that died sends none).
+bool WorkerBusy(const WorkerThread* worker, const wxString& pendingGuid)
+{
+    if (worker == nullptr || worker->HasItem() || worker->IsWorking())
+        return true;
+    return !pendingGuid.empty() && worker->IsAlive();
+}
+
+// True, after the information box, when busy.
+bool RefusedAsBusy(bool busy, const wxString& text, wxWindow* parent)
+{
+    if (busy)
+        ShowMessageBox(text, _("Zelvanor Information"), wxOK | wxICON_INFORMATION, parent);
+    return busy;
+}
+
+// The row with the keyboard focus, -1 for none.
+long FocusedRow(wxListCtrl* list)
+{
+    return list == nullptr ? -1 : list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+}
+
+void LogMissingRecord(const wxString& empty, const wxString& converted)
+{
+    LogManager* log = LogManager::Instance();
+    log->AddLog(empty, LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+    log->AddLog(converted, LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -62,25 +115,14 @@ void ReportStartFault(wxWindow* parent, const wxString& reason, const wxString& 
 
 bool ZelvanorFrame::IsCheckNowBusy() const
 {
-    if (m_DownloadThread == nullptr)
-        return true;
-    if (m_DownloadThread->HasItem() || m_DownloadThread->IsWorking())
-        return true;
-    // A result on its way; a thread that died sends none.
-    return !m_CheckNowGuid.empty() && m_DownloadThread->IsAlive();
+    return WorkerBusy(m_DownloadThread, m_CheckNowGuid);
 }
 
 void ZelvanorFrame::OnCheckNow(wxCommandEvent&)
 {
-    if (IsCheckNowBusy())
-    {
-        ShowMessageBox(_("A check is already running. Please try again later."), _("Zelvanor Information"),
-                       wxOK | wxICON_INFORMATION, this);
+    if (RefusedAsBusy(IsCheckNowBusy(), _("A check is already running. Please try again later."), this))
         return;
-    }
-    if (m_ListCtrl == nullptr)
-        return;
-    const long row = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const long row = FocusedRow(m_ListCtrl);
     if (row >= 0)
         StartCheckNow(row);
 }
@@ -92,14 +134,9 @@ void ZelvanorFrame::OnCheckAll(wxCommandEvent&)
 
 void ZelvanorFrame::CheckAllNow()
 {
-    if (ConfigManager::Instance()->GetCount() == 0)
+    if (ConfigManager::Instance()->GetCount() == 0 ||
+        RefusedAsBusy(IsCheckNowBusy(), _("A check is already running. Please try again later."), this))
         return;
-    if (IsCheckNowBusy())
-    {
-        ShowMessageBox(_("A check is already running. Please try again later."), _("Zelvanor Information"),
-                       wxOK | wxICON_INFORMATION, this);
-        return;
-    }
     m_CheckAllActive = true;
     ContinueCheckAll(true);
 }
@@ -173,18 +210,12 @@ ZelvanorFrame::CheckStart ZelvanorFrame::StartCheckNow(long row)
                          YesNo(updateCheck, CHECK_TYPE_HEADER_SIZE), YesNo(updateCheck, CHECK_TYPE_CONTENT),
                          YesNo(updateCheck, CHECK_TYPE_CONTENT_FALLBACK)),
         LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
-    if (!m_DownloadThread->IsAlive())
-    {
-        ReportStartFault(this, _("The download thread died unexpectedly."),
-                         _("Error running update check: The download thread died unexpectedly."));
+    if (!WorkerReady(m_DownloadThread, this,
+                     {_("The download thread died unexpectedly."),
+                      _("Error running update check: The download thread died unexpectedly."),
+                      _("The download thread is paused unexpectedly."),
+                      _("Error running update check: The download thread is paused unexpectedly.")}))
         return CheckStart::Failed;
-    }
-    if (!m_DownloadThread->IsRunning())
-    {
-        ReportStartFault(this, _("The download thread is paused unexpectedly."),
-                         _("Error running update check: The download thread is paused unexpectedly."));
-        return CheckStart::Failed;
-    }
     items->SetState(guid, ITEM_STATE_CHECKING);
     UpdateRowByGuid(guid);
     ShowStatus(wxString::Format(_("Checking '%s'..."), item.description), 0, guid);
@@ -223,8 +254,8 @@ void ZelvanorFrame::OnCheckNowResult(DownloadOutcome* outcome, int kind)
     fields.result_text = _("Unknown.");
     if (outcome == nullptr)
     {
-        log->AddLog(_("Download client data is empty!"), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
-        log->AddLog(_("Download client data for item converts to empty!"), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        LogMissingRecord(_("Download client data is empty!"),
+                         _("Download client data for item converts to empty!"));
         outcome = &fields;
     }
     else
@@ -289,24 +320,14 @@ void ZelvanorFrame::OnCheckNowResult(DownloadOutcome* outcome, int kind)
 
 bool ZelvanorFrame::IsPingNowBusy() const
 {
-    if (m_PingThread == nullptr)
-        return true;
-    if (m_PingThread->HasItem() || m_PingThread->IsWorking())
-        return true;
-    return !m_PingNowGuid.empty() && m_PingThread->IsAlive();
+    return WorkerBusy(m_PingThread, m_PingNowGuid);
 }
 
 void ZelvanorFrame::OnPingNow(wxCommandEvent&)
 {
-    if (IsPingNowBusy())
-    {
-        ShowMessageBox(_("A ping is already running. Please try again later."), _("Zelvanor Information"),
-                       wxOK | wxICON_INFORMATION, this);
+    if (RefusedAsBusy(IsPingNowBusy(), _("A ping is already running. Please try again later."), this))
         return;
-    }
-    if (m_ListCtrl == nullptr)
-        return;
-    const long row = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const long row = FocusedRow(m_ListCtrl);
     if (row >= 0)
         StartPingNow(row);
 }
@@ -320,18 +341,12 @@ void ZelvanorFrame::StartPingNow(long row)
     LogManager::Instance()->AddLog(
         wxString::Format(_("Pinging issued '%s' (GUID='%s', %s)."), item.description, guid, item.address),
         LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
-    if (!m_PingThread->IsAlive())
-    {
-        ReportStartFault(this, _("The ping thread died unexpectedly."),
-                         _("Error running ping: The ping thread died unexpectedly."));
+    if (!WorkerReady(m_PingThread, this,
+                     {_("The ping thread died unexpectedly."),
+                      _("Error running ping: The ping thread died unexpectedly."),
+                      _("The ping thread is paused unexpectedly."),
+                      _("Error running ping: The ping thread is paused unexpectedly.")}))
         return;
-    }
-    if (!m_PingThread->IsRunning())
-    {
-        ReportStartFault(this, _("The ping thread is paused unexpectedly."),
-                         _("Error running ping: The ping thread is paused unexpectedly."));
-        return;
-    }
     ShowStatus(wxString::Format(_("Pinging '%s'..."), item.description), 0, guid);
     m_UpdateActions.BeginJob(guid, JOB_TYPE_PING);
     if (SetupPingThread(m_PingThread, item))
@@ -362,8 +377,7 @@ void ZelvanorFrame::OnPingNowResult(PingOutcome* outcome, int kind)
     fields.result_text = _("Unknown.");
     if (outcome == nullptr)
     {
-        log->AddLog(_("Ping client data is empty!"), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
-        log->AddLog(_("Ping client data for item converts to empty!"), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        LogMissingRecord(_("Ping client data is empty!"), _("Ping client data for item converts to empty!"));
         outcome = &fields;
     }
     const wxString guid = outcome->guid;
