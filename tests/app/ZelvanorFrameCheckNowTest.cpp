@@ -461,3 +461,30 @@ TEST_F(ZelvanorFrameCheckNowTest, FailedPingShowsItsBox)
     EXPECT_EQ(PING_RESULT_BROKEN, Item(kPingOnly).ping_result);
     EXPECT_EQ(1u, PingRows(kPingOnly));
 }
+
+TEST_F(ZelvanorFrameCheckNowTest, ResultsWithoutARecordChangeNoItem)
+{
+    const struct
+    {
+        wxEventType type;
+        const char* kindText;
+        const char* prefix;
+    } cases[] = {{zvnEVT_DOWNLOAD_ERROR, "Download error", "Download"},
+                 {zvnEVT_PING_ERROR, "Ping error", "Ping"}};
+    for (const auto& c : cases)
+    {
+        desktop->messages.clear();
+        log->Clear();
+        desktop->MessageAnswer(wxOK);
+        QueueZvnEvent(m_frame->GetEventHandler(), c.type, "ZelvanorFrame", 3, 10);
+        PumpPending();
+        for (const char* line : {"%s client data is empty!", "%s client data for item converts to empty!",
+                                 "%s client data with empty GUID!"})
+            EXPECT_TRUE(log->Contains(wxString::Format(line, c.prefix), LOG_LEVEL_RED)) << line;
+        ASSERT_EQ(1u, desktop->messages.size());
+        EXPECT_EQ("Unknown.\nAddress:\n\n(GUID='')", desktop->messages[0].message);
+        EXPECT_EQ(c.kindText, desktop->messages[0].caption);
+    }
+    for (int row = 0; row < kRows; ++row)
+        EXPECT_EQ(0u, ContentRows(static_cast<Row>(row)) + PingRows(static_cast<Row>(row))) << row;
+}
