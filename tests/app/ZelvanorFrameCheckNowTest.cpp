@@ -273,6 +273,8 @@ TEST_F(ZelvanorFrameCheckNowTest, CheckNowChecksTheFocusedRowOnceAndRunsItsComma
                 ScriptedResponse::Text("five, changed").LastModified("Tue, 02 Jan 2024 10:00:00 GMT"));
         log->Clear();
         Select({kPageOne, kMissing, kPageFive});
+        if (round == 1) // a Ctrl-click deselected it: it keeps the focus
+            m_list->SetItemState(kPageFive, 0, wxLIST_STATE_SELECTED);
         Command(ZelvanorFrame::idMenuCheckNow);
         EXPECT_EQ("Checking 'Page five'...", Status());
         EXPECT_TRUE(Has(kPageFive, ITEM_STATE_CHECKING));
@@ -384,6 +386,30 @@ TEST_F(ZelvanorFrameCheckNowTest, QueueCommandsTakeWhatTheItemsAskFor)
     EXPECT_EQ(3u, server.RequestCount());
     EXPECT_TRUE(Has(kMissing, ITEM_STATE_BROKEN));
     EXPECT_TRUE(desktop->messages.empty()) << "the pool's results show no box";
+}
+
+TEST_F(ZelvanorFrameCheckNowTest, StopAllLeavesRunningJobsToFinish)
+{
+    for (const char* path : {"/one", "/missing", "/five"})
+        server.Script(path, ScriptedResponse::Text("held back").StallAfter(2));
+    MonitoringManager* engine = MonitoringManager::Instance();
+    Command(ZelvanorFrame::idMenuCheckAllQueued);
+    // Both pairs hold a stalled transfer; the third job waits.
+    ASSERT_TRUE(
+        PumpUntil([&] { return engine->GetActiveJobCount() == 2 && server.RequestCount() == 2; }, 10000));
+    EXPECT_EQ(1u, engine->GetQueuedJobCount());
+    Command(ZelvanorFrame::idMenuStopAll);
+    EXPECT_EQ(0u, engine->GetQueuedJobCount());
+    EXPECT_EQ(2u, engine->GetActiveJobCount());
+
+    server.ReleaseStalled();
+    ASSERT_TRUE(PumpUntil([&] { return Status().StartsWith("Jobs completed:"); }, 15000)) << Status();
+    EXPECT_EQ(0u, engine->GetActiveJobCount());
+    EXPECT_EQ(2u, server.RequestCount()) << "the waiting job is gone";
+    EXPECT_EQ(0u, Requests("/five"));
+    EXPECT_EQ(1u, ContentRows(kPageOne));
+    EXPECT_EQ(1u, ContentRows(kMissing));
+    EXPECT_EQ(0u, ContentRows(kPageFive));
 }
 
 TEST_F(ZelvanorFrameCheckNowTest, StopEntirelySwitchesIntervalChecksOffInTheFile)
