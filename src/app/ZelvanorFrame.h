@@ -405,6 +405,44 @@ private:
     // --
 
     // -- Check now, ping now, check all, queued checks and stop commands
+public:
+    // Checks every enabled item that has a content check, one after the
+    // other, on the window's own download thread (also the tray's command).
+    void CheckAllNow();
+    // Queues a content check of every enabled item that has one (also the
+    // tray's command).
+    void CheckAllQueued();
+    // Empties the engine's waiting queue and ends the check-all chain; what
+    // runs already finishes (also the tray, sorting and file commands).
+    void StopAll();
+
+private:
+    // What a start of a check now came to: started; not started for this
+    // item (a chain goes on with the next); not started for a fault of the
+    // thread (a chain ends).
+    enum class CheckStart
+    {
+        Started,
+        Skipped,
+        Failed
+    };
+    CheckStart StartCheckNow(long row);
+    void NextCheckAllIndex(bool first);
+    // Starts the chain's next item it can check; ends the chain when none.
+    void ContinueCheckAll(bool first);
+    // The outcome may be null; it stays the caller's.
+    void OnCheckNowResult(struct DownloadOutcome* outcome, int kind);
+    void StartPingNow(long row);
+    void OnPingNowResult(struct PingOutcome* outcome, int kind);
+    // Busy while the thread has or works a request, or its result has not
+    // been handled yet (the thread is idle again before its result arrives).
+    bool IsCheckNowBusy() const;
+    bool IsPingNowBusy() const;
+    // Queues a job of the type for every item the rules take.
+    void QueueAll(int jobType);
+    // The item whose check now or ping now result is still to come.
+    wxString m_CheckNowGuid;
+    wxString m_PingNowGuid;
     // --
 
     // -- Item list file commands, menu state and the tools submenu
