@@ -2,6 +2,7 @@
 // old default file locations, the clean-up command, the about box and the
 // log window's state report.
 #include <wx/display.h>
+#include <wx/gdicmn.h>
 #include <wx/event.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
@@ -165,6 +166,14 @@ wxString ZelvanorFrame::GetAboutText()
         facts.depth = mode.GetDepth();
         const wxRect client = display.GetClientArea();
         const wxRect geometry = display.GetGeometry().Intersect(client);
+        // Some displays (virtual ones among them) report no video mode.
+        if (facts.width <= 0 || facts.height <= 0)
+        {
+            facts.width = display.GetGeometry().width;
+            facts.height = display.GetGeometry().height;
+        }
+        if (facts.depth <= 0)
+            facts.depth = wxDisplayDepth();
         facts.clientWidth = static_cast<unsigned long>(client.width);
         facts.clientHeight = static_cast<unsigned long>(client.height);
         facts.geometryWidth = static_cast<unsigned long>(geometry.width);
