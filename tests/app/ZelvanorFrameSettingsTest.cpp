@@ -8,6 +8,7 @@
 #include <wx/config.h>
 #include <wx/dialog.h>
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
@@ -243,4 +244,43 @@ TEST_F(ZelvanorFrameSettingsTest, StateReportListsThreadsEngineFilesHistoryAndTr
     EXPECT_EQ("CURL connect time-out: 10", store[12]);
     EXPECT_EQ("CURL debug: 0", store[31]);
     EXPECT_EQ("Libraries in use: " + LinkedLibrariesText(), store[32]);
+}
+
+TEST_F(ZelvanorFrameSettingsTest, StartUpOffersTheMoveOnlyForSettingsOlderThanTwo)
+{
+    const struct
+    {
+        const char* major;
+        const char* minor;
+        bool asks;
+    } versions[] = {{"1", "90", true}, {"2", "00", false}, {"3", "01", false}, {"2", "0x", true}};
+    for (const auto& version : versions)
+    {
+        settings->Config()->Write("/Version/Major", version.major);
+        settings->Config()->Write("/Version/Minor", version.minor);
+        ASSERT_TRUE(settings->Store()->Flush());
+        if (wxFileExists(DataDir() + "Zelvanor.config"))
+            wxRemoveFile(DataDir() + "Zelvanor.config"); // a first start each round
+        desktop->messages.clear();
+        SetTrayAvailablePredicate([] { return false; });
+        if (version.asks)
+            desktop->MessageAnswer(wxNO);
+        desktop->MessageAnswer(wxOK); // the first-start box
+        auto* frame = new ZelvanorFrame(CmdLineOptions());
+        PumpPending();
+        ASSERT_EQ(version.asks ? 2u : 1u, desktop->messages.size()) << version.major << "." << version.minor;
+        if (version.asks)
+            EXPECT_TRUE(desktop->messages[0].message.StartsWith("The default paths have changed"));
+        wxWeakRef<ZelvanorFrame> ref(frame);
+        frame->Close(true);
+        ASSERT_TRUE(PumpUntil(
+            [&ref]
+            {
+                wxTheApp->ProcessIdle();
+                return !ref;
+            },
+            10000));
+        settings.reset();
+        settings = std::make_unique<LoadedSettings>();
+    }
 }
