@@ -86,6 +86,14 @@ void TakeOutFirst(wxArrayString& list, const wxString& path)
         list.RemoveAt(static_cast<size_t>(at));
 }
 
+void OfferOrInform(wxWindow* parent, const wxArrayString& files, const wxString& nothingText)
+{
+    if (files.empty())
+        Inform(parent, nothingText);
+    else
+        RemoveObsoleteFiles(parent, files);
+}
+
 wxString FolderOf(const wxString& path)
 {
     return wxFileName(path).GetPath();
@@ -259,32 +267,22 @@ void RemoveObsoleteFiles(wxWindow* parent, const wxArrayString& files)
 void CleanUpGuidFiles(wxWindow* parent)
 {
     const wxString tempDir = AppConfigManager::Instance()->GetTempDir();
-    const wxArrayString files = FindObsoleteGuidFiles(tempDir, CurrentGuids());
-    if (files.empty())
-        Inform(parent, wxString::Format(_("No GUID file(s) found to clean up in:\n%s"), tempDir));
-    else
-        RemoveObsoleteFiles(parent, files);
+    OfferOrInform(parent, FindObsoleteGuidFiles(tempDir, CurrentGuids()),
+                  wxString::Format(_("No GUID file(s) found to clean up in:\n%s"), tempDir));
 }
 
 void CleanUpBackupLogFiles(wxWindow* parent)
 {
     const wxString logFile = AppConfigManager::Instance()->GetLogFilePath();
-    const wxArrayString files = FindBackupLogFiles(logFile);
-    if (files.empty())
-        Inform(parent,
-               wxString::Format(_("No backup log file(s) found to clean up in:\n%s"), FolderOf(logFile)));
-    else
-        RemoveObsoleteFiles(parent, files);
+    OfferOrInform(parent, FindBackupLogFiles(logFile),
+                  wxString::Format(_("No backup log file(s) found to clean up in:\n%s"), FolderOf(logFile)));
 }
 
 void CleanUpLogDumpFiles(wxWindow* parent)
 {
     const wxString tempDir = AppConfigManager::Instance()->GetTempDir();
-    const wxArrayString files = FindLogDumpFiles(tempDir);
-    if (files.empty())
-        Inform(parent, wxString::Format(_("No log/dump file(s) found to clean up in:\n%s"), tempDir));
-    else
-        RemoveObsoleteFiles(parent, files);
+    OfferOrInform(parent, FindLogDumpFiles(tempDir),
+                  wxString::Format(_("No log/dump file(s) found to clean up in:\n%s"), tempDir));
 }
 
 void CleanUpConfigBackups(wxWindow* parent)
@@ -307,9 +305,6 @@ void CleanUpConfigBackups(wxWindow* parent)
     Log(wxString::Format(_("Found %lu config backup file(s) to keep in '%s' with mask '%s'/'%s'."),
                          static_cast<unsigned long>(scan.keep.size()), scan.folder, scan.keepMasks[0],
                          scan.keepMasks[1]));
-    if (scan.offered.empty())
-        Inform(parent,
-               wxString::Format(_("No config backup file(s) found to clean up in:\n%s"), scan.folder));
-    else
-        RemoveObsoleteFiles(parent, scan.offered);
+    OfferOrInform(parent, scan.offered,
+                  wxString::Format(_("No config backup file(s) found to clean up in:\n%s"), scan.folder));
 }

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/config.h>
+#include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 
 #include "AppConfigManager.h"
 #include "DefaultPathMigration.h"
 #include "LogCapture.h"
+#include "LogManager.h"
 #include "StateDB.h"
 #include "StateEntry.h"
 #include "StateLogger.h"
@@ -188,4 +190,34 @@ TEST_F(DefaultPathMigrationTest, AFailedMoveKeepsTheOriginalAndSaysSo)
     EXPECT_TRUE(leftovers.empty()) << "no partial copy left behind";
     EXPECT_EQ("Zelvanor Warning", desktop->messages.back().caption);
     EXPECT_TRUE(log.Contains("Could not move '" + m_old + "Zelvanor.config'", LOG_LEVEL_YELLOW));
+}
+
+TEST_F(DefaultPathMigrationTest, TheLogWindowWritesOnIntoTheMovedLogFile)
+{
+    const wxString oldLog = m_old + "Zelvanor.log";
+    ASSERT_TRUE(settings->Store()->SetLogFileEnabledAndPath(true, oldLog));
+    if (LogManager::HasInstance())
+        delete LogManager::Instance();
+    const LogManager::SinkFactory previous = LogManager::SetSinkFactory(nullptr); // the real log window
+    LogManager* log = LogManager::Instance();
+    log->AddLog("written before the move");
+    log->Flush();
+    log->AddLog("queued when the move starts");
+
+    desktop->MessageAnswer(wxYES);
+    desktop->MessageAnswer(wxOK);
+    wxString list;
+    EXPECT_TRUE(Migrate(list, wxString(), wxString(), oldLog));
+    log->AddLog("written after the move");
+    log->Flush();
+
+    const std::string text = ReadFileBytes(m_data + "Zelvanor.log");
+    for (const char* line :
+         {"written before the move", "queued when the move starts", "written after the move"})
+        EXPECT_NE(std::string::npos, text.find(line)) << line << " in:\n" << text;
+    EXPECT_FALSE(wxFileExists(oldLog)) << "nothing was written to the old place";
+
+    delete LogManager::Instance();
+    wxTheApp->ProcessIdle(); // the log window's deferred destruction
+    LogManager::SetSinkFactory(previous);
 }

@@ -15,6 +15,7 @@
 #include "TrayAvailability.h"
 #include "WindowTest.h"
 #include "ZelvanorFrame.h"
+#include "ZelvanorFrameSettingsFixture.h"
 
 namespace
 {
@@ -28,38 +29,13 @@ public:
     }
 };
 
-class ZelvanorFrameSettingsScreenshotTest : public WindowTest
-{
-protected:
-    void TearDown() override
-    {
-        if (m_frame)
-        {
-            wxWeakRef<ZelvanorFrame> ref(m_frame);
-            m_frame->Close(true);
-            PumpUntil(
-                [&ref]
-                {
-                    wxTheApp->ProcessIdle();
-                    return !ref;
-                },
-                10000);
-        }
-        SetTrayAvailablePredicate(nullptr);
-        WindowTest::TearDown();
-    }
-
-    wxWeakRef<ZelvanorFrame> m_frame;
-};
+using ZelvanorFrameSettingsScreenshotTest = ZelvanorFrameSettingsFixture;
 } // namespace
 
 TEST_F(ZelvanorFrameSettingsScreenshotTest, Screenshot)
 {
     ZVN_SKIP_UNLESS_SCREENSHOTS();
-    SetTrayAvailablePredicate([] { return false; });
-    desktop->MessageAnswer(wxOK); // the first-start box
-    m_frame = new ZelvanorFrame(CmdLineOptions());
-    PumpPending();
+    Open();
 
     auto* about = Own(new MessagePicture(m_frame, m_frame->GetAboutText(), ZelvanorFrame::GetAboutCaption(),
                                          wxOK | wxICON_INFORMATION));

@@ -26,6 +26,7 @@
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "ZelvanorFrame.h"
+#include "ZelvanorFrameSettingsFixture.h"
 
 #include <curl/curl.h>
 #include <sqlite3.h>
@@ -37,37 +38,9 @@ const char* const kThreadsNote =
 const char* const kListTypeNote =
     "Changing the list type requires a restart of the application to become active.";
 
-class ZelvanorFrameSettingsTest : public WindowTest
+class ZelvanorFrameSettingsTest : public ZelvanorFrameSettingsFixture
 {
 protected:
-    void TearDown() override
-    {
-        if (m_frame)
-        {
-            wxWeakRef<ZelvanorFrame> ref(m_frame);
-            m_frame->Close(true);
-            PumpUntil(
-                [&ref]
-                {
-                    wxTheApp->ProcessIdle();
-                    return !ref;
-                },
-                10000);
-        }
-        SetTrayAvailablePredicate(nullptr);
-        WindowTest::TearDown();
-    }
-
-    ZelvanorFrame* Open()
-    {
-        SetTrayAvailablePredicate([] { return false; });
-        desktop->MessageAnswer(wxOK); // the first-start box
-        m_frame = new ZelvanorFrame(CmdLineOptions());
-        PumpPending();
-        desktop->messages.clear();
-        return m_frame;
-    }
-
     // Runs the settings command with the dialog driven by change, ended with
     // the given button.
     void Configure(const std::function<void(WindowDriver&)>& change, int button = wxID_OK)
@@ -92,8 +65,6 @@ protected:
             file.ReadAll(&text);
         return text;
     }
-
-    wxWeakRef<ZelvanorFrame> m_frame;
 };
 } // namespace
 
@@ -262,24 +233,13 @@ TEST_F(ZelvanorFrameSettingsTest, StartUpOffersTheMoveOnlyForSettingsOlderThanTw
         if (wxFileExists(DataDir() + "Zelvanor.config"))
             wxRemoveFile(DataDir() + "Zelvanor.config"); // a first start each round
         desktop->messages.clear();
-        SetTrayAvailablePredicate([] { return false; });
         if (version.asks)
             desktop->MessageAnswer(wxNO);
-        desktop->MessageAnswer(wxOK); // the first-start box
-        auto* frame = new ZelvanorFrame(CmdLineOptions());
-        PumpPending();
+        ZelvanorFrame* frame = OpenFrame();
         ASSERT_EQ(version.asks ? 2u : 1u, desktop->messages.size()) << version.major << "." << version.minor;
         if (version.asks)
             EXPECT_TRUE(desktop->messages[0].message.StartsWith("The default paths have changed"));
-        wxWeakRef<ZelvanorFrame> ref(frame);
-        frame->Close(true);
-        ASSERT_TRUE(PumpUntil(
-            [&ref]
-            {
-                wxTheApp->ProcessIdle();
-                return !ref;
-            },
-            10000));
+        ASSERT_TRUE(CloseFrame(frame));
         settings.reset();
         settings = std::make_unique<LoadedSettings>();
     }
