@@ -18,6 +18,7 @@
 #include "CurlSettings.h"
 #include "EventPump.h"
 #include "LinkedLibraries.h"
+#include "LogDlg.h"
 #include "ModalDialogDriver.h"
 #include "MonitoringManager.h"
 #include "StateDB.h"
@@ -215,6 +216,16 @@ TEST_F(ZelvanorFrameSettingsTest, StateReportListsThreadsEngineFilesHistoryAndTr
     EXPECT_EQ("CURL connect time-out: 10", store[12]);
     EXPECT_EQ("CURL debug: 0", store[31]);
     EXPECT_EQ("Libraries in use: " + LinkedLibrariesText(), store[32]);
+
+    // The log window's "Log state" button writes the report into its view.
+    auto* window = Own(new LogDlg(nullptr));
+    WindowDriver(window).Click(wxID_APPLY);
+    const wxString view = window->GetLogText();
+    EXPECT_TRUE(view.Contains("<Logger:> DownloadThread state: -1 (DOWNLOAD_THREAD_NULL).\n")) << view;
+    EXPECT_TRUE(view.Contains("<Logger:> Amount of log entries in this session: ")) << view;
+    EXPECT_TRUE(view.Contains("<Logger:> Libraries in use: ")) << view;
+    const wxString report = view.Mid(static_cast<size_t>(view.Find("<Logger:> DownloadThread state")));
+    EXPECT_EQ(engine.size() + 3 + store.size(), static_cast<size_t>(report.Freq('\n'))) << report;
 }
 
 TEST_F(ZelvanorFrameSettingsTest, StartUpOffersTheMoveOnlyForSettingsOlderThanTwo)
