@@ -18,6 +18,7 @@
 #include "CurlSettings.h"
 #include "EventPump.h"
 #include "LinkedLibraries.h"
+#include "LocaleManager.h"
 #include "LogDlg.h"
 #include "ModalDialogDriver.h"
 #include "MonitoringManager.h"
@@ -254,4 +255,27 @@ TEST_F(ZelvanorFrameSettingsTest, StartUpOffersTheMoveOnlyForSettingsOlderThanTw
         settings.reset();
         settings = std::make_unique<LoadedSettings>();
     }
+}
+
+TEST_F(ZelvanorFrameSettingsTest, LanguageNoteOnlyWhileTranslationIsOnAndForAnotherLanguage)
+{
+    Open();
+    ASSERT_EQ("[default]", LocaleManager::Instance()->GetActiveLanguage());
+    Configure(
+        [](WindowDriver& d)
+        {
+            d.SetCheck("ID_CHK_TRANSLATION", true);
+            d.Select("ID_CHO_TRANSLATION", 0); // "[default]", the language in use
+        });
+    EXPECT_TRUE(desktop->messages.empty());
+
+    desktop->MessageAnswer(wxOK);
+    Configure([](WindowDriver& d) { d.Select("ID_CHO_TRANSLATION", 1); }); // "[system]"
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Changing the language requires a restart of the application to become active.",
+              desktop->messages[0].message);
+
+    desktop->messages.clear();
+    Configure([](WindowDriver& d) { d.SetCheck("ID_CHK_TRANSLATION", false); });
+    EXPECT_TRUE(desktop->messages.empty());
 }
