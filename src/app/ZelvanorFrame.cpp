@@ -169,6 +169,7 @@ ZelvanorFrame::ZelvanorFrame(CmdLineOptions options)
     Center(wxBOTH);
 
     BindEvents();
+    InstallStateReport();
     SetIcon(ZelvanorIcon());
 
     ApplyCommandLinePaths(options);

@@ -495,5 +495,25 @@ private:
     // --
 
     // -- Applying the settings, migration, clean-up, state report, about box
+public:
+    // Shows the settings dialog and, after OK, saves the settings file and
+    // applies what the window and the services hold in memory. The menu and
+    // the tray both come here.
+    void ShowConfiguration();
+    // The about box; the Help menu and the tray both come here.
+    void ShowAbout();
+    // The about box's text and caption, as ShowAbout shows them.
+    wxString GetAboutText();
+    static wxString GetAboutCaption();
+    // What the settings set in the window, for tests.
+    int32_t GetAutoSaveTicks() const { return m_AutoSaveTicks; }
+    bool IsKillFileTimerRunning() const { return m_KillFileTimer.IsRunning(); }
+
+private:
+    // The one-time move of files from the temporary folder into the data
+    // folder, for settings older than 2.00; may change the list file path.
+    void MigrateDefaultPathsIfDue(wxString& itemListFile);
+    // Lets the log window's "Log state" button write the program's report.
+    static void InstallStateReport();
     // --
 };

@@ -31,7 +31,8 @@ using ProgramTest = ProgramFixture;
 
 TEST_F(ProgramTest, FirstStartShowsTheWindowAndTheKillFileEndsIt)
 {
-    WriteSettings("[Misc]\nKillFileEnabled=1\n");
+    // A settings file of this version: no question about moving old files.
+    WriteSettings("[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n");
     // A kill file in the working folder is not the program's.
     wxFFile(m_work + "/Zelvanor.kill", "wb").Close();
 
