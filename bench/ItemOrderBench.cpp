@@ -12,13 +12,14 @@
 namespace
 {
 // Items whose descriptions, hosts and states are spread over the list, in
-// the same order for every run.
-void Fill(ConfigManager& list, int count)
+// the same order for every run; their GUIDs in that order.
+std::vector<wxString> Fill(ConfigManager& list, int count)
 {
     static wxInitializer init;
     unsigned seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
     const uint32_t states[] = {0, ITEM_STATE_UPDATED, ITEM_STATE_BROKEN, ITEM_STATE_DISABLED, 0, 0};
+    std::vector<wxString> filled;
     for (int n = 0; n < count; ++n)
     {
         ConfigItem item;
@@ -28,7 +29,9 @@ void Fill(ConfigManager& list, int count)
                                         next() % 1000);
         item.state = states[next() % 6];
         list.AddOrReplaceItem(item);
+        filled.push_back(item.guid);
     }
+    return filled;
 }
 
 // The list back in the order it was filled in.
@@ -43,10 +46,7 @@ void Unsort(ConfigManager& list, const std::vector<wxString>& filled)
 void BM_ItemOrderSort(benchmark::State& state)
 {
     ConfigManager list;
-    Fill(list, static_cast<int>(state.range(0)));
-    std::vector<wxString> filled;
-    for (size_t i = 0; i < list.GetCount(); ++i)
-        filled.push_back(list.GetItemAt(i).guid);
+    const std::vector<wxString> filled = Fill(list, static_cast<int>(state.range(0)));
     const auto kind = static_cast<ItemOrder::SortKind>(state.range(1));
     for (auto _ : state)
     {
@@ -65,10 +65,7 @@ BENCHMARK(BM_ItemOrderSort)
 void BM_ItemOrderBubbleReference(benchmark::State& state)
 {
     ConfigManager list;
-    Fill(list, static_cast<int>(state.range(0)));
-    std::vector<wxString> filled;
-    for (size_t i = 0; i < list.GetCount(); ++i)
-        filled.push_back(list.GetItemAt(i).guid);
+    const std::vector<wxString> filled = Fill(list, static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         state.PauseTiming();
