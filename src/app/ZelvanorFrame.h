@@ -492,6 +492,23 @@ private:
     // --
 
     // -- Selection, context menu, keys, sorting, moving and dragging
+public:
+    // Swaps the item of the row with its upper (0) or lower (1) neighbour
+    // and focuses and selects it in its new row; any other direction, or no
+    // such neighbour, does nothing.
+    void MoveItem(unsigned long row, int direction);
+    // Selects exactly the rows whose items have all the given ItemState
+    // bits; the focus stays.
+    void SelectByState(uint32_t bits);
+
+private:
+    // The three sorts: question, stop, sort, rebuild (ItemOrder::SortKind).
+    void SortItems(int kind, const wxString& question);
+    // Runs a command of another concern as its menu entry would.
+    void RunMenuCommand(long id);
+    // A navigation key in a list without a focused row focuses and selects
+    // the first row (the last for End); false for any other key.
+    bool FocusFirstRowByKey(int keyCode, int modifiers);
     // --
 
     // -- Applying the settings, migration, clean-up, state report, about box

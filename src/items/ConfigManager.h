@@ -74,6 +74,10 @@ public:
     // Moves the item to the index the target had (after it when dragged
     // downwards, before it when dragged upwards).
     void MoveItem(const wxString& guid, const wxString& targetGuid);
+    // Puts the whole list in a new order in one step: position k takes the
+    // item that stood at order[k]. False, and nothing changes, unless order
+    // names every index exactly once.
+    bool Reorder(const std::vector<size_t>& order);
     // Appends a copy under a new GUID with the suffix added to its
     // description; the new GUID, or an empty text when the GUID is absent.
     wxString DuplicateItem(const wxString& guid, const wxString& suffix);
