@@ -4,6 +4,9 @@
 // text of a selected row, the pop-up menu with its entries enabled by the
 // selection, and the keys that add, edit and remove items. Each order change
 // is checked in the rows and in the item list file saved afterwards.
+#include <set>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/confbase.h>
@@ -57,18 +60,21 @@ wxString Escaped(const char* text)
 }
 
 // Every menu command that reaches the window, in order; the window's own
-// handlers run afterwards as usual.
+// handlers run afterwards as usual, except for the consumed commands (whose
+// dialogs are the subject of other tests).
 class CommandRecorder : public wxEvtHandler
 {
 public:
     std::vector<long> ids;
+    std::set<long> consumed;
 
 private:
     bool TryBefore(wxEvent& event) override
     {
-        if (event.GetEventType() == wxEVT_MENU)
-            ids.push_back(event.GetId());
-        return false;
+        if (event.GetEventType() != wxEVT_MENU)
+            return false;
+        ids.push_back(event.GetId());
+        return consumed.count(event.GetId()) > 0;
     }
 };
 
@@ -530,6 +536,7 @@ TEST_F(ZelvanorFrameSelectionTest, PopupMenuEntriesFollowTheSelection)
     Focus(1);
     const wxPoint screen = m_list->ClientToScreen(RowCentre(1));
     desktop->MenuAnswer("Edit...");
+    commands.consumed = {ZelvanorFrame::idPopupEdit};
     wxContextMenuEvent click(wxEVT_CONTEXT_MENU, m_list->GetId(), screen);
     click.SetEventObject(m_list);
     m_list->GetEventHandler()->ProcessEvent(click);
@@ -554,6 +561,7 @@ TEST_F(ZelvanorFrameSelectionTest, KeysAddEditAndRemoveOnlyWithAFocusedRow)
         {WXK_DELETE, wxMOD_SHIFT, 0},
         {'A', wxMOD_NONE, 0},
     };
+    commands.consumed = {ZelvanorFrame::idMenuAdd, ZelvanorFrame::idMenuEdit, ZelvanorFrame::idMenuRemove};
     for (const bool focused : {false, true})
         for (const auto& c : cases)
         {
