@@ -4,29 +4,19 @@
 // 200 ms each). Run under a display:
 //   xvfb-run -a build/bench/item/zvn_item_bench
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <memory>
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
-#include <wx/init.h>
 #include <wx/textctrl.h>
 
 #include "ConfigManager.h"
 #include "CurlManager.h"
+#include "GuiBenchMain.h"
 #include "ItemDlg.h"
-#include "LogManager.h"
-#include "LogSink.h"
 
 namespace
 {
-class DroppingSink : public LogSink
-{
-public:
-    void AppendLog(const wxString&, int, int) override {}
-    void AppendCurlLog(const wxString&) override {}
-};
-
 // About 1 MiB of HTML lines, with the tagged part in the middle.
 wxString Page()
 {
@@ -105,31 +95,15 @@ static void BM_RefreshFilterResult(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshFilterResult)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-    {
-        std::fprintf(stderr, "the toolkit could not start (a display is needed)\n");
-        return 1;
-    }
-    LogManager::SetSinkFactory([]() -> LogSink* { return new DroppingSink; });
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The transfer layer goes only after the editors' preview worker.
-    if (WorkerThread::ExitHandle exit = ItemDlg::LastPreviewExit())
-        exit->Wait(5000);
-    delete CurlManager::Instance();
-    delete ConfigManager::Instance();
-    if (LogManager::HasInstance())
-        delete LogManager::Instance();
-    wxEntryCleanup();
-    return 0;
+    return RunGuiBenchmarks(argc, argv,
+                            []
+                            {
+                                // The transfer layer goes only after the editors' preview worker.
+                                if (WorkerThread::ExitHandle exit = ItemDlg::LastPreviewExit())
+                                    exit->Wait(5000);
+                                delete CurlManager::Instance();
+                                delete ConfigManager::Instance();
+                            });
 }

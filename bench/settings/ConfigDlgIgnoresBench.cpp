@@ -3,29 +3,19 @@
 // each stay under a second. Run under a display:
 //   xvfb-run -a build/bench/settings/zvn_settings_bench
 #include <benchmark/benchmark.h>
-#include <cstdio>
 
 #include <wx/app.h>
-#include <wx/init.h>
 #include <wx/listctrl.h>
 
 #include "AppConfigManager.h"
 #include "BenchFolder.h"
+#include "GuiBenchMain.h"
 #include "ConfigDlg.h"
 #include "ListColumnWidths.h"
-#include "LogManager.h"
-#include "LogSink.h"
 
 namespace
 {
 constexpr long kRules = 5000;
-
-class DroppingSink : public LogSink
-{
-public:
-    void AppendLog(const wxString&, int, int) override {}
-    void AppendCurlLog(const wxString&) override {}
-};
 
 struct Store
 {
@@ -89,26 +79,7 @@ static void BM_StoreWith5000IgnoreRules(benchmark::State& state)
 }
 BENCHMARK(BM_StoreWith5000IgnoreRules)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-    {
-        std::fprintf(stderr, "the toolkit could not start (a display is needed)\n");
-        return 1;
-    }
-    LogManager::SetSinkFactory([]() -> LogSink* { return new DroppingSink; });
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (LogManager::HasInstance())
-        delete LogManager::Instance();
-    wxEntryCleanup();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

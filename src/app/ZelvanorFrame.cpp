@@ -14,6 +14,7 @@
 #include "CurlManager.h"
 #include "CurlSettings.h"
 #include "DesktopHelpers.h"
+#include "DnDGUID.h"
 #include "GuidGen.h"
 #include "HeadlessDesktop.h"
 #include "LocaleManager.h"
@@ -169,6 +170,7 @@ ZelvanorFrame::ZelvanorFrame(CmdLineOptions options)
     Center(wxBOTH);
 
     BindEvents();
+    InstallStateReport();
     SetIcon(ZelvanorIcon());
 
     ApplyCommandLinePaths(options);
@@ -392,7 +394,9 @@ void ZelvanorFrame::SetupListControl()
     }
     m_ListCtrl->Bind(wxEVT_CONTEXT_MENU, &ZelvanorFrame::OnListContextMenu, this);
     m_ListCtrl->Bind(wxEVT_KEY_DOWN, &ZelvanorFrame::OnListKeyDown, this);
-    // The drop target joins with the list's drag and drop.
+    // Owned and deleted by the list control.
+    m_ListCtrl->SetDropTarget(
+        new DnDGUID(m_ListCtrl, [this](long row, wxString& guid) { return GetSelectedGuid(guid, row); }));
     m_ListCtrl->SetImageList(CreateStateImageList(), wxIMAGE_LIST_SMALL); // shared, not handed over
     if (m_ReportView)
         m_ListCtrl->InsertColumn(0, "Item", wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE);

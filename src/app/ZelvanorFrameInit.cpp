@@ -134,6 +134,7 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
 
     // The migration from the old default locations joins here.
     wxString itemList = itemListFile;
+    MigrateDefaultPathsIfDue(itemList);
 
     log->AddLog(wxString::Format(_("Application identifies itself as user agent '%s'."),
                                  settings->GetCurlUserAgent()));

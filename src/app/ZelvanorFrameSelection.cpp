@@ -1,37 +1,288 @@
 // Selection commands, the list's context menu and keys, sorting, moving
-// and dragging items.
+// and dragging items. The order rules themselves live in ItemOrder; every
+// order change is made in ConfigManager first and then shown by a rebuild.
+#include <wx/busyinfo.h>
+#include <wx/dataobj.h>
+#include <wx/dnd.h>
 #include <wx/event.h>
+#include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/progdlg.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
 
+#include "AppConfigManager.h"
+#include "ConfigManager.h"
+#include "DesktopServices.h"
+#include "ItemOrder.h"
 #include "ZelvanorFrame.h"
 
-void ZelvanorFrame::OnListContextMenu(wxContextMenuEvent&) {}
+void ZelvanorFrame::RunMenuCommand(long id)
+{
+    wxCommandEvent command(wxEVT_MENU, static_cast<int>(id));
+    command.SetEventObject(this);
+    ProcessWindowEvent(command);
+}
+
+void ZelvanorFrame::OnListContextMenu(wxContextMenuEvent& event)
+{
+    wxPoint position = event.GetPosition();
+    if (position == wxDefaultPosition) // the menu key
+        position = wxPoint(GetSize().GetWidth() / 2, GetSize().GetHeight() / 2);
+    else
+        position = ScreenToClient(position);
+
+    const long focused = m_ListCtrl ? m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) : -1;
+    const int selected = m_ListCtrl ? m_ListCtrl->GetSelectedItemCount() : 0;
+    bool one = false, some = false, pair = false, commandSet = false, soundSet = false;
+    if (focused >= 0)
+    {
+        const size_t count = ConfigManager::Instance()->GetCount();
+        AppConfigManager* settings = AppConfigManager::Instance();
+        one = selected == 1 && count > 0;
+        some = selected > 0 && count > 0;
+        pair = selected == 1 && count > 1;
+        commandSet = !wxString(settings->GetCommand()).Trim(true).empty();
+        soundSet = !wxString(settings->GetSoundPath()).Trim(true).empty();
+    }
+    auto enable = [](std::initializer_list<wxMenuItem*> entries, bool on)
+    {
+        for (wxMenuItem* entry : entries)
+            if (entry)
+                entry->Enable(on);
+    };
+    enable({m_PopupItemInfo, m_PopupItemCheckNow, m_PopupItemPingNow, m_PopupItemCompare,
+            m_PopupItemItemContent, m_PopupItemEdit, m_PopupItemInsertCopy},
+           one);
+    enable({m_PopupItemCheckQueued, m_PopupItemSetStateDefault, m_PopupItemSetStateUpdated,
+            m_PopupItemSetStateBroken, m_PopupItemRemove, m_QuickItemEnableContentCheck,
+            m_QuickItemEnableHeaderDate, m_QuickItemEnableHeaderSize, m_QuickItemEnablePing,
+            m_QuickItemEnableCookies, m_QuickItemEnableStripWhitespace, m_QuickItemEnableIgnores,
+            m_QuickItemDisableCommand, m_QuickItemDisableSound, m_QuickItemEnableItem,
+            m_QuickItemDisableItem},
+           some);
+    enable({m_QuickItemEnableCommand}, some && commandSet);
+    enable({m_QuickItemEnableSound}, some && soundSet);
+    enable({m_PopupItemCopySettings}, pair);
+    if (m_PopupItemSelectionCount)
+        m_PopupItemSelectionCount->SetItemLabel(wxString::Format(_("%d items selected."), selected));
+
+    DesktopServices::Get().ShowPopupMenu(this, m_PopupMenu, position);
+}
+
+bool ZelvanorFrame::FocusFirstRowByKey(int keyCode, int modifiers)
+{
+    const long count = m_ListCtrl->GetItemCount();
+    if (count == 0 || (modifiers != wxMOD_NONE && modifiers != wxMOD_SHIFT))
+        return false;
+    long row = 0;
+    switch (keyCode)
+    {
+    case WXK_END:
+    case WXK_NUMPAD_END:
+        row = count - 1;
+        break;
+    case WXK_DOWN:
+    case WXK_UP:
+    case WXK_HOME:
+    case WXK_PAGEDOWN:
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_DOWN:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_HOME:
+    case WXK_NUMPAD_PAGEDOWN:
+    case WXK_NUMPAD_PAGEUP:
+        break;
+    default:
+        return false;
+    }
+    for (long i = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1;
+         i = m_ListCtrl->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        m_ListCtrl->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+    SelectRow(row, true, true);
+    return true;
+}
 
 void ZelvanorFrame::OnListKeyDown(wxKeyEvent& event)
 {
+    if (!m_ListCtrl)
+        return;
+    const long focused = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const int modifiers = event.GetModifiers();
+    if (focused < 0)
+    {
+        // The list ignores the arrow keys while no row has the focus, so the
+        // keyboard alone could never reach a row: the first such key focuses
+        // one, as a click would. Every other key goes on to the list.
+        if (!FocusFirstRowByKey(event.GetKeyCode(), modifiers))
+            event.Skip();
+        return;
+    }
+    // With a focused row the list's own handling (navigation, selection)
+    // runs after the commands below.
     event.Skip();
+    switch (event.GetKeyCode())
+    {
+    case WXK_INSERT:
+        if (modifiers == wxMOD_NONE)
+            RunMenuCommand(idMenuAdd);
+        else if (modifiers == wxMOD_SHIFT)
+            RunMenuCommand(idMenuEdit);
+        break;
+    case WXK_DELETE:
+        if (modifiers == wxMOD_NONE)
+            RunMenuCommand(idMenuRemove);
+        break;
+    case '<':
+        if (modifiers == wxMOD_NONE)
+            MoveItem(static_cast<unsigned long>(focused), ItemOrder::MOVE_UP);
+        else if (modifiers == wxMOD_SHIFT)
+            MoveItem(static_cast<unsigned long>(focused), ItemOrder::MOVE_DOWN);
+        break;
+    default:
+        break;
+    }
 }
 
-void ZelvanorFrame::OnListBeginDrag(wxListEvent&) {}
+void ZelvanorFrame::OnListBeginDrag(wxListEvent& event)
+{
+    if (!m_ListCtrl)
+        return;
+    int flags = 0;
+    const long row = m_ListCtrl->HitTest(event.GetPoint(), flags);
+    wxString guid;
+    if (row < 0 || !GetSelectedGuid(guid, row))
+        return;
+    wxTextDataObject data(guid);
+    const int result = DesktopServices::Get().DragAndDrop(this, data, wxDrag_DefaultMove);
+    // A drop on a row moves the item whatever the drag's result says (the
+    // user may have asked for a copy); the rows follow the list then too.
+    if (result != wxDragMove && ConfigManager::Instance()->IndexOf(guid) == static_cast<size_t>(row))
+        return;
+    RefreshList();
+    SelectByGuid(guid, true);
+}
 
-void ZelvanorFrame::OnListItemSelected(wxListEvent&) {}
+void ZelvanorFrame::OnListItemSelected(wxListEvent& event)
+{
+    wxString guid;
+    if (GetSelectedGuid(guid, event.GetIndex()) && m_StatusBar)
+        m_StatusBar->SetStatusText(ConfigManager::Instance()->GetItem(guid).address, 0);
+}
 
-void ZelvanorFrame::OnListItemActivated(wxListEvent&) {}
+void ZelvanorFrame::SortItems(int kind, const wxString& question)
+{
+    ConfigManager* items = ConfigManager::Instance();
+    if (items->GetCount() < 2)
+        return;
+    if (ShowMessageBox(question, _("Zelvanor Question"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION,
+                       this) == wxNO)
+        return;
+    RunMenuCommand(idMenuStopAll);
+    wxWindowDisabler disabler;
+    const auto sortKind = static_cast<ItemOrder::SortKind>(kind);
+    if (sortKind == ItemOrder::SORT_BY_STATE)
+    {
+        // Its steps follow the three groups that move ahead in turn (updated,
+        // broken, enabled before disabled); one stable sort places all three.
+        wxProgressDialog progress(_("Zelvanor Information"), _("Sorting items step 1/4. Please wait..."), 4,
+                                  this, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+        for (unsigned long step = 1; step <= 3; ++step)
+            progress.Update(static_cast<int>(step),
+                            wxString::Format(_("Sorting items step %lu/4. Please wait..."), step));
+        ItemOrder::Sort(*items, sortKind);
+        progress.Update(4, wxString::Format(_("Sorting items step %lu/4. Please wait..."), 4UL));
+    }
+    else
+    {
+        wxBusyInfo busy(wxBusyInfoFlags().Parent(this).Text(_("Sorting items.\nPlease wait...")));
+        ItemOrder::Sort(*items, sortKind);
+    }
+    RefreshList();
+}
 
-void ZelvanorFrame::OnSortAlphabetically(wxCommandEvent&) {}
+void ZelvanorFrame::OnSortAlphabetically(wxCommandEvent&)
+{
+    SortItems(ItemOrder::SORT_ALPHABETICALLY,
+              _("Are you sure to sort all items in the list alphabetically?"));
+}
 
-void ZelvanorFrame::OnSortByState(wxCommandEvent&) {}
+void ZelvanorFrame::OnSortByState(wxCommandEvent&)
+{
+    SortItems(ItemOrder::SORT_BY_STATE, _("Are you sure to sort all items in the list by state?"));
+}
 
-void ZelvanorFrame::OnSortByDomain(wxCommandEvent&) {}
+void ZelvanorFrame::OnSortByDomain(wxCommandEvent&)
+{
+    SortItems(ItemOrder::SORT_BY_DOMAIN,
+              _("Are you sure to sort all items in the list by their domain names?"));
+}
 
-void ZelvanorFrame::OnMoveUp(wxCommandEvent&) {}
+void ZelvanorFrame::MoveItem(unsigned long row, int direction)
+{
+    ConfigManager* items = ConfigManager::Instance();
+    unsigned long neighbour = 0;
+    if (!ItemOrder::MoveTarget(row, direction, items->GetCount(), neighbour))
+        return;
+    items->SwapItems(items->GetItemAt(row).guid, items->GetItemAt(neighbour).guid);
+    RefreshList();
+    if (m_ListCtrl && static_cast<long>(row) < m_ListCtrl->GetItemCount())
+        m_ListCtrl->SetItemState(static_cast<long>(row), 0, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+    SelectRow(static_cast<long>(neighbour), true, true);
+}
 
-void ZelvanorFrame::OnMoveDown(wxCommandEvent&) {}
+void ZelvanorFrame::OnMoveUp(wxCommandEvent&)
+{
+    const long focused = m_ListCtrl ? m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) : -1;
+    if (focused >= 0)
+        MoveItem(static_cast<unsigned long>(focused), ItemOrder::MOVE_UP);
+}
 
-void ZelvanorFrame::OnSelectAll(wxCommandEvent&) {}
+void ZelvanorFrame::OnMoveDown(wxCommandEvent&)
+{
+    const long focused = m_ListCtrl ? m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) : -1;
+    if (focused >= 0)
+        MoveItem(static_cast<unsigned long>(focused), ItemOrder::MOVE_DOWN);
+}
 
-void ZelvanorFrame::OnSelectUpdated(wxCommandEvent&) {}
+void ZelvanorFrame::SelectByState(uint32_t bits)
+{
+    if (!m_ListCtrl)
+        return;
+    ConfigManager* items = ConfigManager::Instance();
+    m_ListCtrl->Freeze();
+    for (long row = 0; row < m_ListCtrl->GetItemCount(); ++row)
+    {
+        wxString guid;
+        if (!GetGuidByRow(row, guid))
+            continue;
+        m_ListCtrl->SetItemState(row, items->HasState(guid, bits) ? wxLIST_STATE_SELECTED : 0,
+                                 wxLIST_STATE_SELECTED);
+    }
+    m_ListCtrl->Thaw();
+}
 
-void ZelvanorFrame::OnSelectBroken(wxCommandEvent&) {}
+void ZelvanorFrame::OnSelectAll(wxCommandEvent&)
+{
+    if (!m_ListCtrl)
+        return;
+    m_ListCtrl->Freeze();
+    for (long row = 0; row < m_ListCtrl->GetItemCount(); ++row)
+        m_ListCtrl->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    m_ListCtrl->Thaw();
+}
 
-void ZelvanorFrame::OnSelectDisabled(wxCommandEvent&) {}
+void ZelvanorFrame::OnSelectUpdated(wxCommandEvent&)
+{
+    SelectByState(ITEM_STATE_UPDATED);
+}
+
+void ZelvanorFrame::OnSelectBroken(wxCommandEvent&)
+{
+    SelectByState(ITEM_STATE_BROKEN);
+}
+
+void ZelvanorFrame::OnSelectDisabled(wxCommandEvent&)
+{
+    SelectByState(ITEM_STATE_DISABLED);
+}

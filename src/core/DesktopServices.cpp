@@ -4,6 +4,7 @@
 
 #include <wx/colordlg.h>
 #include <wx/dirdlg.h>
+#include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
@@ -124,6 +125,12 @@ DesktopServices* DesktopServices::Set(DesktopServices* services)
 void DesktopServices::ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoint& pos)
 {
     window->PopupMenu(&menu, pos);
+}
+
+int DesktopServices::DragAndDrop(wxWindow* window, wxDataObject& data, int flags)
+{
+    wxDropSource source(data, window);
+    return source.DoDragDrop(flags);
 }
 
 int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent)

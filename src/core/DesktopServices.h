@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 class wxColour;
+class wxDataObject;
 class wxMenu;
 class wxPoint;
 class wxWindow;
@@ -71,6 +72,9 @@ public:
     // A modal pop-up menu on the window at pos (window coordinates); the
     // chosen command reaches the window as wxEVT_MENU.
     virtual void ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoint& pos);
+    // Drags the data from the window until it is dropped or given up (the
+    // toolkit's modal drag loop); returns the wxDragResult. flags: wxDrag_*.
+    virtual int DragAndDrop(wxWindow* window, wxDataObject& data, int flags);
 
     // GUI thread. The installed services, or the toolkit's.
     static DesktopServices& Get();

@@ -480,6 +480,13 @@ void LogDlg::WriteLogFile(const wxString& line)
     m_logFile.WriteLine(line);
 }
 
+void LogDlg::SetLogFilePath(const wxString& path)
+{
+    // Not started anew: the moved file keeps what it holds.
+    m_logFile.SetPath(path);
+    m_txtLogFile->ChangeValue(path);
+}
+
 bool LogDlg::InitLogFile()
 {
     if (!m_logFile.Start())

@@ -46,6 +46,7 @@ public:
     void SetDownloadThread(DownloadThread* thread) override { m_downloadThread = thread; }
     void SetPingThread(PingThread* thread) override { m_pingThread = thread; }
     void ApplyColours() override;
+    void SetLogFilePath(const wxString& path) override;
     void SaveDlgSettings() override;
     void DisableConfigAccess() override { m_configAccess = false; }
     void DestroySink() override;

@@ -234,6 +234,13 @@ void LogManager::ApplyLogDlgSettings()
     m_sink->ApplyColours();
 }
 
+void LogManager::SetLogFilePath(const wxString& path)
+{
+    if (m_sink == nullptr || m_stopped)
+        return;
+    m_sink->SetLogFilePath(path);
+}
+
 void LogManager::SaveLogDlgSettings()
 {
     if (m_sink != nullptr)

@@ -81,6 +81,8 @@ public:
     void ShowLogDlg(DownloadThread* downloadThread, PingThread* pingThread, bool stayOnTop);
     void SetLogDlgStayOnTop(bool stayOnTop);
     void ApplyLogDlgSettings();
+    // The log file was moved to path: queued lines and later ones go there.
+    void SetLogFilePath(const wxString& path);
     void SaveLogDlgSettings();
 
     // Whether the service exists (Instance() would create it).

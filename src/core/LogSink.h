@@ -24,6 +24,9 @@ public:
     virtual void SetDownloadThread(DownloadThread* /*thread*/) {}
     virtual void SetPingThread(PingThread* /*thread*/) {}
     virtual void ApplyColours() {}
+    // The log file now lives at path (moved there): later lines go to it,
+    // and nothing already in it is dropped or backed up.
+    virtual void SetLogFilePath(const wxString& /*path*/) {}
     virtual void SaveDlgSettings() {}
     // From now on the sink reads no setting (the store is gone).
     virtual void DisableConfigAccess() {}

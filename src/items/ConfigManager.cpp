@@ -198,6 +198,26 @@ void ConfigManager::MoveItem(const wxString& guid, const wxString& targetGuid)
     IndexChanged();
 }
 
+bool ConfigManager::Reorder(const std::vector<size_t>& order)
+{
+    if (order.size() != m_items.size())
+        return false;
+    std::vector<bool> seen(order.size(), false);
+    for (const size_t from : order)
+    {
+        if (from >= order.size() || seen[from])
+            return false;
+        seen[from] = true;
+    }
+    std::vector<ConfigItem> reordered;
+    reordered.reserve(m_items.size());
+    for (const size_t from : order)
+        reordered.push_back(std::move(m_items[from]));
+    m_items.swap(reordered);
+    IndexChanged();
+    return true;
+}
+
 wxString ConfigManager::DuplicateItem(const wxString& guid, const wxString& suffix)
 {
     const size_t i = IndexOf(guid);

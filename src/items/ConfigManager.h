@@ -74,6 +74,10 @@ public:
     // Moves the item to the index the target had (after it when dragged
     // downwards, before it when dragged upwards).
     void MoveItem(const wxString& guid, const wxString& targetGuid);
+    // Puts the whole list in a new order in one step: position k takes the
+    // item that stood at order[k]. False, and nothing changes, unless order
+    // names every index exactly once.
+    bool Reorder(const std::vector<size_t>& order);
     // Appends a copy under a new GUID with the suffix added to its
     // description; the new GUID, or an empty text when the GUID is absent.
     wxString DuplicateItem(const wxString& guid, const wxString& suffix);
@@ -98,6 +102,13 @@ public:
     bool ReadConfig(const wxString& path);
     // ReadConfig, remembered for IsLoaded().
     bool LoadConfig(const wxString& path);
+    // ReadConfig into a separate list first. On success review may change
+    // the items read (it runs while this list is still in place, so a
+    // question it asks sees nothing of the new list live), then they replace
+    // this list and the file becomes the current one; on failure this list
+    // and its current file stay exactly as they were.
+    using ListReview = std::function<void(std::vector<ConfigItem>& items)>;
+    bool ReadConfigReplacing(const wxString& path, const ListReview& review);
     // Writes the list atomically (empty path: the current file), after the
     // daily backup copy. A file that failed to read in this session is never
     // replaced by an empty list: the write is refused; once the list holds

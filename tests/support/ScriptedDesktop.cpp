@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
+#include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/window.h>
@@ -165,27 +166,33 @@ void ScriptedDesktop::MenuAnswer(const wxString& labelPath)
 
 namespace
 {
-void CollectMenu(const wxMenu& menu, const wxString& prefix, wxArrayString& paths, std::vector<int>& ids)
+// enabled: whether a user can choose the item (it and every submenu above).
+void CollectMenu(const wxMenu& menu, const wxString& prefix, bool menuEnabled, wxArrayString& paths,
+                 std::vector<int>& ids, std::vector<bool>& enabled)
 {
     for (const wxMenuItem* item : menu.GetMenuItems())
     {
         if (item->IsSeparator())
             continue;
         const wxString path = prefix + item->GetItemLabelText();
+        const bool on = menuEnabled && item->IsEnabled();
         paths.Add(path);
         ids.push_back(item->GetId());
+        enabled.push_back(on);
         if (item->IsSubMenu())
-            CollectMenu(*item->GetSubMenu(), path + "/", paths, ids);
+            CollectMenu(*item->GetSubMenu(), path + "/", on, paths, ids, enabled);
     }
 }
 } // namespace
 
-void ScriptedDesktop::ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoint&)
+void ScriptedDesktop::ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoint& pos)
 {
     wxArrayString paths;
     std::vector<int> ids;
-    CollectMenu(menu, wxString(), paths, ids);
+    std::vector<bool> enabled;
+    CollectMenu(menu, wxString(), true, paths, ids, enabled);
     menus.push_back(paths);
+    menuPositions.push_back(pos);
     wxString chosen;
     if (!NextAnswer(m_menuAnswers, "pop-up menu", wxJoin(paths, ','), chosen) || chosen.empty())
         return;
@@ -195,7 +202,34 @@ void ScriptedDesktop::ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoin
         ADD_FAILURE() << "the pop-up menu has no item " << chosen.utf8_str();
         return;
     }
+    if (!enabled[static_cast<size_t>(at)])
+    {
+        ADD_FAILURE() << "the pop-up menu's item " << chosen.utf8_str() << " is disabled";
+        return;
+    }
     wxCommandEvent event(wxEVT_MENU, ids[static_cast<size_t>(at)]);
     event.SetEventObject(window);
     window->GetEventHandler()->ProcessEvent(event);
+}
+
+void ScriptedDesktop::DropAnswer(wxWindow* target, const wxPoint& point, bool copy)
+{
+    m_dropAnswers.push_back(Drop{target, point, copy});
+}
+
+int ScriptedDesktop::DragAndDrop(wxWindow*, wxDataObject& data, int flags)
+{
+    const auto* text = dynamic_cast<const wxTextDataObject*>(&data);
+    dragged.push_back(text ? text->GetText() : wxString());
+    Drop drop;
+    if (!NextAnswer(m_dropAnswers, "drag and drop", dragged.back(), drop) || !drop.target)
+        return wxDragCancel;
+    // What the toolkit does on a drop: the target may refuse the point, then
+    // takes the text; the drag ends with the action the user chose.
+    auto* target = dynamic_cast<wxTextDropTarget*>(drop.target->GetDropTarget());
+    const wxPoint& at = drop.point;
+    if (!target || !text || !target->OnDrop(at.x, at.y))
+        return wxDragNone;
+    const bool move = !drop.copy && (flags & wxDrag_AllowMove) != 0;
+    return target->OnDropText(at.x, at.y, text->GetText()) ? (move ? wxDragMove : wxDragCopy) : wxDragNone;
 }

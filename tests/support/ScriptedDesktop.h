@@ -13,6 +13,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 
 #include "DesktopServices.h"
 
@@ -39,6 +40,10 @@ public:
     // The item of the next pop-up menu to choose, by its label, or by
     // "Submenu/Item" inside a submenu; an empty text closes the menu.
     void MenuAnswer(const wxString& labelPath);
+    // The next drag is dropped on the target window (its drop target gets the
+    // dragged text) at the point in its client coordinates, as a copy when
+    // the user holds the copy modifier; a null target gives the drag up.
+    void DropAnswer(wxWindow* target, const wxPoint& point, bool copy = false);
     // From now on programs are started with the toolkit's launcher, as the
     // program starts them (still recorded); no answers are used.
     void StartProgramsForReal() { m_startForReal = true; }
@@ -61,6 +66,10 @@ public:
     std::vector<int> executeFlags;
     // Per pop-up menu its items' label paths in menu order (no separators).
     std::vector<wxArrayString> menus;
+    // Where each pop-up menu was shown, in its window's coordinates.
+    std::vector<wxPoint> menuPositions;
+    // The text of every drag.
+    std::vector<wxString> dragged;
 
     bool ChooseFile(const FileChooserRequest& request, FileChooserResult& result) override;
     int ShowMessage(const wxString& message, const wxString& caption, long style, wxWindow* parent) override;
@@ -71,6 +80,7 @@ public:
     bool LaunchDefaultBrowser(const wxString& url) override;
     long Execute(const wxArrayString& argv, int flags) override;
     void ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoint& pos) override;
+    int DragAndDrop(wxWindow* window, wxDataObject& data, int flags) override;
 
 private:
     void Unscripted(const char* what, const wxString& detail);
@@ -100,4 +110,11 @@ private:
     std::deque<bool> m_browserAnswers;
     std::deque<long> m_executeAnswers;
     std::deque<wxString> m_menuAnswers; // empty text: close
+    struct Drop
+    {
+        wxWindow* target = nullptr; // null: give up
+        wxPoint point;
+        bool copy = false;
+    };
+    std::deque<Drop> m_dropAnswers;
 };

@@ -1,0 +1,26 @@
+#include "DnDGUID.h"
+
+#include <utility>
+
+#include <wx/listctrl.h>
+
+#include "ConfigManager.h"
+
+DnDGUID::DnDGUID(wxListCtrl* listCtrl, RowGuid rowGuid) : m_ListCtrl(listCtrl), m_RowGuid(std::move(rowGuid))
+{
+}
+
+bool DnDGUID::OnDropText(wxCoord x, wxCoord y, const wxString& text)
+{
+    if (!m_ListCtrl)
+        return false;
+    int flags = 0;
+    const long row = m_ListCtrl->HitTest(wxPoint(x, y), flags);
+    wxString guid;
+    if (row < 0 || !m_RowGuid || !m_RowGuid(row, guid) || guid.empty())
+        return false;
+    // Dragged downwards it lands after the drop row, upwards before it; a
+    // text that is no GUID of the list moves nothing.
+    ConfigManager::Instance()->MoveItem(text, guid);
+    return true;
+}

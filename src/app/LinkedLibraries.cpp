@@ -1,0 +1,48 @@
+#include "LinkedLibraries.h"
+
+#include <curl/curl.h>
+#include <sqlite3.h>
+
+#include <wx/utils.h>
+#include <wx/versioninfo.h>
+
+#include "LibraryInfo.h"
+
+std::vector<LinkedLibrary> GetLinkedLibraries()
+{
+    wxString regEx, tidy, pugixml, json, charsetDetector;
+    GetLibraryVersions(regEx, tidy, pugixml, json, charsetDetector);
+    const curl_version_info_data* curl = curl_version_info(CURLVERSION_NOW);
+    const wxVersionInfo toolkit = wxGetLibraryVersionInfo();
+    // pugixml's number 1130 stands for 1.13, 190 for 1.9.
+    long number = 0;
+    if (pugixml.ToLong(&number) && number >= 1000)
+        pugixml = wxString::Format("%ld.%ld", number / 1000, (number % 1000) / 10);
+    else if (number >= 100)
+        pugixml = wxString::Format("%ld.%ld", number / 100, (number % 100) / 10);
+    return {
+        {"libcurl",
+         curl != nullptr && curl->version != nullptr ? wxString::FromUTF8(curl->version) : wxString()},
+        {"SQLite", wxString::FromUTF8(sqlite3_libversion())},
+        {"wxWidgets",
+         wxString::Format("%d.%d.%d", toolkit.GetMajor(), toolkit.GetMinor(), toolkit.GetMicro())},
+        {"HTML Tidy", tidy},
+        {"pugixml", pugixml},
+        {GetJsonLibraryName(), json},
+        {GetCharsetDetectorName(), charsetDetector},
+    };
+}
+
+wxString LinkedLibrariesText()
+{
+    wxString text;
+    for (const LinkedLibrary& library : GetLinkedLibraries())
+    {
+        if (!text.empty())
+            text += ", ";
+        text += library.name;
+        if (!library.version.empty())
+            text += " " + library.version;
+    }
+    return text;
+}

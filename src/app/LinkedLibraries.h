@@ -1,0 +1,21 @@
+// The libraries the program links, with the versions they report: asked of
+// the libraries themselves at run time where they can say (libcurl, SQLite,
+// wxWidgets, HTML Tidy), else the version of the headers built against.
+#pragma once
+
+#include <vector>
+
+#include <wx/string.h>
+
+struct LinkedLibrary
+{
+    wxString name;
+    wxString version;
+};
+
+// libcurl, SQLite, wxWidgets, HTML Tidy, pugixml, the JSON library and the
+// charset detector, in this order.
+std::vector<LinkedLibrary> GetLinkedLibraries();
+
+// "name version, name version, ..."
+wxString LinkedLibrariesText();

@@ -1,0 +1,281 @@
+// The main window's settings command, about box and state report: what OK
+// in the settings dialog changes in the running window at once, that Cancel
+// changes nothing, the restart notes, and the texts of the about box and the
+// log window's report.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/dialog.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/toolbar.h>
+#include <wx/weakref.h>
+
+#include "AppConfigManager.h"
+#include "ConfigDlg.h"
+#include "CurlManager.h"
+#include "CurlSettings.h"
+#include "EventPump.h"
+#include "LinkedLibraries.h"
+#include "LocaleManager.h"
+#include "LogDlg.h"
+#include "ModalDialogDriver.h"
+#include "MonitoringManager.h"
+#include "StateDB.h"
+#include "StateReport.h"
+#include "TrayAvailability.h"
+#include "WindowDriver.h"
+#include "WindowTest.h"
+#include "ZelvanorFrame.h"
+#include "ZelvanorFrameSettingsFixture.h"
+
+#include <curl/curl.h>
+#include <sqlite3.h>
+
+namespace
+{
+const char* const kThreadsNote =
+    "Changing the amount of parallel threads requires a restart of the application to become active.";
+const char* const kListTypeNote =
+    "Changing the list type requires a restart of the application to become active.";
+
+class ZelvanorFrameSettingsTest : public ZelvanorFrameSettingsFixture
+{
+protected:
+    // Runs the settings command with the dialog driven by change, ended with
+    // the given button.
+    void Configure(const std::function<void(WindowDriver&)>& change, int button = wxID_OK)
+    {
+        ModalDialogDriver driver(
+            [&](wxDialog& dialog)
+            {
+                WindowDriver controls(dialog);
+                change(controls);
+                dialog.EndModal(button);
+            });
+        m_frame->ShowConfiguration();
+        EXPECT_EQ(1, driver.Count());
+    }
+
+    static wxString SettingsFileText()
+    {
+        wxString path, text;
+        AppConfigManager::Instance()->FindConfigFile(path);
+        wxFFile file(path, "rb");
+        if (file.IsOpened())
+            file.ReadAll(&text);
+        return text;
+    }
+};
+} // namespace
+
+TEST_F(ZelvanorFrameSettingsTest, OkTakesEffectInTheRunningWindowAtOnce)
+{
+    ZelvanorFrame* frame = Open();
+    ASSERT_FALSE(frame->IsKillFileTimerRunning()); // off by default
+    const struct
+    {
+        const char* what;
+        std::function<void(WindowDriver&)> change;
+        std::function<bool()> effect;
+    } rows[] = {
+        {"kill file on starts its timer",
+         [](WindowDriver& d) { d.SetCheck("ID_CHK_KILL_FILE_ENABLED", true); },
+         [&] { return frame->IsKillFileTimerRunning(); }},
+        {"kill file off stops it", [](WindowDriver& d) { d.SetCheck("ID_CHK_KILL_FILE_ENABLED", false); },
+         [&] { return !frame->IsKillFileTimerRunning(); }},
+        {"auto-save 120 minutes gives 240 ticks",
+         [](WindowDriver& d) { d.Select("ID_SPN_CONFIG_SAVE", 120); },
+         [&] { return frame->GetAutoSaveTicks() == 240; }},
+        {"toolbar hidden", [](WindowDriver& d) { d.SetCheck("ID_CHK_SHOW_TOOL_BAR", false); },
+         [&] { return !frame->GetToolBar()->IsShown(); }},
+        {"toolbar shown", [](WindowDriver& d) { d.SetCheck("ID_CHK_SHOW_TOOL_BAR", true); },
+         [&] { return frame->GetToolBar()->IsShown(); }},
+        {"transfer time-out reaches the download layer",
+         [](WindowDriver& d) { d.Select("ID_SPN_TIMEOUT", 77); },
+         [] { return CurlManager::Instance()->GetSettings().timeout == 77; }},
+        {"history switched on opens the database",
+         [this](WindowDriver& d)
+         {
+             d.SetCheck("ID_CHK_STATE_DB", true);
+             d.SetText("ID_TXT_STATE_DB", Dir().File("history.db"));
+         },
+         [] { return StateDB::Lock()->IsAvailable(); }},
+        {"history switched off lets it go", [](WindowDriver& d) { d.SetCheck("ID_CHK_STATE_DB", false); },
+         [] { return StateDB::Lock().Existing() == nullptr || !StateDB::Lock()->IsAvailable(); }},
+    };
+    for (const auto& row : rows)
+    {
+        Configure(row.change);
+        EXPECT_TRUE(row.effect()) << row.what;
+    }
+    EXPECT_TRUE(desktop->messages.empty()) << desktop->messages[0].message;
+}
+
+TEST_F(ZelvanorFrameSettingsTest, OkSavesTheSettingsFileAtOnceAndCancelChangesNothing)
+{
+    ZelvanorFrame* frame = Open();
+    Configure([](WindowDriver& d) { d.Select("ID_SPN_CONFIG_SAVE", 7); });
+    EXPECT_TRUE(SettingsFileText().Contains("ConfigSave=7")) << "on disk before any shut-down";
+    EXPECT_EQ(14, frame->GetAutoSaveTicks());
+
+    const wxString before = SettingsFileText();
+    Configure(
+        [](WindowDriver& d)
+        {
+            d.Select("ID_SPN_CONFIG_SAVE", 50);
+            d.SetCheck("ID_CHK_KILL_FILE_ENABLED", true);
+            d.SetCheck("ID_CHK_SHOW_TOOL_BAR", false);
+            d.Select("ID_SPN_TIMEOUT", 5);
+        },
+        wxID_CANCEL);
+    EXPECT_EQ(14, frame->GetAutoSaveTicks());
+    EXPECT_FALSE(frame->IsKillFileTimerRunning());
+    EXPECT_TRUE(frame->GetToolBar()->IsShown());
+    EXPECT_NE(5, CurlManager::Instance()->GetSettings().timeout);
+    EXPECT_EQ(before, SettingsFileText());
+    EXPECT_EQ(7, settings->Config()->ReadLong("/Misc/ConfigSave", 0));
+    EXPECT_TRUE(desktop->messages.empty());
+}
+
+TEST_F(ZelvanorFrameSettingsTest, StartUpOnlySettingsGetTheirRestartNoteEveryTime)
+{
+    Open();
+    const long running = static_cast<long>(MonitoringManager::Instance()->GetDownloadThreadCount());
+    desktop->MessageAnswer(wxOK);
+    Configure([&](WindowDriver& d) { d.Select("ID_SPN_THREADS", running == 8 ? 7 : running + 1); });
+    desktop->MessageAnswer(wxOK);
+    Configure([](WindowDriver&) {}); // still differs from the running count
+    ASSERT_EQ(2u, desktop->messages.size());
+    for (const auto& message : desktop->messages)
+    {
+        EXPECT_EQ(kThreadsNote, message.message);
+        EXPECT_EQ("Zelvanor Information", message.caption);
+        EXPECT_EQ(wxICON_INFORMATION, message.icon);
+    }
+
+    desktop->messages.clear();
+    desktop->MessageAnswer(wxOK);
+    desktop->MessageAnswer(wxOK);
+    Configure([](WindowDriver& d) { d.Select("ID_CHO_LIST_TYPE", 1); });
+    ASSERT_EQ(2u, desktop->messages.size());
+    EXPECT_EQ(kThreadsNote, desktop->messages[0].message);
+    EXPECT_EQ(kListTypeNote, desktop->messages[1].message);
+}
+
+TEST_F(ZelvanorFrameSettingsTest, AboutBoxNamesTheSystemAndTheLinkedLibrariesWithTheirRealVersions)
+{
+    ZelvanorFrame* frame = Open();
+    desktop->MessageAnswer(wxOK);
+    frame->ShowAbout();
+    ASSERT_EQ(1u, desktop->messages.size());
+    const auto& box = desktop->messages[0];
+    EXPECT_EQ("Welcome to Zelvanor 3.01.", box.caption);
+    EXPECT_EQ(wxICON_INFORMATION, box.icon);
+    const wxString& text = box.message;
+    EXPECT_TRUE(text.Contains(wxString::Format("- %d bit platform", wxIsPlatform64Bit() ? 64 : 32))) << text;
+    EXPECT_TRUE(text.Contains(", PPI: 96/96, resolution: ")) << text;
+    // One empty line between the processor count and the next heading.
+    EXPECT_TRUE(text.Contains(
+        wxString::Format("- number of CPUs: %d\n\nApplication configuration:\n", wxThread::GetCPUCount())))
+        << text;
+    EXPECT_TRUE(
+        text.Contains("- utilising libcurl version " + wxString(curl_version_info(CURLVERSION_NOW)->version)))
+        << text;
+    EXPECT_TRUE(text.Contains("- utilising SQLite version " + wxString(sqlite3_libversion()))) << text;
+    for (const LinkedLibrary& library : GetLinkedLibraries())
+    {
+        EXPECT_FALSE(library.version.empty()) << library.name;
+        EXPECT_TRUE(text.Contains("- utilising " + library.name + " version " + library.version))
+            << library.name;
+    }
+    EXPECT_FALSE(text.Contains("Command line used")); // started without arguments
+    EXPECT_FALSE(text.Contains("jsoncons") || text.Contains("Compact Encoding")) << "not linked";
+    EXPECT_TRUE(text.EndsWith("You can support the project here:\nhttps://zelvanor.example.org/")) << text;
+}
+
+TEST_F(ZelvanorFrameSettingsTest, StateReportListsThreadsEngineFilesHistoryAndTransferOptions)
+{
+    Open();
+    const wxArrayString engine = StateReportEngineLines(nullptr, nullptr);
+    const MonitoringManager* manager = MonitoringManager::Instance();
+    const size_t threads = manager->GetDownloadThreadCount(), pings = manager->GetPingThreadCount();
+    ASSERT_EQ(2 + threads + pings + 3 + 2, engine.size());
+    EXPECT_EQ("DownloadThread state: -1 (DOWNLOAD_THREAD_NULL).", engine[0]);
+    EXPECT_EQ("PingThread state: -1 (PING_THREAD_NULL).", engine[1]);
+    EXPECT_TRUE(engine[2].StartsWith("MonitoringManager download thread state [1]: ")) << engine[2];
+    EXPECT_TRUE(engine[2 + threads + pings].StartsWith("MonitoringManager timer state [1]: "));
+    EXPECT_EQ("MonitoringManager has [0] jobs in the job queue.", engine[engine.size() - 2]);
+
+    // History off: version -1 and no statistics line.
+    const wxArrayString store = StateReportStoreLines();
+    ASSERT_EQ(10u + 1 + 21 + 1, store.size());
+    EXPECT_EQ("Default data path: '" + settings->Store()->GetUserDataDir() + "'", store[0]);
+    EXPECT_EQ("Statistics database file version: -1", store[10]);
+    EXPECT_EQ("CURL user agent: 'Zelvanor'", store[11]);
+    EXPECT_EQ("CURL connect time-out: 10", store[12]);
+    EXPECT_EQ("CURL debug: 0", store[31]);
+    EXPECT_EQ("Libraries in use: " + LinkedLibrariesText(), store[32]);
+
+    // The log window's "Log state" button writes the report into its view.
+    auto* window = Own(new LogDlg(nullptr));
+    WindowDriver(window).Click(wxID_APPLY);
+    const wxString view = window->GetLogText();
+    EXPECT_TRUE(view.Contains("<Logger:> DownloadThread state: -1 (DOWNLOAD_THREAD_NULL).\n")) << view;
+    EXPECT_TRUE(view.Contains("<Logger:> Amount of log entries in this session: ")) << view;
+    EXPECT_TRUE(view.Contains("<Logger:> Libraries in use: ")) << view;
+    const wxString report = view.Mid(static_cast<size_t>(view.Find("<Logger:> DownloadThread state")));
+    EXPECT_EQ(engine.size() + 3 + store.size(), static_cast<size_t>(report.Freq('\n'))) << report;
+}
+
+TEST_F(ZelvanorFrameSettingsTest, StartUpOffersTheMoveOnlyForSettingsOlderThanTwo)
+{
+    const struct
+    {
+        const char* major;
+        const char* minor;
+        bool asks;
+    } versions[] = {{"1", "90", true}, {"2", "00", false}, {"3", "01", false}, {"2", "0x", true}};
+    for (const auto& version : versions)
+    {
+        settings->Config()->Write("/Version/Major", version.major);
+        settings->Config()->Write("/Version/Minor", version.minor);
+        ASSERT_TRUE(settings->Store()->Flush());
+        if (wxFileExists(DataDir() + "Zelvanor.config"))
+            wxRemoveFile(DataDir() + "Zelvanor.config"); // a first start each round
+        desktop->messages.clear();
+        if (version.asks)
+            desktop->MessageAnswer(wxNO);
+        ZelvanorFrame* frame = OpenFrame();
+        ASSERT_EQ(version.asks ? 2u : 1u, desktop->messages.size()) << version.major << "." << version.minor;
+        if (version.asks)
+            EXPECT_TRUE(desktop->messages[0].message.StartsWith("The default paths have changed"));
+        ASSERT_TRUE(CloseFrame(frame));
+        settings.reset();
+        settings = std::make_unique<LoadedSettings>();
+    }
+}
+
+TEST_F(ZelvanorFrameSettingsTest, LanguageNoteOnlyWhileTranslationIsOnAndForAnotherLanguage)
+{
+    Open();
+    ASSERT_EQ("[default]", LocaleManager::Instance()->GetActiveLanguage());
+    Configure(
+        [](WindowDriver& d)
+        {
+            d.SetCheck("ID_CHK_TRANSLATION", true);
+            d.Select("ID_CHO_TRANSLATION", 0); // "[default]", the language in use
+        });
+    EXPECT_TRUE(desktop->messages.empty());
+
+    desktop->MessageAnswer(wxOK);
+    Configure([](WindowDriver& d) { d.Select("ID_CHO_TRANSLATION", 1); }); // "[system]"
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Changing the language requires a restart of the application to become active.",
+              desktop->messages[0].message);
+
+    desktop->messages.clear();
+    Configure([](WindowDriver& d) { d.SetCheck("ID_CHK_TRANSLATION", false); });
+    EXPECT_TRUE(desktop->messages.empty());
+}
