@@ -186,6 +186,10 @@ def click_at(x, y, double=False):
                     "2" if double else "1", "1"], check=True)
 
 
+def key(*names):
+    subprocess.run(["xdotool", "key", "--delay", "50"] + list(names), check=True)
+
+
 def screenshot(path):
     """The whole virtual screen as a PNG, as the person would see it."""
     window = Gdk.get_default_root_window()
@@ -313,11 +317,15 @@ def menu(app, *path):
     entry that is not enabled fails the step (the menu is closed again)."""
     frame = find(app, "frame", contains="Zelvanor")
     node = frame
-    for label in path:
+    for depth, label in enumerate(path):
         node = find(node, None, name=label)
         if not enabled(node):
             subprocess.run(["xdotool", "key", "Escape", "Escape", "Escape"], check=True)
             raise Failure("the menu entry %r is not enabled" % label)
+        if depth > 0:
+            # A menu takes no click in the first moments after it opened (so
+            # that the click that opened it chooses nothing), as for a person.
+            time.sleep(0.5)
         click(node)
     wait_for("the menu to close", lambda: not showing(node), timeout=10)
 

@@ -8,8 +8,10 @@ in the output folder. Run by CTest through run-session."""
 import argparse
 import os
 import shutil
+import sqlite3
 import sys
 import tempfile
+import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -17,7 +19,9 @@ import desktop as d  # noqa: E402
 
 FIRST_START = "No valid configuration file found. Assuming first start."
 PASSWORD = "e2e-proxy-secret-7431"
-STEPS = ["add_item", "check_now", "page_changes", "information", "settings"]
+SETTINGS_PAGES = ["Check", "Folders/Tools", "I18N/Alert/Log", "Misc", "Menu", "Ignores/Replace", "Cookies",
+                  "Identifiers", "Colours", "Connectivity"]
+STEPS = ["enable_history", "add_item", "check_now", "page_changes", "information", "settings"]
 
 
 class Session:
@@ -41,8 +45,16 @@ class Session:
         for step in STEPS:
             if step not in self.skip:
                 getattr(self, step)()
+        picture = self.unselected_row_picture()
         self.quit()
+        history = self.history_rows()
+        if history == 0 and "check_now" not in self.skip:
+            raise d.Failure("the checks left no history rows")
         self.start_again()
+        if self.unselected_row_picture() != picture:
+            raise d.Failure("the item's state picture differs after the second start")
+        if self.history_rows() < history:
+            raise d.Failure("history rows were lost: %d before, %d after" % (history, self.history_rows()))
         if "check_again_after_restart" not in self.skip:
             self.check_again_after_restart()
         self.quit()
@@ -113,6 +125,24 @@ class Session:
         x, y, w, h = self.list_area()
         return d.pixels(x, y, 24, 24)
 
+    def unselected_row_picture(self):
+        # A click below the rows leaves none selected, so that the picture
+        # is drawn on the plain background.
+        x, y, w, h = self.list_area()
+        d.click_at(x + w // 2, y + h - 8)
+        time.sleep(0.5)
+        return self.first_row_picture()
+
+    def history_rows(self):
+        """Rows of the history database, read from its file by the session."""
+        count = 0
+        for folder, _, files in os.walk(self.home):
+            for name in files:
+                if name.endswith(".db"):
+                    with sqlite3.connect("file:%s?mode=ro" % os.path.join(folder, name), uri=True) as db:
+                        count += db.execute("SELECT COUNT(*) FROM zvn_stats").fetchone()[0]
+        return count
+
     def select_row(self):
         x, y, w, h = self.list_area()
         d.click_at(x + 60, y + 10)
@@ -146,11 +176,27 @@ class Session:
         self.select_row()
         d.menu(self.app, "Items", "Info...")
         dlg = d.find(self.app, "frame", name="Item info")
-        d.select_tab(dlg, "Content history")
+        d.click(d.find(dlg, "page tab", name="Content history"))
         self.shot("info-history")
-        d.select_tab(dlg, "Plot")
+        d.click(d.find(dlg, "push button", name="Plot"))
+        plot = d.find(dlg, "page tab", name="Plot")
+        d.wait_for("the plot page", lambda: plot.getState().contains(d.pyatspi.STATE_SELECTED), timeout=20)
         self.shot("info-plot")
-        d.press(d.find(dlg, "push button", name="Close"))
+        d.click(d.find(dlg, "push button", name="OK"))
+        d.wait_for("the information to close", lambda: not d.find_all(self.app, "frame", name="Item info"))
+
+    # Before step 2: history on, as a person who wants plots would set it.
+    def enable_history(self):
+        d.menu(self.app, "Tools", "Configuration...")
+        dlg = d.find(self.app, "frame", name="Setup application configuration")
+        self.choose_settings_page(dlg, "I18N/Alert/Log")
+        box = d.find(dlg, "check box", name="Enable state database:")
+        if not d.checked(box):
+            d.click(box)
+        self.shot("history-on")
+        d.click(d.find(dlg, "push button", name="OK"))
+        d.wait_for("the settings to close",
+                   lambda: not d.find_all(self.app, "frame", name="Setup application configuration"))
 
     # Step 6: a proxy password and a new check interval, OK.
     def settings(self):
@@ -166,13 +212,13 @@ class Session:
                    lambda: not d.find_all(self.app, "frame", name="Setup application configuration"))
 
     def choose_settings_page(self, dlg, name):
-        cell = d.find(dlg, "table cell", name=name, visible=False)
-        table = cell.parent
-        for i in range(table.childCount):
-            if table.getChildAtIndex(i) == cell:
-                table.querySelection().selectChild(i)
-                return
-        raise d.Failure("no settings page " + name)
+        """The page tree draws itself (no accessible rows): a click on its
+        first entry, then the arrow key down to the page, as by keyboard."""
+        index = SETTINGS_PAGES.index(name)
+        panes = [p for p in d.find_all(dlg, "scroll pane")]
+        x, y, w, h = min((d.extents(p) for p in panes), key=lambda e: e[0])
+        d.click_at(x + w // 2, y + 10)
+        d.key(*(["Home"] + ["Down"] * index))
 
     # Step 7 (after the second start): everything as it was.
     def check_again_after_restart(self):
