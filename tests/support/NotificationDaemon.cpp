@@ -1,0 +1,139 @@
+#include "NotificationDaemon.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gio/gio.h>
+
+#include "DaemonProcess.h"
+#include "EventPump.h"
+#include "PrivateKeyring.h"
+#include "TempDir.h"
+
+namespace
+{
+bool NameHasOwner(const std::string& address, const char* name)
+{
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    if (bus == nullptr)
+        return false;
+    gboolean owned = FALSE;
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    if (reply != nullptr)
+    {
+        g_variant_get(reply, "(b)", &owned);
+        g_variant_unref(reply);
+    }
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+    return owned != FALSE;
+}
+
+// The quoted value of "key: '...'" from the block, which may span lines.
+std::string Quoted(const std::string& block, const std::string& key, const std::string& nextKey)
+{
+    const std::string open = "\t" + key + ": '";
+    const size_t start = block.find(open);
+    if (start == std::string::npos)
+        return std::string();
+    const size_t from = start + open.size();
+    const size_t end = block.find("'\n\t" + nextKey + ":", from);
+    return end == std::string::npos ? std::string() : block.substr(from, end - from);
+}
+
+std::string Plain(const std::string& block, const std::string& key)
+{
+    const std::string open = "\t" + key + ": ";
+    const size_t start = block.find(open);
+    if (start == std::string::npos)
+        return std::string();
+    const size_t from = start + open.size();
+    return block.substr(from, block.find('\n', from) - from);
+}
+} // namespace
+
+NotificationDaemon::NotificationDaemon() = default;
+
+NotificationDaemon::~NotificationDaemon()
+{
+    Stop();
+}
+
+bool NotificationDaemon::Start(std::string& why)
+{
+    PrivateKeyring* bus = PrivateKeyring::Shared(why);
+    if (bus == nullptr)
+        return false;
+    m_dir = std::make_unique<TempDir>("zvn-notify");
+    const std::string dir(m_dir->Path().utf8_str());
+    const std::string config = dir + "/dunstrc";
+    std::ofstream(config).close();
+    m_output = dir + "/printed.txt";
+    const int out = ::open(m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    m_pid = SpawnDaemon(
+        {"dunst", "-print", "-config", config},
+        EnvironmentWith(
+            {{"DBUS_SESSION_BUS_ADDRESS", bus->Address()}, {"HOME", dir}, {"XDG_CONFIG_HOME", dir}}),
+        -1, out, quiet, why);
+    ::close(out);
+    ::close(quiet);
+    if (m_pid < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!NameHasOwner(bus->Address(), "org.freedesktop.Notifications"))
+    {
+        if (DaemonExited(m_pid) || std::chrono::steady_clock::now() > deadline)
+        {
+            m_pid = -1;
+            why = "dunst did not take the notification service's name";
+            Stop();
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+void NotificationDaemon::Stop()
+{
+    TerminateDaemon(m_pid);
+}
+
+std::vector<NotificationDaemon::Notice> NotificationDaemon::Received() const
+{
+    std::vector<Notice> notices;
+    const std::string printed = ReadWholeFile(m_output);
+    size_t start = 0;
+    while ((start = printed.find("{\n", start)) != std::string::npos)
+    {
+        const size_t end = printed.find("\n}", start);
+        if (end == std::string::npos)
+            break; // still being written
+        const std::string block = printed.substr(start, end - start + 1);
+        Notice notice;
+        notice.summary = Quoted(block, "summary", "body");
+        notice.body = Quoted(block, "body", "icon");
+        notice.icon = Quoted(block, "icon", "raw_icon set");
+        notice.urgency = Plain(block, "urgency");
+        notice.timeoutMs = std::atol(Plain(block, "timeout").c_str());
+        notices.push_back(notice);
+        start = end + 2;
+    }
+    return notices;
+}
+
+bool NotificationDaemon::WaitForCount(size_t count, int timeoutMs) const
+{
+    return PumpUntil([this, count] { return Received().size() >= count; }, timeoutMs);
+}
