@@ -1,10 +1,8 @@
 #include "NotificationDaemon.h"
 
-#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include <gio/gio.h>
@@ -16,6 +14,8 @@
 
 namespace
 {
+constexpr const char* kServiceName = "org.freedesktop.Notifications";
+
 bool NameHasOwner(const std::string& address, const char* name)
 {
     GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
@@ -90,24 +90,26 @@ bool NotificationDaemon::Start(std::string& why)
     ::close(quiet);
     if (m_pid < 0)
         return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!NameHasOwner(bus->Address(), "org.freedesktop.Notifications"))
+    // The event loop runs meanwhile: the program's connection learns of the
+    // new owner of the name only by handling the bus's signal.
+    m_address = bus->Address();
+    const bool owned =
+        PumpUntil([this] { return DaemonExited(m_pid) || NameHasOwner(m_address, kServiceName); }, 10000);
+    if (!owned || !NameHasOwner(m_address, kServiceName))
     {
-        if (DaemonExited(m_pid) || std::chrono::steady_clock::now() > deadline)
-        {
-            m_pid = -1;
-            why = "dunst did not take the notification service's name";
-            Stop();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_pid = -1;
+        why = "dunst did not take the notification service's name";
+        return false;
     }
     return true;
 }
 
 void NotificationDaemon::Stop()
 {
+    if (m_pid < 0)
+        return;
     TerminateDaemon(m_pid);
+    PumpUntil([this] { return !NameHasOwner(m_address, kServiceName); }, 5000);
 }
 
 std::vector<NotificationDaemon::Notice> NotificationDaemon::Received() const

@@ -44,5 +44,6 @@ public:
 private:
     std::unique_ptr<TempDir> m_dir;
     std::string m_output;
+    std::string m_address;
     pid_t m_pid = -1;
 };
