@@ -1,5 +1,8 @@
 #include "TaskBarTip.h"
 
+#include <algorithm>
+
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -32,11 +35,32 @@ TaskBarTip::WorkAreaSource& WorkAreaSourceSlot()
     return source;
 }
 
+// The size a label took at its creation is its minimum, and GTK measures a
+// new font only once it has drawn it: the text is measured here with the
+// label's font, so that nothing of it is cut off.
+void FitLabel(wxStaticText* label)
+{
+    const wxFont font = label->GetFont();
+    wxSize text;
+    for (const wxString& line : wxSplit(label->GetLabelText(), '\n', '\0'))
+    {
+        int width = 0;
+        int height = 0;
+        label->GetTextExtent(line.empty() ? wxString(" ") : line, &width, &height, nullptr, nullptr, &font);
+        text.x = std::max(text.x, width);
+        text.y += height;
+    }
+    label->InvalidateBestSize();
+    const wxSize best = label->GetBestSize();
+    label->SetMinSize(wxSize(std::max(best.x, text.x), std::max(best.y, text.y)));
+}
+
 wxStaticText* NewLabel(wxWindow* parent, long id, const char* name, const wxString& text, int points,
                        wxFontFamily family, wxFontWeight weight)
 {
     auto* label = new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE, name);
     label->SetFont(wxFont(points, family, wxFONTSTYLE_NORMAL, weight, false, "Arial"));
+    FitLabel(label);
     return label;
 }
 
@@ -174,6 +198,8 @@ void TaskBarTip::SetTexts(const wxString& message, bool error, const wxString& t
         return;
     m_LblMessage->SetLabel(message);
     m_LblTitle->SetLabel(title);
+    FitLabel(m_LblMessage);
+    FitLabel(m_LblTitle);
     UpdateLayout(error);
 }
 
