@@ -42,4 +42,6 @@ struct TaskBarTipInfo
     TaskBarTip* tip = nullptr;
     // Shared by copies of the record; the last reference deletes it.
     std::shared_ptr<wxNotificationMessage> notification;
+    // Whether the notification was shown: only a shown one can be closed.
+    bool shown = false;
 };

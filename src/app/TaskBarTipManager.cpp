@@ -136,7 +136,9 @@ void TaskBarTipManager::ShowTip(const wxString& message, const wxString& guid, i
             wxLogNull quiet;
             shown = info.notification->Show(static_cast<int>(timeout / 1000));
         }
-        if (!shown)
+        if (shown)
+            notices[guid].shown = true;
+        else
         {
             LogManager::Instance()->AddLog(_("Task bar tips cannot not be shown."), LOG_LEVEL_YELLOW,
                                            LOG_MSG_TYPE_NONE);
@@ -158,7 +160,7 @@ void TaskBarTipManager::CloseAll()
     for (auto* notices : {&m_Normal, &m_Errors})
     {
         for (auto& entry : *notices)
-            if (entry.second.style == 1 && entry.second.notification)
+            if (entry.second.style == 1 && entry.second.notification && entry.second.shown)
                 entry.second.notification->Close();
         notices->clear();
     }
