@@ -116,18 +116,7 @@ TaskBarTip::TaskBarTip(wxWindow* parent, TaskBarTipManager* manager, const TaskB
     SetSizer(box);
     box->SetSizeHints(this);
 
-    m_BtnOpen->Bind(wxEVT_BUTTON, &TaskBarTip::OnOpen, this);
-    m_BtnDismiss->Bind(wxEVT_BUTTON, &TaskBarTip::OnDismiss, this);
-    m_BtnClose->Bind(wxEVT_BUTTON, &TaskBarTip::OnCloseButton, this);
-    m_BtnCloseAll->Bind(wxEVT_BUTTON, &TaskBarTip::OnCloseAll, this);
-    Bind(wxEVT_TIMER, &TaskBarTip::OnTimer, this, ID_TIMER);
-    Bind(wxEVT_PAINT, &TaskBarTip::OnPaint, this);
-    for (wxWindow* target : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_LblTitle),
-                             static_cast<wxWindow*>(m_LblDescription), static_cast<wxWindow*>(m_LblMessage)})
-    {
-        target->Bind(wxEVT_KEY_DOWN, &TaskBarTip::OnKeyDown, this);
-        target->Bind(wxEVT_LEFT_DOWN, &TaskBarTip::OnLeftDown, this);
-    }
+    BindHandlers(true);
 
     if (!info.guid.empty())
         m_GUID = info.guid;
@@ -143,22 +132,40 @@ TaskBarTip::TaskBarTip(wxWindow* parent, TaskBarTipManager* manager, const TaskB
 TaskBarTip::~TaskBarTip()
 {
     m_Timer.Stop();
-    m_BtnOpen->Unbind(wxEVT_BUTTON, &TaskBarTip::OnOpen, this);
-    m_BtnDismiss->Unbind(wxEVT_BUTTON, &TaskBarTip::OnDismiss, this);
-    m_BtnClose->Unbind(wxEVT_BUTTON, &TaskBarTip::OnCloseButton, this);
-    m_BtnCloseAll->Unbind(wxEVT_BUTTON, &TaskBarTip::OnCloseAll, this);
-    Unbind(wxEVT_TIMER, &TaskBarTip::OnTimer, this, ID_TIMER);
-    Unbind(wxEVT_PAINT, &TaskBarTip::OnPaint, this);
-    for (wxWindow* target : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_LblTitle),
-                             static_cast<wxWindow*>(m_LblDescription), static_cast<wxWindow*>(m_LblMessage)})
-    {
-        target->Unbind(wxEVT_KEY_DOWN, &TaskBarTip::OnKeyDown, this);
-        target->Unbind(wxEVT_LEFT_DOWN, &TaskBarTip::OnLeftDown, this);
-    }
+    BindHandlers(false);
     // However it goes (destroyed by the manager or with its parent window),
     // the manager must not keep a pointer to it.
     if (m_Manager != nullptr)
         m_Manager->ForgetTip(this);
+}
+
+namespace
+{
+template <class Event>
+void BindOrUnbind(bool bind, wxEvtHandler* source, const wxEventTypeTag<Event>& type,
+                  void (TaskBarTip::*handler)(Event&), TaskBarTip* tip, int id = wxID_ANY)
+{
+    if (bind)
+        source->Bind(type, handler, tip, id);
+    else
+        source->Unbind(type, handler, tip, id);
+}
+} // namespace
+
+void TaskBarTip::BindHandlers(bool bind)
+{
+    BindOrUnbind(bind, m_BtnOpen, wxEVT_BUTTON, &TaskBarTip::OnOpen, this);
+    BindOrUnbind(bind, m_BtnDismiss, wxEVT_BUTTON, &TaskBarTip::OnDismiss, this);
+    BindOrUnbind(bind, m_BtnClose, wxEVT_BUTTON, &TaskBarTip::OnCloseButton, this);
+    BindOrUnbind(bind, m_BtnCloseAll, wxEVT_BUTTON, &TaskBarTip::OnCloseAll, this);
+    BindOrUnbind(bind, this, wxEVT_TIMER, &TaskBarTip::OnTimer, this, ID_TIMER);
+    BindOrUnbind(bind, this, wxEVT_PAINT, &TaskBarTip::OnPaint, this);
+    for (wxWindow* target : {static_cast<wxWindow*>(this), static_cast<wxWindow*>(m_LblTitle),
+                             static_cast<wxWindow*>(m_LblDescription), static_cast<wxWindow*>(m_LblMessage)})
+    {
+        BindOrUnbind(bind, target, wxEVT_KEY_DOWN, &TaskBarTip::OnKeyDown, this);
+        BindOrUnbind(bind, target, wxEVT_LEFT_DOWN, &TaskBarTip::OnLeftDown, this);
+    }
 }
 
 void TaskBarTip::Display(unsigned timeoutMs)
@@ -257,8 +264,7 @@ void TaskBarTip::UpdateLayout(bool error)
         }
         m_DisplayIndex = display;
     }
-    // The whole window, its border included, stays inside the work area.
-    const wxSize size = GetSize();
+    const wxSize size = GetClientSize();
     Move(m_WorkArea.x + m_WorkArea.width - size.x, m_WorkArea.y + m_WorkArea.height - size.y - 1);
 }
 

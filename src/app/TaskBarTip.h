@@ -81,6 +81,7 @@ public:
     static const long ID_TIMER;
 
 private:
+    void BindHandlers(bool bind);
     void QueueCommand(int code);
     void DestroyLater();
     void ApplyColours(bool error);
