@@ -10,26 +10,17 @@
 
 #include <wx/app.h>
 #include <wx/datetime.h>
-#include <wx/init.h>
 #include <wx/listctrl.h>
 
 #include "BenchFolder.h"
+#include "GuiBenchMain.h"
 #include "InfoDlg.h"
-#include "LogManager.h"
-#include "LogSink.h"
 #include "StateDB.h"
 
 namespace
 {
 const int kRecords = 100000;
 const char* const kGuid = "0123ABCD-4567EF01-89ABCDEF-00000001";
-
-class DroppingSink : public LogSink
-{
-public:
-    void AppendLog(const wxString&, int, int) override {}
-    void AppendCurlLog(const wxString&) override {}
-};
 
 [[noreturn]] void Fail(const wxString& what)
 {
@@ -162,27 +153,7 @@ static void BM_SortPingColumn(benchmark::State& state)
 }
 BENCHMARK(BM_SortPingColumn)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-    {
-        std::fprintf(stderr, "the toolkit could not start (a display is needed)\n");
-        return 1;
-    }
-    LogManager::SetSinkFactory([]() -> LogSink* { return new DroppingSink; });
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    if (LogManager::HasInstance())
-        delete LogManager::Instance();
-    wxEntryCleanup();
-    return 0;
+    return RunGuiBenchmarks(argc, argv, [] { g_fixture.reset(); });
 }

@@ -27,9 +27,10 @@ template <typename HasState> int StatePicture(HasState has)
     return 8 * has(ITEM_STATE_DISABLED) + 4 * has(ITEM_STATE_CHECKING) + result;
 }
 
-int StatePictureOf(const ConfigManager& items, const wxString& guid)
+// Pictures 2 and 3 of each group of four carry the updated mark.
+bool ShowsUpdated(int picture)
 {
-    return StatePicture([&](uint32_t bit) { return items.HasState(guid, bit) ? 1 : 0; });
+    return picture >= 0 && picture % 4 >= 2;
 }
 
 void Paint(wxImage& image, int x0, int y0, int size, const wxColour& colour)
@@ -178,11 +179,20 @@ void ZelvanorFrame::UpdateRow(long row, const wxString& guid)
     if (!m_ListCtrl || row < 0 || row >= m_ListCtrl->GetItemCount())
         return;
     ConfigManager* items = ConfigManager::Instance();
-    const ConfigItem item = items->GetItem(guid);
+    // A GUID the list no longer holds shows as a default item would.
+    const ConfigItem* item = guid.empty() ? nullptr : items->ItemAt(items->IndexOf(guid));
+    const int picture = StatePicture([item](uint32_t bit) { return (item && (item->state & bit)) ? 1 : 0; });
+    wxListItem shown;
+    shown.SetId(row);
+    shown.SetMask(wxLIST_MASK_IMAGE);
+    const bool wasUpdated = m_ListCtrl->GetItem(shown) && ShowsUpdated(shown.GetImage());
     const bool selected = m_ListCtrl->GetItemState(row, wxLIST_STATE_SELECTED) != 0;
-    m_ListCtrl->SetItem(row, 0, item.description, StatePictureOf(*items, guid));
+    m_ListCtrl->SetItem(row, 0, item ? item->description : wxString(), picture);
     m_ConfigChanged = true;
-    UpdateTaskBarIcon(static_cast<long>(items->GetUpdatedCount()));
+    // Counting the updated items walks the whole list: only a row whose
+    // updated mark changed can change the tray's count.
+    if (wasUpdated != ShowsUpdated(picture))
+        UpdateTaskBarIcon(static_cast<long>(items->GetUpdatedCount()));
     SelectRow(row, selected, false);
 }
 

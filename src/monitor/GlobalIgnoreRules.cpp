@@ -459,7 +459,7 @@ int ApplyIgnoreReplace(wxString& content, const wxString& search, const wxString
     return Replace(content, search, replacement, caseSensitive, folded);
 }
 
-bool ApplyIgnores(wxString& content, const wxString& itemGroups)
+bool ApplyIgnores(wxString& content, const wxString& itemGroups, bool countHits)
 {
     if (content.length() < 2)
         return true;
@@ -574,7 +574,8 @@ bool ApplyIgnores(wxString& content, const wxString& itemGroups)
                     LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_APPLY_IGNORES);
             continue;
         }
-        settings->AddIgnoreHitCount(rule.number, hits);
+        if (countHits)
+            settings->AddIgnoreHitCount(rule.number, hits);
         log->AddLog(AppliedLine(rule, prepared.action, number, prepared.group), LOG_LEVEL_DEFAULT,
                     LOG_MSG_TYPE_APPLY_IGNORES);
     }

@@ -11,8 +11,9 @@
 
 // Applies every rule that is valid and applies to an item with the groups
 // itemGroups (names joined with "|"). A content of fewer than 2 characters
-// is left alone. Always true.
-bool ApplyIgnores(wxString& content, const wxString& itemGroups);
+// is left alone. Always true. countHits false (the item editor's try-outs)
+// leaves the rules' hit counts as they are.
+bool ApplyIgnores(wxString& content, const wxString& itemGroups, bool countHits = true);
 
 // Position of the first occurrence of text in content, or -1. Without case
 // both are compared upper-cased character by character, which keeps their

@@ -12,9 +12,9 @@
 #include "CheckResultLog.h"
 #include "ConfigItem.h"
 #include "ContentFiles.h"
+#include "ContentPreparation.h"
 #include "ErrorDump.h"
 #include "EventPosting.h"
-#include "GlobalIgnoreRules.h"
 #include "JsonSelection.h"
 #include "LogManager.h"
 #include "TextFunctions.h"
@@ -75,20 +75,8 @@ struct Verdict
 bool InterpretValue(CheckEvaluation& record, const ConfigItem& item, wxString& processed, wxEvtHandler* sink,
                     Verdict& verdict)
 {
-    PrepareInterpreterValue(item, processed);
-
     wxString compare;
-    if (item.specific_value)
-        compare = item.value_cmp;
-    else
-    {
-        compare = item.prev_content;
-        // A stored result uses the locale's decimal separator; this type
-        // reads "." as the thousands separator.
-        if (item.data_type == DATA_TYPE_FLOAT_DOT_COLON)
-            compare.Replace(".", ",");
-        compare.Trim(true).Trim(false);
-    }
+    PrepareInterpreterInput(item, processed, compare);
 
     wxString resultText;
     if (!item.specific_value && compare.empty())
@@ -175,17 +163,6 @@ bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& cont
     return true;
 }
 } // namespace
-
-void PrepareInterpreterValue(const ConfigItem& item, wxString& processed)
-{
-    // The tag step keeps a plain start tag in front of the value.
-    if (!item.tag_start.empty() && !item.tag_start_regex)
-    {
-        const size_t pos = processed.find(item.tag_start);
-        if (pos != wxString::npos)
-            processed.erase(pos, item.tag_start.length());
-    }
-}
 
 bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxString& content)
 {
@@ -318,29 +295,24 @@ int CheckTextContent(CheckEvaluation& record, const ConfigItem& item, const wxSt
     }
 
     wxString processed(text);
-    if (!ApplyStartStopTags(record, item, processed))
+    // The failing step's dump kind and line; the step has logged its reason.
+    switch (PrepareContent(record, item, processed, true))
+    {
+    case PREPARATION_TAGS:
         return FailWithDump(item, processed, "tag_error",
                             _("Invalid start/stop tag: %s (GUID='%s', %s), dump file written."));
-
-    AppConfigManager* settings = AppConfigManager::Instance();
-    if (item.ignores && settings->GetIgnoresBeforeContentFilter())
-        ApplyIgnores(processed, item.ignore_groups);
-
-    if (!ApplyRegExFilter(record, item, processed))
+    case PREPARATION_REGEX:
         return FailWithDump(item, processed, "regex_error",
                             _("Invalid regex: %s (GUID='%s', %s), dump file written."));
-    if (!ApplyXPathFilter(record, item, processed))
+    case PREPARATION_XML_XPATH:
         return FailWithDump(item, processed, "xml_xpath_error",
                             _("Invalid XML/XPath: %s (GUID='%s', %s), dump file written."));
-    if (!ApplyJsonFilter(record, item, processed))
+    case PREPARATION_JSON:
         return FailWithDump(item, processed, "json_error",
                             _("Invalid JSON/XPath: %s (GUID='%s', %s), dump file written."));
-
-    if (item.ignores && settings->GetIgnoresAfterContentFilter())
-        ApplyIgnores(processed, item.ignore_groups);
-
-    if (item.whitespace)
-        NormaliseWhitespace(processed, false);
+    default:
+        break;
+    }
 
     if (processed.empty())
     {

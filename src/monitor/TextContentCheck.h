@@ -27,9 +27,4 @@ int CheckTextContent(CheckEvaluation& record, const ConfigItem& item, const wxSt
 bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxString& content);
 bool ApplyRegExFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content);
 bool ApplyXPathFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content);
-// The value the interpreter reads from the processed content (after the
-// filters and the whitespace step): a plain start tag, which the tag step
-// keeps in front of the value, is removed once. The check and the item
-// editor's try-out share it, so that both read the same value.
-void PrepareInterpreterValue(const ConfigItem& item, wxString& processed);
 bool ApplyJsonFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content);

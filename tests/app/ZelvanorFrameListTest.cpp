@@ -16,6 +16,7 @@
 #include "ConfigManager.h"
 #include "EventPump.h"
 #include "LogCapture.h"
+#include "TrayAvailability.h"
 #include "WindowTest.h"
 #include "ZVNEventBase.h"
 #include "WxPrinters.h"
@@ -483,5 +484,59 @@ TEST_F(ZelvanorFrameListTest, SizeWarningsFollowTheirSettingsAndStrictThresholds
         EXPECT_EQ(size < 16,
                   Status() == "Content size (15 bytes) is below threshold of 16 bytes for 'Neutral page'.")
             << size;
+    }
+}
+
+// A row update counts the updated items again only when the row's updated
+// mark changes; the tray's count follows every such change all the same.
+TEST_F(ZelvanorFrameListTest, RowUpdatesKeepTheTrayCountOfUpdatedItems)
+{
+    SetTrayAvailablePredicate([] { return true; });
+    struct Restore
+    {
+        ~Restore() { SetTrayAvailablePredicate(nullptr); }
+    } restore;
+    WriteList();
+    ZelvanorFrame* frame = Open();
+    ConfigManager* items = ConfigManager::Instance();
+    auto trayLines = [this]()
+    {
+        std::vector<wxString> lines;
+        for (const wxString& text : log->Texts())
+            if (text.StartsWith("Setting taskbar icon to "))
+                lines.push_back(text);
+        return lines;
+    };
+    const size_t before = trayLines().size();
+
+    const struct
+    {
+        const char* guid;
+        uint32_t set;
+        uint32_t clear;
+        const char* shown; // the new tray line, or nullptr for none
+    } steps[] = {
+        {kItems[0].guid, ITEM_STATE_UPDATED, 0, "Setting taskbar icon to 5 entries"},
+        {kItems[3].guid, ITEM_STATE_CHECKING, 0, nullptr},                 // stays updated
+        {kItems[1].guid, ITEM_STATE_CHECKING, ITEM_STATE_BROKEN, nullptr}, // never updated
+        {kItems[3].guid, 0, ITEM_STATE_UPDATED | ITEM_STATE_CHECKING, "Setting taskbar icon to 4 entries"},
+        {kItems[6].guid, 0, ITEM_STATE_UPDATED, "Setting taskbar icon to 3 entries"},
+    };
+    size_t expected = before;
+    for (const auto& step : steps)
+    {
+        if (step.set)
+            items->SetState(step.guid, step.set);
+        if (step.clear)
+            items->ClearState(step.guid, step.clear);
+        EXPECT_TRUE(frame->UpdateRowByGuid(step.guid));
+        const std::vector<wxString> lines = trayLines();
+        if (step.shown)
+        {
+            ASSERT_EQ(++expected, lines.size()) << step.guid;
+            EXPECT_EQ(step.shown, lines.back());
+        }
+        else
+            EXPECT_EQ(expected, lines.size()) << step.guid;
     }
 }

@@ -137,6 +137,16 @@ TEST_F(ConfigDlgIgnoresTest, RulesOfEveryKindSurviveOkAndReloadExactly)
     };
     for (long row = 0; row < 5; ++row)
         EXPECT_EQ(rows[row], Row(list, row)) << row;
+    // No header and no cell is cut on the first opening.
+    for (int c = 0; c < list->GetColumnCount(); ++c)
+    {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(c, header);
+        EXPECT_GE(list->GetColumnWidth(c), list->GetTextExtent(header.GetText()).x) << header.GetText();
+        for (long row = 0; row < 5; ++row)
+            EXPECT_GE(list->GetColumnWidth(c), list->GetTextExtent(list->GetItemText(row, c)).x) << row << c;
+    }
     Close(dialog, wxID_OK);
     const Entries first = StoredIgnores();
     EXPECT_EQ("7", first.at("/Ignores/HitCount1"));

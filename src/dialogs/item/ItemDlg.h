@@ -43,6 +43,9 @@ struct NewItemDefaults;
 
 class ItemDlg : public wxDialog, public DlgSettings
 {
+    // The content view's benchmark drives the view's own functions.
+    friend class ItemDlgContentBench;
+
 public:
     explicit ItemDlg(wxWindow* parent);
     ~ItemDlg() override;
@@ -52,6 +55,10 @@ public:
     // Checks the entries and writes them into `item`; false (the user has
     // been told why, `item` unchanged) when refused.
     bool ApplyToItem(bool keepGuid, bool verifyAddress);
+    // Writes the controls of the content steps (tags, filters, interpreter,
+    // whitespace, ignore rules) into target: what the check reads to reduce
+    // the content, shared by applying and by the try-outs.
+    void TakeContentSteps(ConfigItem& target) const;
 
     // The item being edited.
     ConfigItem item;
@@ -64,7 +71,7 @@ public:
     bool ready = false;
     // The text of the last preview download, line ends as "\n".
     wxString downloadedContent;
-    // The part of it that the tags select and the filters work on.
+    // The part of it that the tags select, highlighted in the content view.
     wxString monitoredContent;
     // Colours of the content view, of failed tags and of the page panels.
     ::HighlightColours HighlightColours;
@@ -288,7 +295,9 @@ private:
     // The controls and selection function of one content filter.
     struct FilterControls;
     FilterControls Filter(int which);
-    wxString ApplyFilter(const FilterControls& filter);
+    // tellTagFailure: also say so when the tags are not in the content (the
+    // content view says it already when it refreshes the filters).
+    wxString ApplyFilter(const FilterControls& filter, bool tellTagFailure);
     void EnableFilterControls(int which, bool on);
     void TryFilter(int which);
 

@@ -186,6 +186,28 @@ void ItemDlg::LoadItem()
     EnableInterpreterControls(item.interpreter, item.interpreter_updates, item.specific_value);
 }
 
+void ItemDlg::TakeContentSteps(ConfigItem& target) const
+{
+    target.tag_start = m_chkUseTagStart->IsChecked() ? m_txtTagStart->GetValue() : wxString();
+    target.tag_start_regex = m_chkTagStartRegEx->IsChecked();
+    target.tag_stop = m_chkUseTagStop->IsChecked() ? m_txtTagStop->GetValue() : wxString();
+    target.tag_stop_regex = m_chkTagStopRegEx->IsChecked();
+    target.reg_ex = m_chkUseRegex->IsChecked() ? m_txtRegex->GetValue() : wxString();
+    target.xml_xpath = m_chkUseXmlXPath->IsChecked() ? m_txtXmlXPath->GetValue() : wxString();
+    target.xml_xpath_html = C::CodeOf(C::XmlXPath(), m_choXmlXPath->GetSelection(), 0) == 1;
+    target.json_xpath = m_chkUseJsonXPath->IsChecked() ? m_txtJsonXPath->GetValue() : wxString();
+    target.json_xpath_pointer = C::CodeOf(C::JsonXPath(), m_choJsonXPath->GetSelection(), 0) == 1;
+    target.interpreter = m_chkInterpreter->IsChecked();
+    target.interpreter_updates = m_chkInterpreterUpdates->IsChecked();
+    target.specific_value = m_choInterpreterSpecificValue->GetSelection() == 1;
+    target.data_type = m_choInterpreterDataType->GetSelection();
+    target.condition = m_choInterpreterCondition->GetSelection();
+    target.value_cmp = m_txtInterpreterValueCmp->GetValue();
+    target.whitespace = m_chkWhitespace->IsChecked();
+    target.ignores = m_chkIgnores->IsChecked();
+    target.ignore_groups = ignoreGroups;
+}
+
 bool ItemDlg::ApplyToItem(bool keepGuid, bool verifyAddress)
 {
     if (!ready)
@@ -291,24 +313,7 @@ bool ItemDlg::ApplyToItem(bool keepGuid, bool verifyAddress)
     item.headers = headers;
     item.post = m_chkPost->IsChecked();
     item.post_fields = m_txtPostFields->GetValue();
-    item.tag_start = m_chkUseTagStart->IsChecked() ? m_txtTagStart->GetValue() : wxString();
-    item.tag_start_regex = m_chkTagStartRegEx->IsChecked();
-    item.tag_stop = m_chkUseTagStop->IsChecked() ? m_txtTagStop->GetValue() : wxString();
-    item.tag_stop_regex = m_chkTagStopRegEx->IsChecked();
-    item.reg_ex = m_chkUseRegex->IsChecked() ? m_txtRegex->GetValue() : wxString();
-    item.xml_xpath = m_chkUseXmlXPath->IsChecked() ? m_txtXmlXPath->GetValue() : wxString();
-    item.xml_xpath_html = C::CodeOf(C::XmlXPath(), m_choXmlXPath->GetSelection(), 0) == 1;
-    item.json_xpath = m_chkUseJsonXPath->IsChecked() ? m_txtJsonXPath->GetValue() : wxString();
-    item.json_xpath_pointer = C::CodeOf(C::JsonXPath(), m_choJsonXPath->GetSelection(), 0) == 1;
-    item.interpreter = m_chkInterpreter->IsChecked();
-    item.interpreter_updates = m_chkInterpreterUpdates->IsChecked();
-    item.specific_value = m_choInterpreterSpecificValue->GetSelection() == 1;
-    item.data_type = m_choInterpreterDataType->GetSelection();
-    item.condition = m_choInterpreterCondition->GetSelection();
-    item.value_cmp = m_txtInterpreterValueCmp->GetValue();
-    item.whitespace = m_chkWhitespace->IsChecked();
-    item.ignores = m_chkIgnores->IsChecked();
-    item.ignore_groups = ignoreGroups;
+    TakeContentSteps(item);
     if (m_chkDisabled->IsChecked())
         item.state |= ITEM_STATE_DISABLED;
     item.cookies = m_chkCookies->IsChecked();

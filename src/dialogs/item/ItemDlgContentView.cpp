@@ -70,7 +70,9 @@ void ItemDlg::UpdateContentView()
         if (startTag.Active() || stopTag.Active())
             m_txtContentSource->SetStyle(static_cast<long>(range.start), static_cast<long>(range.end),
                                          highlight);
-        monitoredContent = downloadedContent.Mid(range.start, range.end - range.start);
+        monitoredContent = range.start == 0 && range.end >= downloadedContent.length()
+                               ? downloadedContent
+                               : downloadedContent.Mid(range.start, range.end - range.start);
     }
     else
         monitoredContent = downloadedContent;

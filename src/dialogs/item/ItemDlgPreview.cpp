@@ -140,8 +140,11 @@ void ItemDlg::SetContentSource()
         ShowError(_("URL has no (empty) or binary content."), this);
     downloadedContent = NormaliseLineEnds(downloadedContent);
     m_txtContentSource->SetValue(downloadedContent);
-    downloadedContent = m_txtContentSource->GetValue();
-    monitoredContent = downloadedContent;
+    // Positions in the view must be positions in the text: when the control
+    // changed the text's length, its own text is taken (reading back 1 MiB
+    // costs a third of the whole load, so only then).
+    if (m_txtContentSource->GetLastPosition() != static_cast<long>(downloadedContent.length()))
+        downloadedContent = m_txtContentSource->GetValue();
     UpdateContentView();
     ready = true;
 }

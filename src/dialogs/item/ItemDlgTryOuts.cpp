@@ -11,9 +11,11 @@
 
 #include "DesktopServices.h"
 #include "ItemDlg.h"
+#include "CheckEvaluation.h"
 #include "ConfigItem.h"
+#include "ContentPreparation.h"
+#include "ItemCodeTexts.h"
 #include "JsonSelection.h"
-#include "TextContentCheck.h"
 #include "TextFunctions.h"
 #include "ValueInterpreter.h"
 #include "XPathSelection.h"
@@ -87,19 +89,33 @@ ItemDlg::FilterControls ItemDlg::Filter(int which)
     return filter;
 }
 
-wxString ItemDlg::ApplyFilter(const FilterControls& filter)
+wxString ItemDlg::ApplyFilter(const FilterControls& filter, bool tellTagFailure)
 {
     const wxString expression = filter.expression->GetValue();
-    if (monitoredContent.IsEmpty() || !filter.use->GetValue() || wxString(expression).Trim(true).IsEmpty())
+    if (downloadedContent.IsEmpty() || !filter.use->GetValue() || wxString(expression).Trim(true).IsEmpty())
         return wxString();
     filter.expression->SetForegroundColour(HighlightColours.text);
     filter.expression->Refresh();
     filter.expression->Update();
 
+    // The filter reads what the check would give it: the tagged part after
+    // the ignore rules that come before the filter.
+    ConfigItem steps;
+    TakeContentSteps(steps);
+    CheckEvaluation record;
+    wxString input = downloadedContent;
     const bool firstStyle = filter.style != nullptr && filter.style->GetSelection() == 0;
     wxString result;
     wxString error;
-    if (!filter.select(monitoredContent, expression, firstStyle, result, error))
+    bool selected = false;
+    if (PrepareFilterInput(record, steps, input, false) != PREPARATION_OK)
+    {
+        if (tellTagFailure)
+            error = wxString::Format(_("The filter cannot be applied: %s."), ResultToText(record.result));
+    }
+    else
+        selected = filter.select(input, expression, firstStyle, result, error);
+    if (!selected && (tellTagFailure || !error.empty()))
         ShowMessageBox(error, _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
     filter.result->ChangeValue(result);
     if (!result.IsEmpty())
@@ -123,29 +139,29 @@ void ItemDlg::EnableFilterControls(int which, bool on)
     if (filter.style != nullptr)
         filter.style->Enable(on);
     filter.tryButton->Enable(on);
-    ApplyFilter(filter);
+    ApplyFilter(filter, false);
 }
 
 void ItemDlg::TryFilter(int which)
 {
     const FilterControls filter = Filter(which);
-    if (!ApplyFilter(filter).IsEmpty())
+    if (!ApplyFilter(filter, true).IsEmpty())
         ShowMessageBox(filter.success, _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
 }
 
 wxString ItemDlg::ApplyRegExFilter()
 {
-    return ApplyFilter(Filter(FILTER_REGEX));
+    return ApplyFilter(Filter(FILTER_REGEX), false);
 }
 
 wxString ItemDlg::ApplyXmlXPathFilter()
 {
-    return ApplyFilter(Filter(FILTER_XML_XPATH));
+    return ApplyFilter(Filter(FILTER_XML_XPATH), false);
 }
 
 wxString ItemDlg::ApplyJsonXPathFilter()
 {
-    return ApplyFilter(Filter(FILTER_JSON_XPATH));
+    return ApplyFilter(Filter(FILTER_JSON_XPATH), false);
 }
 
 void ItemDlg::EnableRegExControls(bool on)
@@ -195,29 +211,22 @@ void ItemDlg::OnBtnJsonXPathTry(wxCommandEvent& /*event*/)
 
 void ItemDlg::OnBtnTry(wxCommandEvent& /*event*/)
 {
-    // The value is read as the check reads it: the first filter in use, or
-    // the tagged content, then the whitespace step and the start-tag removal.
-    wxString content = monitoredContent;
-    for (int which : {FILTER_REGEX, FILTER_XML_XPATH, FILTER_JSON_XPATH})
+    // The value is read as the check reads it: the same steps in the same
+    // order, compared with the value typed here.
+    ConfigItem steps;
+    TakeContentSteps(steps);
+    steps.specific_value = true;
+    CheckEvaluation record;
+    wxString content = downloadedContent;
+    if (PrepareContent(record, steps, content, false) != PREPARATION_OK)
     {
-        const FilterControls filter = Filter(which);
-        if (filter.use->GetValue())
-        {
-            content = ApplyFilter(filter);
-            break;
-        }
+        ShowMessageBox(wxString::Format(_("The content cannot be prepared for the interpreter: %s."),
+                                        ResultToText(record.result)),
+                       _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+        return;
     }
-    if (m_chkWhitespace->GetValue())
-        NormaliseWhitespace(content, false);
-    ConfigItem tags;
-    if (m_chkUseTagStart->GetValue())
-    {
-        tags.tag_start = m_txtTagStart->GetValue();
-        tags.tag_start_regex = m_chkTagStartRegEx->GetValue();
-    }
-    PrepareInterpreterValue(tags, content);
-
-    wxString compare = m_txtInterpreterValueCmp->GetValue();
+    wxString compare;
+    PrepareInterpreterInput(steps, content, compare);
     const int dataType = m_choInterpreterDataType->GetSelection();
     const int condition = m_choInterpreterCondition->GetSelection();
     static const char* const typeTexts[] = {"boolean",

@@ -30,6 +30,7 @@ class wxChoice;
 class wxCommandEvent;
 class wxHyperlinkCtrl;
 class wxBitmap;
+class IgnoreListView;
 class wxImageList;
 class wxKeyEvent;
 class wxListCtrl;
@@ -363,7 +364,6 @@ private:
     void SetIgnoreRules(std::vector<IgnoreDefinition> rules, std::vector<long> origins,
                         const wxArrayString& groups);
     void RefreshIgnoreList();
-    void SetIgnoreRow(long row, const IgnoreDefinition& rule);
     void UpdateIgnoreRow(int n);
     void AddIgnore();
     void RemoveSelectedIgnores();
@@ -644,6 +644,7 @@ private:
     wxPanel* m_PanMenu = nullptr;
     // Ignores/Replace page
     wxListCtrl* m_LstIgnores = nullptr;
+    IgnoreListView* m_IgnoreList = nullptr; // the same control, as its own class
     wxButton* m_BtnAddIgnore = nullptr;
     wxButton* m_BtnRemoveIgnore = nullptr;
     wxButton* m_BtnIgnoreTop = nullptr;

@@ -4,6 +4,7 @@
 #include <wx/listctrl.h>
 
 #include "ConfigDlg.h"
+#include "IgnoreListView.h"
 
 namespace
 {
@@ -60,8 +61,6 @@ std::vector<int> AutoSizesOf(ConfigDlg::ListKind kind)
     case ConfigDlg::LIST_KIND_COOKIES:
     case ConfigDlg::LIST_KIND_IDENTIFIERS:
         return {FIT, FIT};
-    case ConfigDlg::LIST_KIND_IGNORES:
-        return {HEAD, FIT, FIT, FIT, HEAD, FIT, FIT, FIT, HEAD, HEAD, HEAD, HEAD, FIT, HEAD};
     default:
         return {};
     }
@@ -106,6 +105,8 @@ void ConfigDlg::InsertListColumns()
 
 void ConfigDlg::AutoSizeColumns(ListKind kind)
 {
+    if (kind == LIST_KIND_IGNORES)
+        return m_IgnoreList->FitColumns();
     wxListCtrl* list = ListOf(kind);
     if (list == nullptr)
         return;

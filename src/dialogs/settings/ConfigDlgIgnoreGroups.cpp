@@ -20,7 +20,7 @@ template <class Change> void ConfigDlg::ChangeSelectedIgnores(Change change)
         if (static_cast<size_t>(row) >= m_Ignores.size())
             break;
         if (change(m_Ignores[row]))
-            m_LstIgnores->SetItem(row, 12, m_Ignores[row].groups);
+            m_LstIgnores->RefreshItem(row);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ConfigDlg.h"
 #include "DesktopServices.h"
 #include "IgnoreDlg.h"
+#include "IgnoreListView.h"
 #include "IgnoreRuleChecks.h"
 #include "IgnoreRuleEditing.h"
 #include "IgnoreRuleStore.h"
@@ -33,9 +34,8 @@ wxPanel* ConfigDlg::BuildIgnoresPage(wxTreebook* book)
     wxWindow* b = box->GetStaticBox();
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    m_LstIgnores = new wxListCtrl(b, ID_LST_IGNORES, wxDefaultPosition, wxSize(-1, 200),
-                                  wxLC_REPORT | wxLC_NO_SORT_HEADER | wxWANTS_CHARS, wxDefaultValidator,
-                                  "ID_LST_IGNORES");
+    m_IgnoreList = new IgnoreListView(b, ID_LST_IGNORES, m_Ignores, "ID_LST_IGNORES");
+    m_LstIgnores = m_IgnoreList;
     // Fourteen columns would make the list, and the dialog, wider than the screen.
     m_LstIgnores->SetMinSize(wxSize(450, 200));
     top->Add(m_LstIgnores, 1, wxEXPAND | wxRIGHT, 5);
@@ -137,64 +137,16 @@ void ConfigDlg::AddKnownIgnoreGroup(const wxString& name)
 
 void ConfigDlg::RefreshIgnoreList()
 {
-    m_LstIgnores->DeleteAllItems();
-    m_LstIgnores->Freeze();
-    for (size_t i = 0; i < m_Ignores.size(); ++i)
-    {
-        const long row = m_LstIgnores->InsertItem(static_cast<long>(i),
-                                                  wxString::Format("%ld", long(m_Ignores[i].number)));
-        SetIgnoreRow(row, m_Ignores[i]);
-    }
-    m_LstIgnores->Thaw();
+    m_IgnoreList->ShowAllRules();
     if (m_ColumnWidths == nullptr || m_ColumnWidths->empty())
         AutoSizeColumns(LIST_KIND_IGNORES);
-}
-
-void ConfigDlg::SetIgnoreRow(long row, const IgnoreDefinition& rule)
-{
-    wxString type;
-    switch (rule.type)
-    {
-    case IGNORE_TYPE_FROM_TO:
-        type = _("Ignore");
-        break;
-    case IGNORE_TYPE_REPLACE:
-        type = _("Replace");
-        break;
-    case IGNORE_TYPE_REGEX_REPLACE:
-        type = _("RegEx/Replace");
-        break;
-    case IGNORE_TYPE_REGEX_FILTER:
-        type = _("RegEx/Filter");
-        break;
-    default:
-        type = _("Undefined");
-        break;
-    }
-    const auto yesNo = [](bool on) { return on ? _("Yes") : _("No"); };
-    const wxString cells[13] = {type,
-                                rule.from_search,
-                                rule.to_replace,
-                                wxString::Format("%ld", long(rule.keep)),
-                                rule.reg_ex,
-                                rule.reg_ex_replace,
-                                rule.reg_ex_filter,
-                                yesNo(rule.line_by_line),
-                                yesNo(rule.keep_on_match),
-                                yesNo(rule.apply_for_group),
-                                yesNo(rule.case_sensitive),
-                                rule.groups,
-                                wxString::Format("%lu", static_cast<unsigned long>(rule.hit_count))};
-    for (int c = 0; c < 13; ++c)
-        m_LstIgnores->SetItem(row, c + 1, cells[c]);
 }
 
 void ConfigDlg::UpdateIgnoreRow(int n)
 {
     if (n < 0 || static_cast<size_t>(n) >= m_Ignores.size() || n >= m_LstIgnores->GetItemCount())
         return;
-    m_LstIgnores->SetItem(n, 0, wxString::Format("%ld", long(m_Ignores[n].number)));
-    SetIgnoreRow(n, m_Ignores[n]);
+    m_LstIgnores->RefreshItem(n);
 }
 
 namespace
@@ -226,9 +178,7 @@ void ConfigDlg::AddIgnore()
     // Names typed in the editor are offered from now on, as after editing.
     for (const wxString& name : editor.GetGroups())
         AddKnownIgnoreGroup(name);
-    const long row =
-        m_LstIgnores->InsertItem(m_LstIgnores->GetItemCount(), wxString::Format("%ld", long(rule.number)));
-    UpdateIgnoreRow(static_cast<int>(row));
+    m_IgnoreList->ShowNewRule();
 }
 
 void ConfigDlg::RemoveSelectedIgnores()

@@ -1,0 +1,47 @@
+#include "GuiBenchMain.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "LogManager.h"
+#include "LogSink.h"
+
+namespace
+{
+class DroppingSink : public LogSink
+{
+public:
+    void AppendLog(const wxString&, int, int) override {}
+    void AppendCurlLog(const wxString&) override {}
+};
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int RunGuiBenchmarks(int argc, char** argv, const std::function<void()>& cleanUp)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    {
+        std::fprintf(stderr, "the toolkit could not start (a display is needed)\n");
+        return 1;
+    }
+    LogManager::SetSinkFactory([]() -> LogSink* { return new DroppingSink; });
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (cleanUp)
+        cleanUp();
+    if (LogManager::HasInstance())
+        delete LogManager::Instance();
+    wxEntryCleanup();
+    return 0;
+}

@@ -1,0 +1,44 @@
+// The reduction of a downloaded text to the part a check compares: start and
+// stop tags, the global ignore rules before the filter, the RegEx, XML/XPath
+// and JSON filters, the ignore rules after the filter, whitespace; and the
+// value and comparison text the interpreter reads from it. The check and the
+// item editor's try-outs both use these steps, so that "Try" and the real
+// check never disagree. GUI thread (the ignore rules read the settings).
+#pragma once
+
+class ConfigItem;
+class wxString;
+struct CheckEvaluation;
+
+// Which step stopped the preparation.
+enum PreparationFailure
+{
+    PREPARATION_OK = 0,
+    PREPARATION_TAGS,
+    PREPARATION_REGEX,
+    PREPARATION_XML_XPATH,
+    PREPARATION_JSON
+};
+
+// The text the filters read: the tagged part, then the ignore rules when the
+// settings apply them before the filter. PREPARATION_OK or
+// PREPARATION_TAGS; on failure record.result is set and content is unchanged.
+// countHits false leaves the ignore rules' hit counts alone.
+int PrepareFilterInput(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits);
+
+// The filters whose expressions are set, in the check's order.
+int ApplyContentFilters(CheckEvaluation& record, const ConfigItem& item, wxString& content);
+
+// After the filters: the ignore rules when the settings apply them after the
+// filter, then the whitespace step.
+void FinishPreparation(const ConfigItem& item, wxString& content, bool countHits);
+
+// All of it, as a check does. On failure content holds the text the failing
+// step was given.
+int PrepareContent(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits);
+
+// The interpreter's inputs: the processed text loses a plain start tag that
+// the tag step kept in front of the value; the comparison text is the item's
+// fixed value, or its previous result with the decimal-separator rule of its
+// data type applied and trimmed.
+void PrepareInterpreterInput(const ConfigItem& item, wxString& value, wxString& compare);

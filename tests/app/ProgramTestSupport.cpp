@@ -1,0 +1,91 @@
+#include "ProgramTestSupport.h"
+
+#include <algorithm>
+
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
+namespace program_test
+{
+std::string Utf8(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
+wxString ReadText(const wxString& path)
+{
+    wxString text;
+    wxFFile file(path, "rb");
+    if (file.IsOpened())
+        file.ReadAll(&text, wxConvUTF8);
+    return text;
+}
+
+std::vector<wxString> LogTexts(const wxString& path)
+{
+    std::vector<wxString> texts;
+    for (const wxString& line : wxSplit(ReadText(path), '\n', '\0'))
+        if (line.size() > 8 && line[6] == ':' && line.Contains("]: "))
+            texts.push_back(line.AfterFirst(']').Mid(2));
+    return texts;
+}
+
+bool Contains(const std::vector<wxString>& texts, const wxString& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+void ProgramFixture::SetUp()
+{
+    ZvnTest::SetUp();
+    m_hadRuntime = wxGetEnv("XDG_RUNTIME_DIR", &m_runtime);
+    // The lock of the programs started here lives in the test's folder.
+    wxSetEnv("XDG_RUNTIME_DIR", Dir().SubDir("run"));
+    wxSetEnv("ZELVANOR_UNATTENDED", "1");
+    wxSetEnv("ZELVANOR_KILL_FILE_INTERVAL_MS", "200");
+    m_work = Dir().SubDir("work");
+}
+
+void ProgramFixture::TearDown()
+{
+    wxUnsetEnv("ZELVANOR_UNATTENDED");
+    wxUnsetEnv("ZELVANOR_KILL_FILE_INTERVAL_MS");
+    if (m_hadRuntime)
+        wxSetEnv("XDG_RUNTIME_DIR", m_runtime);
+    else
+        wxUnsetEnv("XDG_RUNTIME_DIR");
+    ZvnTest::TearDown();
+}
+
+void ProgramFixture::WriteSettings(const std::string& content)
+{
+    wxFFile file(DataDir() + "Zelvanor.ini", "wb");
+    file.Write(content.data(), content.size());
+}
+
+bool ProgramFixture::Start(ChildProcess& child, const std::vector<std::string>& args)
+{
+    const wxString before = wxGetCwd();
+    wxSetWorkingDirectory(m_work);
+    const bool started = child.Start(ZVN_PROGRAM, args);
+    wxSetWorkingDirectory(before);
+    return started;
+}
+
+int ProgramFixture::EndByKillFile(ChildProcess& child)
+{
+    wxFFile(DataDir() + "Zelvanor.kill", "wb").Close();
+    return child.WaitForExit(kProgramEndMs);
+}
+
+void ProgramFixture::ExpectCleanEnd(const wxString& logFile)
+{
+    const std::vector<wxString> texts = LogTexts(logFile);
+    ASSERT_FALSE(texts.empty()) << logFile;
+    EXPECT_EQ("Destroying LogManager. Good bye.", texts.back());
+    EXPECT_TRUE(Contains(texts, "All threads have been successfully deleted."));
+    for (const wxString& text : texts)
+        EXPECT_FALSE(text.Contains("could not be deleted")) << text;
+}
+} // namespace program_test

@@ -1,0 +1,51 @@
+// What the tests of the real program share: the fixture that starts the
+// `zelvanor` binary as a child with a fresh HOME, unattended (its message
+// boxes written to its output and answered with their default button) and
+// with a short kill-file poll, and readers for the files it leaves behind.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "ChildProcess.h"
+#include "TestEnvironment.h"
+
+namespace program_test
+{
+inline const char* const kProgramShown = "Zelvanor: main window shown";
+inline constexpr int kProgramStartMs = 30000; // a busy machine under a virtual display
+inline constexpr int kProgramEndMs = 30000;
+
+std::string Utf8(const wxString& text);
+wxString ReadText(const wxString& path);
+// The numbered lines of a log file, without their number and time.
+std::vector<wxString> LogTexts(const wxString& path);
+bool Contains(const std::vector<wxString>& texts, const wxString& text);
+
+class ProgramFixture : public ZvnTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The settings file the program finds in its data folder.
+    void WriteSettings(const std::string& content);
+    // Starts the program in the test's working folder.
+    bool Start(ChildProcess& child, const std::vector<std::string>& args);
+    // Creates the kill file and waits for the program to end; its status.
+    int EndByKillFile(ChildProcess& child);
+
+    wxString LogFile(const char* name = "run.log") const { return Dir().File(name); }
+
+    // The log ends with the farewell, every thread was deleted.
+    static void ExpectCleanEnd(const wxString& logFile);
+
+    wxString m_work;
+
+private:
+    bool m_hadRuntime = false;
+    wxString m_runtime;
+};
+} // namespace program_test
