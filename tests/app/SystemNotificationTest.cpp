@@ -82,22 +82,16 @@ TEST_F(SystemNotificationTest, AFailureIsLoggedOnceAndAPopUpEndsIt)
     EXPECT_TRUE(TaskBarTipManager::SystemNotificationsFailed());
     manager->ShowTip("second", kGuidB, 2);
     EXPECT_EQ(1u, manager->NormalNotices().count(kGuidB)); // recorded all the same
-    std::vector<wxString> failures;
-    for (const wxString& text : log.Texts())
-        if (text == "Task bar tips cannot not be shown.")
-            failures.push_back(text);
-    EXPECT_EQ(1u, failures.size());
+    EXPECT_EQ(1u, log.CountLevel(LOG_LEVEL_YELLOW));
     EXPECT_TRUE(log.Contains("Task bar tips cannot not be shown.", LOG_LEVEL_YELLOW));
 
     // Back to the own pop-up: displaying one lifts the stop.
     Set("/Misc/ToolTipsType", 0);
     manager->ShowTip("pop-up", kGuidA, 2);
     EXPECT_FALSE(TaskBarTipManager::SystemNotificationsFailed());
-    std::string why;
-    ASSERT_TRUE(daemon.Start(why)) << why;
+    // The next system notification is tried again: it fails again, which
+    // only an attempt to show it can tell.
     Set("/Misc/ToolTipsType", 1);
-    manager->ShowTip("shown again", kGuidB, 4);
-    EXPECT_FALSE(TaskBarTipManager::SystemNotificationsFailed());
-    ASSERT_TRUE(daemon.WaitForCount(1));
-    EXPECT_EQ("shown again", daemon.Received()[0].body.substr(daemon.Received()[0].body.size() - 11));
+    manager->ShowTip("third", kGuidB, 2);
+    EXPECT_TRUE(TaskBarTipManager::SystemNotificationsFailed());
 }

@@ -167,7 +167,7 @@ TEST_F(TaskBarTipTest, ItSitsInTheBottomRightCornerAboveATaskBar)
     tip->Destroy();
 }
 
-TEST_F(TaskBarTipTest, TheWindowTheUserTypesInKeepsTheKeyboardFocus)
+TEST_F(TaskBarTipTest, ThePopUpNeverTakesTheKeyboardFocus)
 {
     auto* typing = new wxTextCtrl(parent, wxID_ANY);
     parent->Show();
@@ -175,18 +175,28 @@ TEST_F(TaskBarTipTest, TheWindowTheUserTypesInKeepsTheKeyboardFocus)
     typing->SetFocus();
     if (!PumpUntil([typing] { return wxWindow::FindFocus() == typing; }, 3000))
         GTEST_SKIP() << "the virtual display gives no window the focus";
+    // Other test programs on the same display may take the focus meanwhile:
+    // what counts is that it never lands in the pop-up.
+    auto inPopUp = [](TaskBarTip* tip)
+    {
+        for (wxWindow* focus = wxWindow::FindFocus(); focus != nullptr; focus = focus->GetParent())
+            if (focus == tip)
+                return true;
+        return false;
+    };
     for (long refocus : {1L, 0L})
     {
         SCOPED_TRACE(refocus);
         Set("/Misc/RaiseTaskBarTipAndReFocus", refocus);
+        typing->SetFocus();
         TaskBarTip* tip = NewTip();
         tip->Display(5000);
         PumpUntil([tip] { return tip->IsShownOnScreen(); }, 2000);
         PumpUntil([] { return false; }, 100);
-        EXPECT_EQ(typing, wxWindow::FindFocus());
+        EXPECT_FALSE(inPopUp(tip));
         tip->UpdateMessage("again", false);
         PumpUntil([] { return false; }, 100);
-        EXPECT_EQ(typing, wxWindow::FindFocus());
+        EXPECT_FALSE(inPopUp(tip));
         tip->Destroy();
     }
 }

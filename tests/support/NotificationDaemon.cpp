@@ -16,13 +16,12 @@ namespace
 {
 constexpr const char* kServiceName = "org.freedesktop.Notifications";
 
-bool NameHasOwner(const std::string& address, const char* name)
+// Asked on the process's own session connection, the one the program's
+// notifications use: its reply comes after the bus's earlier signal about the
+// name, so that pumping the event loop once more hands that signal on.
+bool NameHasOwner(const char* name)
 {
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (bus == nullptr)
         return false;
     gboolean owned = FALSE;
@@ -34,7 +33,6 @@ bool NameHasOwner(const std::string& address, const char* name)
         g_variant_get(reply, "(b)", &owned);
         g_variant_unref(reply);
     }
-    g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
     return owned != FALSE;
 }
@@ -92,15 +90,14 @@ bool NotificationDaemon::Start(std::string& why)
         return false;
     // The event loop runs meanwhile: the program's connection learns of the
     // new owner of the name only by handling the bus's signal.
-    m_address = bus->Address();
-    const bool owned =
-        PumpUntil([this] { return DaemonExited(m_pid) || NameHasOwner(m_address, kServiceName); }, 10000);
-    if (!owned || !NameHasOwner(m_address, kServiceName))
+    const bool owned = PumpUntil([this] { return DaemonExited(m_pid) || NameHasOwner(kServiceName); }, 10000);
+    if (!owned || !NameHasOwner(kServiceName))
     {
         m_pid = -1;
         why = "dunst did not take the notification service's name";
         return false;
     }
+    PumpPending();
     return true;
 }
 
@@ -109,7 +106,8 @@ void NotificationDaemon::Stop()
     if (m_pid < 0)
         return;
     TerminateDaemon(m_pid);
-    PumpUntil([this] { return !NameHasOwner(m_address, kServiceName); }, 5000);
+    PumpUntil([] { return !NameHasOwner(kServiceName); }, 5000);
+    PumpPending();
 }
 
 std::vector<NotificationDaemon::Notice> NotificationDaemon::Received() const

@@ -44,6 +44,5 @@ public:
 private:
     std::unique_ptr<TempDir> m_dir;
     std::string m_output;
-    std::string m_address;
     pid_t m_pid = -1;
 };
