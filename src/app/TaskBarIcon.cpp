@@ -1,7 +1,207 @@
 #include "TaskBarIcon.h"
 
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/taskbar.h>
+
+#include "TrayAvailability.h"
 #include "ZelvanorFrame.h"
 
-TaskBarIcon::TaskBarIcon(ZelvanorFrame* frame) : m_Frame(frame) {}
+const long TaskBarIcon::ID_CHECK_ALL = wxNewId();
+const long TaskBarIcon::ID_CHECK_ALL_QUEUED = wxNewId();
+const long TaskBarIcon::ID_STOP_ALL = wxNewId();
+const long TaskBarIcon::ID_OPEN_ALL_UPDATED = wxNewId();
+const long TaskBarIcon::ID_OPEN_ALL_BROKEN = wxNewId();
+const long TaskBarIcon::ID_HIDE_SHOW = wxNewId();
+const long TaskBarIcon::ID_SHOW_LOG = wxNewId();
+const long TaskBarIcon::ID_CONFIGURATION = wxNewId();
+const long TaskBarIcon::ID_SILENCE_5_MIN = wxNewId();
+const long TaskBarIcon::ID_SILENCE_15_MIN = wxNewId();
+const long TaskBarIcon::ID_SILENCE_30_MIN = wxNewId();
+const long TaskBarIcon::ID_SILENCE_1_HOUR = wxNewId();
+const long TaskBarIcon::ID_SILENCE_2_HOURS = wxNewId();
+const long TaskBarIcon::ID_SILENCE_4_HOURS = wxNewId();
+const long TaskBarIcon::ID_SILENCE_8_HOURS = wxNewId();
+const long TaskBarIcon::ID_SILENCE_12_HOURS = wxNewId();
+const long TaskBarIcon::ID_SILENCE_OFF = wxNewId();
+const long TaskBarIcon::ID_ABOUT = wxNewId();
+const long TaskBarIcon::ID_QUIT = wxNewId();
 
-TaskBarIcon::~TaskBarIcon() = default;
+namespace
+{
+struct SilenceEntry
+{
+    const long& id;
+    const char* label;
+    int minutes;
+};
+
+const SilenceEntry kSilenceEntries[] = {
+    {TaskBarIcon::ID_SILENCE_5_MIN, wxTRANSLATE("5 minutes"), 5},
+    {TaskBarIcon::ID_SILENCE_15_MIN, wxTRANSLATE("15 minutes"), 15},
+    {TaskBarIcon::ID_SILENCE_30_MIN, wxTRANSLATE("30 minutes"), 30},
+    {TaskBarIcon::ID_SILENCE_1_HOUR, wxTRANSLATE("1 hour"), 60},
+    {TaskBarIcon::ID_SILENCE_2_HOURS, wxTRANSLATE("2 hours"), 120},
+    {TaskBarIcon::ID_SILENCE_4_HOURS, wxTRANSLATE("4 hours"), 240},
+    {TaskBarIcon::ID_SILENCE_8_HOURS, wxTRANSLATE("8 hours"), 480},
+    {TaskBarIcon::ID_SILENCE_12_HOURS, wxTRANSLATE("12 hours"), 720},
+    {TaskBarIcon::ID_SILENCE_OFF, wxTRANSLATE("Silencing turned off"), 0},
+};
+
+using Handler = void (TaskBarIcon::*)(wxCommandEvent&);
+} // namespace
+
+TaskBarIcon::TaskBarIcon(ZelvanorFrame* owner) : m_Owner(owner)
+{
+    BindHandlers(true);
+}
+
+TaskBarIcon::~TaskBarIcon()
+{
+    BindHandlers(false);
+}
+
+void TaskBarIcon::BindHandlers(bool bind)
+{
+    const struct
+    {
+        const long& id;
+        Handler handler;
+    } commands[] = {
+        {ID_CHECK_ALL, &TaskBarIcon::OnCheckAll},
+        {ID_CHECK_ALL_QUEUED, &TaskBarIcon::OnCheckAllQueued},
+        {ID_STOP_ALL, &TaskBarIcon::OnStopAll},
+        {ID_OPEN_ALL_UPDATED, &TaskBarIcon::OnOpenAllUpdated},
+        {ID_OPEN_ALL_BROKEN, &TaskBarIcon::OnOpenAllBroken},
+        {ID_HIDE_SHOW, &TaskBarIcon::OnHideShow},
+        {ID_SHOW_LOG, &TaskBarIcon::OnShowLog},
+        {ID_CONFIGURATION, &TaskBarIcon::OnConfiguration},
+        {ID_ABOUT, &TaskBarIcon::OnAbout},
+        {ID_QUIT, &TaskBarIcon::OnQuit},
+    };
+    for (const auto& command : commands)
+    {
+        if (bind)
+            wxEvtHandler::Bind(wxEVT_MENU, command.handler, this, command.id);
+        else
+            wxEvtHandler::Unbind(wxEVT_MENU, command.handler, this, command.id);
+    }
+    for (const SilenceEntry& entry : kSilenceEntries)
+    {
+        if (bind)
+            wxEvtHandler::Bind(wxEVT_MENU, &TaskBarIcon::OnSilence, this, entry.id);
+        else
+            wxEvtHandler::Unbind(wxEVT_MENU, &TaskBarIcon::OnSilence, this, entry.id);
+    }
+    if (bind)
+        wxEvtHandler::Bind(wxEVT_TASKBAR_LEFT_DOWN, &TaskBarIcon::OnLeftDown, this);
+    else
+        wxEvtHandler::Unbind(wxEVT_TASKBAR_LEFT_DOWN, &TaskBarIcon::OnLeftDown, this);
+}
+
+wxMenu* TaskBarIcon::CreatePopupMenu()
+{
+    auto* menu = new wxMenu();
+    menu->Append(ID_CHECK_ALL, _("Chec&k all"), _("Check all items now"));
+    menu->Append(ID_CHECK_ALL_QUEUED, _("Check all &queued"), _("Check all items queued"));
+    menu->Append(ID_STOP_ALL, _("Sto&p all"));
+    menu->Append(ID_OPEN_ALL_UPDATED, _("Open all &updated"), _("Open all updated webpages in browser"));
+    menu->Append(ID_OPEN_ALL_BROKEN, _("Open all &broken"), _("Open all broken webpages in browser"));
+    menu->AppendSeparator();
+    const bool shown = m_Owner != nullptr && m_Owner->IsShown();
+    wxMenuItem* hideShow = menu->Append(ID_HIDE_SHOW, shown ? _("&Hide application") : _("&Show application"),
+                                        _("Hide application into tray or restore from tray"));
+    hideShow->Enable(IsTrayAvailable());
+    menu->Append(ID_SHOW_LOG, _("Show &log"), _("Show the log window with application messages"));
+    menu->AppendSeparator();
+    menu->Append(ID_CONFIGURATION, _("&Configuration"), _("Show configuration dialog"));
+    menu->AppendSeparator();
+
+    auto* silence = new wxMenu();
+    for (const SilenceEntry& entry : kSilenceEntries)
+    {
+        wxMenuItem* item = silence->AppendCheckItem(entry.id, wxGetTranslation(entry.label));
+        const bool chosen =
+            entry.id == m_SilenceSelection || (entry.minutes == 0 && m_SilenceSelection == -1);
+        item->Check(chosen);
+    }
+    menu->Append(wxID_ANY, _("Silence &tool tips for..."), silence,
+                 _("Do not show any tool tips in tray for a certain amount of time"));
+    menu->AppendSeparator();
+    menu->Append(ID_ABOUT, _("&About"), _("About the application"));
+    menu->AppendSeparator();
+    menu->Append(ID_QUIT, _("&Quit"), _("Quit the application"));
+    return menu;
+}
+
+int TaskBarIcon::SilenceMinutes(long id)
+{
+    for (const SilenceEntry& entry : kSilenceEntries)
+        if (entry.id == id)
+            return entry.minutes;
+    return -1;
+}
+
+void TaskBarIcon::OnCheckAll(wxCommandEvent&)
+{
+    m_Owner->DoTaskBarCommand(TBC_CHECK_ALL, -1);
+}
+
+void TaskBarIcon::OnCheckAllQueued(wxCommandEvent&)
+{
+    m_Owner->DoTaskBarCommand(TBC_CHECK_ALL_QUEUED, -1);
+}
+
+void TaskBarIcon::OnStopAll(wxCommandEvent&)
+{
+    m_Owner->DoTaskBarCommand(TBC_STOP_ALL, -1);
+}
+
+void TaskBarIcon::OnOpenAllUpdated(wxCommandEvent&)
+{
+    m_Owner->DoTaskBarCommand(TBC_OPEN_ALL_UPDATED, -1);
+}
+
+void TaskBarIcon::OnOpenAllBroken(wxCommandEvent&)
+{
+    m_Owner->DoTaskBarCommand(TBC_OPEN_ALL_BROKEN, -1);
+}
+
+void TaskBarIcon::OnHideShow(wxCommandEvent&)
+{
+    m_Owner->DoTaskBarCommand(TBC_HIDE_SHOW, -1);
+}
+
+void TaskBarIcon::OnShowLog(wxCommandEvent&)
+{
+    m_Owner->DoTaskBarCommand(TBC_SHOW_LOG, -1);
+}
+
+void TaskBarIcon::OnConfiguration(wxCommandEvent&)
+{
+    m_Owner->DoTaskBarCommand(TBC_CONFIGURATION, -1);
+}
+
+void TaskBarIcon::OnSilence(wxCommandEvent& event)
+{
+    const int minutes = SilenceMinutes(event.GetId());
+    if (minutes < 0)
+        return;
+    m_Owner->DoTaskBarCommand(TBC_SILENCE, minutes);
+    m_SilenceSelection = event.GetId();
+}
+
+void TaskBarIcon::OnAbout(wxCommandEvent&)
+{
+    m_Owner->DoTaskBarCommand(TBC_ABOUT, -1);
+}
+
+void TaskBarIcon::OnQuit(wxCommandEvent&)
+{
+    m_Owner->DoTaskBarCommand(TBC_QUIT, -1);
+}
+
+void TaskBarIcon::OnLeftDown(wxTaskBarIconEvent&)
+{
+    m_Owner->DoTaskBarCommand(TBC_HIDE_SHOW, -1);
+}

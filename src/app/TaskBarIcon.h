@@ -1,17 +1,69 @@
-// The tray icon of the main window. Its menu and commands join later; for
-// now it carries the program's icon and tool tip.
+// The program's icon in the desktop's tray: a menu with the main commands and
+// the silencing of notifications, and a left click that hides or shows the
+// main window. It carries out nothing itself; every command goes to the main
+// window as a tray command code with its minutes.
 #pragma once
 
 #include <wx/taskbar.h>
 
+class wxCommandEvent;
+class wxMenu;
+class wxTaskBarIconEvent;
 class ZelvanorFrame;
+
+// The commands handed to ZelvanorFrame::DoTaskBarCommand.
+enum TaskBarCommandCode
+{
+    TBC_CHECK_ALL = 0,
+    TBC_CHECK_ALL_QUEUED = 1,
+    TBC_STOP_ALL = 2,
+    TBC_OPEN_ALL_UPDATED = 3,
+    TBC_OPEN_ALL_BROKEN = 4,
+    TBC_HIDE_SHOW = 5,
+    TBC_SHOW_LOG = 6,
+    TBC_CONFIGURATION = 7,
+    TBC_SILENCE = 8,
+    TBC_ABOUT = 9,
+    TBC_QUIT = 10,
+};
 
 class TaskBarIcon : public wxTaskBarIcon
 {
 public:
-    explicit TaskBarIcon(ZelvanorFrame* frame);
+    explicit TaskBarIcon(ZelvanorFrame* owner);
     ~TaskBarIcon() override;
 
+    // A fresh menu each time the tray menu opens; the caller deletes it.
+    wxMenu* CreatePopupMenu() override;
+    // Silencing has ended: "Silencing turned off" is ticked again.
+    void ResetSilenceSelection() { m_SilenceSelection = -1; }
+    int GetSilenceSelection() const { return m_SilenceSelection; }
+
+    // Minutes of a silence entry; -1 for any other identifier.
+    static int SilenceMinutes(long id);
+
+    // Menu identifiers, taken at program start in this order.
+    static const long ID_CHECK_ALL, ID_CHECK_ALL_QUEUED, ID_STOP_ALL, ID_OPEN_ALL_UPDATED, ID_OPEN_ALL_BROKEN,
+        ID_HIDE_SHOW, ID_SHOW_LOG, ID_CONFIGURATION, ID_SILENCE_5_MIN, ID_SILENCE_15_MIN, ID_SILENCE_30_MIN,
+        ID_SILENCE_1_HOUR, ID_SILENCE_2_HOURS, ID_SILENCE_4_HOURS, ID_SILENCE_8_HOURS, ID_SILENCE_12_HOURS,
+        ID_SILENCE_OFF, ID_ABOUT, ID_QUIT;
+
 private:
-    ZelvanorFrame* m_Frame = nullptr;
+    void OnCheckAll(wxCommandEvent& event);
+    void OnCheckAllQueued(wxCommandEvent& event);
+    void OnStopAll(wxCommandEvent& event);
+    void OnOpenAllUpdated(wxCommandEvent& event);
+    void OnOpenAllBroken(wxCommandEvent& event);
+    void OnHideShow(wxCommandEvent& event);
+    void OnShowLog(wxCommandEvent& event);
+    void OnConfiguration(wxCommandEvent& event);
+    void OnSilence(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnLeftDown(wxTaskBarIconEvent& event);
+    void BindHandlers(bool bind);
+
+    ZelvanorFrame* m_Owner = nullptr;
+    // The silence entry chosen last; -1 for none.
+    int m_SilenceSelection = -1;
 };

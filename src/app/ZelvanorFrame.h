@@ -387,15 +387,108 @@ private:
     // --
 
     // -- Tray icon, status line, tray commands, opening items in the browser
+public:
+    TaskBarIcon* GetTaskBarIcon() const { return m_TaskBarIcon; }
+    // Opens the address, or the item's own open address when it is empty,
+    // and clears the item's updated state once the browser started.
+    void OpenItem(const wxString& guid, const wxString& address);
+    // Mode 0 all updated, 1 all broken, 2 all recently opened, 3 all
+    // selected items.
+    void OpenAll(int mode);
+
+private:
+    // Shows a log file of the history in the browser as a file address.
+    bool OpenLogFile(bool enabled, const wxString& path);
+    void ShowCountsInStatusBar();
+    // A browser that cannot be started is reported once per window.
+    bool m_BrowserFailureReported = false;
     // --
 
     // -- Check now, ping now, check all, queued checks and stop commands
+public:
+    // Checks every enabled item that has a content check, one after the
+    // other, on the window's own download thread (also the tray's command).
+    void CheckAllNow();
+    // Queues a content check of every enabled item that has one (also the
+    // tray's command).
+    void CheckAllQueued();
+    // Empties the engine's waiting queue and ends the check-all chain; what
+    // runs already finishes (also the tray, sorting and file commands).
+    void StopAll();
+
+private:
+    // What a start of a check now came to: started; not started for this
+    // item (a chain goes on with the next); not started for a fault of the
+    // thread (a chain ends).
+    enum class CheckStart
+    {
+        Started,
+        Skipped,
+        Failed
+    };
+    CheckStart StartCheckNow(long row);
+    void NextCheckAllIndex(bool first);
+    // Starts the chain's next item it can check; ends the chain when none.
+    void ContinueCheckAll(bool first);
+    // The outcome may be null; it stays the caller's.
+    void OnCheckNowResult(struct DownloadOutcome* outcome, int kind);
+    void StartPingNow(long row);
+    void OnPingNowResult(struct PingOutcome* outcome, int kind);
+    // Busy while the thread has or works a request, or its result has not
+    // been handled yet (the thread is idle again before its result arrives).
+    bool IsCheckNowBusy() const;
+    bool IsPingNowBusy() const;
+    // Queues a job of the type for every item the rules take.
+    void QueueAll(int jobType);
+    // The item whose check now or ping now result is still to come.
+    wxString m_CheckNowGuid;
+    wxString m_PingNowGuid;
     // --
 
     // -- Item list file commands, menu state and the tools submenu
+public:
+    void ImportConfig();
+    void ExportConfig();
+    // Compares the tool registry of the settings with m_Tools and brings
+    // m_Tools up to date; true when something changed.
+    bool HasToolRegistryChanged();
+    // Rebuilds one "Run tools..." submenu from m_Tools; either may be null.
+    void BuildToolsMenu(wxMenu* menu, wxMenuItem* amount);
+
+private:
+    void OnRunTool(wxCommandEvent& event);
+    // Asks (through the prompt seam) whether items taken from a file may keep
+    // the commands listed.
+    bool AskAboutItemCommands(const wxArrayString& commands);
+    // Waiting jobs and the check-all chain end before the list is replaced.
+    void StopJobsForListChange();
+    // The conditions the menu entries showed last (none before the first
+    // pass).
+    std::shared_ptr<class MenuConditions> m_MenuShown;
     // --
 
     // -- Item commands and tool windows
+public:
+    // Also called by the list's keys.
+    void AddItem();
+    void EditItem();
+    void RemoveSelected();
+    // Reads an item's content file (at most 512 KiB); false with the reason
+    // in error.
+    static bool ReadContentFile(const wxString& path, wxString& content, wxString& error);
+
+private:
+    // The GUIDs of the selected rows in row order; a row whose GUID cannot
+    // be read is skipped (and reported by GetGuidByRow).
+    std::vector<wxString> GetSelectedRowGuids();
+    // Rebuilds the rows and brings the tray icon up to date.
+    void RefreshListAndTray();
+    // Deletes the item's ".old" and ".new" files, logging each that stays.
+    void DeleteContentFiles(const wxString& guid);
+    // The row with the keyboard focus, -1 without one.
+    long GetFocusedRow() const;
+    // A refusal of an item command: "Zelvanor Error" with the exclamation icon.
+    void ShowItemError(const wxString& text);
     // --
 
     // -- Selection, context menu, keys, sorting, moving and dragging

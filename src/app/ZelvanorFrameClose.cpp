@@ -13,6 +13,8 @@
 #include "DesktopHelpers.h"
 #include "DownloadThread.h"
 #include "GuidGen.h"
+#include "ItemContentDlg.h"
+#include "ItemsReportDlg.h"
 #include "LogManager.h"
 #include "MenuAccelManager.h"
 #include "MonitoringManager.h"
@@ -173,8 +175,8 @@ void ZelvanorFrame::Uninit()
     m_DownloadThread = nullptr;
     m_PingThread = nullptr;
 
-    // The item content window and the items report are destroyed here too,
-    // once the main window creates them.
+    DestroyToolWindow(m_ItemContentDlg);
+    DestroyToolWindow(m_ItemsReportDlg);
     log->AddLog(_("Removing RegEx testbed dialog (if any)..."));
     DestroyToolWindow(m_RegExTestbedDlg);
     log->AddLog(_("Removing taskbar icon (if any)..."));

@@ -9,6 +9,7 @@
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
 #include "DesktopServices.h"
+#include "ItemListTransfer.h"
 #include "LogManager.h"
 #include "MonitoringManager.h"
 #include "ZelvanorFrame.h"
@@ -21,16 +22,22 @@ wxString AllFilesWildcard()
                             wxFileSelectorDefaultWildcardStr);
 }
 
+wxString CsvWildcard()
+{
+    return _("CSV files") + " (*.csv)|*.csv|" + AllFilesWildcard();
+}
+
 // The chooser of a list file command, opened where it was last confirmed;
 // false when the user cancels.
 bool ChooseListFile(wxWindow* parent, const FileDialogPath& remembered, const wxString& title,
-                    const wxString& wildcard, long style, FileChooserResult& result)
+                    const wxString& wildcard, long style, FileChooserResult& result,
+                    const wxString& defaultFile = "Zelvanor.config")
 {
     FileChooserRequest request;
     request.parent = parent;
     request.title = title;
     request.defaultDir = remembered.dir;
-    request.defaultFile = remembered.file.empty() ? wxString("Zelvanor.config") : remembered.file;
+    request.defaultFile = remembered.file.empty() ? defaultFile : remembered.file;
     request.wildcard = wildcard;
     request.style = style;
     return DesktopServices::Get().ChooseFile(request, result);
@@ -94,6 +101,20 @@ void ZelvanorFrame::ProtectUnreadableListFile(const wxString& path)
     ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
 }
 
+void ZelvanorFrame::StopJobsForListChange()
+{
+    // Waiting jobs would check items of the list about to change.
+    MonitoringManager::Instance()->ClearQueue();
+    m_CheckAllActive = false;
+    m_CheckAllIndex = 0;
+}
+
+bool ZelvanorFrame::AskAboutItemCommands(const wxArrayString& commands)
+{
+    return ShowMessageBox(ItemListTransfer::CommandQuestion(commands), _("Zelvanor Question"),
+                          wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) == wxYES;
+}
+
 void ZelvanorFrame::OnLoad(wxCommandEvent&)
 {
     AppConfigManager* settings = AppConfigManager::Instance();
@@ -103,21 +124,23 @@ void ZelvanorFrame::OnLoad(wxCommandEvent&)
                         _("Zelvanor configuration") + "(*.config)|*.config|" + AllFilesWildcard(),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST, result))
         return;
-    // Waiting jobs would check items of the list about to be replaced.
-    MonitoringManager::Instance()->ClearQueue();
-    m_CheckAllActive = false;
-    if (ConfigManager::Instance()->ReadConfig(result.path))
+    StopJobsForListChange();
+    // A file that fails to read leaves the list and its file as they were,
+    // so nothing is lost and no later save goes to the failed file.
+    if (ItemListTransfer::Load(result.path, [this](const wxArrayString& commands)
+                               { return AskAboutItemCommands(commands); }))
     {
+        // Jobs the schedule queued while the question was open belong to
+        // the list just replaced.
+        StopJobsForListChange();
         m_BlockedListFile.clear();
+        UpdateTaskBarIcon(RefreshList());
     }
     else
     {
-        // The emptied list must not be saved over the file that failed.
-        m_BlockedListFile = result.path;
         ShowMessageBox(_("Unable to load configuration file."), _("Zelvanor Error"),
                        wxOK | wxICON_EXCLAMATION, this);
     }
-    UpdateTaskBarIcon(RefreshList());
     settings->SetFileDialogPath(name, FileDialogPath{result.directory, result.filename});
 }
 
@@ -150,9 +173,76 @@ void ZelvanorFrame::OnSaveAs(wxCommandEvent&)
     SaveConfig(true, result.path);
 }
 
-void ZelvanorFrame::OnImport(wxCommandEvent&) {}
+void ZelvanorFrame::OnImport(wxCommandEvent&)
+{
+    ImportConfig();
+}
 
-void ZelvanorFrame::OnExport(wxCommandEvent&) {}
+void ZelvanorFrame::OnExport(wxCommandEvent&)
+{
+    ExportConfig();
+}
+
+void ZelvanorFrame::ImportConfig()
+{
+    AppConfigManager* settings = AppConfigManager::Instance();
+    const wxString name = "ZelvanorFrame_ImportConfig";
+    FileChooserResult result;
+    if (!ChooseListFile(this, settings->GetFileDialogPath(name), _("Import Zelvanor CSV file"), CsvWildcard(),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST, result, "Zelvanor.csv"))
+        return;
+    settings->SetFileDialogPath(name, FileDialogPath{result.directory, result.filename});
+    StopJobsForListChange();
+    LogManager* log = LogManager::Instance();
+    int invalidRows = 0;
+    if (!ItemListTransfer::Import(
+            result.path, [this](const wxArrayString& commands) { return AskAboutItemCommands(commands); },
+            invalidRows))
+    {
+        log->AddLog(_("Config could not be imported."), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        ShowMessageBox(_("Unable to import configuration file."), _("Zelvanor Error"),
+                       wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
+    log->AddLog(
+        wxString::Format(_("Config imported. Invalid rows: %lu."), static_cast<unsigned long>(invalidRows)),
+        LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    RefreshList();
+    // Refused rows are a partial failure: the user learns how many rows
+    // are missing rather than reading success.
+    if (invalidRows > 0)
+        ShowMessageBox(wxString::Format(_("Config has been imported, but %lu row(s) were refused (an item "
+                                          "needs an address and a description)."),
+                                        static_cast<unsigned long>(invalidRows)),
+                       _("Zelvanor Warning"), wxOK | wxICON_EXCLAMATION, this);
+    else
+        ShowMessageBox(_("Config has been successfully imported."), _("Zelvanor Information"),
+                       wxOK | wxICON_INFORMATION, this);
+}
+
+void ZelvanorFrame::ExportConfig()
+{
+    AppConfigManager* settings = AppConfigManager::Instance();
+    const wxString name = "ZelvanorFrame_ExportConfig";
+    FileChooserResult result;
+    if (!ChooseListFile(this, settings->GetFileDialogPath(name), _("Export Zelvanor CSV file"), CsvWildcard(),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, result, "Zelvanor.csv"))
+        return;
+    settings->SetFileDialogPath(name, FileDialogPath{result.directory, result.filename});
+    LogManager* log = LogManager::Instance();
+    if (ConfigManager::Instance()->ExportCsv(result.path))
+    {
+        log->AddLog(_("Config exported."), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+        ShowMessageBox(_("Config has been successfully exported."), _("Zelvanor Information"),
+                       wxOK | wxICON_INFORMATION, this);
+    }
+    else
+    {
+        log->AddLog(_("Config could not be exported."), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        ShowMessageBox(_("Unable to export configuration file."), _("Zelvanor Error"),
+                       wxOK | wxICON_EXCLAMATION, this);
+    }
+}
 
 void ZelvanorFrame::OnSaveSettings(wxCommandEvent&)
 {

@@ -16,8 +16,6 @@ void ZelvanorFrame::OnListBeginDrag(wxListEvent&) {}
 
 void ZelvanorFrame::OnListItemSelected(wxListEvent&) {}
 
-void ZelvanorFrame::OnListItemActivated(wxListEvent&) {}
-
 void ZelvanorFrame::OnSortAlphabetically(wxCommandEvent&) {}
 
 void ZelvanorFrame::OnSortByState(wxCommandEvent&) {}

@@ -1,14 +1,27 @@
-// The status line, notifications and the tray icon.
+// The status line, notifications, the tray icon and the tray's commands.
 #include <wx/intl.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 
 #include "AppConfigManager.h"
+#include "ConfigManager.h"
 #include "LogManager.h"
 #include "TaskBarIcon.h"
 #include "TaskBarTipManager.h"
 #include "TrayAvailability.h"
-#include "ZelvanorIcon.h"
 #include "ZelvanorFrame.h"
+#include "ZelvanorIcon.h"
+
+namespace
+{
+// What the notification manager asks of the window.
+enum TipManagerRequest
+{
+    TIP_REQUEST_OPEN = 0,
+    TIP_REQUEST_RESET = 1,
+    TIP_REQUEST_SILENCE_ENDED = 2,
+};
+} // namespace
 
 void ZelvanorFrame::ShowStatus(const wxString& text, int kind, const wxString& guid)
 {
@@ -50,28 +63,123 @@ void ZelvanorFrame::UpdateTaskBarIcon(long updated)
 
 void ZelvanorFrame::ShowTaskBarIcon(bool show)
 {
+    const bool available = IsTrayAvailable();
     if (show)
     {
-        if (m_TaskBarIcon != nullptr || !IsTrayAvailable())
+        if (available && m_TaskBarIcon != nullptr && m_TaskBarIcon->IsIconInstalled())
             return;
-        m_TaskBarIcon = new TaskBarIcon(this);
-        m_TaskBarIcon->SetIcon(ZelvanorIcon(), _("Zelvanor"));
+        if (m_TaskBarIcon == nullptr)
+            m_TaskBarIcon = new TaskBarIcon(this);
+        // An icon object kept while the desktop had no tray gets its picture
+        // once a tray is there.
         m_TrayLastCount = 0;
-        m_TrayDefaultIconSet = true;
+        m_TrayDefaultIconSet = false;
+        // The picture tells what is updated now: an icon switched on again
+        // while items are updated shows their number, not the default.
+        if (available)
+            UpdateTaskBarIcon(static_cast<long>(ConfigManager::Instance()->GetUpdatedCount()));
+        if (m_MenuItemHideApplication != nullptr)
+            m_MenuItemHideApplication->Enable(available);
         return;
     }
     if (m_TaskBarIcon == nullptr)
         return;
-    // Removing the icon leaves the window as it is: a window hidden in the
-    // tray during shut-down stays hidden.
-    m_TaskBarIcon->RemoveIcon();
+    // The object goes even when the tray has gone meanwhile: kept, it would
+    // dock into a tray that appears later and call a window that is gone.
+    // Without its icon a window hidden in the tray could not be reached any
+    // more; a window that is closing stays as the close left it.
+    if (available && m_CloseReason == -1)
+    {
+        if (!IsShown())
+            Show(true);
+        if (IsIconized())
+            Iconize(false);
+    }
+    if (m_TaskBarIcon->IsIconInstalled())
+        m_TaskBarIcon->RemoveIcon();
     delete m_TaskBarIcon;
     m_TaskBarIcon = nullptr;
+    if (m_MenuItemHideApplication != nullptr)
+    {
+        m_MenuItemHideApplication->SetItemLabel(_("&Hide application\tCTRL+H"));
+        m_MenuItemHideApplication->Enable(false);
+    }
 }
 
-void ZelvanorFrame::DoTaskBarCommand(int, int) {}
+void ZelvanorFrame::DoTaskBarCommand(int code, int minutes)
+{
+    // Commands that the window's menus carry too go the menus' way, so that
+    // both reach the same handler.
+    const auto command = [this](long id)
+    {
+        wxCommandEvent event(wxEVT_MENU, static_cast<int>(id));
+        event.SetEventObject(this);
+        ProcessWindowEvent(event);
+    };
+    switch (code)
+    {
+    case TBC_CHECK_ALL:
+        command(idMenuCheckAll);
+        break;
+    case TBC_CHECK_ALL_QUEUED:
+        command(idMenuCheckAllQueued);
+        break;
+    case TBC_STOP_ALL:
+        command(idMenuStopAll);
+        break;
+    case TBC_OPEN_ALL_UPDATED:
+        OpenAll(0);
+        break;
+    case TBC_OPEN_ALL_BROKEN:
+        OpenAll(1);
+        break;
+    case TBC_HIDE_SHOW:
+        ToggleShow();
+        break;
+    case TBC_SHOW_LOG:
+        LogManager::Instance()->ShowLogDlg(m_DownloadThread, m_PingThread,
+                                           AppConfigManager::Instance()->GetLogStayOnTop());
+        break;
+    case TBC_CONFIGURATION:
+        command(idMenuConfiguration);
+        break;
+    case TBC_SILENCE:
+        if (minutes >= 0)
+            TaskBarTipManager::Instance()->Silence(static_cast<unsigned long>(minutes));
+        break;
+    case TBC_ABOUT:
+        command(idMenuAbout);
+        break;
+    case TBC_QUIT:
+        Quit();
+        break;
+    default:
+        break;
+    }
+}
 
-void ZelvanorFrame::OnTaskBarTipManagerCommand(wxCommandEvent&) {}
+void ZelvanorFrame::OnTaskBarTipManagerCommand(wxCommandEvent& event)
+{
+    const wxString guid = event.GetString();
+    switch (event.GetInt())
+    {
+    case TIP_REQUEST_OPEN:
+        if (!guid.empty())
+            OpenItem(ConfigManager::Instance()->GetItem(guid).guid, wxEmptyString);
+        break;
+    case TIP_REQUEST_RESET:
+        if (!guid.empty())
+            SetItemState(guid, 0, true);
+        break;
+    case TIP_REQUEST_SILENCE_ENDED:
+        if (IsTrayAvailable() && m_TaskBarIcon != nullptr &&
+            AppConfigManager::Instance()->GetShowTaskbarIcon())
+            m_TaskBarIcon->ResetSilenceSelection();
+        break;
+    default:
+        break;
+    }
+}
 
 void ZelvanorFrame::OnUpdates(wxCommandEvent& event)
 {

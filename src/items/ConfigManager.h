@@ -98,6 +98,13 @@ public:
     bool ReadConfig(const wxString& path);
     // ReadConfig, remembered for IsLoaded().
     bool LoadConfig(const wxString& path);
+    // ReadConfig into a separate list first. On success review may change
+    // the items read (it runs while this list is still in place, so a
+    // question it asks sees nothing of the new list live), then they replace
+    // this list and the file becomes the current one; on failure this list
+    // and its current file stay exactly as they were.
+    using ListReview = std::function<void(std::vector<ConfigItem>& items)>;
+    bool ReadConfigReplacing(const wxString& path, const ListReview& review);
     // Writes the list atomically (empty path: the current file), after the
     // daily backup copy. A file that failed to read in this session is never
     // replaced by an empty list: the write is refused; once the list holds

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -449,6 +450,29 @@ bool ConfigManager::LoadConfig(const wxString& path)
 {
     m_loaded = ReadConfig(path);
     return m_loaded;
+}
+
+bool ConfigManager::ReadConfigReplacing(const wxString& path, const ListReview& review)
+{
+    ConfigManager staging;
+    staging.m_clock = m_clock;
+    const bool read = staging.ReadConfig(path);
+    if (read)
+    {
+        if (review)
+            review(staging.m_items);
+        std::swap(m_items, staging.m_items);
+        std::swap(m_currentPath, staging.m_currentPath);
+        std::swap(m_fileVersion, staging.m_fileVersion);
+        std::swap(m_document, staging.m_document);
+        std::swap(m_fileCrcValid, staging.m_fileCrcValid);
+        std::swap(m_unreadablePath, staging.m_unreadablePath);
+        IndexChanged();
+    }
+    // The staging list is never saved: it holds the replaced list now, or
+    // nothing of use.
+    staging.m_currentPath.clear();
+    return read;
 }
 
 bool ConfigManager::ReadConfig(const wxString& path)

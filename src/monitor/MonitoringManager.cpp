@@ -542,6 +542,14 @@ void MonitoringManager::JobDone(int type, const wxString& guid)
                                [&](const MonitoringJob& job) { return job.IsSame(type, guid); });
         if (it != m_activeJobs.end())
             m_activeJobs.erase(it);
+    }
+    EndBatchIfIdle();
+}
+
+void MonitoringManager::EndBatchIfIdle()
+{
+    {
+        wxMutexLocker lock(m_queueMutex);
         if (!m_activeJobs.empty() || !m_jobQueue.empty())
             return;
     }

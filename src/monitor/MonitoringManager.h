@@ -98,6 +98,8 @@ public:
     void ClearQueue();
     // The same job waits or runs.
     bool IsQueued(int type, const wxString& guid) const;
+    // Whether the job runs on some pair now.
+    bool IsActive(int type, const wxString& guid) const;
     bool HasQueuedJobs() const;
     unsigned GetQueuedJobCount() const;
     unsigned GetActiveJobCount() const;
@@ -138,9 +140,14 @@ public:
 
     // ---------------------------------------------------------------------
     // The main window's own checks (its check-now and ping-now workers), each
-    // on the main window's copy of the item, changed in place. A successful
-    // download is evaluated in two steps, the header values first, then the
-    // text or binary content; any other result as a download error.
+    // on the main window's copy of the item, changed in place. They never end
+    // a pool job: a pair checking the same item keeps its job and its result.
+    // EvaluateDownload finishes a download once, as a scheduled check is
+    // finished (result code 4 text, 5 binary, any other a download error).
+    // The single steps finish the header values and the content separately.
+    void EvaluateDownload(ConfigItem& item, int resultCode, const wxString& lastModified,
+                          const wxString& contentLength, const wxString& content, const void* bytes,
+                          size_t size);
     void EvaluateHeaderCheck(ConfigItem& item, const wxString& newDate, const wxString& newSize);
     void EvaluateBinaryContent(ConfigItem& item, const void* bytes, size_t size);
     void EvaluateTextContent(ConfigItem& item, const wxString& content);
@@ -170,8 +177,11 @@ public:
     // check's result fields into the listed item (what the user edited while
     // the check ran stays), sets its state bits, records the check in the
     // history and reports it (StateChanged, JobReport), then ends the job.
-    // An item no longer listed is neither stored, recorded nor reported.
-    void FinishJob(int parts, const CheckEvaluation& record, ConfigItem& item, bool updated);
+    // An item no longer listed is neither stored, recorded nor reported. A
+    // check of the main window's own (ownCheck) ends no pool job; it only
+    // reports the batch's end when the pool is idle.
+    void FinishJob(int parts, const CheckEvaluation& record, ConfigItem& item, bool updated,
+                   bool ownCheck = false);
 
     // ---------------------------------------------------------------------
     // Content files and the steps of the text check (ContentFiles.h,
@@ -230,8 +240,6 @@ protected:
     // last job (null when the pair never had one).
     ThreadPair PairAt(size_t index) const;
     ConfigItem* ItemSlotAt(size_t index);
-    // Whether the job runs on some pair now.
-    bool IsActive(int type, const wxString& guid) const;
     // The type of the job the pair runs now (its item is in the pair's
     // slot), JOB_TYPE_NONE once JobDone has ended it or past the pool.
     int RunningJobType(size_t index) const;
@@ -261,6 +269,13 @@ protected:
 
 private:
     void BindWorkerEvents(bool bind);
+    // JobsDone with its summary when no job waits or runs.
+    void EndBatchIfIdle();
+    // A download with content (result code 4 or 5) checked and finished as
+    // the item's check type asks, header values and content in one step.
+    void EvaluateDownloaded(CheckEvaluation& record, ConfigItem& item, int resultCode,
+                            const wxString& lastModified, const wxString& contentLength,
+                            const wxString& content, const void* bytes, size_t size, bool ownCheck);
     // Removes the job's key from the waiting jobs' keys.
     void ForgetQueuedKey(const MonitoringJob& job);
 

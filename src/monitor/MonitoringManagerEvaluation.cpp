@@ -11,6 +11,7 @@
 
 #include "CRC.h"
 #include "CheckResultLog.h"
+#include "ConfigManager.h"
 #include "DownloadOutcome.h"
 #include "LogManager.h"
 #include "ZVNEventBase.h"
@@ -32,6 +33,15 @@ bool ContentCheckApplies(int updateCheck)
 const char* KindWord(int kind)
 {
     return kind == 0 ? "Success" : kind == 1 ? "Warning" : "Error";
+}
+
+// An item removed while its check ran is not evaluated: no content file and
+// no content event of it may appear after its removal. FinishJob then only
+// drops the result and ends the job.
+bool IsListed(const wxString& guid)
+{
+    const ConfigManager* items = ConfigManager::Instance();
+    return !guid.empty() && items->IndexOf(guid) < items->GetCount();
 }
 
 // Percent change with the multiplication first, truncated toward zero.
@@ -99,29 +109,20 @@ void MonitoringManager::OnDownloadResult(std::unique_ptr<DownloadOutcome> outcom
         return;
     }
 
-    CheckEvaluation& record = m_poolEvaluation;
-    record.Reset();
+    // A removed item's late result finishes its job and nothing more: no
+    // content file, no history row, no events for an item no longer listed.
+    if (!IsListed(item->guid))
+    {
+        CheckEvaluation& record = m_poolEvaluation;
+        record.Reset();
+        rawData.reset();
+        FinishJob(FINISH_PARTS_NONE, record, *item, false);
+        return;
+    }
     if (resultCode == 4 || resultCode == 5)
     {
-        const int updateCheck = item->update_check;
-        bool updated = false;
-        if (!IsPingOnly(updateCheck))
-        {
-            const bool headerOk = HeaderChecksApply(updateCheck);
-            const bool contentCheck = ContentCheckApplies(updateCheck);
-            if (HasFlags(updateCheck, CHECK_TYPE_HEADER_DATE) && headerOk)
-                updated |= CheckHeaderDate(record, *item, lastModified) == CHECK_OUTCOME_UPDATED;
-            if (HasFlags(updateCheck, CHECK_TYPE_HEADER_SIZE) && headerOk)
-                updated |= CheckHeaderSize(record, *item, contentLength) == CHECK_OUTCOME_UPDATED;
-            if (resultCode == 4 && contentCheck)
-                updated |= CheckTextContent(record, *item, content, item->content_contains_found) ==
-                           CHECK_OUTCOME_UPDATED;
-            if (resultCode == 5 && contentCheck)
-                updated |=
-                    CheckBinaryContent(record, *item, rawData.get(), contentSize) == CHECK_OUTCOME_UPDATED;
-        }
-        rawData.reset();
-        FinishJob(FINISH_PARTS_ALL, record, *item, updated);
+        EvaluateDownloaded(m_poolEvaluation, *item, resultCode, lastModified, contentLength, content,
+                           rawData.get(), contentSize, false);
         return;
     }
 
@@ -129,10 +130,42 @@ void MonitoringManager::OnDownloadResult(std::unique_ptr<DownloadOutcome> outcom
     const wxURI uri(item->address);
     if (uri.HasServer())
         ++m_hostErrors[uri.GetServer()];
+    CheckEvaluation& record = m_poolEvaluation;
+    record.Reset();
     record.result = CHECK_RESULT_CURL_ERROR;
     LogCheckResult(*item, CHECK_OUTCOME_FAILED);
     rawData.reset();
     FinishJob(FINISH_PARTS_NONE, record, *item, false);
+}
+
+void MonitoringManager::EvaluateDownloaded(CheckEvaluation& record, ConfigItem& item, int resultCode,
+                                           const wxString& lastModified, const wxString& contentLength,
+                                           const wxString& content, const void* bytes, size_t size,
+                                           bool ownCheck)
+{
+    record.Reset();
+    if (!IsListed(item.guid))
+    {
+        FinishJob(FINISH_PARTS_NONE, record, item, false, ownCheck);
+        return;
+    }
+    const int updateCheck = item.update_check;
+    bool updated = false;
+    if (!IsPingOnly(updateCheck))
+    {
+        const bool headerOk = HeaderChecksApply(updateCheck);
+        const bool contentCheck = ContentCheckApplies(updateCheck);
+        if (HasFlags(updateCheck, CHECK_TYPE_HEADER_DATE) && headerOk)
+            updated |= CheckHeaderDate(record, item, lastModified) == CHECK_OUTCOME_UPDATED;
+        if (HasFlags(updateCheck, CHECK_TYPE_HEADER_SIZE) && headerOk)
+            updated |= CheckHeaderSize(record, item, contentLength) == CHECK_OUTCOME_UPDATED;
+        if (resultCode == 4 && contentCheck)
+            updated |=
+                CheckTextContent(record, item, content, item.content_contains_found) == CHECK_OUTCOME_UPDATED;
+        if (resultCode == 5 && contentCheck)
+            updated |= CheckBinaryContent(record, item, bytes, size) == CHECK_OUTCOME_UPDATED;
+    }
+    FinishJob(FINISH_PARTS_ALL, record, item, updated, ownCheck);
 }
 
 // ---------------------------------------------------------------------------
@@ -266,6 +299,17 @@ void MonitoringManager::LogCheckResult(const ConfigItem& item, int code)
 // ---------------------------------------------------------------------------
 // The main window's own checks.
 
+void MonitoringManager::EvaluateDownload(ConfigItem& item, int resultCode, const wxString& lastModified,
+                                         const wxString& contentLength, const wxString& content,
+                                         const void* bytes, size_t size)
+{
+    if (resultCode == 4 || resultCode == 5)
+        EvaluateDownloaded(m_ownEvaluation, item, resultCode, lastModified, contentLength, content, bytes,
+                           size, true);
+    else
+        EvaluateDownloadError(item);
+}
+
 void MonitoringManager::EvaluateHeaderCheck(ConfigItem& item, const wxString& newDate,
                                             const wxString& newSize)
 {
@@ -276,12 +320,17 @@ void MonitoringManager::EvaluateHeaderCheck(ConfigItem& item, const wxString& ne
         return;
     CheckEvaluation& record = m_ownEvaluation;
     record.Reset();
+    if (!IsListed(item.guid))
+    {
+        FinishJob(FINISH_PARTS_NONE, record, item, false);
+        return;
+    }
     bool updated = false;
     if (date)
         updated |= CheckHeaderDate(record, item, newDate) == CHECK_OUTCOME_UPDATED;
     if (size)
         updated |= CheckHeaderSize(record, item, newSize) == CHECK_OUTCOME_UPDATED;
-    FinishJob(FINISH_PARTS_HEADER, record, item, updated);
+    FinishJob(FINISH_PARTS_HEADER, record, item, updated, true);
 }
 
 void MonitoringManager::EvaluateBinaryContent(ConfigItem& item, const void* bytes, size_t size)
@@ -290,8 +339,13 @@ void MonitoringManager::EvaluateBinaryContent(ConfigItem& item, const void* byte
         return;
     CheckEvaluation& record = m_ownEvaluation;
     record.Reset();
+    if (!IsListed(item.guid))
+    {
+        FinishJob(FINISH_PARTS_NONE, record, item, false, true);
+        return;
+    }
     const bool updated = CheckBinaryContent(record, item, bytes, size) == CHECK_OUTCOME_UPDATED;
-    FinishJob(FINISH_PARTS_CONTENT, record, item, updated);
+    FinishJob(FINISH_PARTS_CONTENT, record, item, updated, true);
 }
 
 void MonitoringManager::EvaluateTextContent(ConfigItem& item, const wxString& content)
@@ -300,9 +354,14 @@ void MonitoringManager::EvaluateTextContent(ConfigItem& item, const wxString& co
         return;
     CheckEvaluation& record = m_ownEvaluation;
     record.Reset();
+    if (!IsListed(item.guid))
+    {
+        FinishJob(FINISH_PARTS_NONE, record, item, false, true);
+        return;
+    }
     const bool updated =
         CheckTextContent(record, item, content, item.content_contains_found) == CHECK_OUTCOME_UPDATED;
-    FinishJob(FINISH_PARTS_CONTENT, record, item, updated);
+    FinishJob(FINISH_PARTS_CONTENT, record, item, updated, true);
 }
 
 void MonitoringManager::EvaluateDownloadError(ConfigItem& item)
@@ -311,5 +370,5 @@ void MonitoringManager::EvaluateDownloadError(ConfigItem& item)
     record.Reset();
     record.result = CHECK_RESULT_CURL_ERROR;
     LogCheckResult(item, CHECK_OUTCOME_FAILED);
-    FinishJob(FINISH_PARTS_NONE, record, item, false);
+    FinishJob(FINISH_PARTS_NONE, record, item, false, true);
 }

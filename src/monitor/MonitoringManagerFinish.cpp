@@ -63,7 +63,8 @@ void RecordHistory(int jobType, const ConfigItem& item)
 }
 } // namespace
 
-void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, ConfigItem& item, bool updated)
+void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, ConfigItem& item, bool updated,
+                                  bool ownCheck)
 {
     const wxDateTime now = SchedulingNow();
     item.last_check = now;
@@ -85,6 +86,9 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
     // An item removed while its check ran stays removed: nothing is stored,
     // recorded or reported for it; only its job ends.
     const bool listed = !guid.empty() && items->IndexOf(guid) < items->GetCount();
+    // A pair may check the item while the window's own check or ping of it
+    // ends; the item stays marked as being checked until the pair is done.
+    const bool poolChecking = ownCheck && IsActive(JOB_TYPE_CONTENT, guid);
 
     if (parts == FINISH_PARTS_PING)
     {
@@ -98,7 +102,8 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
                 PostEvent(zvnEVT_STATE_CHANGED, guid, 2, 0);
             // Mode 1 takes only the check time and the ping values.
             items->UpdateItem(guid, item, 1);
-            items->ClearState(guid, ITEM_STATE_CHECKING);
+            if (!poolChecking)
+                items->ClearState(guid, ITEM_STATE_CHECKING);
             RecordHistory(JOB_TYPE_PING, items->GetItem(guid));
             PostEvent(zvnEVT_JOB_REPORT, guid, record.ping_result == PING_RESULT_ALIVE ? 101 : 100,
                       JOB_TYPE_PING);
@@ -107,7 +112,12 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
         {
             LogRemovedItem(item);
         }
-        JobDone(jobType, guid);
+        // The window's own check holds no pair: a pair checking the same
+        // item keeps its job, so its result is still taken.
+        if (ownCheck)
+            EndBatchIfIdle();
+        else
+            JobDone(jobType, guid);
         return;
     }
 
@@ -161,7 +171,8 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
         ConfigItem stored = items->GetItem(guid);
         TakeContentResult(stored, item, changes);
         items->UpdateItem(guid, stored, 2);
-        items->ClearState(guid, ITEM_STATE_CHECKING);
+        if (!poolChecking)
+            items->ClearState(guid, ITEM_STATE_CHECKING);
         if (success)
             items->ClearState(guid, ITEM_STATE_BROKEN);
         else
@@ -175,7 +186,10 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
     {
         LogRemovedItem(item);
     }
-    JobDone(jobType, guid);
+    if (ownCheck)
+        EndBatchIfIdle();
+    else
+        JobDone(jobType, guid);
 }
 
 void MonitoringManager::LogRemovedItem(const ConfigItem& item)

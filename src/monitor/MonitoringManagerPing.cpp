@@ -106,7 +106,7 @@ void MonitoringManager::EvaluatePing(ConfigItem& item, int resultCode, uint32_t 
     CheckEvaluation& record = m_ownEvaluation;
     record.Reset();
     const bool updated = CheckPingResult(record, item, resultCode, responseUs, ip) == CHECK_OUTCOME_UPDATED;
-    FinishJob(FINISH_PARTS_PING, record, item, updated);
+    FinishJob(FINISH_PARTS_PING, record, item, updated, true);
 }
 
 void MonitoringManager::LogPingResult(const ConfigItem& item, int pingResult)

@@ -123,31 +123,34 @@ wxString CommandLineText(const wxArrayString& argv)
     return text;
 }
 
-// Expands the command line for the item and starts it without waiting; logs
-// the failure with the expanded line.
+// Expands the command line for the item and starts it; logs the failure
+// with the expanded line.
 bool StartCommand(const ConfigItem& item, const wxString& guid, const wxString& commandLine,
                   const wxString& failureFormat)
 {
-    AppConfigManager* settings = AppConfigManager::Instance();
-    const wxArrayString argv = ExpandCommandArgs(item, commandLine, settings->GetTempDir());
-    int flags = wxEXEC_ASYNC;
-    if (settings->GetToolsHideConsole())
-        flags |= wxEXEC_HIDE_CONSOLE;
-    long pid = 0;
-    if (!argv.empty())
-    {
-        // The failure is logged below; the toolkit must not raise a box too.
-        wxLogNull quiet;
-        pid = DesktopServices::Get().Execute(argv, flags);
-    }
-    if (pid > 0)
+    wxString text;
+    if (StartItemCommand(item, commandLine, text) > 0)
         return true;
-    LogManager::Instance()->AddLog(
-        wxString::Format(failureFormat, guid, argv.empty() ? commandLine : CommandLineText(argv)),
-        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    LogManager::Instance()->AddLog(wxString::Format(failureFormat, guid, text), LOG_LEVEL_YELLOW,
+                                   LOG_MSG_TYPE_NONE);
     return false;
 }
 } // namespace
+
+long StartItemCommand(const ConfigItem& item, const wxString& commandLine, wxString& commandText)
+{
+    AppConfigManager* settings = AppConfigManager::Instance();
+    const wxArrayString argv = ExpandCommandArgs(item, commandLine, settings->GetTempDir());
+    commandText = argv.empty() ? commandLine : CommandLineText(argv);
+    if (argv.empty())
+        return 0;
+    int flags = wxEXEC_ASYNC;
+    if (settings->GetToolsHideConsole())
+        flags |= wxEXEC_HIDE_CONSOLE;
+    // The caller logs a failure; the toolkit must not raise a box too.
+    wxLogNull quiet;
+    return DesktopServices::Get().Execute(argv, flags);
+}
 
 wxString UnregisteredUpdateCommand(const wxString& guid)
 {

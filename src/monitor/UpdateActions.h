@@ -43,3 +43,10 @@ wxString UnregisteredCompareCommand(const wxString& guid);
 bool IsItemChanged(const ConfigItem& item, bool firstValueCounts);
 // IsItemChanged when the condition holds, else false.
 bool IsItemChangedIf(bool condition, const ConfigItem& item, bool firstValueCounts);
+
+// Expands the command line for the item (ExpandCommandArgs) and starts the
+// argument vector without waiting and without a shell, the console hidden
+// when "/Tools/HideConsole" is on. The process id, 0 when nothing started.
+// commandText gets the expanded command as one line for a log: arguments
+// that are empty or hold blanks, quotes or backslashes are quoted.
+long StartItemCommand(const ConfigItem& item, const wxString& commandLine, wxString& commandText);

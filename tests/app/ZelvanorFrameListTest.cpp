@@ -374,8 +374,12 @@ TEST_F(ZelvanorFrameListTest, LoadReplacesTheRowsAndAFailedLoadNeverSavesOverIts
     EXPECT_EQ("Zelvanor.config", desktop->fileRequests[0].defaultFile);
     ASSERT_EQ(1u, desktop->messages.size());
     EXPECT_EQ("Unable to load configuration file.", desktop->messages[0].message);
-    EXPECT_EQ(0, m_list->GetItemCount());
-    EXPECT_TRUE(frame->IsSavingBlocked());
+    // The list in place and its file stay as they were.
+    EXPECT_EQ(static_cast<int>(std::size(kItems)), m_list->GetItemCount());
+    EXPECT_FALSE(frame->IsSavingBlocked());
+    wxString current;
+    EXPECT_TRUE(ConfigManager::Instance()->GetConfigPath(current));
+    EXPECT_EQ(ListFile(), current);
     Tick(6);
     EXPECT_EQ(broken, ReadBytes(brokenFile));
 

@@ -2,7 +2,6 @@
 // start-up state of menus, toolbar, list and status bar, the command line's
 // paths, closing, hiding and the shut-down order.
 #include <gtest/gtest.h>
-#include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/confbase.h>
 #include <wx/file.h>
@@ -16,6 +15,7 @@
 #include "AppConfigManager.h"
 #include "CurlManager.h"
 #include "CurlSettings.h"
+#include "DisplaySettle.h"
 #include "EventPump.h"
 #include "LogCapture.h"
 #include "LogManager.h"
@@ -28,23 +28,6 @@
 
 namespace
 {
-// Waits until the display has answered every request made so far and the
-// toolkit has handled its answers, the map of a window just shown among
-// them (the toolkit shows a window again when a late map arrives after it
-// was hidden). Through the libraries loaded with the toolkit: the build
-// machines have no GTK or X headers.
-void SettleDisplay()
-{
-    using GetDisplay = void* (*)();
-    using Sync = int (*)(void*, int);
-    static const auto display =
-        reinterpret_cast<GetDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_get_default_xdisplay"));
-    static const auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "XSync"));
-    ASSERT_TRUE(display != nullptr && sync != nullptr);
-    sync(display(), 0);
-    PumpPending();
-}
-
 const char* const kFirstStart = "No valid configuration file found. Assuming first start.";
 
 // The identifiers in the order in which the program takes them.
@@ -285,7 +268,8 @@ TEST_F(ZelvanorFrameTest, FirstStartShowsTheEmptyWindowWithMenusToolbarAndStatus
               items->FindItem(ZelvanorFrame::idMenuItemContent)->GetItemLabel());
     EXPECT_EQ("Set state specifically to \"broken\"",
               items->FindItem(ZelvanorFrame::idMenuSetStateBroken)->GetHelp());
-    EXPECT_TRUE(IsEnabled(MenuNamed(bar, "Tools"), ZelvanorFrame::idMenuHideApplication));
+    EXPECT_FALSE(IsEnabled(MenuNamed(bar, "Tools"), ZelvanorFrame::idMenuHideApplication))
+        << "the test display has no tray";
     EXPECT_FALSE(IsEnabled(MenuNamed(bar, "Tools"), ZelvanorFrame::idMenuOpenAllUpdated));
 }
 
@@ -493,11 +477,16 @@ TEST_F(ZelvanorFrameTest, HideAndShowFollowTheTray)
     EXPECT_FALSE(frame->IsShown());
     EXPECT_EQ("S&how application\tCTRL+H", item->GetItemLabel());
 
-    // Taking the icon away (as the shut-down does) leaves a hidden window
-    // hidden.
+    // Taking the icon away brings a hidden window back, which could not be
+    // reached any more otherwise.
     frame->ShowTaskBarIcon(false);
-    EXPECT_FALSE(frame->IsShown());
+    SettleDisplay();
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(hide, item->GetItemLabel());
     frame->ShowTaskBarIcon(true);
+    frame->ToggleShow();
+    SettleDisplay();
+    EXPECT_FALSE(frame->IsShown());
     frame->ToggleShow();
     SettleDisplay();
     EXPECT_TRUE(frame->IsShown());

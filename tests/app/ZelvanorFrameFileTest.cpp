@@ -1,0 +1,323 @@
+// The File commands of the main window: Save As and Load, Export and
+// Import round trips, a failed Load that leaves the list and its file as
+// they were, refused import rows, the question about commands that a list
+// from elsewhere brings along, and Save settings.
+#include <gtest/gtest.h>
+#include <wx/confbase.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "AppConfigManager.h"
+#include "ConfigManager.h"
+#include "RecordFields.h"
+#include "WxPrinters.h"
+#include "ZelvanorFrameFileFixture.h"
+
+namespace
+{
+using Fixture = ZelvanorFrameFileFixture;
+
+const char* const kGuidA = "00000000-00000000-00000000-0000000A";
+const char* const kGuidB = "00000000-00000000-00000000-0000000B";
+
+// Two plain pages, and one that names its own commands.
+const char* const kPlainAttributes =
+    "update_check=\"1\" reg_ex=\"a;b\" minutes=\"5\" hours=\"2\" days=\"0\" interval=\"1\" state=\"2\"";
+const char* const kCommandAttributes = "cmd_trigger=\"1\" cmd=\"notify-send %desc\" comp_cmd_trigger=\"1\" "
+                                       "comp_cmd=\"meld %old %new\"";
+
+const RecordFields<ConfigItem> kSettingsFields = {
+    Field("address", &ConfigItem::address),
+    Field("description", &ConfigItem::description),
+    Field("update_check", &ConfigItem::update_check),
+    Field("reg_ex", &ConfigItem::reg_ex),
+    Field("minutes", &ConfigItem::minutes),
+    Field("hours", &ConfigItem::hours),
+    Field("days", &ConfigItem::days),
+    Field("interval", &ConfigItem::interval),
+    Field("cmd_trigger", &ConfigItem::cmd_trigger),
+    Field("cmd", &ConfigItem::cmd),
+    Field("comp_cmd_trigger", &ConfigItem::comp_cmd_trigger),
+    Field("comp_cmd", &ConfigItem::comp_cmd),
+};
+
+class ZelvanorFrameFileTest : public Fixture
+{
+protected:
+    ZelvanorFrame* OpenTwo()
+    {
+        return Open({{kGuidA, "First page", kPlainAttributes, "http://127.0.0.1:9/a"},
+                     {kGuidB, "Second page", "", "http://127.0.0.1:9/b"}});
+    }
+
+    std::vector<ConfigItem> Items() const
+    {
+        std::vector<ConfigItem> items;
+        for (size_t i = 0; i < ConfigManager::Instance()->GetCount(); ++i)
+            items.push_back(ConfigManager::Instance()->GetItemAt(i));
+        return items;
+    }
+
+    wxString CurrentFile() const
+    {
+        wxString path;
+        ConfigManager::Instance()->GetConfigPath(path);
+        return path;
+    }
+};
+} // namespace
+
+TEST_F(ZelvanorFrameFileTest, SaveAsThenLoadRoundTripsTheListAndMakesItsFileCurrent)
+{
+    OpenTwo();
+    const std::vector<ConfigItem> before = Items();
+    const wxString other = Dir().File("other.config");
+    desktop->ChooseFileAnswer(other);
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuSaveAs);
+    ASSERT_EQ(1u, desktop->fileRequests.size());
+    EXPECT_EQ("Save as Zelvanor config file", desktop->fileRequests[0].title);
+    EXPECT_EQ("Zelvanor.config", desktop->fileRequests[0].defaultFile) << "the current file's name";
+    EXPECT_EQ(wxFileName(ListFile()).GetPath(), desktop->fileRequests[0].defaultDir);
+    EXPECT_EQ(other, CurrentFile());
+    const wxString saved = ReadBytes(other);
+
+    // Another list in between, then the saved one back.
+    ConfigManager::Instance()->RemoveItem(kGuidA);
+    desktop->ChooseFileAnswer(other);
+    Command(ZelvanorFrame::idMenuLoad);
+    EXPECT_EQ("Zelvanor configuration(*.config)|*.config|All files (*)|*", desktop->fileRequests[1].wildcard);
+    const std::vector<ConfigItem> after = Items();
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        EXPECT_EQ(before[i].guid, after[i].guid);
+        ExpectSameFields(before[i], after[i], kSettingsFields);
+    }
+    EXPECT_EQ(2, m_list->GetItemCount());
+    EXPECT_EQ(other, CurrentFile());
+    EXPECT_EQ("other.config",
+              AppConfigManager::Instance()->GetFileDialogPath("ZelvanorFrame_LoadConfig").file);
+
+    // Saved again unchanged: the same bytes.
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuSave);
+    EXPECT_EQ(saved, ReadBytes(other));
+    EXPECT_EQ(2u, desktop->messages.size());
+}
+
+TEST_F(ZelvanorFrameFileTest, AFailedLoadLeavesTheListAndItsFileAsTheyWere)
+{
+    const struct
+    {
+        const char* name;
+        const char* bytes; // null: the file is gone when the read starts
+    } cases[] = {
+        {"cut short", "<ZelvanorConfig version=\"1.4\"><Page"},
+        {"another root", "<?xml version=\"1.0\"?><Other/>"},
+        {"no item but elements", "<ZelvanorConfig version=\"1.4\"><Thing/></ZelvanorConfig>"},
+        {"gone", nullptr},
+    };
+    OpenTwo();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString bad = Dir().File("bad.config");
+        wxRemoveFile(bad);
+        if (c.bytes != nullptr)
+            WriteBytes(bad, c.bytes);
+        desktop->ChooseFileAnswer(bad);
+        desktop->MessageAnswer(wxOK);
+        Command(ZelvanorFrame::idMenuLoad);
+        ASSERT_FALSE(desktop->messages.empty());
+        EXPECT_EQ("Unable to load configuration file.", desktop->messages.back().message);
+        EXPECT_EQ("Zelvanor Error", desktop->messages.back().caption);
+        EXPECT_EQ(2u, ConfigManager::Instance()->GetCount());
+        EXPECT_EQ(2, m_list->GetItemCount());
+        EXPECT_EQ(ListFile(), CurrentFile());
+        if (c.bytes != nullptr)
+        {
+            EXPECT_EQ(c.bytes, ReadBytes(bad));
+        }
+    }
+    // Saves still go to the list's own file, and the failed one stays.
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuSave);
+    EXPECT_EQ("Configuration file saved successfully.", desktop->messages.back().message);
+    EXPECT_EQ(wxNOT_FOUND, ReadBytes(Dir().File("bad.config")).Find(kGuidA));
+    EXPECT_NE(wxNOT_FOUND, ReadBytes(ListFile()).Find(kGuidA));
+}
+
+TEST_F(ZelvanorFrameFileTest, ExportThenImportAddsEqualItemsUnderNewGuids)
+{
+    OpenTwo();
+    const std::vector<ConfigItem> before = Items();
+    const wxString csv = Dir().File("items.csv");
+    desktop->ChooseFileAnswer(csv);
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuExport);
+    ASSERT_EQ(1u, desktop->fileRequests.size());
+    EXPECT_EQ("Export Zelvanor CSV file", desktop->fileRequests[0].title);
+    EXPECT_EQ("Zelvanor.csv", desktop->fileRequests[0].defaultFile);
+    EXPECT_EQ("CSV files (*.csv)|*.csv|All files (*)|*", desktop->fileRequests[0].wildcard);
+    EXPECT_EQ(wxFD_SAVE | wxFD_OVERWRITE_PROMPT, desktop->fileRequests[0].style);
+    EXPECT_EQ("Config has been successfully exported.", desktop->messages.back().message);
+    EXPECT_TRUE(log->Contains("Config exported."));
+
+    desktop->ChooseFileAnswer(csv);
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuImport);
+    EXPECT_EQ("Import Zelvanor CSV file", desktop->fileRequests[1].title);
+    EXPECT_EQ("Zelvanor.csv", desktop->fileRequests[1].defaultFile) << "nothing remembered for import yet";
+    EXPECT_EQ("Config has been successfully imported.", desktop->messages.back().message);
+    EXPECT_EQ("Zelvanor Information", desktop->messages.back().caption);
+    EXPECT_TRUE(log->Contains("Config imported. Invalid rows: 0."));
+    const std::vector<ConfigItem> after = Items();
+    ASSERT_EQ(4u, after.size());
+    EXPECT_EQ(4, m_list->GetItemCount());
+    for (size_t i = 0; i < before.size(); ++i)
+    {
+        EXPECT_NE(before[i].guid, after[i + 2].guid);
+        ExpectSameFields(before[i], after[i + 2], kSettingsFields);
+    }
+}
+
+TEST_F(ZelvanorFrameFileTest, ImportWithRefusedRowsWarnsWithTheirNumber)
+{
+    OpenTwo();
+    const wxString csv = Dir().File("partly.csv");
+    WriteBytes(csv, "description;address\nGood;http://127.0.0.1:9/g\n;http://127.0.0.1:9/x\nNo address;\n");
+    desktop->ChooseFileAnswer(csv);
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuImport);
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Zelvanor Warning", desktop->messages[0].caption);
+    EXPECT_EQ(wxICON_EXCLAMATION, desktop->messages[0].icon);
+    EXPECT_NE(wxNOT_FOUND, desktop->messages[0].message.Find("2 row(s) were refused"));
+    EXPECT_TRUE(log->Contains("Config imported. Invalid rows: 2."));
+    EXPECT_EQ(3, m_list->GetItemCount());
+}
+
+TEST_F(ZelvanorFrameFileTest, FailedImportAndExportAreReportedAndChangeNothing)
+{
+    OpenTwo();
+    desktop->ChooseFileAnswer(Dir().File("missing.csv"));
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuImport);
+    EXPECT_EQ("Unable to import configuration file.", desktop->messages.back().message);
+    EXPECT_TRUE(log->Contains("Config could not be imported.", LOG_LEVEL_RED));
+    EXPECT_EQ(2, m_list->GetItemCount());
+
+    desktop->ChooseFileAnswer(Dir().File("no-such-folder/items.csv"));
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuExport);
+    EXPECT_EQ("Unable to export configuration file.", desktop->messages.back().message);
+    EXPECT_TRUE(log->Contains("Config could not be exported.", LOG_LEVEL_RED));
+}
+
+TEST_F(ZelvanorFrameFileTest, CancelledChoosersChangeNothing)
+{
+    OpenTwo();
+    const struct
+    {
+        long id;
+        const char* name;
+    } commands[] = {{ZelvanorFrame::idMenuLoad, "ZelvanorFrame_LoadConfig"},
+                    {ZelvanorFrame::idMenuSaveAs, "ZelvanorFrame_ConfigSaveAs"},
+                    {ZelvanorFrame::idMenuImport, "ZelvanorFrame_ImportConfig"},
+                    {ZelvanorFrame::idMenuExport, "ZelvanorFrame_ExportConfig"}};
+    for (const auto& command : commands)
+    {
+        desktop->CancelFileChooser();
+        Command(command.id);
+        EXPECT_TRUE(AppConfigManager::Instance()->GetFileDialogPath(command.name).file.empty())
+            << command.name;
+    }
+    EXPECT_TRUE(desktop->messages.empty());
+    EXPECT_EQ(2, m_list->GetItemCount());
+    EXPECT_EQ(ListFile(), CurrentFile());
+}
+
+TEST_F(ZelvanorFrameFileTest, CommandsFromAnotherListAreTakenOnlyWhenTheUserAgrees)
+{
+    const wxString foreign = Dir().File("foreign.config");
+    const wxString csv = Dir().File("foreign.csv");
+    const struct
+    {
+        long command;
+        const wxString* file;
+        int answer;
+        size_t item;  // the index of the item with commands afterwards
+        int messages; // the question and the closing box (import) or the question (load)
+    } cases[] = {
+        {ZelvanorFrame::idMenuLoad, &foreign, wxNO, 0, 1},
+        {ZelvanorFrame::idMenuLoad, &foreign, wxYES, 0, 1},
+        {ZelvanorFrame::idMenuImport, &csv, wxNO, 2, 2},
+        {ZelvanorFrame::idMenuImport, &csv, wxYES, 2, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "import " << (c.command == ZelvanorFrame::idMenuImport)
+                                        << ", answer " << (c.answer == wxYES ? "yes" : "no"));
+        // Written each round: a declined Load saves the list without its
+        // commands into the loaded file at the end of the round.
+        WriteBytes(foreign,
+                   ListXml({{kGuidA, "Mine, changed elsewhere", kCommandAttributes, "http://127.0.0.1:9/a"},
+                            {kGuidB, "Plain", "", "http://127.0.0.1:9/b"}}));
+        WriteBytes(csv, "description;address;cmd_trigger;cmd;comp_cmd_trigger;comp_cmd\n"
+                        "Imported;http://127.0.0.1:9/c;1;notify-send %desc;1;meld %old %new\n");
+        OpenTwo();
+        desktop->messages.clear();
+        desktop->ChooseFileAnswer(*c.file);
+        desktop->MessageAnswer(c.answer);
+        if (c.messages > 1)
+            desktop->MessageAnswer(wxOK);
+        Command(c.command);
+        ASSERT_EQ(static_cast<size_t>(c.messages), desktop->messages.size());
+        const auto& question = desktop->messages[0];
+        EXPECT_EQ("Zelvanor Question", question.caption);
+        EXPECT_EQ(wxYES_NO, question.buttons);
+        EXPECT_TRUE(question.style & wxNO_DEFAULT);
+        EXPECT_NE(wxNOT_FOUND, question.message.Find("    notify-send %desc\n    meld %old %new\n"));
+        const ConfigItem item = ConfigManager::Instance()->GetItemAt(c.item);
+        if (c.answer == wxYES)
+        {
+            EXPECT_EQ("notify-send %desc", item.cmd);
+            EXPECT_EQ("meld %old %new", item.comp_cmd);
+            EXPECT_EQ(ACTION_TRIGGER_ITEM_EVERY_UPDATE, item.cmd_trigger);
+        }
+        else
+        {
+            EXPECT_EQ("", item.cmd);
+            EXPECT_EQ("", item.comp_cmd);
+            EXPECT_EQ(ACTION_TRIGGER_NONE, item.cmd_trigger);
+            EXPECT_EQ(0, item.comp_cmd_trigger);
+        }
+        EXPECT_TRUE(desktop->executed.empty()) << "nothing was started";
+        m_frame->Close(true);
+        ASSERT_TRUE(WaitUntilGone());
+        log.reset();
+    }
+}
+
+TEST_F(ZelvanorFrameFileTest, ReloadingAListAsksNothingAboutTheCommandsItAlreadyHolds)
+{
+    Open({{kGuidA, "With commands", kCommandAttributes, "http://127.0.0.1:9/a"}});
+    desktop->ChooseFileAnswer(ListFile());
+    Command(ZelvanorFrame::idMenuLoad);
+    EXPECT_TRUE(desktop->messages.empty());
+    EXPECT_EQ("notify-send %desc", ConfigManager::Instance()->GetItemAt(0).cmd);
+}
+
+TEST_F(ZelvanorFrameFileTest, SaveSettingsWritesTheSettingsFile)
+{
+    OpenTwo();
+    settings->Config()->Write("/Commands/Command", "marker-command");
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuSaveSettings);
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Application configuration (settings) file saved successfully.", desktop->messages[0].message);
+    EXPECT_TRUE(log->Contains("Application configuration (settings) saved."));
+    EXPECT_NE(wxNOT_FOUND, ReadBytes(DataDir() + "Zelvanor.ini").Find("marker-command"));
+}

@@ -1,0 +1,16 @@
+// Waiting for the display and for windows to go, for tests of top-level
+// windows that are shown, hidden and closed.
+#pragma once
+
+class wxTopLevelWindow;
+
+// Waits until the display has answered every request made so far and the
+// toolkit has handled its answers, the map of a window just shown among
+// them (the toolkit shows a window again when a late map arrives after it
+// was hidden).
+void SettleDisplay();
+
+// Closes the window as the toolkit does (forced or not) and runs the event
+// loop until it is destroyed; top-level windows are deleted at idle time.
+// False when it is still there after 10 s (a vetoed close).
+bool CloseAndWaitUntilGone(wxTopLevelWindow* window, bool force);
