@@ -5,6 +5,7 @@
 #include <wx/notifmsg.h>
 
 #include "AppConfigManager.h"
+#include "SettingKeys.h"
 #include "ConfigManager.h"
 #include "LogManager.h"
 #include "TaskBarTip.h"
@@ -67,13 +68,14 @@ void TaskBarTipManager::ShowTip(const wxString& message, const wxString& guid, i
     if (m_Closing || !settings->GetShowToolTips() || m_SilenceTimer.IsRunning())
         return;
     const bool failure = TipKinds::IsFailure(kind);
-    long filter = 0;
-    if (!(failure && settings->GetToolTipsFilterErrors()) && settings->GetToolTipsFilter(filter) &&
-        !PassesFilter(filter, kind))
+    // A missing key reads as the default the store records for it, so that
+    // the first notice of a fresh settings file is shown as every later one.
+    long filter = SettingKeys::ToolTipsFilter.def;
+    settings->GetToolTipsFilter(filter);
+    if (!(failure && settings->GetToolTipsFilterErrors()) && !PassesFilter(filter, kind))
         return;
-    long style = 0;
-    if (!settings->GetToolTipsType(style))
-        style = 0;
+    long style = SettingKeys::ToolTipsType.def;
+    settings->GetToolTipsType(style);
     long timeout = 5000;
     if (!settings->GetToolTipsTimeout(timeout))
         timeout = 5000;
