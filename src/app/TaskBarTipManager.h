@@ -1,15 +1,31 @@
-// Decides whether and how a notice about a check result is shown, keeps one
-// record per shown notice, closes them all on request and passes the
-// pop-ups' commands on to the main window. This first form knows its parent
-// window and event sink, closes and forgets, and shows nothing yet.
+// Decides whether and how a notice about a check result is shown (the
+// program's own pop-up, a notification of the desktop's notification service,
+// or only a record), keeps one record per shown notice so that a second
+// notice for the same item updates the open pop-up, closes all notices on
+// request, silences notices for a number of minutes and passes the pop-ups'
+// commands on to the main window. GUI thread only.
 #pragma once
+
+#include <map>
+#include <set>
 
 #include <wx/event.h>
 #include <wx/timer.h>
 
+#include "TaskBarTipInfo.h"
 #include "singleton.h"
 
 class wxWindow;
+class TaskBarTip;
+
+// The Int of TaskBarTipManagerCommand, which the manager queues to its event
+// sink (String: the item's GUID, empty for TIP_MANAGER_SILENCE_ENDED).
+enum TaskBarTipManagerCommandCode
+{
+    TIP_MANAGER_OPEN = 0,          // open the item in the browser
+    TIP_MANAGER_DISMISS = 1,       // reset the item to neutral
+    TIP_MANAGER_SILENCE_ENDED = 2, // notices are shown again
+};
 
 class TaskBarTipManager : public wxEvtHandler, public CSingleton<TaskBarTipManager>
 {
@@ -26,6 +42,25 @@ public:
     void CloseAll();
     void Silence(unsigned long minutes);
     bool IsClosing() const { return m_Closing; }
+    bool IsSilenced() const { return m_SilenceTimer.IsRunning(); }
+
+    // Whether a notice of this kind passes the filter "/Misc/ToolTipsFilter".
+    static bool PassesFilter(long filter, int kind);
+
+    // The records, for the tray and for tests.
+    const std::map<wxString, TaskBarTipInfo>& NormalNotices() const { return m_Normal; }
+    const std::map<wxString, TaskBarTipInfo>& ErrorNotices() const { return m_Errors; }
+    const std::set<TaskBarTip*>& GuidlessTips() const { return m_GuidlessTips; }
+    // Every pop-up of the manager still on screen, recorded or not.
+    const std::set<TaskBarTip*>& LiveTips() const { return m_LiveTips; }
+
+    // Set when showing a system notification failed, until an own pop-up
+    // is displayed; one for the whole process.
+    static bool SystemNotificationsFailed() { return s_SystemNotificationsFailed; }
+    static void ResetSystemNotificationsFailed() { s_SystemNotificationsFailed = false; }
+
+    // Called by a pop-up's destructor.
+    void ForgetTip(TaskBarTip* tip);
 
     static bool HasInstance() { return m_SingletonInstance != nullptr; }
 
@@ -35,10 +70,21 @@ public:
     static const long ID_SILENCE_TIMER;
 
 private:
+    void QueueToSink(int code, const wxString& guid);
+    void DestroyTip(TaskBarTip* tip);
+
     wxWindow* m_ParentWindow = nullptr;
     wxEvtHandler* m_EventSink = nullptr;
     wxTimer m_SilenceTimer;
     bool m_Closing = false;
     unsigned long m_SilenceTicks = 0;
     unsigned long m_SilenceMinutes = 5;
+    std::map<wxString, TaskBarTipInfo> m_Normal;
+    std::map<wxString, TaskBarTipInfo> m_Errors;
+    std::set<TaskBarTip*> m_GuidlessTips;
+    // A record can be replaced or erased while its pop-up stays open; this
+    // set keeps every such pop-up within reach of CloseAll.
+    std::set<TaskBarTip*> m_LiveTips;
+
+    static bool s_SystemNotificationsFailed;
 };

@@ -12,17 +12,6 @@
 #include "ZelvanorFrame.h"
 #include "ZelvanorIcon.h"
 
-namespace
-{
-// What the notification manager asks of the window.
-enum TipManagerRequest
-{
-    TIP_REQUEST_OPEN = 0,
-    TIP_REQUEST_RESET = 1,
-    TIP_REQUEST_SILENCE_ENDED = 2,
-};
-} // namespace
-
 void ZelvanorFrame::ShowStatus(const wxString& text, int kind, const wxString& guid)
 {
     if (m_StatusBar != nullptr)
@@ -163,15 +152,15 @@ void ZelvanorFrame::OnTaskBarTipManagerCommand(wxCommandEvent& event)
     const wxString guid = event.GetString();
     switch (event.GetInt())
     {
-    case TIP_REQUEST_OPEN:
+    case TIP_MANAGER_OPEN:
         if (!guid.empty())
             OpenItem(ConfigManager::Instance()->GetItem(guid).guid, wxEmptyString);
         break;
-    case TIP_REQUEST_RESET:
+    case TIP_MANAGER_DISMISS:
         if (!guid.empty())
             SetItemState(guid, 0, true);
         break;
-    case TIP_REQUEST_SILENCE_ENDED:
+    case TIP_MANAGER_SILENCE_ENDED:
         if (IsTrayAvailable() && m_TaskBarIcon != nullptr &&
             AppConfigManager::Instance()->GetShowTaskbarIcon())
             m_TaskBarIcon->ResetSilenceSelection();

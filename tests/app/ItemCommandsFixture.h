@@ -18,6 +18,7 @@
 
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
+#include "DisplaySettle.h"
 #include "EventPump.h"
 #include "ItemDlg.h"
 #include "LogCapture.h"
@@ -58,15 +59,7 @@ protected:
         // The editors' preview workers end before the transfer layer goes.
         WorkerThread::ExitHandle preview = ItemDlg::LastPreviewExit();
         EXPECT_TRUE(!preview || preview->Wait(5000));
-        if (m_frame)
-            m_frame->Close(true);
-        EXPECT_TRUE(PumpUntil(
-            [this]
-            {
-                wxTheApp->ProcessIdle();
-                return !m_frame;
-            },
-            10000));
+        EXPECT_TRUE(CloseAndWaitUntilGone(m_frame, true));
         log.reset();
         WindowTest::TearDown();
     }

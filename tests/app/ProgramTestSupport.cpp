@@ -1,6 +1,9 @@
 #include "ProgramTestSupport.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -15,11 +18,11 @@ std::string Utf8(const wxString& text)
 
 wxString ReadText(const wxString& path)
 {
-    wxString text;
-    wxFFile file(path, "rb");
-    if (file.IsOpened())
-        file.ReadAll(&text, wxConvUTF8);
-    return text;
+    // Read to the end without asking for the length first: the program may
+    // be writing or replacing the file at that moment.
+    std::ifstream file(std::string(path.utf8_str()), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return wxString::FromUTF8(bytes.data(), bytes.size());
 }
 
 std::vector<wxString> LogTexts(const wxString& path)

@@ -17,6 +17,7 @@
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
 #include "EventPosting.h"
+#include "DisplaySettle.h"
 #include "EventPump.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
@@ -103,15 +104,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_frame)
-            m_frame->Close(true);
-        PumpUntil(
-            [this]
-            {
-                wxTheApp->ProcessIdle();
-                return !m_frame;
-            },
-            10000);
+        CloseAndWaitUntilGone(m_frame, true);
         SetTrayAvailablePredicate(nullptr);
         MonitoringManager::SetTimings(MonitoringTimings());
         log.reset();

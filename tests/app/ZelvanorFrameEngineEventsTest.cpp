@@ -13,6 +13,7 @@
 #include "ConfigManager.h"
 #include "DownloadOutcome.h"
 #include "EventPosting.h"
+#include "DisplaySettle.h"
 #include "EventPump.h"
 #include "LogCapture.h"
 #include "ThreadStateInfo.h"
@@ -47,15 +48,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_frame)
-            m_frame->Close(true);
-        PumpUntil(
-            [this]
-            {
-                wxTheApp->ProcessIdle();
-                return !m_frame;
-            },
-            10000);
+        CloseAndWaitUntilGone(m_frame, true);
         SetTrayAvailablePredicate(nullptr);
         log.reset();
         WindowTest::TearDown();

@@ -12,6 +12,7 @@
 #include <wx/listctrl.h>
 #include <wx/weakref.h>
 
+#include "DisplaySettle.h"
 #include "EventPump.h"
 #include "LogCapture.h"
 #include "WindowTest.h"
@@ -30,9 +31,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_frame)
-            m_frame->Close(true);
-        WaitUntilGone();
+        CloseAndWaitUntilGone(m_frame, true);
         log.reset();
         WindowTest::TearDown();
     }

@@ -14,6 +14,7 @@
 
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
+#include "DisplaySettle.h"
 #include "EventPump.h"
 #include "LogCapture.h"
 #include "TrayAvailability.h"
@@ -68,9 +69,7 @@ class ZelvanorFrameListTest : public WindowTest
 protected:
     void TearDown() override
     {
-        if (m_frame)
-            m_frame->Close(true);
-        WaitUntilGone();
+        CloseAndWaitUntilGone(m_frame, true);
         log.reset();
         WindowTest::TearDown();
     }

@@ -20,6 +20,7 @@
 
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
+#include "DisplaySettle.h"
 #include "EventPump.h"
 #include "LogCapture.h"
 #include "WindowTest.h"
@@ -84,17 +85,8 @@ protected:
     void TearDown() override
     {
         if (m_frame)
-        {
             m_frame->RemoveEventHandler(&commands);
-            m_frame->Close(true);
-        }
-        PumpUntil(
-            [this]
-            {
-                wxTheApp->ProcessIdle();
-                return !m_frame;
-            },
-            10000);
+        CloseAndWaitUntilGone(m_frame, true);
         log.reset();
         WindowTest::TearDown();
     }

@@ -19,7 +19,7 @@ wxString ScreenshotDir()
     return dir;
 }
 
-bool SaveScreenshot(wxTopLevelWindow* window, const wxString& name)
+bool SaveScreenshot(wxWindow* window, const wxString& name)
 {
     const wxString dir = ScreenshotDir();
     if (window == nullptr || dir.empty())

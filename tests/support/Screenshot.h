@@ -12,7 +12,7 @@
 
 #include <wx/string.h>
 
-class wxTopLevelWindow;
+class wxWindow;
 
 // The folder the pictures go into; empty when none are wanted.
 wxString ScreenshotDir();
@@ -20,7 +20,7 @@ wxString ScreenshotDir();
 // Shows the window, lets it lay out and paint, and saves what the display
 // shows of it as <folder>/<name>.png. Tool tips are off meanwhile (the
 // virtual display's pointer may rest on a control). True when saved.
-bool SaveScreenshot(wxTopLevelWindow* window, const wxString& name);
+bool SaveScreenshot(wxWindow* window, const wxString& name);
 
 #define ZVN_SKIP_UNLESS_SCREENSHOTS()                                                                        \
     if (ScreenshotDir().empty())                                                                             \

@@ -59,6 +59,11 @@ int main(int argc, char** argv)
     // Keep GTK from starting an accessibility bus (and with it a session bus
     // through dbus-launch) in every test process.
     setenv("NO_AT_BRIDGE", "1", 0);
+    // Nor a session bus of the desktop's (or one autolaunched, which would
+    // start activatable services such as a notification daemon): the
+    // program's notices must not reach a real desktop. Tests that need a
+    // bus start their own (PrivateKeyring, NotificationDaemon).
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zvn-tests-have-no-session-bus", 1);
     wxApp::SetInstance(new TestApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
     {

@@ -1,0 +1,9 @@
+#include "TaskBarTipInfo.h"
+
+#include <wx/notifmsg.h>
+
+TaskBarTipInfo::TaskBarTipInfo() : title("Zelvanor") {}
+// Out of line: deleting the notification needs its full type.
+TaskBarTipInfo::~TaskBarTipInfo() = default;
+TaskBarTipInfo::TaskBarTipInfo(const TaskBarTipInfo&) = default;
+TaskBarTipInfo& TaskBarTipInfo::operator=(const TaskBarTipInfo&) = default;
