@@ -34,10 +34,12 @@ struct FilterCase
     const char* shownKinds; // the kinds 1 to 7 that are shown, as digits
 };
 
+// An absent key reads as the default the store records (1), so that the
+// first notice of a fresh settings file is filtered as every later one.
 const FilterCase kFilterCases[] = {
-    {kAbsent, false, "1234567"}, {0, false, "1234567"}, {1, false, "234567"}, {1, true, "1234567"},
-    {2, false, "4567"},          {2, true, "134567"},   {3, false, "67"},     {3, true, "13567"},
-    {4, false, "1234567"},       {9, false, "1234567"}, // out of range reads as 0
+    {kAbsent, false, "234567"}, {kAbsent, true, "1234567"}, {0, false, "1234567"}, {1, false, "234567"},
+    {1, true, "1234567"},       {2, false, "4567"},         {2, true, "134567"},   {3, false, "67"},
+    {3, true, "13567"},         {4, false, "1234567"},      {9, false, "1234567"}, // out of range reads as 0
 };
 } // namespace
 

@@ -105,8 +105,11 @@ wxPanel* ConfigDlg::BuildMiscPage(wxTreebook* book)
                            _("2 minutes"), _("3 minutes"), _("5 minutes"), _("10 minutes"), _("15 minutes"),
                            _("30 minutes"), _("1 hour"), _("2 hours")}),
                   0);
-    m_ChoiToolTipsType = NewChoice(b, ZVN_ID(ID_CHOI_TOOL_TIPS_TYPE),
-                                   Entries({_("Default"), _("OS default"), _("OS native")}), 0);
+    // Shown as the store's default while the key is missing, as the
+    // notices themselves read it.
+    m_ChoiToolTipsType =
+        NewChoice(b, ZVN_ID(ID_CHOI_TOOL_TIPS_TYPE), Entries({_("Default"), _("OS default"), _("OS native")}),
+                  static_cast<int>(K::ToolTipsType.def));
     auto* tips = Row({m_ChkShowToolTips, m_ChoToolTipsTimeout, Label(b, _("Type:")), m_ChoiToolTipsType});
     box->Add(tips, 0, wxALL, 5);
     m_ChoToolTipsFilter = NewChoice(b, ZVN_ID(ID_CHO_TOOL_TIPS_FILTER),
