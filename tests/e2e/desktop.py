@@ -70,7 +70,8 @@ class Daemons:
         for sub in ("run", ".config", ".local/share", ".cache"):
             os.makedirs(os.path.join(self.home, sub), mode=0o700, exist_ok=True)
         self.start("at-spi-bus", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-        self.start("dunst", ["dunst", "-print"])
+        # Line-buffered: dunst writes its notices through stdio.
+        self.start("dunst", ["stdbuf", "-oL", "dunst", "-print"])
         self.start("trayer", ["trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
                               "--height", "24", "--expand", "true", "--transparent", "false"])
         self.start("keyring", ["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],

@@ -162,7 +162,9 @@ class Session:
         tray = self.tray_icon()
         self.select_row()
         d.menu(self.app, "Items", "Check now")
-        d.wait_for("the notification", lambda: self.daemons.notifications() != before, timeout=30)
+        d.wait_for("the notification of the update",
+                   lambda: "Check succeeded (item updated now)." in self.daemons.notifications()[len(before):],
+                   timeout=30)
         d.wait_for("the tray icon to show the updated item", lambda: self.tray_icon() != tray, timeout=10)
         self.shot("updated")
 
