@@ -207,9 +207,13 @@ void CurlManager::GetContentHeaders(unsigned index, wxString& type, wxString& ch
 wxString CurlManager::GetConvertedContent(unsigned index, int& flags, bool& isBinary,
                                           wxString& conversionLog) const
 {
+    // Every return hands back this one string, so that the compiler builds it
+    // in the caller's place: the toolkit's strings have no move, and a page
+    // may be tens of megabytes.
+    wxString text;
     const CurlHandleData* record = Data(index);
     if (record == nullptr)
-        return wxString();
+        return text;
 
     wxString type;
     wxString charset;
@@ -224,11 +228,13 @@ wxString CurlManager::GetConvertedContent(unsigned index, int& flags, bool& isBi
     }
     flags = 0;
     isBinary = false;
-    // Initialised from the converter's result rather than assigned: the
-    // toolkit's strings have no move, and a page may be tens of megabytes.
-    wxString text = converter ? converter(record->content_buffer.data(), record->content_buffer.size(),
-                                          record->url, ToBytes(charset), flags, isBinary, conversionLog)
-                              : wxString();
+    if (converter)
+    {
+        // Swapped in, not assigned: a copy would double the page in memory.
+        wxString converted = converter(record->content_buffer.data(), record->content_buffer.size(),
+                                       record->url, ToBytes(charset), flags, isBinary, conversionLog);
+        text.swap(converted);
+    }
 
     if (isBinary || !text.empty())
     {
@@ -239,7 +245,8 @@ wxString CurlManager::GetConvertedContent(unsigned index, int& flags, bool& isBi
     }
     WriteErrorDump(FromBytes(record->guid), "encoding_error", record->content_buffer.data(),
                    record->content_buffer.size(), false);
-    return wxString();
+    text.clear();
+    return text;
 }
 
 wxString CurlManager::GetStatistics(unsigned index) const
