@@ -70,9 +70,23 @@ size_t CurlManager::OnWriteData(unsigned index, const char* data, size_t size, s
                                            static_cast<unsigned long>(record->max_body_bytes));
         return 0;
     }
+    if (record->content_buffer.empty())
+        ReserveForBody(index, *record);
     record->content_buffer.append(data, n);
     record->received_bytes += n;
     return n;
+}
+
+void CurlManager::ReserveForBody(unsigned index, CurlHandleData& record) const
+{
+    // The announced length, within the limit, is taken at once: a large page
+    // is then neither copied while it grows nor held at twice its size.
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(static_cast<CURL*>(m_handles[index]), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+                          &announced) != CURLE_OK ||
+        announced <= 0)
+        return;
+    record.content_buffer.reserve(std::min(static_cast<size_t>(announced), record.max_body_bytes));
 }
 
 int CurlManager::OnDebugData(unsigned index, void* handle, int infoType, const char* data, size_t size)
