@@ -16,8 +16,14 @@
 #include <memory>
 #include <string>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "BenchRuntime.h"
 #include "DownloadOutcome.h"
@@ -25,7 +31,6 @@
 #include "DownloadThread.h"
 #include "EncodingDet.h"
 #include "EventPosting.h"
-#include "LoopbackServer.h"
 #include "ZVNEventBase.h"
 #include "TempDir.h"
 #include "WorkerThread.h"
@@ -95,43 +100,78 @@ private:
     }
 };
 
-// The page server runs in a child process, so that its copies of the page
-// stay out of the measured process; it ends when the pipe from the parent
-// closes. Returns the page's address, empty when the child failed.
+// Answers every connection with the page, as plainly as a server can: the
+// time measured is the program's, not a test server's.
+void ServePage(int listener, const std::string& page)
+{
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                             std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n";
+    for (;;)
+    {
+        const int connection = accept(listener, nullptr, nullptr);
+        if (connection < 0)
+            return;
+        std::string request;
+        char buffer[4096];
+        ssize_t got = 0;
+        while (request.find("\r\n\r\n") == std::string::npos &&
+               (got = recv(connection, buffer, sizeof(buffer), 0)) > 0)
+            request.append(buffer, static_cast<size_t>(got));
+        for (const std::string* part : {&head, &page})
+        {
+            size_t sent = 0;
+            while (sent < part->size())
+            {
+                const ssize_t n = send(connection, part->data() + sent, part->size() - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += static_cast<size_t>(n);
+            }
+        }
+        shutdown(connection, SHUT_WR);
+        while (recv(connection, buffer, sizeof(buffer), 0) > 0)
+        {
+        }
+        close(connection);
+    }
+}
+
+// The page server runs in a child process on 127.0.0.1, so that its copy of
+// the page stays out of the measured process; it ends with its parent.
+// Returns the page's address, empty when the server could not start.
 std::string StartServerProcess(size_t pageBytes)
 {
-    int toParent[2];
-    int fromParent[2];
-    if (pipe(toParent) != 0 || pipe(fromParent) != 0)
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(listener, 4) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return std::string();
+    int ready[2];
+    if (pipe(ready) != 0)
         return std::string();
     const pid_t child = fork();
     if (child < 0)
         return std::string();
     if (child == 0)
     {
-        close(toParent[0]);
-        close(fromParent[1]);
-        {
-            LoopbackServer server;
-            server.Script("/large", ScriptedResponse::Text(MakePage(pageBytes), "text/html; charset=utf-8"));
-            const std::string url = server.Url("/large") + "\n";
-            if (write(toParent[1], url.data(), url.size()) != static_cast<ssize_t>(url.size()))
-                _exit(1);
-            char byte;
-            while (read(fromParent[0], &byte, 1) > 0)
-            {
-            }
-        }
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const std::string page = MakePage(pageBytes);
+        if (write(ready[1], "r", 1) != 1)
+            _exit(1);
+        ServePage(listener, page);
         _exit(0);
     }
-    close(toParent[1]);
-    close(fromParent[0]); // the write end stays open until this process ends
-    std::string url;
-    char byte;
-    while (read(toParent[0], &byte, 1) == 1 && byte != '\n')
-        url += byte;
-    close(toParent[0]);
-    return url;
+    close(listener);
+    close(ready[1]);
+    char byte = 0;
+    const bool started = read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+    if (!started)
+        return std::string();
+    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/large";
 }
 
 int RunDownload(size_t pageBytes, const std::string& url)
