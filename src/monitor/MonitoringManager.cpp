@@ -223,6 +223,11 @@ void MonitoringManager::SetParent(wxEvtHandler* parent)
 
 bool MonitoringManager::QueueJob(int type, const ConfigItem& item)
 {
+    return QueueJobWithRetries(type, item, item.retry_count);
+}
+
+bool MonitoringManager::QueueJobWithRetries(int type, const ConfigItem& item, uint32_t retryCount)
+{
     // A host that is queued again gets a fresh chance, also when this very
     // job is refused below.
     if (!m_hostErrors.empty())
@@ -237,7 +242,8 @@ bool MonitoringManager::QueueJob(int type, const ConfigItem& item)
 
     Log(ItemLine("Queuing %s (GUID='%s', %s) to operate.", item), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
     wxMutexLocker lock(m_queueMutex);
-    m_jobQueue.push_back(MonitoringJob{type, item});
+    m_jobQueue.emplace_back(type, item);
+    m_jobQueue.back().item.retry_count = retryCount;
     m_queuedKeys.emplace(type, item.guid);
     return true;
 }
@@ -443,25 +449,25 @@ bool MonitoringManager::TakeNextJob(int& type, ConfigItem& item)
         const unsigned long limit =
             static_cast<unsigned long>(settings->GetIntervalLimitSequentialChecksAmount());
         wxMutexLocker lock(m_queueMutex);
-        MonitoringJob job = std::move(m_jobQueue.front());
-        m_jobQueue.pop_front();
-        ForgetQueuedKey(job);
+        const auto next = m_jobQueue.begin();
+        ForgetQueuedKey(*next);
 
         if (limitOn)
         {
-            const wxString host = HostOf(job.item.address);
+            const wxString host = HostOf(next->item.address);
             auto found = host.empty() ? m_hostErrors.end() : m_hostErrors.find(host);
             if (found != m_hostErrors.end() && found->second > limit)
             {
                 Log(ItemLine(_("Skipping %s (GUID='%s', %s) as host causes too many connection errors."),
-                             job.item),
+                             next->item),
                     LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
+                m_jobQueue.erase(next);
                 continue;
             }
         }
-        type = job.type;
-        item = job.item;
-        m_activeJobs.push_back(std::move(job));
+        type = next->type;
+        item = next->item;
+        m_activeJobs.splice(m_activeJobs.end(), m_jobQueue, next);
         return true;
     }
     return false;

@@ -16,7 +16,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -61,6 +61,9 @@ enum FinishParts
 // One waiting or active job: a full copy of the item as it was queued.
 struct MonitoringJob
 {
+    MonitoringJob() = default;
+    MonitoringJob(int jobType, const ConfigItem& jobItem) : type(jobType), item(jobItem) {}
+
     int type = JOB_TYPE_NONE;
     ConfigItem item;
 
@@ -259,11 +262,13 @@ protected:
     std::map<ThreadPair, int> m_pairJobs;
     // Failed downloads per host (exact name) since the host was last queued.
     std::map<wxString, uint32_t> m_hostErrors;
-    // Waiting jobs, taken from the front: no waiting job is copied or moved
-    // when another one leaves.
-    std::deque<MonitoringJob> m_jobQueue;
-    // The jobs in progress (at most one per pair).
-    std::vector<MonitoringJob> m_activeJobs;
+    // Waiting jobs, taken from the front, and the jobs in progress (at most
+    // one per pair). Lists, so that a job's item is copied once, when it is
+    // queued: a job passes from the queue to the active jobs and leaves them
+    // without being copied or moved (the toolkit's strings have no move, so
+    // a move would copy every text of the item).
+    std::list<MonitoringJob> m_jobQueue;
+    std::list<MonitoringJob> m_activeJobs;
     CheckEvaluation m_ownEvaluation;  // the main window's own checks
     CheckEvaluation m_poolEvaluation; // the pool workers' results
 
@@ -278,6 +283,8 @@ private:
                             const wxString& content, const void* bytes, size_t size, bool ownCheck);
     // Removes the job's key from the waiting jobs' keys.
     void ForgetQueuedKey(const MonitoringJob& job);
+    // QueueJob with the retry count the job carries instead of the item's.
+    bool QueueJobWithRetries(int type, const ConfigItem& item, uint32_t retryCount);
 
     // Type and GUID of every waiting job, so that "already queued" is a
     // look-up rather than a scan of the queue.

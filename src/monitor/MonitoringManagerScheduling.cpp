@@ -38,19 +38,10 @@ void MonitoringManager::OnJobTimer(wxTimerEvent&)
             continue;
         // The decision may raise the retry count, which only the queued job
         // carries to the end of the check; the listed item is copied only
-        // for a job that is due.
+        // for a job that is due, and only once, into the queue.
         uint32_t retryCount = item.retry_count;
         auto queue = [this, &item, &retryCount](int type)
-        {
-            if (IsQueued(type, item.guid))
-            {
-                QueueJob(type, item); // still gives the host a fresh chance, and refuses
-                return false;
-            }
-            ConfigItem job = item;
-            job.retry_count = retryCount;
-            return QueueJob(type, job);
-        };
+        { return QueueJobWithRetries(type, item, retryCount); };
 
         if (!IsPingOnly(item.update_check))
         {

@@ -671,8 +671,8 @@ TEST_F(MonitoringManagerTest, SchedulingPassCarriesTheRetryCount)
     ConfigManager::Instance()->AddOrReplaceItem(failed);
     manager.Pass();
     ASSERT_EQ(1u, manager.m_jobQueue.size()) << "the ping is not retried";
-    EXPECT_EQ(JOB_TYPE_CONTENT, manager.m_jobQueue[0].type);
-    EXPECT_EQ(2u, manager.m_jobQueue[0].item.retry_count) << "the content job carries the raised count";
+    EXPECT_EQ(JOB_TYPE_CONTENT, manager.m_jobQueue.front().type);
+    EXPECT_EQ(2u, manager.m_jobQueue.front().item.retry_count) << "the content job carries the raised count";
     EXPECT_EQ(1u, ConfigManager::Instance()->GetItem("failed").retry_count) << "the stored item is untouched";
 
     // The retry key missing: the default minutes apply, the item is retried.
@@ -680,7 +680,7 @@ TEST_F(MonitoringManagerTest, SchedulingPassCarriesTheRetryCount)
     m_settings->Config()->DeleteEntry("/Interval/RetryMinutes");
     manager.Pass();
     ASSERT_FALSE(manager.m_jobQueue.empty());
-    EXPECT_EQ(JOB_TYPE_CONTENT, manager.m_jobQueue[0].type);
+    EXPECT_EQ(JOB_TYPE_CONTENT, manager.m_jobQueue.front().type);
 }
 
 TEST_F(MonitoringManagerTest, RunJobsNow)
