@@ -20,16 +20,37 @@ wxDateTime ConfigManager::Now() const
     return m_clock ? m_clock() : wxDateTime::Now();
 }
 
+void ConfigManager::SetChangeWatch(ChangeWatch watch)
+{
+    s_changeWatch = std::move(watch);
+}
+
+void ConfigManager::BeforeChange(size_t index) const
+{
+    if (s_changeWatch && m_SingletonInstance == this)
+        s_changeWatch(*this, index);
+}
+
+void ConfigManager::UpdateIndex() const
+{
+    if (m_indexValid)
+        return;
+    m_index.clear();
+    m_index.reserve(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i)
+        m_index.emplace(m_items[i].guid, i); // the first of equal GUIDs stays
+    m_indexValid = true;
+}
+
+bool ConfigManager::HasUniqueGuids() const
+{
+    UpdateIndex();
+    return m_index.size() == m_items.size();
+}
+
 size_t ConfigManager::IndexOf(const wxString& guid) const
 {
-    if (!m_indexValid)
-    {
-        m_index.clear();
-        m_index.reserve(m_items.size());
-        for (size_t i = 0; i < m_items.size(); ++i)
-            m_index.emplace(m_items[i].guid, i); // the first of equal GUIDs stays
-        m_indexValid = true;
-    }
+    UpdateIndex();
     const auto found = m_index.find(guid);
     return found != m_index.end() ? found->second : m_items.size();
 }
@@ -87,14 +108,20 @@ void ConfigManager::SetState(const wxString& guid, uint32_t mask)
 {
     const size_t i = IndexOf(guid);
     if (i < m_items.size() && !HasFlags(m_items[i].state, mask))
+    {
+        BeforeChange(i);
         m_items[i].state |= mask;
+    }
 }
 
 void ConfigManager::ClearState(const wxString& guid, uint32_t mask)
 {
     const size_t i = IndexOf(guid);
     if (i < m_items.size() && HasFlags(m_items[i].state, mask))
+    {
+        BeforeChange(i);
         m_items[i].state &= ~mask;
+    }
 }
 
 size_t ConfigManager::GetUpdatedCount() const
@@ -115,7 +142,10 @@ void ConfigManager::AddOrReplaceItem(const ConfigItem& item)
         return;
     const size_t i = IndexOf(item.guid);
     if (i < m_items.size())
+    {
+        BeforeChange(i);
         m_items[i] = item;
+    }
     else
     {
         m_items.push_back(item);
@@ -128,6 +158,7 @@ void ConfigManager::UpdateItem(const wxString& guid, const ConfigItem& item, int
     const size_t i = IndexOf(guid);
     if (i >= m_items.size())
         return;
+    BeforeChange(i);
     ConfigItem& stored = m_items[i];
     if (mode == 1)
     {
@@ -170,6 +201,7 @@ void ConfigManager::RemoveItem(const wxString& guid)
     const size_t i = IndexOf(guid);
     if (i < m_items.size())
     {
+        BeforeChange(i);
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
         IndexChanged();
     }
@@ -181,6 +213,8 @@ void ConfigManager::SwapItems(const wxString& guid, const wxString& otherGuid)
     const size_t j = IndexOf(otherGuid);
     if (i < m_items.size() && j < m_items.size() && i != j)
     {
+        BeforeChange(i);
+        BeforeChange(j);
         std::swap(m_items[i], m_items[j]);
         IndexChanged();
     }
@@ -192,6 +226,7 @@ void ConfigManager::MoveItem(const wxString& guid, const wxString& targetGuid)
     const size_t t = IndexOf(targetGuid);
     if (i >= m_items.size() || t >= m_items.size() || i == t)
         return;
+    BeforeChange(i);
     ConfigItem moved = std::move(m_items[i]);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(t), std::move(moved));
@@ -209,6 +244,7 @@ bool ConfigManager::Reorder(const std::vector<size_t>& order)
             return false;
         seen[from] = true;
     }
+    BeforeChange(m_items.size());
     std::vector<ConfigItem> reordered;
     reordered.reserve(m_items.size());
     for (const size_t from : order)
@@ -239,6 +275,7 @@ bool ConfigManager::CopySettings(const wxString& fromGuid, const wxString& toGui
         return false;
     if (from == to)
         return true;
+    BeforeChange(to);
     ItemField::CopySettings(m_items[from], m_items[to]);
     return true;
 }

@@ -38,6 +38,8 @@ public:
     // The index of the first item with that GUID, or GetCount() when absent;
     // a look-up, not a scan.
     size_t IndexOf(const wxString& guid) const;
+    // No two items share a GUID, so IndexOf finds every item.
+    bool HasUniqueGuids() const;
     // Copies; a default item (empty GUID) for an index or GUID not held.
     ConfigItem GetItemAt(size_t index) const;
     // The listed item itself, valid until the list next changes; null for an
@@ -126,8 +128,19 @@ public:
     using Clock = std::function<wxDateTime()>;
     void SetClock(Clock clock);
 
+    // ---------------------------------------------------------------------
+    // Told just before the process's list changes, moves or removes an item
+    // (its index), or changes, reorders or drops every item (GetCount()), so
+    // that a holder of deferred copies of listed items can take them while
+    // the items are as they were. One for the process, as the list itself is
+    // replaced at times; a list other than the process's never reports.
+    using ChangeWatch = std::function<void(const ConfigManager& list, size_t index)>;
+    static void SetChangeWatch(ChangeWatch watch);
+
 private:
     wxDateTime Now() const;
+    void BeforeChange(size_t index) const;
+    static inline ChangeWatch s_changeWatch;
     bool WriteConfigFile(const wxString& path, bool withMarker);
     void MakeDailyBackup(const wxString& path) const;
     // Copies a file that read with damage aside (logged with the reasons);
@@ -149,6 +162,7 @@ private:
     mutable std::unordered_map<wxString, size_t, StringHash> m_index;
     mutable bool m_indexValid = false;
     void IndexChanged() { m_indexValid = false; }
+    void UpdateIndex() const;
 
     // The file that exists but failed to read in this session (empty: none).
     wxString m_unreadablePath;

@@ -407,6 +407,7 @@ ConfigManager::~ConfigManager()
     if (!m_currentPath.empty())
         WriteConfigFile(wxEmptyString, true);
     m_document.reset();
+    BeforeChange(m_items.size());
     m_items.clear();
     IndexChanged();
 }
@@ -461,6 +462,7 @@ bool ConfigManager::ReadConfigReplacing(const wxString& path, const ListReview& 
     {
         if (review)
             review(staging.m_items);
+        BeforeChange(m_items.size());
         std::swap(m_items, staging.m_items);
         std::swap(m_currentPath, staging.m_currentPath);
         std::swap(m_fileVersion, staging.m_fileVersion);
@@ -477,6 +479,7 @@ bool ConfigManager::ReadConfigReplacing(const wxString& path, const ListReview& 
 
 bool ConfigManager::ReadConfig(const wxString& path)
 {
+    BeforeChange(m_items.size());
     m_items.clear();
     IndexChanged();
     m_document = std::make_unique<pugi::xml_document>();

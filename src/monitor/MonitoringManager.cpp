@@ -1,6 +1,8 @@
 #include "MonitoringManager.h"
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 
 #include <wx/intl.h>
 #include <wx/timer.h>
@@ -56,6 +58,20 @@ void Log(const wxString& text, LogLevel level, LogMsgType type)
     LogManager::Instance()->AddLog(text, level, type);
 }
 
+// The managers alive now, told of every change of the process's item list.
+std::set<MonitoringManager*>& LiveManagers()
+{
+    static std::set<MonitoringManager*> live;
+    return live;
+}
+
+// The process's listed item of that GUID (the first), null when none.
+const ConfigItem* ListedItem(const wxString& guid)
+{
+    const ConfigManager* list = ConfigManager::Instance();
+    return list->ItemAt(list->IndexOf(guid));
+}
+
 } // namespace
 
 void MonitoringManager::SetTimings(const MonitoringTimings& timings)
@@ -70,6 +86,8 @@ MonitoringTimings MonitoringManager::GetTimings()
 
 MonitoringManager::MonitoringManager() : m_timings(SharedTimings())
 {
+    LiveManagers().insert(this);
+    ConfigManager::SetChangeWatch(&MonitoringManager::WatchList);
     BindWorkerEvents(true);
 
     AppConfigManager* settings = AppConfigManager::Instance();
@@ -105,6 +123,9 @@ MonitoringManager::MonitoringManager() : m_timings(SharedTimings())
 MonitoringManager::~MonitoringManager()
 {
     BindWorkerEvents(false);
+    LiveManagers().erase(this);
+    if (LiveManagers().empty())
+        ConfigManager::SetChangeWatch(nullptr);
 
     Log("Destruction of MonitoringManager...", LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     Log("MonitoringManager removing all timers...", LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
@@ -223,6 +244,11 @@ void MonitoringManager::SetParent(wxEvtHandler* parent)
 
 bool MonitoringManager::QueueJob(int type, const ConfigItem& item)
 {
+    return QueueJobOf(type, item, item.retry_count, false);
+}
+
+bool MonitoringManager::QueueJobOf(int type, const ConfigItem& item, uint32_t retryCount, bool listed)
+{
     // A host that is queued again gets a fresh chance, also when this very
     // job is refused below.
     if (!m_hostErrors.empty())
@@ -237,26 +263,63 @@ bool MonitoringManager::QueueJob(int type, const ConfigItem& item)
 
     Log(ItemLine("Queuing %s (GUID='%s', %s) to operate.", item), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
     wxMutexLocker lock(m_queueMutex);
-    m_jobQueue.push_back(MonitoringJob{type, item});
-    m_queuedKeys.emplace(type, item.guid);
+    if (listed)
+        m_jobQueue.emplace_back(type, item.guid, retryCount);
+    else
+        m_jobQueue.emplace_back(type, item);
+    m_queuedKeys.emplace(KeyOf(type, m_jobQueue.back().guid), std::prev(m_jobQueue.end()));
     return true;
 }
 
 void MonitoringManager::ForgetQueuedKey(const MonitoringJob& job)
 {
-    m_queuedKeys.erase(std::make_pair(job.type, job.item.guid));
+    m_queuedKeys.erase(KeyOf(job.type, job.guid));
+}
+
+void MonitoringManager::TakeDeferredCopies(const ConfigManager& list, size_t index)
+{
+    wxMutexLocker lock(m_queueMutex);
+    auto take = [&list](MonitoringJob& job)
+    {
+        if (job.item)
+            return;
+        const ConfigItem* listed = list.ItemAt(list.IndexOf(job.guid));
+        if (listed == nullptr)
+            return;
+        job.item = std::make_unique<ConfigItem>(*listed);
+        job.item->retry_count = job.retry_count;
+    };
+    if (index >= list.GetCount())
+    {
+        for (MonitoringJob& job : m_jobQueue)
+            take(job);
+        return;
+    }
+    const wxString& guid = list.ItemAt(index)->guid;
+    for (const int type : {JOB_TYPE_CONTENT, JOB_TYPE_PING})
+    {
+        const auto found = m_queuedKeys.find(KeyOf(type, guid));
+        if (found != m_queuedKeys.end())
+            take(*found->second);
+    }
+}
+
+void MonitoringManager::WatchList(const ConfigManager& list, size_t index)
+{
+    for (MonitoringManager* manager : LiveManagers())
+        manager->TakeDeferredCopies(list, index);
 }
 
 bool MonitoringManager::RemoveFromQueue(int type, const ConfigItem& item)
 {
     {
         wxMutexLocker lock(m_queueMutex);
-        auto it = std::find_if(m_jobQueue.begin(), m_jobQueue.end(),
-                               [&](const MonitoringJob& job) { return job.IsSame(type, item.guid); });
-        if (it == m_jobQueue.end())
+        const auto found = m_queuedKeys.find(KeyOf(type, item.guid));
+        if (found == m_queuedKeys.end())
             return false;
-        ForgetQueuedKey(*it);
-        m_jobQueue.erase(it);
+        const auto job = found->second;
+        m_queuedKeys.erase(found); // before the job: the key views its GUID
+        m_jobQueue.erase(job);
     }
     Log(ItemLine("Removed %s (GUID='%s', %s) from queue.", item), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
     return true;
@@ -271,7 +334,7 @@ void MonitoringManager::ClearQueue()
 
 bool MonitoringManager::IsQueued(int type, const wxString& guid) const
 {
-    if (m_queuedKeys.count(std::make_pair(type, guid)) != 0)
+    if (m_queuedKeys.count(KeyOf(type, guid)) != 0)
         return true;
     return IsActive(type, guid);
 }
@@ -443,25 +506,34 @@ bool MonitoringManager::TakeNextJob(int& type, ConfigItem& item)
         const unsigned long limit =
             static_cast<unsigned long>(settings->GetIntervalLimitSequentialChecksAmount());
         wxMutexLocker lock(m_queueMutex);
-        MonitoringJob job = std::move(m_jobQueue.front());
-        m_jobQueue.pop_front();
-        ForgetQueuedKey(job);
+        const auto next = m_jobQueue.begin();
+        ForgetQueuedKey(*next);
+        // A deferred copy: the listed item is still as it was queued.
+        const ConfigItem* queued = next->item ? next->item.get() : ListedItem(next->guid);
+        if (queued == nullptr)
+        {
+            m_jobQueue.erase(next);
+            continue;
+        }
 
         if (limitOn)
         {
-            const wxString host = HostOf(job.item.address);
+            const wxString host = HostOf(queued->address);
             auto found = host.empty() ? m_hostErrors.end() : m_hostErrors.find(host);
             if (found != m_hostErrors.end() && found->second > limit)
             {
                 Log(ItemLine(_("Skipping %s (GUID='%s', %s) as host causes too many connection errors."),
-                             job.item),
+                             *queued),
                     LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
+                m_jobQueue.erase(next);
                 continue;
             }
         }
-        type = job.type;
-        item = job.item;
-        m_activeJobs.push_back(std::move(job));
+        type = next->type;
+        item = *queued;
+        item.retry_count = next->retry_count;
+        next->item.reset(); // the pair's slot holds the item from now on
+        m_activeJobs.splice(m_activeJobs.end(), m_jobQueue, next);
         return true;
     }
     return false;

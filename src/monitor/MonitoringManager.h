@@ -16,11 +16,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <map>
 #include <memory>
-#include <set>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "ConfigItem.h"
 #include "singleton.h"
 
+class ConfigManager;
 class DownloadThread;
 class PingThread;
 class wxTimer;
@@ -58,14 +60,35 @@ enum FinishParts
     FINISH_PARTS_ALL = 7      // header and content values
 };
 
-// One waiting or active job: a full copy of the item as it was queued.
+// One waiting or active job. A waiting job checks its item as it was when
+// queued: a copy, or, for a job the scheduling pass queued for a listed item,
+// no copy yet (item null) as long as the listed item stays as it was; the
+// copy is taken when the job starts or just before the list changes the item.
+// An active job's item is in its pair's slot.
 struct MonitoringJob
 {
+    MonitoringJob() = default;
+    MonitoringJob(int jobType, const ConfigItem& jobItem)
+        : type(jobType), guid(jobItem.guid), retry_count(jobItem.retry_count),
+          item(std::make_unique<ConfigItem>(jobItem))
+    {
+    }
+    // A job whose copy of the listed item is deferred.
+    MonitoringJob(int jobType, const wxString& listedGuid, uint32_t retryCount)
+        : type(jobType), guid(listedGuid), retry_count(retryCount)
+    {
+    }
+
     int type = JOB_TYPE_NONE;
-    ConfigItem item;
+    wxString guid;
+    uint32_t retry_count = 0; // the count the job carries, also in its copy
+    std::unique_ptr<ConfigItem> item;
 
     // Same type and the same GUID (exact).
-    bool IsSame(int otherType, const wxString& guid) const { return type == otherType && item.guid == guid; }
+    bool IsSame(int otherType, const wxString& otherGuid) const
+    {
+        return type == otherType && guid == otherGuid;
+    }
 };
 
 // The periods of the manager's timers in milliseconds. The defaults are the
@@ -259,11 +282,11 @@ protected:
     std::map<ThreadPair, int> m_pairJobs;
     // Failed downloads per host (exact name) since the host was last queued.
     std::map<wxString, uint32_t> m_hostErrors;
-    // Waiting jobs, taken from the front: no waiting job is copied or moved
-    // when another one leaves.
-    std::deque<MonitoringJob> m_jobQueue;
-    // The jobs in progress (at most one per pair).
-    std::vector<MonitoringJob> m_activeJobs;
+    // Waiting jobs, taken from the front, and the jobs in progress (at most
+    // one per pair). Lists, so that a job passes from the queue to the active
+    // jobs and leaves them without being copied or moved.
+    std::list<MonitoringJob> m_jobQueue;
+    std::list<MonitoringJob> m_activeJobs;
     CheckEvaluation m_ownEvaluation;  // the main window's own checks
     CheckEvaluation m_poolEvaluation; // the pool workers' results
 
@@ -278,10 +301,31 @@ private:
                             const wxString& content, const void* bytes, size_t size, bool ownCheck);
     // Removes the job's key from the waiting jobs' keys.
     void ForgetQueuedKey(const MonitoringJob& job);
+    // QueueJob with the retry count the job carries instead of the item's;
+    // listed: the item is the list's own (the first of its GUID), so the
+    // copy of it can wait.
+    bool QueueJobOf(int type, const ConfigItem& item, uint32_t retryCount, bool listed);
+    // Takes the deferred copies of the waiting jobs of the list's item at
+    // that index (every item at GetCount()) before the list changes it.
+    void TakeDeferredCopies(const ConfigManager& list, size_t index);
+    static void WatchList(const ConfigManager& list, size_t index);
 
-    // Type and GUID of every waiting job, so that "already queued" is a
-    // look-up rather than a scan of the queue.
-    std::set<std::pair<int, wxString>> m_queuedKeys;
+    // Type and GUID of every waiting job, so that "already queued" and the
+    // job of an item are look-ups rather than scans of the queue. A key views
+    // the GUID of its job, which stays in place while the job waits.
+    using JobKey = std::pair<int, std::wstring_view>;
+    struct JobKeyHash
+    {
+        size_t operator()(const JobKey& key) const
+        {
+            return std::hash<std::wstring_view>()(key.second) ^ static_cast<size_t>(key.first);
+        }
+    };
+    static JobKey KeyOf(int type, const wxString& guid)
+    {
+        return JobKey(type, std::wstring_view(guid.wc_str(), guid.length()));
+    }
+    std::unordered_map<JobKey, std::list<MonitoringJob>::iterator, JobKeyHash> m_queuedKeys;
 
     // The last "all threads are working" line and the numbers in it.
     using BusyCounts = std::tuple<size_t, size_t, size_t>;

@@ -31,26 +31,21 @@ void MonitoringManager::OnJobTimer(wxTimerEvent&)
     ConfigManager* items = ConfigManager::Instance();
     const bool debug = AppConfigManager::Instance()->GetDebugDecisionChecks();
     const SchedulingSettingsScope settingsOfThePass;
+    const bool guidsUnique = items->HasUniqueGuids();
     for (size_t i = 0; i < items->GetCount(); ++i)
     {
         const ConfigItem& item = *items->ItemAt(i);
         if (HasFlags(item.state, ITEM_STATE_DISABLED))
             continue;
         // The decision may raise the retry count, which only the queued job
-        // carries to the end of the check; the listed item is copied only
-        // for a job that is due.
+        // carries to the end of the check. The job copies the listed item
+        // only when it starts or the list is about to change the item, so a
+        // pass copies nothing (but for an item whose GUID an earlier item
+        // holds too, which a look-up by GUID would not find).
         uint32_t retryCount = item.retry_count;
-        auto queue = [this, &item, &retryCount](int type)
-        {
-            if (IsQueued(type, item.guid))
-            {
-                QueueJob(type, item); // still gives the host a fresh chance, and refuses
-                return false;
-            }
-            ConfigItem job = item;
-            job.retry_count = retryCount;
-            return QueueJob(type, job);
-        };
+        const bool listed = guidsUnique || items->IndexOf(item.guid) == i;
+        auto queue = [this, &item, &retryCount, listed](int type)
+        { return QueueJobOf(type, item, retryCount, listed); };
 
         if (!IsPingOnly(item.update_check))
         {

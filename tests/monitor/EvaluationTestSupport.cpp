@@ -30,10 +30,7 @@ void EvaluationPeer::Hold(long index, int type, const ConfigItem& item)
     m_pairJobs[pair] = type;
     {
         wxMutexLocker lock(m_queueMutex);
-        MonitoringJob job;
-        job.type = type;
-        job.item = item;
-        m_activeJobs.push_back(job);
+        m_activeJobs.emplace_back(type, item);
     }
     ConfigManager::Instance()->SetState(item.guid, ITEM_STATE_CHECKING);
 }

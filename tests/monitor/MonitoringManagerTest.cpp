@@ -24,6 +24,7 @@
 #include "PingOutcome.h"
 #include "DownloadThread.h"
 #include "EventPump.h"
+#include "ItemField.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
@@ -116,7 +117,7 @@ private:
     {
         std::vector<std::pair<int, std::string>> out;
         for (const MonitoringJob& job : jobs)
-            out.emplace_back(job.type, Utf8(job.item.guid));
+            out.emplace_back(job.type, Utf8(job.guid));
         return out;
     }
 };
@@ -671,8 +672,8 @@ TEST_F(MonitoringManagerTest, SchedulingPassCarriesTheRetryCount)
     ConfigManager::Instance()->AddOrReplaceItem(failed);
     manager.Pass();
     ASSERT_EQ(1u, manager.m_jobQueue.size()) << "the ping is not retried";
-    EXPECT_EQ(JOB_TYPE_CONTENT, manager.m_jobQueue[0].type);
-    EXPECT_EQ(2u, manager.m_jobQueue[0].item.retry_count) << "the content job carries the raised count";
+    EXPECT_EQ(JOB_TYPE_CONTENT, manager.m_jobQueue.front().type);
+    EXPECT_EQ(2u, manager.m_jobQueue.front().retry_count) << "the content job carries the raised count";
     EXPECT_EQ(1u, ConfigManager::Instance()->GetItem("failed").retry_count) << "the stored item is untouched";
 
     // The retry key missing: the default minutes apply, the item is retried.
@@ -680,7 +681,71 @@ TEST_F(MonitoringManagerTest, SchedulingPassCarriesTheRetryCount)
     m_settings->Config()->DeleteEntry("/Interval/RetryMinutes");
     manager.Pass();
     ASSERT_FALSE(manager.m_jobQueue.empty());
-    EXPECT_EQ(JOB_TYPE_CONTENT, manager.m_jobQueue[0].type);
+    EXPECT_EQ(JOB_TYPE_CONTENT, manager.m_jobQueue.front().type);
+}
+
+// A queued job checks its item as it was when the pass queued it, whatever
+// the list does to the item before the job starts.
+TEST_F(MonitoringManagerTest, JobsCheckTheItemAsQueued)
+{
+    ManagerPeer& manager = Start();
+    ConfigManager* list = ConfigManager::Instance();
+    ConfigItem pinged = MakeItem("edited", "http://h/edited");
+    pinged.ping = true;
+    list->AddOrReplaceItem(pinged);
+    for (const char* guid : {"state", "removed", "moved", "settings", "reloaded"})
+        Add(guid, wxString("http://h/") + guid);
+    // Two items share a GUID: the first is disabled, the second is due.
+    ConfigItem first = MakeItem("twin", "http://h/first");
+    first.state = ITEM_STATE_DISABLED;
+    list->AddOrReplaceItem(first);
+    ConfigItem second = MakeItem("second", "http://h/second");
+    list->AddOrReplaceItem(second);
+    second.guid = "twin";
+    list->UpdateItem("second", second, 0);
+
+    std::vector<ConfigItem> asQueued;
+    for (size_t i = 0; i < list->GetCount(); ++i)
+        asQueued.push_back(list->GetItemAt(i));
+    manager.Pass();
+    ASSERT_EQ((std::vector<std::pair<int, std::string>>{{JOB_TYPE_CONTENT, "edited"},
+                                                        {JOB_TYPE_PING, "edited"},
+                                                        {JOB_TYPE_CONTENT, "state"},
+                                                        {JOB_TYPE_CONTENT, "removed"},
+                                                        {JOB_TYPE_CONTENT, "moved"},
+                                                        {JOB_TYPE_CONTENT, "settings"},
+                                                        {JOB_TYPE_CONTENT, "reloaded"},
+                                                        {JOB_TYPE_CONTENT, "twin"}}),
+              manager.Queue());
+
+    ConfigItem changed = list->GetItem("edited");
+    changed.description = "Changed";
+    changed.address = "http://h/changed";
+    list->UpdateItem("edited", changed, 0);
+    changed.ping_result = PING_RESULT_ALIVE;
+    list->UpdateItem("edited", changed, 1);
+    list->SetState("state", ITEM_STATE_UPDATED);
+    list->RemoveItem("removed");
+    list->MoveItem("moved", "edited");
+    ConfigItem source = MakeItem("source", "http://h/source");
+    source.reg_ex = "changed";
+    list->AddOrReplaceItem(source);
+    list->CopySettings("source", "settings");
+    delete ConfigManager::Instance(); // the list replaced as a whole
+    list = ConfigManager::Instance();
+    list->AddOrReplaceItem(MakeItem("reloaded", "http://h/new"));
+
+    for (const ConfigItem& expected : {asQueued[0], asQueued[0], asQueued[1], asQueued[2], asQueued[3],
+                                       asQueued[4], asQueued[5], asQueued[7]})
+    {
+        int type = JOB_TYPE_NONE;
+        ConfigItem item;
+        ASSERT_TRUE(manager.TakeNextJob(type, item)) << Utf8(expected.guid);
+        EXPECT_EQ(std::vector<std::string>(), ItemField::Differences(expected, item)) << Utf8(expected.guid);
+        EXPECT_EQ(expected.state, item.state) << Utf8(expected.guid);
+        manager.JobDone(type, item.guid);
+    }
+    EXPECT_TRUE(manager.Queue().empty());
 }
 
 TEST_F(MonitoringManagerTest, RunJobsNow)
