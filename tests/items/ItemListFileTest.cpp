@@ -3,7 +3,7 @@
 // checks, and files that cannot be read, which must never be overwritten.
 #include <functional>
 #include <gtest/gtest.h>
-#include <regex>
+#include <pugixml.hpp>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,13 +102,11 @@ TEST_F(ItemListFileTest, SaveAndLoadKeepEveryFieldExactly)
     EXPECT_NE(std::string::npos, bytes.find("value with&#x9;tab &#xD;&#xA;line&#xA;&#xD;"));
     EXPECT_EQ(std::string::npos, bytes.find("CRC=")) << "saves during a run carry no marker";
     // Every attribute, in order.
-    const std::regex names(" ([a-z_]+)=\"");
-    const std::string firstPage =
-        bytes.substr(bytes.find("<Page"), bytes.find("</Page>") - bytes.find("<Page"));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(bytes.c_str()));
     std::string order;
-    for (auto it = std::sregex_iterator(firstPage.begin(), firstPage.end(), names);
-         it != std::sregex_iterator(); ++it)
-        order += (*it)[1].str() + " ";
+    for (const pugi::xml_attribute& attribute : doc.child("ZelvanorConfig").child("Page").attributes())
+        order += std::string(attribute.name()) + " ";
     EXPECT_EQ(
         "guid alt_address description update_check header_date prev_header_date header_size prev_header_size "
         "last_update last_check_year last_check_month last_check_day last_check_hour last_check_minute "
