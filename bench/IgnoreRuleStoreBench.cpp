@@ -6,6 +6,7 @@
 
 #include "AppConfigManager.h"
 #include "BenchFolder.h"
+#include "BenchIgnoreRules.h"
 #include "IgnoreRuleStore.h"
 #include "LogManager.h"
 #include "LogSink.h"
@@ -31,15 +32,7 @@ struct StoreSetup
         delete AppConfigManager::Instance();
         store = AppConfigManager::Instance();
         store->Load(folder.File("Zelvanor.ini"));
-        for (long n = 1; n <= kRules; ++n)
-        {
-            const bool regEx = n % 2 == 0;
-            store->SetIgnore(n, regEx ? 2 : 0, regEx ? wxString() : wxString::Format("<span id=%ld>", n),
-                             regEx ? wxString() : wxString("</span>"), 0,
-                             regEx ? wxString::Format("[0-9]+ views %ld", n) : wxString(), "", "", false,
-                             true, false, true, wxString::Format("site%ld|news", n % 50));
-            store->SetIgnoreHitCount(n, n);
-        }
+        StoreBenchIgnoreRules(*store, kRules);
     }
     ~StoreSetup()
     {

@@ -9,6 +9,7 @@
 
 #include "AppConfigManager.h"
 #include "BenchFolder.h"
+#include "BenchIgnoreRules.h"
 #include "GuiBenchMain.h"
 #include "ConfigDlg.h"
 #include "ListColumnWidths.h"
@@ -23,15 +24,7 @@ struct Store
     {
         AppConfigManager* store = AppConfigManager::Instance();
         store->Load(folder.File("Zelvanor.ini"));
-        for (long n = 1; n <= kRules; ++n)
-        {
-            const bool regEx = n % 2 == 0;
-            store->SetIgnore(n, regEx ? 2 : 0, regEx ? wxString() : wxString::Format("<span id=%ld>", n),
-                             regEx ? wxString() : wxString("</span>"), 0,
-                             regEx ? wxString::Format("[0-9]+ views %ld", n) : wxString(), "", "", false,
-                             true, false, true, wxString::Format("site%ld|news", n % 50));
-            store->SetIgnoreHitCount(n, n);
-        }
+        StoreBenchIgnoreRules(*store, kRules);
     }
     ~Store() { delete AppConfigManager::Instance(); }
     BenchFolder folder;

@@ -80,7 +80,7 @@ void MonitoringManager::OnDownloadResult(std::unique_ptr<DownloadOutcome> outcom
         resultCode = outcome->result_code;
         lastModified = outcome->last_modified;
         contentLength = outcome->content_length;
-        content = std::move(outcome->content);
+        content.swap(outcome->content); // no move in the toolkit's strings; a page may be large
         rawData = std::move(outcome->raw_data);
         contentSize = static_cast<uint32_t>(outcome->content_size);
         index = static_cast<long>(outcome->index);

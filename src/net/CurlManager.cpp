@@ -80,6 +80,9 @@ extern "C"
 
 namespace
 {
+// A body buffer up to this capacity is kept for the handle's next transfer.
+constexpr size_t kKeptBodyCapacity = 1024 * 1024;
+
 // Sets one option; on failure the step's message with libcurl's text becomes
 // the status text.
 template <typename T>
@@ -246,6 +249,9 @@ bool CurlManager::GetContent(unsigned index, const DownloadRequest& request, Abo
     data->header_text.clear();
     data->header_bytes = 0;
     data->header_map.clear();
+    // A large page's buffer is given back rather than kept for the next one.
+    if (data->content_buffer.capacity() > kKeptBodyCapacity)
+        std::string().swap(data->content_buffer);
     data->content_buffer.clear();
     data->received_bytes = 0;
     data->statistics_text.clear();

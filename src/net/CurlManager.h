@@ -136,6 +136,7 @@ private:
     void ParseHeaders(unsigned index);
     void CollectStatistics(unsigned index);
     void CollectCookies(unsigned index);
+    void ReserveForBody(unsigned index, CurlHandleData& record) const;
 
     // The record of a valid index with a handle, else null.
     CurlHandleData* Data(unsigned index) const;

@@ -70,9 +70,23 @@ size_t CurlManager::OnWriteData(unsigned index, const char* data, size_t size, s
                                            static_cast<unsigned long>(record->max_body_bytes));
         return 0;
     }
+    if (record->content_buffer.empty())
+        ReserveForBody(index, *record);
     record->content_buffer.append(data, n);
     record->received_bytes += n;
     return n;
+}
+
+void CurlManager::ReserveForBody(unsigned index, CurlHandleData& record) const
+{
+    // The announced length, within the limit, is taken at once: a large page
+    // is then neither copied while it grows nor held at twice its size.
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(static_cast<CURL*>(m_handles[index]), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+                          &announced) != CURLE_OK ||
+        announced <= 0)
+        return;
+    record.content_buffer.reserve(std::min(static_cast<size_t>(announced), record.max_body_bytes));
 }
 
 int CurlManager::OnDebugData(unsigned index, void* handle, int infoType, const char* data, size_t size)
@@ -207,9 +221,13 @@ void CurlManager::GetContentHeaders(unsigned index, wxString& type, wxString& ch
 wxString CurlManager::GetConvertedContent(unsigned index, int& flags, bool& isBinary,
                                           wxString& conversionLog) const
 {
+    // Every return hands back this one string, so that the compiler builds it
+    // in the caller's place: the toolkit's strings have no move, and a page
+    // may be tens of megabytes.
+    wxString text;
     const CurlHandleData* record = Data(index);
     if (record == nullptr)
-        return wxString();
+        return text;
 
     wxString type;
     wxString charset;
@@ -224,11 +242,13 @@ wxString CurlManager::GetConvertedContent(unsigned index, int& flags, bool& isBi
     }
     flags = 0;
     isBinary = false;
-    // Initialised from the converter's result rather than assigned: the
-    // toolkit's strings have no move, and a page may be tens of megabytes.
-    wxString text = converter ? converter(record->content_buffer.data(), record->content_buffer.size(),
-                                          record->url, ToBytes(charset), flags, isBinary, conversionLog)
-                              : wxString();
+    if (converter)
+    {
+        // Swapped in, not assigned: a copy would double the page in memory.
+        wxString converted = converter(record->content_buffer.data(), record->content_buffer.size(),
+                                       record->url, ToBytes(charset), flags, isBinary, conversionLog);
+        text.swap(converted);
+    }
 
     if (isBinary || !text.empty())
     {
@@ -239,7 +259,8 @@ wxString CurlManager::GetConvertedContent(unsigned index, int& flags, bool& isBi
     }
     WriteErrorDump(FromBytes(record->guid), "encoding_error", record->content_buffer.data(),
                    record->content_buffer.size(), false);
-    return wxString();
+    text.clear();
+    return text;
 }
 
 wxString CurlManager::GetStatistics(unsigned index) const

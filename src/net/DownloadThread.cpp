@@ -257,7 +257,7 @@ int DownloadThread::DoJob()
     auto outcome = std::make_unique<DownloadOutcome>();
     outcome->last_modified = got.last_modified;
     outcome->content_length = got.content_length;
-    outcome->content = got.content;
+    outcome->content.swap(got.content); // a page may be tens of megabytes
     outcome->raw_data = std::move(got.raw_data);
     outcome->content_size = got.content_size;
     outcome->status_text = got.status_text;

@@ -1,8 +1,11 @@
 #include "EncodingDet.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include <sys/mman.h>
 
 #include <wx/intl.h>
 #include <wx/strconv.h>
@@ -20,6 +23,90 @@ size_t Utf8SequenceAt(const unsigned char* p, const unsigned char* end)
     uint32_t codePoint = 0;
     return FileText::Utf8SequenceAt(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p), 0,
                                     codePoint);
+}
+
+// The length of the run of 7-bit bytes at p (eight at a time: a page is
+// mostly markup).
+size_t AsciiRunAt(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char* q = p;
+    while (end - q >= 8)
+    {
+        uint64_t word;
+        std::memcpy(&word, q, 8);
+        if (word & 0x8080808080808080ull)
+            break;
+        q += 8;
+    }
+    while (q < end && *q < 0x80)
+        ++q;
+    return static_cast<size_t>(q - p);
+}
+
+// A text of many megabytes is written page by page into fresh memory; in
+// huge pages that is a few hundred faults instead of tens of thousands.
+void AskForHugePages(const wxString& text, size_t capacity)
+{
+    constexpr uintptr_t kHugePage = 2 * 1024 * 1024;
+    const size_t bytes = capacity * sizeof(wchar_t);
+    if (bytes < 4 * kHugePage)
+        return;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(text.wx_str());
+    const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t last = (start + bytes) & ~(kHugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// Decodes UTF-8 in slices appended to the reserved text (no second buffer
+// the size of the page). A broken sequence becomes one U+FFFD, its
+// continuation bytes none; with stopAtBroken the first one ends the decoding
+// with false instead.
+bool DecodeUtf8(const char* bytes, size_t length, bool stopAtBroken, wxString& text)
+{
+    constexpr size_t kSlice = 16 * 1024;
+    wchar_t slice[kSlice];
+    size_t used = 0;
+    text.clear();
+    text.reserve(length);
+    AskForHugePages(text, length);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* const end = p + length;
+    while (p < end)
+    {
+        if (used == kSlice)
+        {
+            text.append(slice, used);
+            used = 0;
+        }
+        if (*p < 0x80)
+        {
+            const size_t run = std::min(AsciiRunAt(p, end), kSlice - used);
+            for (size_t i = 0; i < run; ++i)
+                slice[used + i] = static_cast<wchar_t>(p[i]);
+            used += run;
+            p += run;
+            continue;
+        }
+        const size_t size = Utf8SequenceAt(p, end);
+        if (size == 0)
+        {
+            if (stopAtBroken)
+                return false;
+            slice[used++] = wchar_t(0xFFFD);
+            ++p;
+            while (p < end && *p >= 0x80 && *p <= 0xBF)
+                ++p;
+            continue;
+        }
+        uint32_t code = p[0] & (0xFF >> (size + 1));
+        for (size_t i = 1; i < size; ++i)
+            code = (code << 6) | (p[i] & 0x3F);
+        slice[used++] = static_cast<wchar_t>(code);
+        p += size;
+    }
+    text.append(slice, used);
+    return true;
 }
 
 // Cuts trailing U+0000 characters off, unless the text has nothing else.
@@ -229,55 +316,20 @@ bool EncodingDet::ConvertAscii(const char* bytes, size_t length, wxString& text)
 
 bool EncodingDet::ConvertUtf8(const char* bytes, size_t length, wxString& text)
 {
-    if (!IsValidUtf8(bytes, length))
+    // Validated while decoding: one pass over the page, not two.
+    if (bytes == nullptr || length == 0)
         return false;
-    ConvertUtf8Replacing(bytes, length, text); // well-formed: nothing is replaced
-    return true;
+    if (DecodeUtf8(bytes, length, true, text))
+        return true;
+    text.clear();
+    return false;
 }
 
 bool EncodingDet::ConvertUtf8Replacing(const char* bytes, size_t length, wxString& text)
 {
     if (bytes == nullptr || length == 0)
         return false;
-    // Decoded in slices appended to the reserved text: no second buffer the
-    // size of the page.
-    constexpr size_t kSlice = 16 * 1024;
-    wchar_t slice[kSlice];
-    size_t used = 0;
-    text.clear();
-    text.reserve(length);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-    const unsigned char* const end = p + length;
-    while (p < end)
-    {
-        if (used == kSlice)
-        {
-            text.append(slice, used);
-            used = 0;
-        }
-        if (*p < 0x80)
-        {
-            slice[used++] = static_cast<wchar_t>(*p++);
-            continue;
-        }
-        const size_t size = Utf8SequenceAt(p, end);
-        if (size == 0)
-        {
-            slice[used++] = wchar_t(0xFFFD);
-            ++p;
-            // The continuation bytes of a broken sequence make no further U+FFFD.
-            while (p < end && *p >= 0x80 && *p <= 0xBF)
-                ++p;
-            continue;
-        }
-        uint32_t code = p[0] & (0xFF >> (size + 1));
-        for (size_t i = 1; i < size; ++i)
-            code = (code << 6) | (p[i] & 0x3F);
-        slice[used++] = static_cast<wchar_t>(code);
-        p += size;
-    }
-    text.append(slice, used);
-    return true;
+    return DecodeUtf8(bytes, length, false, text);
 }
 
 bool EncodingDet::IsValidUtf8(const char* bytes, size_t length)
@@ -288,6 +340,9 @@ bool EncodingDet::IsValidUtf8(const char* bytes, size_t length)
     const unsigned char* const end = p + length;
     while (p < end)
     {
+        p += AsciiRunAt(p, end);
+        if (p == end)
+            break;
         const size_t size = Utf8SequenceAt(p, end);
         if (size == 0)
             return false;
@@ -306,6 +361,9 @@ void EncodingDet::CountUtf8Sequences(const char* bytes, size_t length, size_t& m
     const unsigned char* const end = p + length;
     while (p < end)
     {
+        p += AsciiRunAt(p, end);
+        if (p == end)
+            break;
         const size_t size = Utf8SequenceAt(p, end);
         if (size == 0)
         {

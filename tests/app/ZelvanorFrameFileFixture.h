@@ -36,16 +36,7 @@ protected:
         WindowTest::TearDown();
     }
 
-    bool WaitUntilGone()
-    {
-        return PumpUntil(
-            [this]
-            {
-                wxTheApp->ProcessIdle();
-                return !m_frame;
-            },
-            10000);
-    }
+    bool WaitUntilGone() { return ::WaitUntilGone(m_frame); }
 
     wxString ListFile() const { return DataDir() + "Zelvanor.config"; }
 

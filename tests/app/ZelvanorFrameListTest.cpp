@@ -75,16 +75,7 @@ protected:
     }
 
     // Top-level windows are deleted at idle time; the shut-down runs then.
-    bool WaitUntilGone()
-    {
-        return PumpUntil(
-            [this]
-            {
-                wxTheApp->ProcessIdle();
-                return !m_frame;
-            },
-            10000);
-    }
+    bool WaitUntilGone() { return ::WaitUntilGone(m_frame); }
 
     // For a table of starts in one test: the window of a round closed, and
     // a new settings store.

@@ -175,19 +175,8 @@ protected:
         return WaitUntilGone(ref);
     }
 
-    bool WaitUntilGone() { return WaitUntilGone(m_frame); }
-
-    // Top-level windows are deleted at idle time.
-    static bool WaitUntilGone(const wxWeakRef<ZelvanorFrame>& ref)
-    {
-        return PumpUntil(
-            [&ref]
-            {
-                wxTheApp->ProcessIdle();
-                return !ref;
-            },
-            10000);
-    }
+    bool WaitUntilGone() { return ::WaitUntilGone(m_frame); }
+    static bool WaitUntilGone(const wxWeakRef<ZelvanorFrame>& ref) { return ::WaitUntilGone(ref); }
 
     wxWeakRef<ZelvanorFrame> m_frame;
 };

@@ -728,6 +728,30 @@ TEST_F(CurlTest, BodyAndHeaderAreCapped)
     EXPECT_EQ("OK", curl->GetStatusText(0));
 }
 
+TEST_F(CurlTest, LargeBodiesArriveWhole)
+{
+    // Announced lengths that understate the body (compressed), match it, or
+    // are absent; a large page followed by small ones on the same handle.
+    std::string large;
+    for (int i = 0; large.size() < 3u * 1024u * 1024u; ++i)
+        large += "<p>row " + std::to_string(i) + "</p>\n";
+    LoopbackServer server;
+    server.Script("/gzip", ScriptedResponse::Text(large, "text/html").Encoded(BodyEncoding::Gzip));
+    server.Script("/plain", ScriptedResponse::Text(large, "text/html"));
+    server.Script("/chunked", ScriptedResponse::Text(large, "text/html").WithoutLength());
+    server.Script("/small", ScriptedResponse::Text("small", "text/html"));
+    CurlSettings settings = FastSettings();
+    settings.accept_encoding = 2;
+    Use(settings);
+    for (const char* path : {"/gzip", "/small", "/plain", "/small", "/chunked", "/small"})
+    {
+        ASSERT_TRUE(curl->GetContent(2, RequestFor(server.Url(path)))) << path << curl->GetStatusText(2);
+        const std::string expected = std::string(path) == "/small" ? "small" : large;
+        EXPECT_EQ(expected, curl->GetRawContent(2)) << path;
+        EXPECT_EQ(expected.size(), curl->GetReceivedBytes(2)) << path;
+    }
+}
+
 // --- Stopping ---
 
 TEST_F(CurlTest, AbortUnderWay)

@@ -398,6 +398,53 @@ TEST(EncodingDet, IsValidUtf8Table)
         EXPECT_EQ(c.valid, EncodingDet::IsValidUtf8(c.bytes.data(), c.bytes.size())) << c.quirk;
 }
 
+TEST(EncodingDet, Utf8AtEveryPlaceOfALongText)
+{
+    // 7-bit runs are taken eight bytes at a time and decoded in slices: a
+    // sequence at any offset from a word or a slice edge decodes alike.
+    const struct
+    {
+        std::string bytes;
+        const wchar_t* text; // what replaces the bytes in the text
+        bool valid;
+        size_t multiByte;
+        size_t broken;
+    } inserts[] = {
+        {"\xC3\xBC", L"\u00FC", true, 1, 0},
+        {"\xE2\x82\xAC", L"\u20AC", true, 1, 0},
+        {"\xF0\x9F\x98\x80", L"\U0001F600", true, 1, 0},
+        {"\xE2\x82", L"\uFFFD", false, 0, 1},
+        {"\xFF\x80\x80", L"\uFFFD", false, 0, 1},
+    };
+    constexpr size_t kSliceEdge = 16 * 1024;
+    for (const auto& insert : inserts)
+    {
+        for (size_t at : {size_t(0), size_t(1), size_t(7), size_t(8), size_t(9), size_t(15), kSliceEdge - 9,
+                          kSliceEdge - 2, kSliceEdge - 1, kSliceEdge, kSliceEdge + 1, 3 * kSliceEdge + 5})
+        {
+            const std::string before = std::string(at, 'a');
+            const std::string after = std::string(20 + at % 11, 'z');
+            const std::string bytes = before + insert.bytes + after;
+            const wxString expected = wxString(before) + wxString(insert.text) + wxString(after);
+            const std::string where = Show(insert.text) + " at " + std::to_string(at);
+
+            EXPECT_EQ(insert.valid, EncodingDet::IsValidUtf8(bytes.data(), bytes.size())) << where;
+            size_t multiByte = 9;
+            size_t broken = 9;
+            EncodingDet::CountUtf8Sequences(bytes.data(), bytes.size(), multiByte, broken);
+            EXPECT_EQ(insert.multiByte, multiByte) << where;
+            EXPECT_EQ(insert.broken, broken) << where;
+
+            wxString text;
+            EXPECT_EQ(insert.valid, EncodingDet::ConvertUtf8(bytes.data(), bytes.size(), text)) << where;
+            if (insert.valid)
+                EXPECT_TRUE(text == expected) << where;
+            ASSERT_TRUE(EncodingDet::ConvertUtf8Replacing(bytes.data(), bytes.size(), text)) << where;
+            EXPECT_TRUE(text == expected) << where;
+        }
+    }
+}
+
 TEST(EncodingDetector, NamesAndNumbers)
 {
     EXPECT_EQ("UTF-8", EncodingName(ENC_UTF8));

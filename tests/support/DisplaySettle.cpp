@@ -29,11 +29,16 @@ bool CloseAndWaitUntilGone(wxTopLevelWindow* window, bool force)
         return true;
     wxWeakRef<wxTopLevelWindow> ref(window);
     window->Close(force);
+    return WaitUntilGone(ref);
+}
+
+bool PumpUntilGone(const std::function<bool()>& gone)
+{
     return PumpUntil(
-        [&ref]
+        [&gone]
         {
             wxTheApp->ProcessIdle();
-            return !ref;
+            return gone();
         },
         10000);
 }

@@ -2,6 +2,10 @@
 // windows that are shown, hidden and closed.
 #pragma once
 
+#include <functional>
+
+#include <wx/weakref.h>
+
 class wxTopLevelWindow;
 
 // Waits until the display has answered every request made so far and the
@@ -14,3 +18,13 @@ void SettleDisplay();
 // loop until it is destroyed; top-level windows are deleted at idle time.
 // False when it is still there after 10 s (a vetoed close).
 bool CloseAndWaitUntilGone(wxTopLevelWindow* window, bool force);
+
+// Runs the event loop, idle time included (top-level windows are deleted
+// then), until gone() holds; false when it still does not after 10 s.
+bool PumpUntilGone(const std::function<bool()>& gone);
+
+// Until the window the reference names is destroyed.
+template <class Window> bool WaitUntilGone(const wxWeakRef<Window>& ref)
+{
+    return PumpUntilGone([&ref] { return !ref; });
+}
