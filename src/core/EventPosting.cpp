@@ -40,16 +40,22 @@ void* RecordCommandEvent::ReleaseRecord(const std::type_info& wanted)
     return data;
 }
 
+std::unique_ptr<wxCommandEvent> MakeZvnEvent(wxEventType type, const wxString& text, int number,
+                                             long extraLong, void* clientData)
+{
+    auto event = std::make_unique<wxCommandEvent>(type, 0);
+    event->SetString(text.Clone());
+    event->SetInt(number);
+    event->SetExtraLong(extraLong);
+    event->SetClientData(clientData);
+    return event;
+}
+
 bool QueueZvnEvent(wxEvtHandler* handler, wxEventType type, const wxString& text, int number, long extraLong,
                    void* clientData)
 {
     if (handler == nullptr)
         return false;
-    auto* event = new wxCommandEvent(type, 0);
-    event->SetString(text.Clone());
-    event->SetInt(number);
-    event->SetExtraLong(extraLong);
-    event->SetClientData(clientData);
-    handler->QueueEvent(event);
+    handler->QueueEvent(MakeZvnEvent(type, text, number, extraLong, clientData).release());
     return true;
 }

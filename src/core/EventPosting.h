@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include <wx/event.h>
 
@@ -41,6 +42,25 @@ private:
 bool QueueZvnEvent(wxEvtHandler* handler, wxEventType type, const wxString& text, int number = 0,
                    long extraLong = 0, void* clientData = nullptr);
 
+// The event QueueZvnEvent queues, for a caller that queues it itself.
+std::unique_ptr<wxCommandEvent> MakeZvnEvent(wxEventType type, const wxString& text, int number = 0,
+                                             long extraLong = 0, void* clientData = nullptr);
+
+// The same with a record as ClientData, which the event owns.
+template <class T>
+std::unique_ptr<wxCommandEvent> MakeZvnEvent(wxEventType type, const wxString& text, int number,
+                                             long extraLong, std::unique_ptr<T> record)
+{
+    T* raw = record.get();
+    auto event = std::make_unique<RecordCommandEvent>(
+        type, raw, [](void* p) { delete static_cast<T*>(p); }, typeid(T));
+    record.release();
+    event->SetString(text.Clone());
+    event->SetInt(number);
+    event->SetExtraLong(extraLong);
+    return event;
+}
+
 // The same with a record as ClientData. A null handler deletes the record.
 template <class T>
 bool QueueZvnEvent(wxEvtHandler* handler, wxEventType type, const wxString& text, int number, long extraLong,
@@ -48,14 +68,7 @@ bool QueueZvnEvent(wxEvtHandler* handler, wxEventType type, const wxString& text
 {
     if (handler == nullptr)
         return false;
-    T* raw = record.get();
-    auto* event = new RecordCommandEvent(
-        type, raw, [](void* p) { delete static_cast<T*>(p); }, typeid(T));
-    record.release();
-    event->SetString(text.Clone());
-    event->SetInt(number);
-    event->SetExtraLong(extraLong);
-    handler->QueueEvent(event);
+    handler->QueueEvent(MakeZvnEvent(type, text, number, extraLong, std::move(record)).release());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 
 #include "AppConfigManager.h"
+#include "CurrentTime.h"
 #include "ConfigItem.h"
 #include "LogManager.h"
 #include "StateDB.h"
@@ -36,7 +37,7 @@ bool IsHtmlLogDue(const wxDateTime& last, const wxDateTime& now)
 
 bool IsHtmlLogDue(const wxDateTime& last)
 {
-    return IsHtmlLogDue(last, wxDateTime::Now());
+    return IsHtmlLogDue(last, CurrentTime());
 }
 
 StateLogger::StateLogger() : m_eventSink(this)
@@ -92,7 +93,7 @@ void StateLogger::SetClock(Clock clock)
 wxDateTime StateLogger::Now() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_requestMutex);
-    return m_clock ? m_clock() : wxDateTime::Now();
+    return m_clock ? m_clock() : CurrentTime();
 }
 
 bool StateLogger::OpenStateDB()

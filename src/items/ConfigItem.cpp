@@ -1,3 +1,5 @@
 #include "ConfigItem.h"
 
-ConfigItem::ConfigItem() : last_check(wxDateTime::Now()) {}
+#include "CurrentTime.h"
+
+ConfigItem::ConfigItem() : last_check(CurrentTime()) {}

@@ -238,6 +238,8 @@ int DownloadThread::DoJob()
             }
             WipeProxyPassword(request);
 
+            // The job's records and its result reach the handler together.
+            BeginBatch();
             PostResult(zvnEVT_DOWNLOAD_HEADER, static_cast<int>(got.header_text.length()),
                        std::make_unique<DownloadOutcome>(), got.header_text);
             PostResult(zvnEVT_DOWNLOAD_COOKIES, static_cast<int>(got.cookies.length()),

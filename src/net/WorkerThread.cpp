@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include "EventBatch.h"
 #include "ThreadManager.h"
 #include "ThreadStateInfo.h"
 
@@ -196,7 +197,35 @@ bool WorkerThread::PostPlain(wxEventType type, int number, const wxString& text)
     wxMutexLocker lock(m_mutex);
     if (!MayPost())
         return false;
-    return QueueZvnEvent(m_handler, type, text, number, static_cast<long>(m_index));
+    return Deliver(MakeZvnEvent(type, text, number, static_cast<long>(m_index)));
+}
+
+bool WorkerThread::Deliver(std::unique_ptr<wxEvent> event)
+{
+    wxMutexLocker lock(m_mutex);
+    if (m_batching && wxThread::This() == this)
+    {
+        m_batch.push_back(std::move(event));
+        return true;
+    }
+    m_handler->QueueEvent(event.release());
+    return true;
+}
+
+void WorkerThread::BeginBatch()
+{
+    wxMutexLocker lock(m_mutex);
+    m_batching = true;
+}
+
+void WorkerThread::SendBatch()
+{
+    wxMutexLocker lock(m_mutex);
+    m_batching = false;
+    std::vector<std::unique_ptr<wxEvent>> held;
+    held.swap(m_batch);
+    if (m_handler != nullptr && !m_detached)
+        EventBatch::Queue(m_handler, std::move(held));
 }
 
 // --- Ending ---
@@ -341,6 +370,7 @@ wxThread::ExitCode WorkerThread::Entry()
             continue;
         }
         exitState = DoJob();
+        SendBatch();
         if (exitState != 0)
             break;
         CleanupJob();

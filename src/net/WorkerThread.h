@@ -201,9 +201,14 @@ protected:
         if (!MayPost())
             return false;
         const wxString shown = !text.empty() ? text : (record ? record->thread_name : wxString());
-        return QueueZvnEvent(m_handler, type, shown, number, static_cast<long>(m_index), std::move(record));
+        return Deliver(MakeZvnEvent(type, shown, number, static_cast<long>(m_index), std::move(record)));
     }
     bool PostPlain(wxEventType type, int number, const wxString& text);
+    // From here to the end of the job, what the worker's own thread posts is
+    // held and queued to the handler at once, in its order, when the job
+    // ends: one wake of the handler's thread per job instead of one per
+    // event. Notices posted from other threads (Stop) are never held.
+    void BeginBatch();
 
 private:
     ExitCode Entry() final;
@@ -211,6 +216,12 @@ private:
 
     bool TakeUpRequest();
     void FinishJob();
+    // Queues the event, or holds it while a batch is open (under m_mutex).
+    bool Deliver(std::unique_ptr<wxEvent> event);
+    // Queues what the batch holds and closes it. Held events were allowed
+    // when posted; they are dropped only when the handler has been detached
+    // meanwhile (it may be gone).
+    void SendBatch();
     void IdleWait();
 
     const Kind m_kind;
@@ -221,6 +232,8 @@ private:
     std::atomic<int> m_state{WORKER_STATE_UNKNOWN};
     wxString m_guid;
     bool m_detached = false;
+    bool m_batching = false;
+    std::vector<std::unique_ptr<wxEvent>> m_batch;
     std::atomic<bool> m_hasItem{false};
     std::atomic<bool> m_working{false};
     std::atomic<bool> m_stop{false};

@@ -9,6 +9,7 @@
 #include <wx/event.h>
 #include <wx/thread.h>
 
+#include "EventBatch.h"
 #include "EventPosting.h"
 #include "EventPump.h"
 #include "TestApp.h"
@@ -375,4 +376,75 @@ TEST_F(EventsTest, UnownedClientDataPassesThroughUntouched)
     QueueZvnEvent(&manager, zvnEVT_TASK_BAR_TIP_COMMAND, "GUID", -1, 0, &window);
     ASSERT_TRUE(PumpUntil([&] { return got != nullptr; }));
     EXPECT_EQ(&window, got);
+}
+
+TEST_F(EventsTest, BatchWakesOnceAndDispatchesItsEventsInOrder)
+{
+    // Counts what is queued to it, as the receiving thread is woken per event.
+    class CountingHandler : public wxEvtHandler
+    {
+    public:
+        void QueueEvent(wxEvent* event) override
+        {
+            ++queued;
+            wxEvtHandler::QueueEvent(event);
+        }
+        int queued = 0;
+    };
+    CountingHandler receiver;
+    std::vector<wxString> seen;
+    std::unique_ptr<CountedRecord> record;
+    receiver.Bind(zvnEVT_DOWNLOAD_HEADER,
+                  [&](wxCommandEvent& event)
+                  {
+                      seen.push_back("header " + event.GetString());
+                      // A handler may queue more: it comes after the batch.
+                      QueueZvnEvent(&receiver, zvnEVT_JOBS_DONE, "later");
+                  });
+    receiver.Bind(zvnEVT_DOWNLOAD_STATS,
+                  [&](wxCommandEvent& event) { seen.push_back("stats " + event.GetString()); });
+    receiver.Bind(zvnEVT_DOWNLOAD_COMPLETED,
+                  [&](wxCommandEvent& event)
+                  {
+                      seen.push_back(wxString::Format("done %d", event.GetInt()));
+                      record = TakeEventRecord<CountedRecord>(event);
+                  });
+    receiver.Bind(zvnEVT_JOBS_DONE, [&](wxCommandEvent& event) { seen.push_back(event.GetString()); });
+
+    EventBatch::Events events;
+    events.push_back(MakeZvnEvent(zvnEVT_DOWNLOAD_HEADER, "h", 1));
+    events.push_back(MakeZvnEvent(zvnEVT_DOWNLOAD_STATS, "s", 1));
+    events.push_back(
+        MakeZvnEvent(zvnEVT_DOWNLOAD_COMPLETED, "c", 0, 0, std::make_unique<CountedRecord>("c", 1)));
+    EventBatch::Queue(&receiver, std::move(events));
+    EXPECT_EQ(1, receiver.queued);
+    ASSERT_TRUE(PumpUntil([&] { return seen.size() == 4; }));
+    EXPECT_EQ((std::vector<wxString>{"header h", "stats s", "done 0", "later"}), seen);
+    ASSERT_TRUE(record);
+    EXPECT_EQ("c", record->content);
+    record.reset();
+
+    // A single event travels as itself; none, nothing.
+    receiver.queued = 0;
+    EventBatch::Events one;
+    one.push_back(MakeZvnEvent(zvnEVT_JOBS_DONE, "alone"));
+    EventBatch::Queue(&receiver, std::move(one));
+    EventBatch::Queue(&receiver, EventBatch::Events());
+    EXPECT_EQ(1, receiver.queued);
+    ASSERT_TRUE(PumpUntil([&] { return seen.size() == 5; }));
+    EXPECT_EQ("alone", seen.back());
+
+    // A receiver that goes away with a batch still queued: every record is
+    // deleted with it.
+    {
+        auto closing = std::make_unique<wxEvtHandler>();
+        EventBatch::Events held;
+        for (int i = 0; i < 3; ++i)
+            held.push_back(
+                MakeZvnEvent(zvnEVT_DOWNLOAD_COMPLETED, "z", i, 0, std::make_unique<CountedRecord>("z", i)));
+        EventBatch::Queue(closing.get(), std::move(held));
+        EXPECT_EQ(3, CountedRecord::alive.load());
+        closing.reset();
+        EXPECT_EQ(0, CountedRecord::alive.load());
+    }
 }

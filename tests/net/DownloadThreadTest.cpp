@@ -1,6 +1,7 @@
 // The download worker against the loopback server: the events of a job in
 // their order with their payloads, binary content, failures, the header-only
 // forms, the proxy password, and ending a worker in the middle of a transfer.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -116,7 +117,7 @@ TEST_F(DownloadThreadTest, TextDownloadPostsItsEventsInOrder)
     LoopbackServer server;
     server.Script("/page",
                   ScriptedResponse::Text("hello worker").LastModified(kDate).SetCookie("sid=abc; Path=/"));
-    WorkerEventRecorder events;
+    QueueCountingRecorder events;
     const uint32_t registered = ThreadManager::Instance()->GetCount();
     auto* worker = new DownloadThread(&events, "MonitoringManager_DownloadThread_3", 3);
     ASSERT_TRUE(worker->IsStarted());
@@ -125,11 +126,20 @@ TEST_F(DownloadThreadTest, TextDownloadPostsItsEventsInOrder)
 
     DownloadRequest request = RequestFor(server.Url("/page"));
     request.cookies.Add("sent=1"); // the cookie engine runs for requests with cookies
+    const size_t seenBefore = events.events.size();
+    const int queuedBefore = events.queued;
     RunJob(worker, events, request);
     EXPECT_EQ(request.user_agent, wxString::FromUTF8(server.LastRequest().Header("User-Agent")));
 
     const std::vector<WorkerEvent> results = events.Results();
     ASSERT_EQ((std::vector<wxString>{"Header", "Cookies", "Stats", "Conv", "Completed"}), Names(results));
+    // The job's four records and its result woke the handler once; the
+    // transfer's progress and debug events each travel on their own.
+    const int transferEvents = static_cast<int>(
+        std::count_if(events.events.begin() + static_cast<std::ptrdiff_t>(seenBefore), events.events.end(),
+                      [](const WorkerEvent& e)
+                      { return e.type == zvnEVT_DOWNLOAD_PROGRESS || e.type == zvnEVT_DOWNLOAD_DEBUG; }));
+    EXPECT_EQ(transferEvents + 1, events.queued - queuedBefore);
     for (const WorkerEvent& event : results)
         EXPECT_EQ(3, event.extra) << EventName(event.type);
 
