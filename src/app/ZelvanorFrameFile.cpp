@@ -103,10 +103,11 @@ void ZelvanorFrame::ProtectUnreadableListFile(const wxString& path)
 
 void ZelvanorFrame::StopJobsForListChange()
 {
-    // Waiting jobs would check items of the list about to change.
-    MonitoringManager::Instance()->ClearQueue();
+    // Waiting jobs would check items of the list about to change; a check
+    // all in progress walks rows that will be others.
     m_CheckAllActive = false;
     m_CheckAllIndex = 0;
+    MonitoringManager::Instance()->ClearQueue();
 }
 
 bool ZelvanorFrame::AskAboutItemCommands(const wxArrayString& commands)

@@ -101,9 +101,7 @@ void ZelvanorFrame::StopAll()
 {
     LogManager::Instance()->AddLog(_("Stopping all (un-/queued) jobs."), LOG_LEVEL_DEFAULT,
                                    LOG_MSG_TYPE_NONE);
-    m_CheckAllActive = false;
-    m_CheckAllIndex = 0;
-    MonitoringManager::Instance()->ClearQueue();
+    StopJobsForListChange();
 }
 
 void ZelvanorFrame::OnStopAll(wxCommandEvent&)
