@@ -378,6 +378,9 @@ void LoopbackServer::Start(bool tls, const TestCertificates* certificates)
     state.server->Patch(".*", answer);
     // Short waits on idle connections, so the server stops quickly.
     state.server->set_keep_alive_timeout(2);
+    // Header and body leave at once: with Nagle's wait, a response on a
+    // kept-alive connection stalled for the client's delayed ACK (40 ms).
+    state.server->set_tcp_nodelay(true);
 
     state.port = state.server->bind_to_any_port(kHost);
     if (state.port <= 0)
