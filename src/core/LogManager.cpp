@@ -99,7 +99,8 @@ wxString LineWithStamp(const wxString& stamp, const wxString& text)
 {
     wxString line;
     line.reserve(stamp.length() + text.length() + 5);
-    line << '[' << stamp << "]: " << text << '\n';
+    // Wide literals: a narrow one is converted through the locale each time.
+    line << wxT('[') << stamp << wxT("]: ") << text << wxT('\n');
     return line;
 }
 } // namespace
@@ -118,7 +119,10 @@ void LogManager::AddLog(const wxString& text, LogLevel level, LogMsgType type)
     // texts logged at once exactly one gets through.
     if (text == m_previousText)
         return;
-    m_previousText = text.Clone();
+    // A copy of its own (the text may be shared with another thread's
+    // string), written into the buffer of the last one: a scheduling pass
+    // logs thousands of lines at once.
+    m_previousText.assign(text.wx_str(), text.length());
     // Secrets are hidden before anything is queued, so no sink ever sees
     // them, whatever the kind of the message.
     const wxString shown = RedactSecrets(text);

@@ -159,7 +159,7 @@ bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& cont
                LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         return false;
     }
-    content = result;
+    content.swap(result);
     return true;
 }
 } // namespace
