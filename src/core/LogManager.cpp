@@ -133,11 +133,14 @@ void LogManager::AddLog(const wxString& text, LogLevel level, LogMsgType type)
         m_stampSecond = now;
         m_stamp = DateTimeToString(wxDateTime(now), ' ');
     }
-    LogEntry entry;
+    // The toolkit's strings cannot be moved: the line is swapped into its
+    // place in the queue rather than copied there.
+    wxString line = LineWithStamp(m_stamp, shown);
+    m_messages.emplace_back();
+    LogEntry& entry = m_messages.back();
     entry.kind = type;
     entry.level = level;
-    entry.line = LineWithStamp(m_stamp, shown);
-    m_messages.push_back(std::move(entry));
+    entry.line.swap(line);
     RequestTimer();
 }
 
@@ -195,13 +198,17 @@ void LogManager::Flush()
         wxMutexLocker lock(m_lock);
         while (!m_messages.empty())
         {
-            LogEntry entry = std::move(m_messages.front());
+            LogEntry entry;
+            entry.kind = m_messages.front().kind;
+            entry.level = m_messages.front().level;
+            entry.line.swap(m_messages.front().line);
             m_messages.pop_front();
             m_sink->AppendLog(entry.line, entry.level, entry.kind);
         }
         while (!m_curlTexts.empty())
         {
-            wxString text = std::move(m_curlTexts.front());
+            wxString text;
+            text.swap(m_curlTexts.front());
             m_curlTexts.pop_front();
             m_sink->AppendCurlLog(text);
         }
