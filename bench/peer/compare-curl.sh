@@ -37,48 +37,8 @@ for tool in /usr/bin/time curl; do
 done
 cmake --build "$build" --target zvn_page_server zvn_peer_engine -j 3 >/dev/null
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zvn-curl.XXXXXX")
-server_pid=""
-stop_server() {
-    if [ -n "$server_pid" ]; then
-        kill "$server_pid" 2>/dev/null || true
-        wait "$server_pid" 2>/dev/null || true
-        server_pid=""
-    fi
-}
-cleanup() {
-    stop_server
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-# Only the loopback address, whatever the environment says about proxies.
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
-export NO_PROXY=127.0.0.1 no_proxy=127.0.0.1
-
-# start_server NAME SIZE CHANGING: a page server for one case; sets base.
-start_server() {
-    "$build/bench/engine/zvn_page_server" --pages "$pages" --size "$2" --changing "$3" \
-        --url-file "$work/$1.url" 2>"$work/$1.server" &
-    server_pid=$!
-    tries=0
-    while [ ! -s "$work/$1.url" ]; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 100 ]; then
-            echo "compare-curl: the page server did not start" >&2
-            exit 1
-        fi
-        sleep 0.1
-    done
-    base=$(cat "$work/$1.url")
-    case "$base" in
-    http://127.0.0.1:*) ;;
-    *)
-        echo "compare-curl: unexpected server address $base" >&2
-        exit 1
-        ;;
-    esac
-}
+me=compare-curl
+. "$root/bench/peer/page-server.sh"
 
 # curl_config NAME: curl's list of fetches, every page once.
 curl_config() {
@@ -117,14 +77,14 @@ results="$work/results"
 # measure NAME SIZE CHANGING FILTER GOAL-KIND GOAL
 measure() {
     name=$1
-    start_server "$name" "$2" "$3"
+    start_page_server "$work/$name.url" --pages "$pages" --size "$2" --changing "$3"
     curl_config "$name"
     echo "$name: $pages pages of about $(curl -s "$base/page/1" | wc -c) bytes, filter $4 ..."
     run_engine "$name" first "$4"
     run_curl "$name"
     run_engine "$name" again "$4"
     run_curl "$name"
-    stop_server
+    stop_page_server
     updated=$(sed -n 's/^engine run: again, .* \([0-9]*\) updated).*/\1/p' "$work/$name.again")
     expected=0
     [ "$3" = 1 ] && expected=$pages
