@@ -29,16 +29,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 pages=${2:-100}
 
-for tool in /usr/bin/time curl; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "compare-curl: $tool is missing (scripts/install-deps installs it)" >&2
-        exit 1
-    fi
-done
-cmake --build "$build" --target zvn_page_server zvn_peer_engine -j 3 >/dev/null
-
 me=compare-curl
 . "$root/bench/peer/page-server.sh"
+need /usr/bin/time curl
 
 # curl_config NAME: curl's list of fetches, every page once.
 curl_config() {

@@ -16,16 +16,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 pages=${2:-200}
 
-for tool in /usr/bin/time /usr/bin/urlwatch; do
-    if [ ! -x "$tool" ]; then
-        echo "compare-urlwatch: $tool is missing (scripts/install-deps installs it)" >&2
-        exit 1
-    fi
-done
-cmake --build "$build" --target zvn_page_server zvn_peer_engine -j 3 >/dev/null
-
 me=compare-urlwatch
 . "$root/bench/peer/page-server.sh"
+need /usr/bin/time /usr/bin/urlwatch
 start_page_server "$work/url" --pages "$pages"
 
 # urlwatch: its own jobs, configuration, cache and home in the work folder.

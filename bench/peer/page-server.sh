@@ -1,11 +1,24 @@
 # What the peer comparisons share, sourced by their scripts after they set
-# build (the build folder) and me (their name for messages): a work folder
-# removed at the end, no proxy, and the loopback page server.
+# build (the build folder) and me (their name for messages): the programs
+# built, a work folder removed at the end, no proxy, and the loopback page
+# server.
 #
+# need TOOL... stops the script unless every tool is there.
 # start_page_server URL_FILE [zvn_page_server options...] starts the server
 # in the background and sets base to its address once it listens;
 # stop_page_server ends it (the exit does so too). The server's messages go
 # to URL_FILE.log.
+
+need() {
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "$me: $tool is missing (scripts/install-deps installs it)" >&2
+            exit 1
+        fi
+    done
+}
+need cmake
+cmake --build "$build" --target zvn_page_server zvn_peer_engine -j 3 >/dev/null
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zvn-$me.XXXXXX")
 server_pid=""
