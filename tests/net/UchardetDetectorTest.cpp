@@ -44,7 +44,7 @@ Converted Convert(const EncodingDet& converter, const std::string& bytes, const 
     return result;
 }
 
-std::string Encode(const wxString& text, const char* charset)
+std::string EncodeAs(const wxString& text, const char* charset)
 {
     wxCSConv conv(charset);
     size_t length = 0;
@@ -125,7 +125,7 @@ TEST(UchardetDetector, ServerCharsetWhenTheBytesAgree)
     const std::string french = Fixture("fr.utf-8.txt");
     const std::string russian = Fixture("ru.windows-1251.txt");
     const std::string japanese = Fixture("ja.shift_jis.txt");
-    const std::string utf16 = Encode(Prose("de"), "UTF-16LE"); // no mark, does not start with '<'
+    const std::string utf16 = EncodeAs(Prose("de"), "UTF-16LE"); // no mark, does not start with '<'
     const struct
     {
         const char* quirk;
@@ -204,7 +204,7 @@ TEST(UchardetDetector, LooksBinaryTable)
         {"zero bytes throughout", manyZeros, true},
         {"over a tenth control bytes", controls, true},
         {"under a tenth control bytes", fewControls, false},
-        {"ISO-2022 escapes are text", Encode(Prose("ja"), "ISO-2022-JP"), false},
+        {"ISO-2022 escapes are text", EncodeAs(Prose("ja"), "ISO-2022-JP"), false},
         {"zero byte after the checked head", lateZero, false},
         {"empty", "", false},
     };
@@ -217,11 +217,11 @@ TEST(UchardetDetector, LooksBinaryTable)
 TEST(UchardetDetector, CharsetOfThePageBeforeGuessing)
 {
     const UchardetDetector detector;
-    const std::string polish = Encode(wxString::FromUTF8("Zażółć gęślą jaźń"), "ISO-8859-2");
+    const std::string polish = EncodeAs(wxString::FromUTF8("Zażółć gęślą jaźń"), "ISO-8859-2");
     const std::string koi8 = Fixture("ru.koi8-r.txt");
     const std::string padding(UchardetDetector::kMetaScanBytes, ' ');
     const std::string utf16 =
-        Encode("\n<html><head><meta charset=\"utf-16\"></head><body>" + Prose("de"), "UTF-16LE");
+        EncodeAs("\n<html><head><meta charset=\"utf-16\"></head><body>" + Prose("de"), "UTF-16LE");
     const struct
     {
         const char* quirk;
@@ -302,7 +302,7 @@ TEST(UchardetDetector, LateNonAsciiTextIsSampled)
 TEST(UchardetDetector, CharsetWithoutTableEntryByName)
 {
     EncodingDet converter;
-    const std::string bytes = Encode(Prose("ja"), "ISO-2022-JP");
+    const std::string bytes = EncodeAs(Prose("ja"), "ISO-2022-JP");
     const Converted result = Convert(converter, bytes);
     EXPECT_EQ(Utf8(Prose("ja")), Utf8(result.text));
     EXPECT_EQ(4, result.flags);
