@@ -453,7 +453,9 @@ TEST_F(ZelvanorFrameCheckNowTest, PingNowPingsTheFocusedItemsHost)
         EXPECT_EQ(c.history, PingRows(c.row)) << kListedItems[c.row].description;
         EXPECT_EQ(c.history == 1 ? PING_RESULT_ALIVE : PING_RESULT_UNKNOWN, Item(c.row).ping_result);
         if (c.history == 0)
+        {
             EXPECT_EQ("Pinging 'Page one'...", Status());
+        }
         EXPECT_EQ(0u, PingRows(kDisabled));
         log->Clear();
     }

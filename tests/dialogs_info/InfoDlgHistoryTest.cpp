@@ -118,7 +118,8 @@ TEST(HistoryRowCompareTest, TextOrderIsTheToolkitsCaseInsensitiveOrder)
                                  "\xC3\xA4x",
                                  "\xC3\x9F",
                                  "\xE2\x82\xAC",
-                                 "\xC3\x80b",
+                                 "\xC3\x80"
+                                 "b",
                                  "x y",
                                  "x\ty",
                                  "Price: 1",
