@@ -8,17 +8,10 @@
 #include "BenchFolder.h"
 #include "IgnoreCsv.h"
 #include "LogManager.h"
-#include "LogSink.h"
+#include "DropLogSink.h"
 
 namespace
 {
-class DropSink : public LogSink
-{
-public:
-    void AppendLog(const wxString&, int, int) override {}
-    void AppendCurlLog(const wxString&) override {}
-};
-
 // Rules of every kind with groups, as a list grows over the years.
 std::vector<IgnoreDefinition> Rules(int count)
 {
@@ -57,7 +50,7 @@ struct Setup
     Setup()
     {
         static wxInitializer init;
-        LogManager::SetSinkFactory([] { return new DropSink; });
+        LogManager::SetSinkFactory([] { return new DropLogSink; });
     }
     ~Setup() { delete LogManager::Instance(); }
     BenchFolder folder;

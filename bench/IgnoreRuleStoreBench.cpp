@@ -9,18 +9,11 @@
 #include "BenchIgnoreRules.h"
 #include "IgnoreRuleStore.h"
 #include "LogManager.h"
-#include "LogSink.h"
+#include "DropLogSink.h"
 #include "SettingsWriter.h"
 
 namespace
 {
-class DropSink : public LogSink
-{
-public:
-    void AppendLog(const wxString&, int, int) override {}
-    void AppendCurlLog(const wxString&) override {}
-};
-
 constexpr long kRules = 5000;
 
 struct StoreSetup
@@ -28,7 +21,7 @@ struct StoreSetup
     StoreSetup()
     {
         static wxInitializer init;
-        LogManager::SetSinkFactory([] { return new DropSink; });
+        LogManager::SetSinkFactory([] { return new DropLogSink; });
         delete AppConfigManager::Instance();
         store = AppConfigManager::Instance();
         store->Load(folder.File("Zelvanor.ini"));

@@ -26,10 +26,10 @@ const int kItems = 10000;
 
 // A folder of its own for the program's files, so that nothing in the real
 // home folder is read or written.
-class BenchFolder
+class ProgramFolder
 {
 public:
-    BenchFolder()
+    ProgramFolder()
     {
         static wxInitializer init;
         char pattern[] = "/tmp/zvn-bench-XXXXXX";
@@ -41,7 +41,7 @@ public:
         StandardDirs::SetTempDir(m_dir);
         AppConfigManager::Instance()->Load(m_dir + "/Zelvanor.ini");
     }
-    ~BenchFolder()
+    ~ProgramFolder()
     {
         delete AppConfigManager::Instance();
         wxFileName::Rmdir(m_dir, wxPATH_RMDIR_RECURSIVE);
@@ -113,7 +113,7 @@ void ReportMemory(benchmark::State& state, long baselineKb)
 
 static void BM_ItemListSave(benchmark::State& state)
 {
-    BenchFolder folder;
+    ProgramFolder folder;
     ConfigManager list;
     Fill(list);
     const wxString path = folder.File("Zelvanor.config");
@@ -129,7 +129,7 @@ BENCHMARK(BM_ItemListSave)->Unit(benchmark::kMillisecond);
 
 static void BM_ItemListSaveAtShutDown(benchmark::State& state)
 {
-    BenchFolder folder;
+    ProgramFolder folder;
     const wxString path = folder.File("Zelvanor.config");
     long baseline = -1;
     for (auto _ : state)
@@ -154,7 +154,7 @@ BENCHMARK(BM_ItemListSaveAtShutDown)->Unit(benchmark::kMillisecond);
 
 static void BM_ItemListLoad(benchmark::State& state)
 {
-    BenchFolder folder;
+    ProgramFolder folder;
     const wxString path = folder.File("Zelvanor.config");
     // Written by a child process, so that the load starts on a heap as fresh
     // as at program start rather than on the writer's freed records.

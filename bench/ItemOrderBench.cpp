@@ -13,7 +13,7 @@ namespace
 {
 // Items whose descriptions, hosts and states are spread over the list, in
 // the same order for every run; their GUIDs in that order.
-std::vector<wxString> Fill(ConfigManager& list, int count)
+std::vector<wxString> FillOrdered(ConfigManager& list, int count)
 {
     static wxInitializer init;
     unsigned seed = 12345;
@@ -46,7 +46,7 @@ void Unsort(ConfigManager& list, const std::vector<wxString>& filled)
 void BM_ItemOrderSort(benchmark::State& state)
 {
     ConfigManager list;
-    const std::vector<wxString> filled = Fill(list, static_cast<int>(state.range(0)));
+    const std::vector<wxString> filled = FillOrdered(list, static_cast<int>(state.range(0)));
     const auto kind = static_cast<ItemOrder::SortKind>(state.range(1));
     for (auto _ : state)
     {
@@ -65,7 +65,7 @@ BENCHMARK(BM_ItemOrderSort)
 void BM_ItemOrderBubbleReference(benchmark::State& state)
 {
     ConfigManager list;
-    const std::vector<wxString> filled = Fill(list, static_cast<int>(state.range(0)));
+    const std::vector<wxString> filled = FillOrdered(list, static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         state.PauseTiming();

@@ -22,7 +22,7 @@
 
 namespace
 {
-const int kItems = 10000;
+const int kReportItems = 10000;
 
 // Settings of the benchmark's own folder, with a global interval.
 class ReportSettings
@@ -57,14 +57,15 @@ private:
 // own intervals and disabled ones.
 std::vector<ConfigItem> MakeItems()
 {
-    std::vector<ConfigItem> items(kItems);
+    std::vector<ConfigItem> items(kReportItems);
     const wxDateTime base(3, wxDateTime::Mar, 2025, 10, 0, 0);
-    for (int i = 0; i < kItems; ++i)
+    for (int i = 0; i < kReportItems; ++i)
     {
         ConfigItem& item = items[i];
-        item.guid = wxString::Format("%08X-89ABCDEF-01234567-FEDCBA98", i * 7919 % kItems);
+        item.guid = wxString::Format("%08X-89ABCDEF-01234567-FEDCBA98", i * 7919 % kReportItems);
         item.address = wxString::Format("https://shop%d.example/products/item?id=%d", i % 97, i);
-        item.description = wxString::Format(i % 2 ? "Item %d" : "item %d of the shop", (i * 31) % kItems);
+        item.description =
+            wxString::Format(i % 2 ? "Item %d" : "item %d of the shop", (i * 31) % kReportItems);
         item.result = i % 15;
         item.last_size = static_cast<uint32_t>((i * 104729u) % 5000000u);
         item.ping_result = i % 3 - 1;
@@ -93,7 +94,7 @@ void BM_ItemsReportBuildRows(benchmark::State& state)
             rows[i].Fill(items[i], HasFlags(items[i].state, ITEM_STATE_DISABLED));
         benchmark::DoNotOptimize(rows.data());
     }
-    state.SetItemsProcessed(state.iterations() * kItems);
+    state.SetItemsProcessed(state.iterations() * kReportItems);
 }
 BENCHMARK(BM_ItemsReportBuildRows)->Unit(benchmark::kMillisecond);
 

@@ -17,8 +17,8 @@
 
 namespace
 {
-const int kItems = 1000;
-const int kChecksPerItem = 100;
+const int kLoggedItems = 1000;
+const int kLoggedChecks = 100;
 
 [[noreturn]] void Fail(const wxString& text)
 {
@@ -26,7 +26,7 @@ const int kChecksPerItem = 100;
     std::abort();
 }
 
-wxString Guid(int item)
+wxString LoggedGuid(int item)
 {
     return wxString::Format("{%08X-0000-4000-8000-%012d}", 0xDEF00000 + item, item);
 }
@@ -57,14 +57,14 @@ struct History
             connection.PrepareStatement("insert into zvn_stats values (?, ?, ?, ?, ?, ?);");
         wxSQLite3Statement pings =
             connection.PrepareStatement("insert into zvn_ping values (?, ?, ?, ?, ?);");
-        for (int item = 0; item < kItems; ++item)
+        for (int item = 0; item < kLoggedItems; ++item)
         {
-            items.Bind(1, Guid(item));
+            items.Bind(1, LoggedGuid(item));
             items.Bind(2, wxString::Format("http://127.0.0.1/shop/item?id=%d&view=full", item));
             items.Bind(3, wxString::Format("Item %d: price & stock <main>", item));
             items.ExecuteUpdate();
             items.Reset();
-            for (int check = 0; check < kChecksPerItem; ++check)
+            for (int check = 0; check < kLoggedChecks; ++check)
             {
                 const wxString stamp = (start + wxTimeSpan::Minutes(15 * check)).Format("%Y-%m-%d %H:%M:%S");
                 // A typical filtered content: a line or two of text.
@@ -72,7 +72,7 @@ struct History
                     wxString::Format("Price: %d.%02d EUR - in stock - \"updated\" check %d; ", check % 97,
                                      check % 100, check) +
                     wxString('-', 60);
-                stats.Bind(1, Guid(item));
+                stats.Bind(1, LoggedGuid(item));
                 stats.Bind(2, stamp);
                 stats.Bind(3, check % 3);
                 stats.Bind(4, wxLongLong(static_cast<std::uint32_t>((item * 131 + check) * 2654435761u)));
@@ -80,7 +80,7 @@ struct History
                 stats.Bind(6, content);
                 stats.ExecuteUpdate();
                 stats.Reset();
-                pings.Bind(1, Guid(item));
+                pings.Bind(1, LoggedGuid(item));
                 pings.Bind(2, stamp);
                 pings.Bind(3, check % 2);
                 pings.Bind(4, wxLongLong(1000 + check * 7));
@@ -116,7 +116,7 @@ void WriteLog(benchmark::State& state, int kind, const char* name)
         if (!logger->WriteHtmlLog(request))
             state.SkipWithError("write failed");
     }
-    state.SetItemsProcessed(state.iterations() * kItems * kChecksPerItem);
+    state.SetItemsProcessed(state.iterations() * kLoggedItems * kLoggedChecks);
     wxFileName file(request.path);
     state.counters["file_MB"] = static_cast<double>(file.GetSize().ToDouble()) / (1024.0 * 1024.0);
     delete logger;

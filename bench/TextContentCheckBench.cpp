@@ -19,20 +19,13 @@
 #include "ConfigItem.h"
 #include "GlobalIgnoreRules.h"
 #include "LogManager.h"
-#include "LogSink.h"
+#include "DropLogSink.h"
 #include "StandardDirs.h"
 #include "TextContentCheck.h"
 
 namespace
 {
 const char* const kGuid = "0BE0C400-11111111-22222222-33333333";
-
-class DropSink : public LogSink
-{
-public:
-    void AppendLog(const wxString&, int, int) override {}
-    void AppendCurlLog(const wxString&) override {}
-};
 
 // The program's folders in a folder of its own, a settings store with 100
 // ignore rules, and a logging service that drops its lines. The rules run
@@ -50,7 +43,7 @@ public:
         StandardDirs::SetUserDataDir(m_dir + "/");
         StandardDirs::SetUserConfigDir(m_dir + "/");
         StandardDirs::SetTempDir(m_dir);
-        LogManager::SetSinkFactory([] { return new DropSink; });
+        LogManager::SetSinkFactory([] { return new DropLogSink; });
         AppConfigManager::Instance()->Load(m_dir + "/Zelvanor.ini");
         AddRules(rulesBeforeFilters);
     }

@@ -44,7 +44,7 @@ std::string MakeShopPage(size_t targetBytes)
     return page;
 }
 
-const std::string& Page()
+const std::string& XPathPage()
 {
     static const std::string page = MakeShopPage(1u << 20);
     return page;
@@ -55,7 +55,7 @@ const std::string& ConvertedPage()
     static const std::string xml = []
     {
         bool failed = false;
-        std::string converted = ConvertHtmlToXml(Page(), failed);
+        std::string converted = ConvertHtmlToXml(XPathPage(), failed);
         return failed ? std::string() : converted;
     }();
     return xml;
@@ -70,11 +70,11 @@ static void BM_HtmlToXml1MiB(benchmark::State& state)
     for (auto _ : state)
     {
         bool failed = false;
-        benchmark::DoNotOptimize(ConvertHtmlToXml(Page(), failed));
+        benchmark::DoNotOptimize(ConvertHtmlToXml(XPathPage(), failed));
         if (failed)
             state.SkipWithError("Tidy refused the page");
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(Page().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(XPathPage().size()));
 }
 BENCHMARK(BM_HtmlToXml1MiB)->Unit(benchmark::kMillisecond);
 
@@ -106,7 +106,7 @@ static void BM_XPathSelectionFromHtml1MiB(benchmark::State& state)
     for (auto _ : state)
     {
         bool failed = false;
-        const std::string xml = ConvertHtmlToXml(Page(), failed);
+        const std::string xml = ConvertHtmlToXml(XPathPage(), failed);
         pugi::xml_document doc;
         doc.load_string(xml.c_str(), pugi::parse_default);
         value = pugi::xpath_query(kQuery).evaluate_string(doc);
@@ -121,7 +121,7 @@ static void BM_SelectByXPathHtml1MiB(benchmark::State& state)
 {
     // The settings store behind the debug switch needs the toolkit started.
     static wxInitializer toolkit;
-    const wxString content = wxString::FromUTF8(Page().data(), Page().size());
+    const wxString content = wxString::FromUTF8(XPathPage().data(), XPathPage().size());
     wxString result, error;
     for (auto _ : state)
     {

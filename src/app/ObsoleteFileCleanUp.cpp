@@ -56,7 +56,7 @@ void Inform(wxWindow* parent, const wxString& text)
     ShowMessageBox(text, _("Zelvanor Information"), wxOK | wxICON_INFORMATION, parent);
 }
 
-void Log(const wxString& text)
+void LogCleanUp(const wxString& text)
 {
     LogManager::Instance()->AddLog(text, LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
 }
@@ -260,8 +260,8 @@ void RemoveObsoleteFiles(wxWindow* parent, const wxArrayString& files)
     if (removed < files.size())
         ShowMessageBox(_("Some files could not be removed."), _("Zelvanor Warning"),
                        wxOK | wxICON_EXCLAMATION, parent);
-    Log(wxString::Format(_("Removed %lu/%lu obsolete files."), removed,
-                         static_cast<unsigned long>(files.size())));
+    LogCleanUp(wxString::Format(_("Removed %lu/%lu obsolete files."), removed,
+                                static_cast<unsigned long>(files.size())));
 }
 
 void CleanUpGuidFiles(wxWindow* parent)
@@ -293,18 +293,18 @@ void CleanUpConfigBackups(wxWindow* parent)
         Inform(parent, _("No config backup file(s) found to clean up."));
         return;
     }
-    Log(wxString::Format(_("Found %lu config backup file(s) in '%s' with mask '%s'/'%s'."),
-                         static_cast<unsigned long>(scan.found.size()), scan.folder, scan.masks[0],
-                         scan.masks[1]));
+    LogCleanUp(wxString::Format(_("Found %lu config backup file(s) in '%s' with mask '%s'/'%s'."),
+                                static_cast<unsigned long>(scan.found.size()), scan.folder, scan.masks[0],
+                                scan.masks[1]));
     if (scan.found.empty())
     {
         Inform(parent,
                wxString::Format(_("No config backup file(s) exist to clean up in:\n%s"), scan.folder));
         return;
     }
-    Log(wxString::Format(_("Found %lu config backup file(s) to keep in '%s' with mask '%s'/'%s'."),
-                         static_cast<unsigned long>(scan.keep.size()), scan.folder, scan.keepMasks[0],
-                         scan.keepMasks[1]));
+    LogCleanUp(wxString::Format(_("Found %lu config backup file(s) to keep in '%s' with mask '%s'/'%s'."),
+                                static_cast<unsigned long>(scan.keep.size()), scan.folder, scan.keepMasks[0],
+                                scan.keepMasks[1]));
     OfferOrInform(parent, scan.offered,
                   wxString::Format(_("No config backup file(s) found to clean up in:\n%s"), scan.folder));
 }

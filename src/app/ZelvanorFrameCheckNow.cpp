@@ -44,7 +44,7 @@ const ResultKind& KindOf(const ResultKind (&kinds)[3], int kind)
     return kinds[kind < 0 || kind > 2 ? 2 : kind];
 }
 
-wxString YesNo(int updateCheck, int bit)
+wxString UpdateBitYesNo(int updateCheck, int bit)
 {
     return HasFlags(updateCheck, bit) ? _("yes") : _("no");
 }
@@ -203,13 +203,14 @@ ZelvanorFrame::CheckStart ZelvanorFrame::StartCheckNow(long row)
         ShowStatus(text, 0, guid);
         return CheckStart::Skipped;
     }
-    log->AddLog(
-        wxString::Format(_("Operating issued '%s' (GUID='%s', %s): header/date: %s, header/size: %s, "
-                           "content: %s (fall-back: %s)."),
-                         item.description, guid, item.address, YesNo(updateCheck, CHECK_TYPE_HEADER_DATE),
-                         YesNo(updateCheck, CHECK_TYPE_HEADER_SIZE), YesNo(updateCheck, CHECK_TYPE_CONTENT),
-                         YesNo(updateCheck, CHECK_TYPE_CONTENT_FALLBACK)),
-        LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    log->AddLog(wxString::Format(_("Operating issued '%s' (GUID='%s', %s): header/date: %s, header/size: %s, "
+                                   "content: %s (fall-back: %s)."),
+                                 item.description, guid, item.address,
+                                 UpdateBitYesNo(updateCheck, CHECK_TYPE_HEADER_DATE),
+                                 UpdateBitYesNo(updateCheck, CHECK_TYPE_HEADER_SIZE),
+                                 UpdateBitYesNo(updateCheck, CHECK_TYPE_CONTENT),
+                                 UpdateBitYesNo(updateCheck, CHECK_TYPE_CONTENT_FALLBACK)),
+                LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     if (!WorkerReady(m_DownloadThread, this,
                      {_("The download thread died unexpectedly."),
                       _("Error running update check: The download thread died unexpectedly."),

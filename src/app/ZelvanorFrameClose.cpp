@@ -41,7 +41,7 @@ template <class T> void DestroyToolWindow(T*& window)
     window = nullptr;
 }
 
-wxString YesNo(bool yes)
+wxString CloseYesNo(bool yes)
 {
     return yes ? _("yes") : _("no");
 }
@@ -63,7 +63,7 @@ void ZelvanorFrame::OnClose(wxCloseEvent& event)
         return;
     }
     LogManager::Instance()->AddLog(wxString::Format(_("Application close initiated; shut-down/log-off: %s."),
-                                                    YesNo(m_CloseReason == 1 || m_CloseReason == 3)));
+                                                    CloseYesNo(m_CloseReason == 1 || m_CloseReason == 3)));
     Iconize(false);
     Show(true);
     settings->SetLayoutFromFrame(this);
@@ -75,7 +75,7 @@ void ZelvanorFrame::SetCloseReason(int code)
     if (static_cast<unsigned>(code) <= 3)
         LogManager::Instance()->AddLog(
             wxString::Format(_("Application shut-down initiated; log-off: %s, shut-down: %s."),
-                             YesNo(code == 0 || code == 1), YesNo(code == 2 || code == 3)));
+                             CloseYesNo(code == 0 || code == 1), CloseYesNo(code == 2 || code == 3)));
     m_CloseReason = code;
 }
 

@@ -17,7 +17,7 @@
 
 namespace
 {
-void Log(const wxString& text, LogMsgType type)
+void LogTransfer(const wxString& text, LogMsgType type)
 {
     LogManager::Instance()->AddLog(text, LOG_LEVEL_DEFAULT, type);
 }
@@ -25,8 +25,8 @@ void Log(const wxString& text, LogMsgType type)
 void LogThreadState(wxCommandEvent& event, const wxString& format)
 {
     if (const std::unique_ptr<ThreadStateInfo> info = TakeEventRecord<ThreadStateInfo>(event))
-        Log(wxString::Format(format, info->thread_name, info->index, info->state, info->state_name),
-            LOG_MSG_TYPE_NONE);
+        LogTransfer(wxString::Format(format, info->thread_name, info->index, info->state, info->state_name),
+                    LOG_MSG_TYPE_NONE);
 }
 
 // Header and cookie lines: the named format with the transfer's address, GUID
@@ -38,9 +38,9 @@ void LogTransferText(wxCommandEvent& event, const wxString& known, const wxStrin
         return;
     wxString text = event.GetString();
     NormaliseWhitespace(text, false);
-    Log(outcome ? wxString::Format(known, outcome->address, outcome->guid, outcome->user_agent, text)
-                : wxString::Format(unknown, text),
-        type);
+    LogTransfer(outcome ? wxString::Format(known, outcome->address, outcome->guid, outcome->user_agent, text)
+                        : wxString::Format(unknown, text),
+                type);
 }
 } // namespace
 
@@ -68,15 +68,15 @@ void ZelvanorFrame::OnDownloadCookies(wxCommandEvent& event)
 
 void ZelvanorFrame::OnDownloadStats(wxCommandEvent& event)
 {
-    Log(event.GetString(), LOG_MSG_TYPE_STATS);
+    LogTransfer(event.GetString(), LOG_MSG_TYPE_STATS);
 }
 
 void ZelvanorFrame::OnDownloadConv(wxCommandEvent& event)
 {
     const int flags = event.GetInt();
-    Log(wxString::Format(_("Conversion result: %d (binary: %s). %s"), flags,
-                         (flags & ENC_CONV_BINARY) != 0 ? _("yes") : _("no"), event.GetString()),
-        LOG_MSG_TYPE_CONVERSION);
+    LogTransfer(wxString::Format(_("Conversion result: %d (binary: %s). %s"), flags,
+                                 (flags & ENC_CONV_BINARY) != 0 ? _("yes") : _("no"), event.GetString()),
+                LOG_MSG_TYPE_CONVERSION);
 }
 
 void ZelvanorFrame::OnDownloadDebug(wxCommandEvent& event)
@@ -86,6 +86,7 @@ void ZelvanorFrame::OnDownloadDebug(wxCommandEvent& event)
 
 void ZelvanorFrame::OnDownloadContent(wxCommandEvent& event)
 {
-    Log(wxString::Format(_("Content type: %s (File size: %i bytes.)"), event.GetString(), event.GetInt()),
+    LogTransfer(
+        wxString::Format(_("Content type: %s (File size: %i bytes.)"), event.GetString(), event.GetInt()),
         LOG_MSG_TYPE_NONE);
 }

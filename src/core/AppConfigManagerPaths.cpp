@@ -19,7 +19,7 @@ namespace K = SettingKeys;
 
 namespace
 {
-wxString WithSeparator(wxString dir)
+wxString DirWithSeparator(wxString dir)
 {
     if (!dir.empty() && !wxFileName::IsPathSeparator(dir.Last()))
         dir += wxFileName::GetPathSeparator();
@@ -161,12 +161,12 @@ wxString AppConfigManager::GetTempDir()
     candidate.Trim(true).Trim(false);
     if (!candidate.empty())
     {
-        candidate = WithSeparator(candidate);
+        candidate = DirWithSeparator(candidate);
         if (wxDirExists(candidate))
             return candidate;
     }
     // A user-defined folder that does not exist is never created here.
-    return WithSeparator(PagesDir(m_userDataDir));
+    return DirWithSeparator(PagesDir(m_userDataDir));
 }
 
 bool AppConfigManager::SetTempDir(const wxString& path, bool portable)
@@ -177,7 +177,7 @@ bool AppConfigManager::SetTempDir(const wxString& path, bool portable)
     wxString stored = m_userDataDir;
     if (!dir.empty())
     {
-        dir = WithSeparator(dir);
+        dir = DirWithSeparator(dir);
         wxLogNull silence;
         if (wxDirExists(dir) || wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL))
             stored = dir;

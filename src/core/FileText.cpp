@@ -13,7 +13,7 @@
 
 namespace
 {
-std::string Native(const wxString& path)
+std::string NativeFileName(const wxString& path)
 {
     return std::string(path.utf8_str());
 }
@@ -22,13 +22,13 @@ std::string Native(const wxString& path)
 bool FileText::Exists(const wxString& path)
 {
     struct stat st;
-    return !path.empty() && ::stat(Native(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return !path.empty() && ::stat(NativeFileName(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FileText::ReadBytes(const wxString& path, std::string& bytes)
 {
     bytes.clear();
-    FILE* f = ::fopen(Native(path).c_str(), "rb");
+    FILE* f = ::fopen(NativeFileName(path).c_str(), "rb");
     if (f == nullptr)
         return false;
     // Room for the whole file at once: growing a large buffer step by step

@@ -13,7 +13,7 @@ namespace
 {
 const uint64_t kSizeUnit = 1024000; // 1,000 times 1,024 bytes
 
-std::string Native(const wxString& path)
+std::string NativeLogPath(const wxString& path)
 {
     return std::string(path.utf8_str());
 }
@@ -21,7 +21,7 @@ std::string Native(const wxString& path)
 bool FileSize(const wxString& path, uint64_t& size)
 {
     struct stat st;
-    if (::stat(Native(path).c_str(), &st) != 0)
+    if (::stat(NativeLogPath(path).c_str(), &st) != 0)
         return false;
     size = static_cast<uint64_t>(st.st_size);
     return true;
@@ -31,7 +31,7 @@ bool FileSize(const wxString& path, uint64_t& size)
 bool NameTaken(const wxString& path)
 {
     struct stat st;
-    return ::lstat(Native(path).c_str(), &st) == 0;
+    return ::lstat(NativeLogPath(path).c_str(), &st) == 0;
 }
 
 wxString BackupName(const wxString& path, const wxDateTime& when, const wxString& suffix)
@@ -108,7 +108,7 @@ void LogFile::WriteLine(const wxString& line)
         Backup();
         mode = "we";
     }
-    FILE* file = ::fopen(Native(m_path).c_str(), mode);
+    FILE* file = ::fopen(NativeLogPath(m_path).c_str(), mode);
     if (file == nullptr)
     {
         // No further attempt, so the notice comes once.
@@ -148,7 +148,7 @@ void LogFile::Backup()
         target = BackupName(m_path, now, wxString::Format("_%d", n));
     // Moving the file leaves nothing to copy twice: every line ends up in
     // exactly one of the two files.
-    if (::rename(Native(m_path).c_str(), Native(target).c_str()) != 0)
+    if (::rename(NativeLogPath(m_path).c_str(), NativeLogPath(target).c_str()) != 0)
         Notice(_("Unable to create backup of old log file due to an error."));
 }
 
@@ -164,7 +164,7 @@ bool LogFile::Start()
     m_path = wxFileName(m_path).GetFullPath();
 
     Backup();
-    FILE* file = ::fopen(Native(m_path).c_str(), "we");
+    FILE* file = ::fopen(NativeLogPath(m_path).c_str(), "we");
     if (file == nullptr)
         return false;
     const bool flushed = ::fflush(file) == 0;

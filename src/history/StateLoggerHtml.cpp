@@ -64,7 +64,7 @@ bool Put(AtomicFileWriter& file, const char* text)
     return file.Write(text, std::char_traits<char>::length(text));
 }
 
-void LogRed(const wxString& text)
+void LogHtmlRed(const wxString& text)
 {
     LogManager::Instance()->AddLog(text, LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
 }
@@ -82,12 +82,12 @@ bool ReadGuids(wxArrayString& guids)
     StateDB* db = lock.Existing();
     if (db == nullptr)
     {
-        LogRed(MissingDatabaseText());
+        LogHtmlRed(MissingDatabaseText());
         return false;
     }
     if (db->GetGuids(guids))
         return true;
-    LogRed(db->GetLastError());
+    LogHtmlRed(db->GetLastError());
     return false;
 }
 
@@ -97,13 +97,13 @@ bool ReadEntries(int kind, const wxString& guid, StateEntryList& entries)
     StateDB* db = lock.Existing();
     if (db == nullptr)
     {
-        LogRed(MissingDatabaseText());
+        LogHtmlRed(MissingDatabaseText());
         return false;
     }
     const bool read =
         kind == HTML_LOG_PING ? db->GetPingEntries(guid, entries) : db->GetContentEntries(guid, entries);
     if (!read)
-        LogRed(db->GetLastError());
+        LogHtmlRed(db->GetLastError());
     return read;
 }
 
@@ -113,12 +113,12 @@ bool ReadItemInfo(const wxString& guid, wxString& address, wxString& description
     StateDB* db = lock.Existing();
     if (db == nullptr)
     {
-        LogRed(MissingDatabaseText());
+        LogHtmlRed(MissingDatabaseText());
         return false;
     }
     if (db->GetItemInfo(guid, address, description))
         return true;
-    LogRed(db->GetLastError());
+    LogHtmlRed(db->GetLastError());
     return false;
 }
 

@@ -129,7 +129,7 @@ struct HostValues
     }
 };
 
-wxString Number(unsigned long value)
+wxString TagNumber(unsigned long value)
 {
     return wxString::Format("%lu", value);
 }
@@ -160,21 +160,21 @@ wxString Value(TagId id, const ConfigItem* itemOrNull, const wxString& folder, H
     case T_CHK:
         return item.last_check.IsValid() ? DateTimeToString(item.last_check, ' ') : wxString();
     case T_SIZE:
-        return Number(item.last_size);
+        return TagNumber(item.last_size);
     case T_PREVSIZE:
-        return Number(item.prev_size);
+        return TagNumber(item.prev_size);
     case T_CONTENT:
         return item.content;
     case T_PREVCONTENT:
         return item.prev_content;
     case T_RESP:
-        return Number(item.ping_resp);
+        return TagNumber(item.ping_resp);
     case T_RES:
         return ResultToText(item.result);
     case T_CRC:
-        return Number(item.checksum);
+        return TagNumber(item.checksum);
     case T_PREVCRC:
-        return Number(item.prev_checksum);
+        return TagNumber(item.prev_checksum);
     case T_PING:
         return PingResultToText(item.ping_result);
     case T_IP:

@@ -16,7 +16,7 @@
 
 namespace
 {
-wxString Number(long long value)
+wxString CsvNumber(long long value)
 {
     return wxString::FromAscii(std::to_string(value).c_str());
 }
@@ -109,10 +109,10 @@ wxString ExportLine(const ConfigItem& item)
             line += ToCsvText(field.Of<wxString>(item));
             break;
         case ItemField::SIGNED:
-            line += Number(field.Of<int32_t>(item));
+            line += CsvNumber(field.Of<int32_t>(item));
             break;
         case ItemField::UNSIGNED:
-            line += Number(field.Of<uint32_t>(item));
+            line += CsvNumber(field.Of<uint32_t>(item));
             break;
         case ItemField::CODE:
             line += field.codec->toText(field.Of<int32_t>(item));
@@ -126,7 +126,7 @@ wxString ExportLine(const ConfigItem& item)
         case ItemField::DATE:
             if (column.part == 0)
                 ItemField::DateParts(field.Of<wxDateTime>(item), parts);
-            line += Number(parts[column.part]);
+            line += CsvNumber(parts[column.part]);
             break;
         }
         line += ';';

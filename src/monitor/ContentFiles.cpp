@@ -53,7 +53,7 @@ wxString SystemError(int error)
     return wxString::FromUTF8(std::strerror(error));
 }
 
-void AddLog(const wxString& text, LogLevel level, LogMsgType type)
+void AddFileLog(const wxString& text, LogLevel level, LogMsgType type)
 {
     LogManager::Instance()->AddLog(text, level, type);
 }
@@ -67,9 +67,9 @@ void RotateContentFiles(const wxString& current, const wxString& previous)
         if (::rename(Native(current).c_str(), Native(previous).c_str()) != 0)
         {
             const int error = errno;
-            AddLog(wxString::Format(_("Could not move content file '%s' to '%s': %s."), current, previous,
-                                    SystemError(error)),
-                   LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+            AddFileLog(wxString::Format(_("Could not move content file '%s' to '%s': %s."), current, previous,
+                                        SystemError(error)),
+                       LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         }
     }
     else if (EntryExists(previous))
@@ -79,7 +79,7 @@ void RotateContentFiles(const wxString& current, const wxString& previous)
         if (::unlink(Native(previous).c_str()) != 0)
         {
             const int error = errno;
-            AddLog(
+            AddFileLog(
                 wxString::Format(_("Could not delete content file '%s': %s."), previous, SystemError(error)),
                 LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         }
@@ -98,7 +98,7 @@ bool WriteContentBytes(const wxString& path, const std::string& bytes, size_t le
     }
     if (!written)
     {
-        AddLog(wxString::Format(failureFormat, path), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        AddFileLog(wxString::Format(failureFormat, path), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         QueueZvnEvent(sink, zvnEVT_FILE_IO_ERROR, path, 0, static_cast<long>(length));
     }
     return written;
@@ -113,14 +113,14 @@ void UpdateContentFile(const wxString& guid, uint32_t checksum, bool changed, co
         return;
     if (!IsWellFormedGuid(guid))
     {
-        AddLog(wxString::Format(_("No content file written: '%s' is not a valid item GUID."), guid),
-               LOG_LEVEL_RED, LOG_MSG_TYPE_FILE_WIN_OPS);
+        AddFileLog(wxString::Format(_("No content file written: '%s' is not a valid item GUID."), guid),
+                   LOG_LEVEL_RED, LOG_MSG_TYPE_FILE_WIN_OPS);
         return;
     }
     wxString path;
     if (changed)
     {
-        AddLog(wxString::Format(changeFormat, guid), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_FILE_WIN_OPS);
+        AddFileLog(wxString::Format(changeFormat, guid), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_FILE_WIN_OPS);
         path = GetContentFileName(guid, true);
     }
     else
@@ -217,11 +217,11 @@ void WriteContentLog(const wxString& path, const wxString& guid, uint32_t checks
         copied = FileText::ReadBytes(path, bytes) && FileText::WriteAtomic(logPath, bytes);
     }
     if (copied)
-        AddLog(wxString::Format(_("Content log file '%s' created."), logPath), LOG_LEVEL_DEFAULT,
-               LOG_MSG_TYPE_FILE_WIN_OPS);
+        AddFileLog(wxString::Format(_("Content log file '%s' created."), logPath), LOG_LEVEL_DEFAULT,
+                   LOG_MSG_TYPE_FILE_WIN_OPS);
     else
-        AddLog(wxString::Format(_("Could not create/write content log file: '%s'."), logPath), LOG_LEVEL_RED,
-               LOG_MSG_TYPE_NONE);
+        AddFileLog(wxString::Format(_("Could not create/write content log file: '%s'."), logPath),
+                   LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
 }
 
 bool StoredContentDiffers(const wxString& guid, const wxString& text, uint32_t storedChecksum)

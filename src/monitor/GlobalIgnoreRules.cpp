@@ -393,7 +393,7 @@ bool RuleApplies(const IgnoreDefinition& rule, const wxArrayString& itemGroups, 
     return false;
 }
 
-wxString YesNo(bool value)
+wxString RuleYesNo(bool value)
 {
     return value ? _("yes") : _("no");
 }
@@ -408,7 +408,7 @@ wxString AppliedLine(const IgnoreDefinition& rule, Action action, unsigned long 
     case Action::RegExFilter:
         return wxString::Format(
             _("Applied ignore #%lu (group='%s'): reg_ex_filter='%s', line-by-line=%s, keep-on-match=%s."),
-            number, group, rule.reg_ex_filter, YesNo(rule.line_by_line), YesNo(rule.keep_on_match));
+            number, group, rule.reg_ex_filter, RuleYesNo(rule.line_by_line), RuleYesNo(rule.keep_on_match));
     default:
         return wxString::Format(_("Applied ignore #%lu (group='%s'): from='%s', to='%s'."), number, group,
                                 rule.from_search, rule.to_replace);

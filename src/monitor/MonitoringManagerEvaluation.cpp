@@ -30,7 +30,7 @@ bool ContentCheckApplies(int updateCheck)
     return (updateCheck & (CHECK_TYPE_CONTENT | CHECK_TYPE_CONTENT_FALLBACK)) != 0;
 }
 
-const char* KindWord(int kind)
+const char* OutcomeKindWord(int kind)
 {
     return kind == 0 ? "Success" : kind == 1 ? "Warning" : "Error";
 }
@@ -45,7 +45,7 @@ bool IsListed(const wxString& guid)
 }
 
 // Percent change with the multiplication first, truncated toward zero.
-long PercentChange(long long newSize, long long oldSize)
+long SizePercentChange(long long newSize, long long oldSize)
 {
     return static_cast<long>(newSize * 100 / oldSize - 100);
 }
@@ -73,7 +73,7 @@ void MonitoringManager::OnDownloadResult(std::unique_ptr<DownloadOutcome> outcom
         log->AddLog(
             wxString::Format("Download result: %s, raw data: %lu bytes, content data: %lu bytes, converted "
                              "data: %lu bytes.",
-                             KindWord(kind), static_cast<unsigned long>(outcome->received_bytes),
+                             OutcomeKindWord(kind), static_cast<unsigned long>(outcome->received_bytes),
                              static_cast<unsigned long>(outcome->content_size),
                              static_cast<unsigned long>(outcome->content.length())),
             LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_CONVERSION);
@@ -233,7 +233,7 @@ int MonitoringManager::CheckHeaderSize(CheckEvaluation& record, const ConfigItem
     long oldSize = 0;
     if (changed && item.header_size.ToLong(&oldSize, 10))
     {
-        const long percent = oldSize == 0 ? 100 : PercentChange(size, oldSize);
+        const long percent = oldSize == 0 ? 100 : SizePercentChange(size, oldSize);
         PostEvent(zvnEVT_SIZE_CHANGED, item.guid, static_cast<int>(percent), size);
     }
     record.result = CHECK_RESULT_OK;
@@ -282,8 +282,8 @@ int MonitoringManager::CheckBinaryContent(CheckEvaluation& record, const ConfigI
                     LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
     PostEvent(zvnEVT_CONTENT_SIZE, item.guid, 0, static_cast<long>(newSize));
     if (item.last_size != 0 && item.last_size != newSize)
-        PostEvent(zvnEVT_SIZE_CHANGED, item.guid, static_cast<int>(PercentChange(newSize, item.last_size)),
-                  static_cast<long>(newSize));
+        PostEvent(zvnEVT_SIZE_CHANGED, item.guid,
+                  static_cast<int>(SizePercentChange(newSize, item.last_size)), static_cast<long>(newSize));
     record.result = CHECK_RESULT_OK_BINARY;
     UpdateBinaryContentFile(item.guid, checksum, changed, bytes, size);
     const int outcome = changed ? CHECK_OUTCOME_UPDATED : CHECK_OUTCOME_UNCHANGED;

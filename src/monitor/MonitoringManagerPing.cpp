@@ -22,7 +22,7 @@ int ToPingResult(int resultCode)
     }
 }
 
-wxString KindWord(int kind)
+wxString PingKindWord(int kind)
 {
     switch (kind)
     {
@@ -63,9 +63,9 @@ void MonitoringManager::OnPingResult(std::unique_ptr<PingOutcome> outcome, long 
     if (text.empty())
         log->AddLog(_("Ping result is empty!"), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
     else
-        log->AddLog(
-            wxString::Format(_("Ping result (after sequence %lu): %s: %s"), sequence, KindWord(kind), text),
-            resultCode == 4 ? LOG_LEVEL_GREEN : LOG_LEVEL_RED, LOG_MSG_TYPE_RESULT_DETAILS);
+        log->AddLog(wxString::Format(_("Ping result (after sequence %lu): %s: %s"), sequence,
+                                     PingKindWord(kind), text),
+                    resultCode == 4 ? LOG_LEVEL_GREEN : LOG_LEVEL_RED, LOG_MSG_TYPE_RESULT_DETAILS);
 
     // A worker's start-up report (codes 1 to 3) or a result for a pair whose
     // job is gone has no check to finish.

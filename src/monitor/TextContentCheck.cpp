@@ -24,7 +24,7 @@
 
 namespace
 {
-void AddLog(const wxString& text, LogLevel level, LogMsgType type)
+void AddCheckLog(const wxString& text, LogLevel level, LogMsgType type)
 {
     LogManager::Instance()->AddLog(text, level, type);
 }
@@ -49,7 +49,7 @@ int FailWithDump(const ConfigItem& item, const wxString& processed, const char* 
 {
     const std::string bytes = ContentToUtf8(processed);
     if (WriteErrorDump(item.guid, kind, bytes.data(), bytes.size(), false))
-        AddLog(ItemLine(dumpLine, item), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        AddCheckLog(ItemLine(dumpLine, item), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
     return CHECK_OUTCOME_FAILED;
 }
 
@@ -57,7 +57,7 @@ int FailWithDump(const ConfigItem& item, const wxString& processed, const char* 
 // truncating toward zero: 150 after 100 gives 50, 1 after 3 gives -67. Wide
 // arithmetic, so that a page of more than 21 million characters does not
 // overflow.
-int PercentChange(uint32_t now, uint32_t before)
+int ChecksumPercentChange(uint32_t now, uint32_t before)
 {
     const int64_t percent = static_cast<int64_t>(now) * 100 / static_cast<int64_t>(before) - 100;
     return percent > INT32_MAX ? INT32_MAX : static_cast<int>(percent);
@@ -93,9 +93,9 @@ bool InterpretValue(CheckEvaluation& record, const ConfigItem& item, wxString& p
                                                item.condition, resultText, error);
         if (!error.empty())
         {
-            AddLog(wxString::Format(_("%s: Comparing '%s' against '%s' for %s (GUID='%s', %s)."), error,
-                                    processed, compare, item.description, item.guid, item.address),
-                   LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+            AddCheckLog(wxString::Format(_("%s: Comparing '%s' against '%s' for %s (GUID='%s', %s)."), error,
+                                         processed, compare, item.description, item.guid, item.address),
+                        LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
             record.content.clear();
             record.result = CHECK_RESULT_INTERPRETER_FAILED;
             Post(sink, zvnEVT_INTERPRETER_ERROR, item, 0, static_cast<long>(processed.length()));
@@ -105,10 +105,11 @@ bool InterpretValue(CheckEvaluation& record, const ConfigItem& item, wxString& p
     }
 
     record.content = resultText;
-    AddLog(wxString::Format(_("Interpret '%s' against '%s' results in: '%s'; updated: '%s' (GUID='%s', %s)."),
-                            processed, compare, resultText, verdict.updated ? _("yes") : _("no"), item.guid,
-                            item.address),
-           LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
+    AddCheckLog(
+        wxString::Format(_("Interpret '%s' against '%s' results in: '%s'; updated: '%s' (GUID='%s', %s)."),
+                         processed, compare, resultText, verdict.updated ? _("yes") : _("no"), item.guid,
+                         item.address),
+        LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
     verdict.sizeChanged = false;
     return true;
 }
@@ -124,17 +125,17 @@ Verdict CompareWithPrevious(const CheckEvaluation& record, const ConfigItem& ite
         if (record.checksum != item.checksum || record.size != item.last_size)
         {
             verdict.updated = true;
-            AddLog(wxString::Format(_("New CRC/size: %u/%u <> Old CRC/size: %u/%u (GUID='%s', %s)."),
-                                    record.checksum, record.size, item.checksum, item.last_size, item.guid,
-                                    item.address),
-                   LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
+            AddCheckLog(wxString::Format(_("New CRC/size: %u/%u <> Old CRC/size: %u/%u (GUID='%s', %s)."),
+                                         record.checksum, record.size, item.checksum, item.last_size,
+                                         item.guid, item.address),
+                        LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
         }
         else if (StoredContentDiffers(item.guid, processed, item.checksum))
         {
             verdict.updated = true;
-            AddLog(wxString::Format(_("New content with the same CRC/size: %u/%u (GUID='%s', %s)."),
-                                    record.checksum, record.size, item.guid, item.address),
-                   LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
+            AddCheckLog(wxString::Format(_("New content with the same CRC/size: %u/%u (GUID='%s', %s)."),
+                                         record.checksum, record.size, item.guid, item.address),
+                        LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
         }
     }
     verdict.sizeChanged = item.last_size != 0 && item.last_size != record.size;
@@ -155,9 +156,9 @@ bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& cont
     if (!selection(result, error))
     {
         record.result = failureResult;
-        AddLog(wxString::Format(wxGetTranslation(failureFormat), expression, error, item.description,
-                                item.guid, item.address),
-               LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        AddCheckLog(wxString::Format(wxGetTranslation(failureFormat), expression, error, item.description,
+                                     item.guid, item.address),
+                    LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         return false;
     }
     content.swap(result);
@@ -183,9 +184,9 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
             if (p == wxString::npos)
             {
                 record.result = CHECK_RESULT_START_TAG_NOT_FOUND;
-                AddLog(wxString::Format(_("Start tag '%s' not found: %s (GUID='%s', %s)."), item.tag_start,
-                                        item.description, item.guid, item.address),
-                       LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+                AddCheckLog(wxString::Format(_("Start tag '%s' not found: %s (GUID='%s', %s)."),
+                                             item.tag_start, item.description, item.guid, item.address),
+                            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
                 return false;
             }
             length = item.tag_start.length();
@@ -197,9 +198,10 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
             if (!SelectByRegEx(content, item.tag_start, selection, p, length, error))
             {
                 record.result = CHECK_RESULT_START_TAG_NOT_FOUND;
-                AddLog(wxString::Format(_("RegEx start tag '%s' not found: %s (GUID='%s', %s): %s."),
-                                        item.tag_start, item.description, item.guid, item.address, error),
-                       LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+                AddCheckLog(wxString::Format(_("RegEx start tag '%s' not found: %s (GUID='%s', %s): %s."),
+                                             item.tag_start, item.description, item.guid, item.address,
+                                             error),
+                            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
                 return false;
             }
         }
@@ -221,9 +223,9 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
         if (stop == wxString::npos)
         {
             record.result = CHECK_RESULT_STOP_TAG_NOT_FOUND;
-            AddLog(wxString::Format(_("Stop tag '%s' not found: %s (GUID='%s', %s)."), item.tag_stop,
-                                    item.description, item.guid, item.address),
-                   LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+            AddCheckLog(wxString::Format(_("Stop tag '%s' not found: %s (GUID='%s', %s)."), item.tag_stop,
+                                         item.description, item.guid, item.address),
+                        LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
             return false;
         }
     }
@@ -237,9 +239,9 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
         if (!SelectByRegEx(region, item.tag_stop, selection, start, matchLength, error))
         {
             record.result = CHECK_RESULT_STOP_TAG_NOT_FOUND;
-            AddLog(wxString::Format(_("RegEx stop tag '%s' not found: %s (GUID='%s', %s): %s."),
-                                    item.tag_stop, item.description, item.guid, item.address, error),
-                   LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+            AddCheckLog(wxString::Format(_("RegEx stop tag '%s' not found: %s (GUID='%s', %s): %s."),
+                                         item.tag_stop, item.description, item.guid, item.address, error),
+                        LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
             return false;
         }
         stop = regionStart + start;
@@ -283,13 +285,14 @@ bool ApplyJsonFilter(CheckEvaluation& record, const ConfigItem& item, wxString& 
 int CheckTextContent(CheckEvaluation& record, const ConfigItem& item, const wxString& text,
                      bool& contentContainsFound, wxEvtHandler* sink)
 {
-    AddLog(ItemLine(_("Monitoring textual content of %s (GUID='%s', %s)."), item), LOG_LEVEL_DEFAULT,
-           LOG_MSG_TYPE_QUEUING);
+    AddCheckLog(ItemLine(_("Monitoring textual content of %s (GUID='%s', %s)."), item), LOG_LEVEL_DEFAULT,
+                LOG_MSG_TYPE_QUEUING);
     contentContainsFound = false;
 
     if (text.empty())
     {
-        AddLog(ItemLine(_("Empty content: %s (GUID='%s', %s)."), item), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        AddCheckLog(ItemLine(_("Empty content: %s (GUID='%s', %s)."), item), LOG_LEVEL_RED,
+                    LOG_MSG_TYPE_NONE);
         record.result = CHECK_RESULT_NO_CONTENT;
         Post(sink, zvnEVT_EMPTY_CONTENT, item, 0, 0);
         return CHECK_OUTCOME_FAILED;
@@ -317,8 +320,8 @@ int CheckTextContent(CheckEvaluation& record, const ConfigItem& item, const wxSt
 
     if (processed.empty())
     {
-        AddLog(ItemLine(_("Empty content after strip: %s (GUID='%s', %s)."), item), LOG_LEVEL_RED,
-               LOG_MSG_TYPE_NONE);
+        AddCheckLog(ItemLine(_("Empty content after strip: %s (GUID='%s', %s)."), item), LOG_LEVEL_RED,
+                    LOG_MSG_TYPE_NONE);
         record.result = CHECK_RESULT_NO_CONTENT;
         Post(sink, zvnEVT_EMPTY_CONTENT, item, 0, 0);
         return CHECK_OUTCOME_FAILED;
@@ -332,8 +335,8 @@ int CheckTextContent(CheckEvaluation& record, const ConfigItem& item, const wxSt
 
     if (record.checksum == 0)
     {
-        AddLog(ItemLine(_("CRC is invalid for content: %s (GUID='%s', %s)."), item), LOG_LEVEL_RED,
-               LOG_MSG_TYPE_NONE);
+        AddCheckLog(ItemLine(_("CRC is invalid for content: %s (GUID='%s', %s)."), item), LOG_LEVEL_RED,
+                    LOG_MSG_TYPE_NONE);
         record.result = CHECK_RESULT_CRC_INVALID;
         Post(sink, zvnEVT_CRC_INVALID, item, 0, 0);
         return CHECK_OUTCOME_FAILED;
@@ -351,7 +354,7 @@ int CheckTextContent(CheckEvaluation& record, const ConfigItem& item, const wxSt
     const long length = static_cast<long>(processed.length());
     Post(sink, zvnEVT_CONTENT_SIZE, item, 0, length);
     if (verdict.sizeChanged)
-        Post(sink, zvnEVT_SIZE_CHANGED, item, PercentChange(record.size, item.last_size), length);
+        Post(sink, zvnEVT_SIZE_CHANGED, item, ChecksumPercentChange(record.size, item.last_size), length);
 
     record.result = CHECK_RESULT_OK;
     UpdateTextContentFile(item.guid, record.checksum, verdict.updated, processed, sink);

@@ -34,7 +34,7 @@ enum
 
 const size_t kMaxNumericLength = 64;
 
-wxString YesNo(bool value)
+wxString InterpreterYesNo(bool value)
 {
     return value ? _("yes") : _("no");
 }
@@ -161,7 +161,7 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
         outcome = Holds(condition, value ? 1 : 0, comp ? 1 : 0);
         detail =
             wxString::Format("Interpreter (bool): [value: '%d'][comp.: '%d'][content: '%s'][result: '%s']",
-                             value ? 1 : 0, comp ? 1 : 0, v, YesNo(outcome));
+                             value ? 1 : 0, comp ? 1 : 0, v, InterpreterYesNo(outcome));
     }
     else if (dataType == kIntegerDot || dataType == kIntegerColon)
     {
@@ -172,14 +172,14 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
             error = wxString::Format(_("Cannot convert selected content ('%s') to an integer type."), v);
         else if (!updates)
             detail = wxString::Format("(int): [value: '%s'][comp.: '%s'][content: '%s'][result: '%s']", v, c,
-                                      v, YesNo(false));
+                                      v, InterpreterYesNo(false));
         else if (!ReadInteger(c, comp))
             error = wxString::Format(_("Cannot convert comparison value ('%s') to an integer type."), c);
         else
         {
             outcome = Holds(condition, value, comp);
             detail = wxString::Format("(int-upd): [value: '%ld'][comp.: '%ld'][content: '%s'][result: '%s']",
-                                      value, comp, v, YesNo(outcome));
+                                      value, comp, v, InterpreterYesNo(outcome));
         }
     }
     else if (dataType == kFloatDotColon || dataType == kFloatColonDot)
@@ -193,7 +193,7 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
             error = wxString::Format(_("Cannot convert selected content ('%s') to a float type."), v);
         else if (!updates)
             detail = wxString::Format("(float): [value: '%s'][comp.: '%s'][content: '%s'][result: '%s']", v,
-                                      rawCompare, v, YesNo(false));
+                                      rawCompare, v, InterpreterYesNo(false));
         else
         {
             c = ProcessFloatSeparators(c, dataType, separator);
@@ -222,7 +222,7 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
                 }
                 detail =
                     wxString::Format("(float-upd): [value: '%lf'][comp.: '%lf'][content: '%s'][result: '%s']",
-                                     value, comp, v, YesNo(outcome));
+                                     value, comp, v, InterpreterYesNo(outcome));
             }
         }
     }
@@ -231,12 +231,12 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
         // Text, and every type outside 0 to 5 after the numeric preparation.
         if (!updates)
             detail = wxString::Format("(string): [value: '%s'][comp.: '%s'][content: '%s'][result: '%s']", v,
-                                      c, v, YesNo(false));
+                                      c, v, InterpreterYesNo(false));
         else
         {
             outcome = Holds(condition, CompareCodes(v, c), 0);
             detail = wxString::Format("(string-upd): [value: '%s'][comp.: '%s'][content: '%s'][result: '%s']",
-                                      v, c, v, YesNo(outcome));
+                                      v, c, v, InterpreterYesNo(outcome));
         }
     }
 

@@ -19,7 +19,7 @@
 
 namespace
 {
-const char* const kGuid = "0A1B2C3D-00000001-DEADBEEF-12345678";
+const char* const kMigrationGuid = "0A1B2C3D-00000001-DEADBEEF-12345678";
 
 class DefaultPathMigrationTest : public WindowTest
 {
@@ -63,7 +63,7 @@ TEST_F(DefaultPathMigrationTest, NoMovesNothingAndAsksNothingMore)
 
 TEST_F(DefaultPathMigrationTest, YesMovesTheOldLayoutOnceAndTheSettingsFollow)
 {
-    const wxString guid = kGuid;
+    const wxString guid = kMigrationGuid;
     const struct
     {
         wxString name;
@@ -114,7 +114,7 @@ TEST_F(DefaultPathMigrationTest, HistoryDatabaseMovesWhileOpenAndKeepsRecording)
     ASSERT_TRUE(settings->Store()->SetLogStateDBPath(oldDb, false));
     ASSERT_TRUE(StateLogger::Instance()->EnableStateDB(true));
     StateEntry before;
-    before.guid = kGuid;
+    before.guid = kMigrationGuid;
     before.address = "http://127.0.0.1/a";
     ASSERT_TRUE(StateDB::Lock()->AddOrUpdateItem(before));
 

@@ -14,13 +14,13 @@
 
 namespace
 {
-const char* const kGuid = "0B000000-00000000-00000000-00000001";
+const char* const kCommandGuid = "0B000000-00000000-00000000-00000001";
 
 // An item as the editor got it: checked before, broken, being checked.
 ConfigItem Before()
 {
     ConfigItem item;
-    item.guid = kGuid;
+    item.guid = kCommandGuid;
     item.description = "before";
     item.result = CHECK_RESULT_OK;
     item.checksum = 11;
@@ -70,11 +70,11 @@ TEST(EditedItemTest, KeepsWhatACheckWroteMeanwhileOnlyUnderTheSameGuid)
         int ping;
         uint32_t state;
     } cases[] = {
-        {"nothing ended: the editor's reset stays, the running check's bit too", before, kGuid, false,
+        {"nothing ended: the editor's reset stays, the running check's bit too", before, kCommandGuid, false,
          CHECK_RESULT_UNKNOWN, 0, PING_RESULT_UNKNOWN, ITEM_STATE_CHECKING},
-        {"a check ended: its results and state, no longer being checked", checked, kGuid, true,
+        {"a check ended: its results and state, no longer being checked", checked, kCommandGuid, true,
          CHECK_RESULT_OK, 22, PING_RESULT_ALIVE, ITEM_STATE_DISABLED | ITEM_STATE_UPDATED},
-        {"a ping ended: every result as listed", pinged, kGuid, false, CHECK_RESULT_OK, 11,
+        {"a ping ended: every result as listed", pinged, kCommandGuid, false, CHECK_RESULT_OK, 11,
          PING_RESULT_BROKEN, ITEM_STATE_BROKEN | ITEM_STATE_CHECKING},
         {"a new GUID takes nothing of the old item", checked, "0B000000-00000000-00000000-00000002", true,
          CHECK_RESULT_UNKNOWN, 0, PING_RESULT_UNKNOWN, ITEM_STATE_DISABLED},
@@ -92,7 +92,7 @@ TEST(EditedItemTest, KeepsWhatACheckWroteMeanwhileOnlyUnderTheSameGuid)
         EXPECT_EQ(c.ping, stored.ping_result);
         EXPECT_EQ(c.state, stored.state);
     }
-    const ConfigItem stored = EditedItem::Merge(before, checked, Edited(kGuid, false));
+    const ConfigItem stored = EditedItem::Merge(before, checked, Edited(kCommandGuid, false));
     EXPECT_EQ("new", stored.content);
     EXPECT_EQ("old", stored.prev_content);
     EXPECT_EQ(11u, stored.prev_checksum);
@@ -170,7 +170,7 @@ class ItemContentFilesTest : public ZvnTest
 protected:
     wxString Write(const std::string& bytes)
     {
-        const wxString path = DataDir() + kGuid + ".new";
+        const wxString path = DataDir() + kCommandGuid + ".new";
         wxFFile file(path, "wb");
         file.Write(bytes.data(), bytes.size());
         return path;
@@ -180,9 +180,9 @@ protected:
 TEST_F(ItemContentFilesTest, OnlyWellFormedGuidsNameFiles)
 {
     wxString newPath, oldPath;
-    EXPECT_TRUE(ItemContentFiles::Paths("/pages/", kGuid, newPath, oldPath));
-    EXPECT_EQ(wxString("/pages/") + kGuid + ".new", newPath);
-    EXPECT_EQ(wxString("/pages/") + kGuid + ".old", oldPath);
+    EXPECT_TRUE(ItemContentFiles::Paths("/pages/", kCommandGuid, newPath, oldPath));
+    EXPECT_EQ(wxString("/pages/") + kCommandGuid + ".new", newPath);
+    EXPECT_EQ(wxString("/pages/") + kCommandGuid + ".old", oldPath);
     for (const char* guid : {"", "../../etc/passwd", "0b000000-00000000-00000000-00000001",
                              "0B000000-00000000-00000000-00000001/../x"})
     {

@@ -16,8 +16,8 @@
 
 namespace
 {
-const char* const kGuidA = "0A1B2C3D-00000001-DEADBEEF-12345678";
-const char* const kGuidB = "FFFFFFFF-00000002-00000003-00000004";
+const char* const kCleanUpGuidA = "0A1B2C3D-00000001-DEADBEEF-12345678";
+const char* const kCleanUpGuidB = "FFFFFFFF-00000002-00000003-00000004";
 
 std::set<wxString> Names(const wxArrayString& paths)
 {
@@ -88,7 +88,7 @@ TEST_F(ObsoleteFileCleanUpTest, OnlyNamesTheProgramMakesCountAsItsOwn)
 
 TEST_F(ObsoleteFileCleanUpTest, EachStepOffersExactlyTheObsoleteFilesOfItsKind)
 {
-    const wxString a = kGuidA, b = kGuidB;
+    const wxString a = kCleanUpGuidA, b = kCleanUpGuidB;
     Make({a + ".old", a + ".new", b + ".old", b + ".new", "notes-for-my-own-use-not-a-guid-here.old",
           a + ".2026-01-02_03-04-05.17.log", b + ".tag_error.dump", "Zelvanor.json_error.dump", "core.dump",
           "Zelvanor.log", "Zelvanor.2025-05-05_05-05-05.log", "Zelvanor.config", "Zelvanor.config.2026.12.01",
@@ -139,10 +139,10 @@ TEST_F(ObsoleteFileCleanUpTest, QuestionListsABoundedNumberOfPaths)
 TEST_F(ObsoleteFileCleanUpTest, YesRemovesAndLogsNoKeepsEverything)
 {
     LogCapture log;
-    Make({wxString(kGuidB) + ".old", wxString(kGuidB) + ".new"});
+    Make({wxString(kCleanUpGuidB) + ".old", wxString(kCleanUpGuidB) + ".new"});
     wxArrayString files;
-    files.Add(m_folder + kGuidB + ".old");
-    files.Add(m_folder + kGuidB + ".new");
+    files.Add(m_folder + kCleanUpGuidB + ".old");
+    files.Add(m_folder + kCleanUpGuidB + ".new");
 
     desktop->MessageAnswer(wxNO);
     RemoveObsoleteFiles(nullptr, files);
@@ -154,7 +154,7 @@ TEST_F(ObsoleteFileCleanUpTest, YesRemovesAndLogsNoKeepsEverything)
     EXPECT_TRUE(desktop->messages[0].style & wxNO_DEFAULT);
 
     // One of three is gone already: a single warning, the rest removed.
-    files.Add(m_folder + kGuidA + ".old");
+    files.Add(m_folder + kCleanUpGuidA + ".old");
     desktop->MessageAnswer(wxYES);
     desktop->MessageAnswer(wxOK);
     RemoveObsoleteFiles(nullptr, files);
@@ -170,7 +170,7 @@ TEST_F(ObsoleteFileCleanUpTest, StepsReadTheirFoldersFromTheSettingsAndSayWhenNo
     LogCapture log;
     settings->Config()->Write("/Folders/TempDir", m_folder);
     ASSERT_EQ(m_folder, settings->Store()->GetTempDir());
-    Make({wxString(kGuidA) + ".regex_error.dump"});
+    Make({wxString(kCleanUpGuidA) + ".regex_error.dump"});
 
     desktop->MessageAnswer(wxOK);
     CleanUpGuidFiles(nullptr);
@@ -179,7 +179,7 @@ TEST_F(ObsoleteFileCleanUpTest, StepsReadTheirFoldersFromTheSettingsAndSayWhenNo
     ASSERT_EQ(2u, desktop->messages.size());
     EXPECT_EQ("No GUID file(s) found to clean up in:\n" + m_folder, desktop->messages[0].message);
     EXPECT_EQ("Zelvanor Information", desktop->messages[0].caption);
-    EXPECT_TRUE(desktop->messages[1].message.Contains(m_folder + kGuidA + ".regex_error.dump"));
-    EXPECT_FALSE(wxFileExists(m_folder + kGuidA + ".regex_error.dump"));
+    EXPECT_TRUE(desktop->messages[1].message.Contains(m_folder + kCleanUpGuidA + ".regex_error.dump"));
+    EXPECT_FALSE(wxFileExists(m_folder + kCleanUpGuidA + ".regex_error.dump"));
     EXPECT_TRUE(log.Contains("Removed 1/1 obsolete files."));
 }

@@ -14,6 +14,9 @@
 #include <chrono>
 #include <functional>
 #include <map>
+// wxsqlite3.h before sqlite3.h: it declares constants named as sqlite3.h's
+// macros, and a batched build may include it after this file.
+#include <wx/wxsqlite3.h>
 #include <sqlite3.h>
 #include <string>
 #include <thread>

@@ -46,7 +46,7 @@ Runs Play(UpdateActionGate& gate, const ConfigItem& item, const std::vector<Step
     return runs;
 }
 
-ConfigItem Item(int updateCheck, int cmdTrigger, int sndTrigger)
+ConfigItem GateItem(int updateCheck, int cmdTrigger, int sndTrigger)
 {
     ConfigItem item;
     item.guid = "00000000-00000000-00000000-0000000A";
@@ -68,82 +68,87 @@ TEST(UpdateActionGateTest, EventSequencesRunTheActionsOncePerRealUpdate)
         std::vector<Step> steps;
         int commands, sounds, stateChanged;
     } cases[] = {
-        {"pool check that updates", Item(content, 1, 1), {{'S', 1, 0}, {'R', 1, 5}}, 1, 1, 0},
-        {"pool check without an update", Item(content, 1, 1), {{'S', 1, 0}, {'R', 1, 1}}, 0, 0, 0},
-        {"failed check of an item updated before", Item(content, 1, 1), {{'S', 1, 0}, {'R', 1, 0}}, 0, 0, 0},
+        {"pool check that updates", GateItem(content, 1, 1), {{'S', 1, 0}, {'R', 1, 5}}, 1, 1, 0},
+        {"pool check without an update", GateItem(content, 1, 1), {{'S', 1, 0}, {'R', 1, 1}}, 0, 0, 0},
+        {"failed check of an item updated before",
+         GateItem(content, 1, 1),
+         {{'S', 1, 0}, {'R', 1, 0}},
+         0,
+         0,
+         0},
         {"own check: header and content both report the update",
-         Item(headerAndContent, 1, 1),
+         GateItem(headerAndContent, 1, 1),
          {{'S', 1, 0}, {'R', 1, 5}, {'R', 1, 5}},
          1,
          1,
          0},
         {"own check: only the content finds the update",
-         Item(headerAndContent, 3, 3),
+         GateItem(headerAndContent, 3, 3),
          {{'S', 1, 0}, {'R', 1, 1}, {'R', 1, 5}},
          1,
          1,
          0},
         {"result change then its report",
-         Item(content, 1, 1),
+         GateItem(content, 1, 1),
          {{'S', 1, 0}, {'C', 1, 0}, {'R', 1, 4}},
          1,
          1,
          1},
         {"result change runs the triggers on state change once",
-         Item(content, 7, 8),
+         GateItem(content, 7, 8),
          {{'S', 1, 0}, {'C', 1, 0}, {'R', 1, 0}},
          1,
          1,
          1},
         {"no result change: triggers on state change stay",
-         Item(content, 7, 8),
+         GateItem(content, 7, 8),
          {{'S', 1, 0}, {'R', 1, 0}},
          0,
          0,
          0},
         {"result change: only the trigger on state change runs",
-         Item(content, 1, 7),
+         GateItem(content, 1, 7),
          {{'S', 1, 0}, {'C', 1, 0}, {'R', 1, 0}},
          0,
          1,
          1},
         {"two jobs, two updates",
-         Item(content, 1, 1),
+         GateItem(content, 1, 1),
          {{'S', 1, 0}, {'R', 1, 5}, {'S', 1, 0}, {'R', 1, 3}},
          2,
          2,
          0},
         {"ping report of an item with a content check",
-         Item(content, 1, 1),
+         GateItem(content, 1, 1),
          {{'S', 2, 0}, {'C', 2, 0}, {'R', 2, 101}},
          0,
          0,
          0},
         {"ping report of a ping-only item",
-         Item(CHECK_TYPE_NO_CONTENT, 1, 1),
+         GateItem(CHECK_TYPE_NO_CONTENT, 1, 1),
          {{'S', 2, 0}, {'R', 2, 100}},
          1,
          1,
          0},
         {"ping-only item with a stray further bit",
-         Item(CHECK_TYPE_NO_CONTENT | CHECK_TYPE_HEADER_DATE, 1, 1),
+         GateItem(CHECK_TYPE_NO_CONTENT | CHECK_TYPE_HEADER_DATE, 1, 1),
          {{'S', 2, 0}, {'R', 2, 101}},
          1,
          1,
          0},
         {"ping result change and its report",
-         Item(CHECK_TYPE_NO_CONTENT, 7, 7),
+         GateItem(CHECK_TYPE_NO_CONTENT, 7, 7),
          {{'S', 2, 0}, {'C', 2, 0}, {'R', 2, 101}},
          1,
          1,
          1},
         {"a ping job does not hold back the content job",
-         Item(content, 1, 1),
+         GateItem(content, 1, 1),
          {{'S', 1, 0}, {'S', 2, 0}, {'R', 2, 101}, {'R', 1, 5}},
          1,
          1,
          0},
-        {"unknown job type", Item(content, 1, 1), {{'R', 0, 5}}, 0, 0, 0},
+        {"unknown job type", GateItem(content, 1, 1), {{'R', 0, 5}}, 0, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -158,7 +163,7 @@ TEST(UpdateActionGateTest, EventSequencesRunTheActionsOncePerRealUpdate)
 TEST(UpdateActionGateTest, RemembersOnlyJobsThatRanOrWaitForTheirReport)
 {
     UpdateActionGate gate;
-    const ConfigItem item = Item(CHECK_TYPE_CONTENT, 1, 1);
+    const ConfigItem item = GateItem(CHECK_TYPE_CONTENT, 1, 1);
     for (int i = 0; i < 100; ++i)
     {
         gate.BeginJob(item.guid, 1);

@@ -53,7 +53,7 @@ struct ListedItem
     unsigned state;
 };
 
-const ListedItem kItems[kRows] = {
+const ListedItem kListedItems[kRows] = {
     {"00000000-00000000-00000000-0000C001", "Page one", "/one", CHECK_TYPE_CONTENT, false, 0},
     {"00000000-00000000-00000000-0000C002", "Disabled page", "/two", CHECK_TYPE_CONTENT, true,
      ITEM_STATE_DISABLED},
@@ -65,7 +65,7 @@ const ListedItem kItems[kRows] = {
 
 wxString Guid(Row row)
 {
-    return kItems[row].guid;
+    return kListedItems[row].guid;
 }
 
 class ZelvanorFrameCheckNowTest : public WindowTest
@@ -114,7 +114,7 @@ protected:
     void WriteList()
     {
         wxString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorConfig version=\"1.4\">\n";
-        for (const ListedItem& item : kItems)
+        for (const ListedItem& item : kListedItems)
             xml += wxString::Format("  <Page guid=\"%s\" description=\"%s\" update_check=\"%d\" ping=\"%d\" "
                                     "state=\"%u\">%s</Page>\n",
                                     item.guid, item.description, item.updateCheck, item.ping ? 1 : 0,
@@ -169,7 +169,7 @@ protected:
     // The window's own result for the item has been handled.
     bool WaitForResult(const char* kindText, Row row)
     {
-        return log->WaitFor(wxString::Format("%s for '%s'", kindText, server.WxUrl(kItems[row].path)),
+        return log->WaitFor(wxString::Format("%s for '%s'", kindText, server.WxUrl(kListedItems[row].path)),
                             15000) &&
                (PumpPending(), true);
     }
@@ -438,7 +438,7 @@ TEST_F(ZelvanorFrameCheckNowTest, PingNowPingsTheFocusedItemsHost)
     {
         Select({kDisabled, c.row});
         Command(ZelvanorFrame::idPopupPingNow);
-        EXPECT_EQ(wxString::Format("Pinging '%s'...", kItems[c.row].description), Status());
+        EXPECT_EQ(wxString::Format("Pinging '%s'...", kListedItems[c.row].description), Status());
         EXPECT_FALSE(Has(c.row, ITEM_STATE_CHECKING)) << "a ping now is not a check";
         desktop->MessageAnswer(wxOK);
         Command(ZelvanorFrame::idMenuPingNow);
@@ -450,10 +450,12 @@ TEST_F(ZelvanorFrameCheckNowTest, PingNowPingsTheFocusedItemsHost)
         PumpPending();
         EXPECT_TRUE(log->Contains("Ping success for '", LOG_LEVEL_GREEN)) << "ICMP to 127.0.0.1 answers";
         EXPECT_TRUE(desktop->messages.empty());
-        EXPECT_EQ(c.history, PingRows(c.row)) << kItems[c.row].description;
+        EXPECT_EQ(c.history, PingRows(c.row)) << kListedItems[c.row].description;
         EXPECT_EQ(c.history == 1 ? PING_RESULT_ALIVE : PING_RESULT_UNKNOWN, Item(c.row).ping_result);
         if (c.history == 0)
+        {
             EXPECT_EQ("Pinging 'Page one'...", Status());
+        }
         EXPECT_EQ(0u, PingRows(kDisabled));
         log->Clear();
     }

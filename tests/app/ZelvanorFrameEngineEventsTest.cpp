@@ -25,7 +25,7 @@
 
 namespace
 {
-const char* const kGuid = "00000000-00000000-00000000-0000000B";
+const char* const kEngineGuid = "00000000-00000000-00000000-0000000B";
 
 class ZelvanorFrameEngineEventsTest : public WindowTest
 {
@@ -37,7 +37,7 @@ protected:
         file.Write(wxString::Format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorConfig "
                                     "version=\"1.4\">\n  <Page guid=\"%s\" description=\"Watched page\" "
                                     "state=\"8\">http://127.0.0.1:9/</Page>\n</ZelvanorConfig>\n",
-                                    kGuid));
+                                    kEngineGuid));
         file.Close();
         settings->Store()->SetTool(1, "item-tool", "/bin/true %guid");
         log = std::make_unique<LogCapture>();
@@ -57,7 +57,7 @@ protected:
     // The listed item with these check and command settings.
     void SetItem(int updateCheck, int cmdTrigger)
     {
-        ConfigItem item = ConfigManager::Instance()->GetItem(kGuid);
+        ConfigItem item = ConfigManager::Instance()->GetItem(kEngineGuid);
         item.update_check = updateCheck;
         item.cmd_trigger = cmdTrigger;
         item.cmd = "item-tool";
@@ -83,7 +83,7 @@ protected:
 };
 
 // One engine event: 'S' job started, 'C' result changed, 'R' job report.
-struct Step
+struct EngineStep
 {
     char kind;
     int number; // thread, change kind or outcome code
@@ -100,7 +100,7 @@ TEST_F(ZelvanorFrameEngineEventsTest, TheUpdateCommandRunsOncePerRealUpdate)
         bool stateWarning;
         int updateCheck;
         int trigger;
-        std::vector<Step> steps;
+        std::vector<EngineStep> steps;
         size_t runs;
     } cases[] = {
         {"a check that updates the item", false, content, 1, {{'S', 0, 1}, {'R', 5, 1}}, 1},
@@ -145,18 +145,18 @@ TEST_F(ZelvanorFrameEngineEventsTest, TheUpdateCommandRunsOncePerRealUpdate)
         desktop->executed.clear();
         for (size_t i = 0; i < c.runs; ++i)
             desktop->ExecuteAnswer(4242);
-        for (const Step& step : c.steps)
+        for (const EngineStep& step : c.steps)
         {
             if (step.kind == 'S')
-                Send(zvnEVT_JOB_STARTED, kGuid, 0, step.jobType);
+                Send(zvnEVT_JOB_STARTED, kEngineGuid, 0, step.jobType);
             else if (step.kind == 'C')
-                Send(zvnEVT_STATE_CHANGED, kGuid, step.number, 0);
+                Send(zvnEVT_STATE_CHANGED, kEngineGuid, step.number, 0);
             else
-                Send(zvnEVT_JOB_REPORT, kGuid, step.number, step.jobType);
+                Send(zvnEVT_JOB_REPORT, kEngineGuid, step.number, step.jobType);
         }
         ASSERT_EQ(c.runs, desktop->executed.size()) << c.quirk;
         for (const wxArrayString& argv : desktop->executed)
-            EXPECT_EQ(wxString(kGuid), argv.Last()) << c.quirk;
+            EXPECT_EQ(wxString(kEngineGuid), argv.Last()) << c.quirk;
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(ZelvanorFrameEngineEventsTest, TransferEventsAreLoggedAndTheirRecordsTake
     auto outcome = []
     {
         auto record = std::make_unique<DownloadOutcome>();
-        record->guid = kGuid;
+        record->guid = kEngineGuid;
         record->address = "http://127.0.0.1:9/";
         record->user_agent = "Agent/1";
         return record;
@@ -180,7 +180,7 @@ TEST_F(ZelvanorFrameEngineEventsTest, TransferEventsAreLoggedAndTheirRecordsTake
         return record;
     };
     const wxString known =
-        wxString("for address: http://127.0.0.1:9/ (GUID='") + kGuid + "', identifier='Agent/1')\n";
+        wxString("for address: http://127.0.0.1:9/ (GUID='") + kEngineGuid + "', identifier='Agent/1')\n";
 
     log->Clear();
     SendRecord(zvnEVT_DOWNLOAD_HEADER, "HTTP/1.1 200 OK\r\nServer:\t\tx\r\n\r\n\r\n", 30, outcome());

@@ -18,8 +18,8 @@ namespace
 {
 using Fixture = ZelvanorFrameFileFixture;
 
-const char* const kGuidA = "00000000-00000000-00000000-0000000A";
-const char* const kGuidB = "00000000-00000000-00000000-0000000B";
+const char* const kFileGuidA = "00000000-00000000-00000000-0000000A";
+const char* const kFileGuidB = "00000000-00000000-00000000-0000000B";
 
 // Two plain pages, and one that names its own commands.
 const char* const kPlainAttributes =
@@ -47,8 +47,8 @@ class ZelvanorFrameFileTest : public Fixture
 protected:
     ZelvanorFrame* OpenTwo()
     {
-        return Open({{kGuidA, "First page", kPlainAttributes, "http://127.0.0.1:9/a"},
-                     {kGuidB, "Second page", "", "http://127.0.0.1:9/b"}});
+        return Open({{kFileGuidA, "First page", kPlainAttributes, "http://127.0.0.1:9/a"},
+                     {kFileGuidB, "Second page", "", "http://127.0.0.1:9/b"}});
     }
 
     std::vector<ConfigItem> Items() const
@@ -84,7 +84,7 @@ TEST_F(ZelvanorFrameFileTest, SaveAsThenLoadRoundTripsTheListAndMakesItsFileCurr
     const wxString saved = ReadBytes(other);
 
     // Another list in between, then the saved one back.
-    ConfigManager::Instance()->RemoveItem(kGuidA);
+    ConfigManager::Instance()->RemoveItem(kFileGuidA);
     desktop->ChooseFileAnswer(other);
     Command(ZelvanorFrame::idMenuLoad);
     EXPECT_EQ("Zelvanor configuration(*.config)|*.config|All files (*)|*", desktop->fileRequests[1].wildcard);
@@ -145,8 +145,8 @@ TEST_F(ZelvanorFrameFileTest, AFailedLoadLeavesTheListAndItsFileAsTheyWere)
     desktop->MessageAnswer(wxOK);
     Command(ZelvanorFrame::idMenuSave);
     EXPECT_EQ("Configuration file saved successfully.", desktop->messages.back().message);
-    EXPECT_EQ(wxNOT_FOUND, ReadBytes(Dir().File("bad.config")).Find(kGuidA));
-    EXPECT_NE(wxNOT_FOUND, ReadBytes(ListFile()).Find(kGuidA));
+    EXPECT_EQ(wxNOT_FOUND, ReadBytes(Dir().File("bad.config")).Find(kFileGuidA));
+    EXPECT_NE(wxNOT_FOUND, ReadBytes(ListFile()).Find(kFileGuidA));
 }
 
 TEST_F(ZelvanorFrameFileTest, ExportThenImportAddsEqualItemsUnderNewGuids)
@@ -262,9 +262,9 @@ TEST_F(ZelvanorFrameFileTest, CommandsFromAnotherListAreTakenOnlyWhenTheUserAgre
                                         << ", answer " << (c.answer == wxYES ? "yes" : "no"));
         // Written each round: a declined Load saves the list without its
         // commands into the loaded file at the end of the round.
-        WriteBytes(foreign,
-                   ListXml({{kGuidA, "Mine, changed elsewhere", kCommandAttributes, "http://127.0.0.1:9/a"},
-                            {kGuidB, "Plain", "", "http://127.0.0.1:9/b"}}));
+        WriteBytes(foreign, ListXml({{kFileGuidA, "Mine, changed elsewhere", kCommandAttributes,
+                                      "http://127.0.0.1:9/a"},
+                                     {kFileGuidB, "Plain", "", "http://127.0.0.1:9/b"}}));
         WriteBytes(csv, "description;address;cmd_trigger;cmd;comp_cmd_trigger;comp_cmd\n"
                         "Imported;http://127.0.0.1:9/c;1;notify-send %desc;1;meld %old %new\n");
         OpenTwo();
@@ -303,7 +303,7 @@ TEST_F(ZelvanorFrameFileTest, CommandsFromAnotherListAreTakenOnlyWhenTheUserAgre
 
 TEST_F(ZelvanorFrameFileTest, ReloadingAListAsksNothingAboutTheCommandsItAlreadyHolds)
 {
-    Open({{kGuidA, "With commands", kCommandAttributes, "http://127.0.0.1:9/a"}});
+    Open({{kFileGuidA, "With commands", kCommandAttributes, "http://127.0.0.1:9/a"}});
     desktop->ChooseFileAnswer(ListFile());
     Command(ZelvanorFrame::idMenuLoad);
     EXPECT_TRUE(desktop->messages.empty());

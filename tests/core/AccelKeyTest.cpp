@@ -7,7 +7,7 @@
 
 namespace
 {
-wxKeyEvent Key(int keycode, int modifiers, wxChar unicode)
+wxKeyEvent KeyPress(int keycode, int modifiers, wxChar unicode)
 {
     wxKeyEvent event(wxEVT_KEY_DOWN);
     event.m_keyCode = keycode;
@@ -48,5 +48,6 @@ TEST(AccelKeyTest, OpensFindForTheSetCombinationOrCtrlF)
         {&broken, 'K', wxMOD_NONE, 'K', false, "and does not use the broken value"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(row.opens, IsFindKey(*row.key, Key(row.keycode, row.modifiers, row.unicode))) << row.why;
+        EXPECT_EQ(row.opens, IsFindKey(*row.key, KeyPress(row.keycode, row.modifiers, row.unicode)))
+            << row.why;
 }

@@ -15,7 +15,7 @@ namespace
 {
 const char* const kLegacyFile = "[Misc]\nProxy=proxy.local\nProxyPassword=plain-old\nProxyUserName=me\n";
 
-bool Contains(const std::string& text, const char* part)
+bool SecretContains(const std::string& text, const char* part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -59,7 +59,7 @@ TEST_F(ProxyPasswordTest, StoringMovesThePasswordOutOfTheFileAndItsOldCopy)
     WriteFileBytes(SettingsPath(), std::string(AppendCrcMarker(kLegacyFile, CRC_MARKER_INI).utf8_str()));
     AppConfigManager& store = OpenWithKeyring("");
     const wxString oldCopy = SettingsPath() + ".old";
-    ASSERT_TRUE(Contains(ReadFileBytes(oldCopy), "plain-old"));
+    ASSERT_TRUE(SecretContains(ReadFileBytes(oldCopy), "plain-old"));
 
     EXPECT_TRUE(store.SetProxyPassword("n3w s3cret"));
     wxString secret;
@@ -73,10 +73,10 @@ TEST_F(ProxyPasswordTest, StoringMovesThePasswordOutOfTheFileAndItsOldCopy)
     const std::string old = ReadFileBytes(oldCopy);
     for (const std::string* text : {&file, &old})
     {
-        EXPECT_FALSE(Contains(*text, "ProxyPassword")) << *text;
-        EXPECT_FALSE(Contains(*text, "plain-old"));
-        EXPECT_FALSE(Contains(*text, "n3w"));
-        EXPECT_TRUE(Contains(*text, "ProxyUserName=me"));
+        EXPECT_FALSE(SecretContains(*text, "ProxyPassword")) << *text;
+        EXPECT_FALSE(SecretContains(*text, "plain-old"));
+        EXPECT_FALSE(SecretContains(*text, "n3w"));
+        EXPECT_TRUE(SecretContains(*text, "ProxyUserName=me"));
     }
     bool crcOk = false;
     EXPECT_TRUE(VerifyCrcMarker(oldCopy, CRC_MARKER_INI, crcOk));
@@ -86,7 +86,7 @@ TEST_F(ProxyPasswordTest, StoringMovesThePasswordOutOfTheFileAndItsOldCopy)
     AppConfigManager& next = Open();
     next.SetSecretStore(m_keyring);
     EXPECT_EQ("n3w s3cret", next.GetProxyPassword());
-    EXPECT_FALSE(Contains(ReadFileBytes(oldCopy), "ProxyPassword"));
+    EXPECT_FALSE(SecretContains(ReadFileBytes(oldCopy), "ProxyPassword"));
 }
 
 TEST_F(ProxyPasswordTest, WithoutKeyringNothingIsWrittenInPlainText)
@@ -96,8 +96,8 @@ TEST_F(ProxyPasswordTest, WithoutKeyringNothingIsWrittenInPlainText)
     EXPECT_FALSE(store.SetProxyPassword("typed-new"));
     EXPECT_EQ("plain-old", store.GetProxyPassword()) << "the legacy value is still read";
     ASSERT_TRUE(store.Flush());
-    EXPECT_FALSE(Contains(ReadFileBytes(SettingsPath()), "typed-new"));
-    EXPECT_FALSE(Contains(ReadFileBytes(SettingsPath() + ".old"), "typed-new"));
+    EXPECT_FALSE(SecretContains(ReadFileBytes(SettingsPath()), "typed-new"));
+    EXPECT_FALSE(SecretContains(ReadFileBytes(SettingsPath() + ".old"), "typed-new"));
 }
 
 TEST_F(ProxyPasswordTest, MissingKeyIsNotRecordedAndEmptyPasswordClears)
@@ -161,13 +161,13 @@ TEST_F(DesktopKeyringTest, ProxyPasswordRoundTripAcrossRestarts)
     store.SetSecretStore(keyring);
     EXPECT_EQ("plain-old", store.GetProxyPassword());
     ASSERT_TRUE(store.SetProxyPassword("kept in the keyring"));
-    EXPECT_FALSE(Contains(ReadFileBytes(SettingsPath()), "plain-old"));
+    EXPECT_FALSE(SecretContains(ReadFileBytes(SettingsPath()), "plain-old"));
 
     AppConfigManager& next = Reopen();
     next.SetSecretStore(std::make_shared<LibSecretStore>());
     EXPECT_EQ("kept in the keyring", next.GetProxyPassword());
-    EXPECT_FALSE(Contains(ReadFileBytes(SettingsPath()), "ProxyPassword"));
-    EXPECT_FALSE(Contains(ReadFileBytes(SettingsPath() + ".old"), "ProxyPassword"));
+    EXPECT_FALSE(SecretContains(ReadFileBytes(SettingsPath()), "ProxyPassword"));
+    EXPECT_FALSE(SecretContains(ReadFileBytes(SettingsPath() + ".old"), "ProxyPassword"));
     ASSERT_TRUE(next.SetProxyPassword(""));
 }
 
@@ -197,7 +197,7 @@ TEST(DesktopKeyringUnreachable, SetProxyPasswordFailsWithoutWritingTheFile)
         EXPECT_FALSE(store.SetProxyPassword("typed-new"));
         EXPECT_EQ("plain-old", store.GetProxyPassword());
         store.Flush();
-        EXPECT_FALSE(Contains(ReadFileBytes(path), "typed-new"));
+        EXPECT_FALSE(SecretContains(ReadFileBytes(path), "typed-new"));
     }
     if (old != nullptr)
         ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);

@@ -17,7 +17,7 @@
 
 namespace
 {
-const char* const kGuid = "0123ABCD-4567EF01-89ABCDEF-00000001";
+const char* const kExportGuid = "0123ABCD-4567EF01-89ABCDEF-00000001";
 
 using InfoDlgExportTest = InfoDlgFixture;
 
@@ -39,10 +39,10 @@ CsvTable ReadBack(const wxString& path)
 
 TEST_F(InfoDlgExportTest, WritesTheHeaderAndTheLinesAsShownInUtf8)
 {
-    AddContent(kGuid, "2024-01-01 08:00:00", 0, 4294967295u, 12, wxString::FromUTF8("Grüße"));
-    AddContent(kGuid, "2024-01-01 09:00:00", 1, 7, 3, "abc");
-    AddPing(kGuid, "2024-01-01 08:00:00", 1, 1234, "127.0.0.1");
-    InfoDlg* dialog = Open(kGuid);
+    AddContent(kExportGuid, "2024-01-01 08:00:00", 0, 4294967295u, 12, wxString::FromUTF8("Grüße"));
+    AddContent(kExportGuid, "2024-01-01 09:00:00", 1, 7, 3, "abc");
+    AddPing(kExportGuid, "2024-01-01 08:00:00", 1, 1234, "127.0.0.1");
+    InfoDlg* dialog = Open(kExportGuid);
     ShowPage(dialog, 1);
     ShowPage(dialog, 2);
 
@@ -86,11 +86,12 @@ TEST_F(InfoDlgExportTest, HostileCellsReadBackAsShown)
     };
     int minute = 0;
     for (const char* cell : hostile)
-        AddContent(kGuid, wxString::Format("2024-01-01 08:%02d:00", minute++), 0, 1, 1,
+        AddContent(kExportGuid, wxString::Format("2024-01-01 08:%02d:00", minute++), 0, 1, 1,
                    wxString::FromUTF8(cell));
-    AddContent(kGuid, wxString::Format("2024-01-01 08:%02d:00", minute++), 0, 1, 1, "line1\r\nline2;\n");
-    AddPing(kGuid, "2024-01-01 08:00:00", 1, 1, "=cmd|' /C calc'!A0");
-    InfoDlg* dialog = Open(kGuid);
+    AddContent(kExportGuid, wxString::Format("2024-01-01 08:%02d:00", minute++), 0, 1, 1,
+               "line1\r\nline2;\n");
+    AddPing(kExportGuid, "2024-01-01 08:00:00", 1, 1, "=cmd|' /C calc'!A0");
+    InfoDlg* dialog = Open(kExportGuid);
     ShowPage(dialog, 1);
     ShowPage(dialog, 2);
 
@@ -119,8 +120,8 @@ TEST_F(InfoDlgExportTest, HostileCellsReadBackAsShown)
 
 TEST_F(InfoDlgExportTest, TheExportButtonAsksForAFileAndRemembersItsFolder)
 {
-    AddContent(kGuid, "2024-01-01 08:00:00", 0, 1, 1, "a");
-    InfoDlg* dialog = Open(kGuid);
+    AddContent(kExportGuid, "2024-01-01 08:00:00", 0, 1, 1, "a");
+    InfoDlg* dialog = Open(kExportGuid);
     ShowPage(dialog, 1);
     WindowDriver ui(dialog);
 
@@ -165,8 +166,8 @@ TEST_F(InfoDlgExportTest, TheExportButtonAsksForAFileAndRemembersItsFolder)
 
 TEST_F(InfoDlgExportTest, NothingToExportSaysSo)
 {
-    AddPing(kGuid, "2024-01-01 08:00:00", 1, 1, "127.0.0.1");
-    InfoDlg* dialog = Open(kGuid);
+    AddPing(kExportGuid, "2024-01-01 08:00:00", 1, 1, "127.0.0.1");
+    InfoDlg* dialog = Open(kExportGuid);
     WindowDriver ui(dialog);
     // Lists not shown yet hold no lines.
     desktop->MessageAnswer(wxOK);

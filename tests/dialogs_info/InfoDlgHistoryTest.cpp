@@ -16,7 +16,7 @@
 
 namespace
 {
-const char* const kGuid = "0123ABCD-4567EF01-89ABCDEF-00000001";
+const char* const kHistoryGuid = "0123ABCD-4567EF01-89ABCDEF-00000001";
 const char* const kOther = "0123ABCD-4567EF01-89ABCDEF-00000002";
 
 using InfoDlgHistoryTest = InfoDlgFixture;
@@ -118,7 +118,8 @@ TEST(HistoryRowCompareTest, TextOrderIsTheToolkitsCaseInsensitiveOrder)
                                  "\xC3\xA4x",
                                  "\xC3\x9F",
                                  "\xE2\x82\xAC",
-                                 "\xC3\x80b",
+                                 "\xC3\x80"
+                                 "b",
                                  "x y",
                                  "x\ty",
                                  "Price: 1",
@@ -134,15 +135,15 @@ TEST(HistoryRowCompareTest, TextOrderIsTheToolkitsCaseInsensitiveOrder)
 
 TEST_F(InfoDlgHistoryTest, ListsLoadWhenTheirPagesAreShown)
 {
-    AddContent(kGuid, "2024-01-02 08:00:00", 0, 4294967295u, 10, wxString::FromUTF8("Grüße"));
-    AddContent(kGuid, "2024-01-01 08:00:00", 8, 1, 4294967295u, "");
+    AddContent(kHistoryGuid, "2024-01-02 08:00:00", 0, 4294967295u, 10, wxString::FromUTF8("Grüße"));
+    AddContent(kHistoryGuid, "2024-01-01 08:00:00", 8, 1, 4294967295u, "");
     AddContent(kOther, "2024-01-01 09:00:00", 0, 5, 5, "other item");
-    AddPing(kGuid, "2024-01-01 08:00:00", 1, 1234, "127.0.0.1");
-    AddPing(kGuid, "2024-01-01 08:05:00", 0, 0, "");
-    AddPing(kGuid, "2024-01-01 08:10:00", -1, 454, "::1");
+    AddPing(kHistoryGuid, "2024-01-01 08:00:00", 1, 1234, "127.0.0.1");
+    AddPing(kHistoryGuid, "2024-01-01 08:05:00", 0, 0, "");
+    AddPing(kHistoryGuid, "2024-01-01 08:10:00", -1, 454, "::1");
 
     LogCapture log;
-    InfoDlg* dialog = Open(kGuid);
+    InfoDlg* dialog = Open(kHistoryGuid);
     EXPECT_EQ(0, ContentList(dialog)->GetItemCount());
     EXPECT_EQ(0, PingList(dialog)->GetItemCount());
 
@@ -153,9 +154,9 @@ TEST_F(InfoDlgHistoryTest, ListsLoadWhenTheirPagesAreShown)
     };
     EXPECT_EQ(content, Shown(ContentList(dialog))) << ShowTable(Shown(ContentList(dialog)));
     EXPECT_EQ(0, PingList(dialog)->GetItemCount()) << "loaded only when shown";
-    EXPECT_TRUE(
-        log.Contains(wxString::Format("Obtained 2 content entries from database for GUID='%s'.", kGuid),
-                     LOG_LEVEL_DEFAULT));
+    EXPECT_TRUE(log.Contains(
+        wxString::Format("Obtained 2 content entries from database for GUID='%s'.", kHistoryGuid),
+        LOG_LEVEL_DEFAULT));
 
     ShowPage(dialog, 2);
     const CsvTable ping = {
@@ -164,11 +165,12 @@ TEST_F(InfoDlgHistoryTest, ListsLoadWhenTheirPagesAreShown)
         {"2024-01-01 08:10:00", "Unknown", "0.45", "::1"},
     };
     EXPECT_EQ(ping, Shown(PingList(dialog))) << ShowTable(Shown(PingList(dialog)));
-    EXPECT_TRUE(log.Contains(wxString::Format("Obtained 3 ping entries from database for GUID='%s'.", kGuid),
-                             LOG_LEVEL_DEFAULT));
+    EXPECT_TRUE(
+        log.Contains(wxString::Format("Obtained 3 ping entries from database for GUID='%s'.", kHistoryGuid),
+                     LOG_LEVEL_DEFAULT));
 
     // Shown again, a page reloads: a record added meanwhile appears.
-    AddContent(kGuid, "2024-01-03 08:00:00", 0, 2, 2, "new");
+    AddContent(kHistoryGuid, "2024-01-03 08:00:00", 0, 2, 2, "new");
     ShowPage(dialog, 0);
     ShowPage(dialog, 1);
     EXPECT_EQ(3, ContentList(dialog)->GetItemCount());
@@ -196,10 +198,10 @@ TEST_F(InfoDlgHistoryTest, AnEmptyGuidLeavesTheListsAlone)
 
 TEST_F(InfoDlgHistoryTest, AClosedOrBrokenDatabaseGivesARedLineAndEmptyLists)
 {
-    AddContent(kGuid, "2024-01-01 08:00:00", 0, 1, 1, "a");
-    AddPing(kGuid, "2024-01-01 08:00:00", 1, 1, "127.0.0.1");
+    AddContent(kHistoryGuid, "2024-01-01 08:00:00", 0, 1, 1, "a");
+    AddPing(kHistoryGuid, "2024-01-01 08:00:00", 1, 1, "127.0.0.1");
     LogCapture log;
-    InfoDlg* dialog = Open(kGuid);
+    InfoDlg* dialog = Open(kHistoryGuid);
     ShowPage(dialog, 1);
     ShowPage(dialog, 2);
     ASSERT_EQ(1, ContentList(dialog)->GetItemCount());
@@ -236,10 +238,10 @@ TEST_F(InfoDlgHistoryTest, AClosedOrBrokenDatabaseGivesARedLineAndEmptyLists)
 
 TEST_F(InfoDlgHistoryTest, AColumnClickSortsByTheTypedValues)
 {
-    AddContent(kGuid, "2024-01-01 08:00:00", 0, 4294967295u, 300, "b");
-    AddContent(kGuid, "2024-01-01 09:00:00", 0, 1, 20, "C");
-    AddContent(kGuid, "2024-01-01 10:00:00", 0, 70000, 1000, "a");
-    InfoDlg* dialog = Open(kGuid);
+    AddContent(kHistoryGuid, "2024-01-01 08:00:00", 0, 4294967295u, 300, "b");
+    AddContent(kHistoryGuid, "2024-01-01 09:00:00", 0, 1, 20, "C");
+    AddContent(kHistoryGuid, "2024-01-01 10:00:00", 0, 70000, 1000, "a");
+    InfoDlg* dialog = Open(kHistoryGuid);
     ShowPage(dialog, 1);
     wxListCtrl* list = ContentList(dialog);
     const wxString t8 = "2024-01-01 08:00:00", t9 = "2024-01-01 09:00:00", t10 = "2024-01-01 10:00:00";
@@ -274,10 +276,10 @@ TEST_F(InfoDlgHistoryTest, AColumnClickSortsByTheTypedValues)
 
 TEST_F(InfoDlgHistoryTest, PingSortsByResultCodeAndMicroseconds)
 {
-    AddPing(kGuid, "2024-01-01 08:00:00", 1, 454, "a");
-    AddPing(kGuid, "2024-01-01 08:01:00", -1, 450, "b");
-    AddPing(kGuid, "2024-01-01 08:02:00", 0, 100000, "c");
-    InfoDlg* dialog = Open(kGuid);
+    AddPing(kHistoryGuid, "2024-01-01 08:00:00", 1, 454, "a");
+    AddPing(kHistoryGuid, "2024-01-01 08:01:00", -1, 450, "b");
+    AddPing(kHistoryGuid, "2024-01-01 08:02:00", 0, 100000, "c");
+    InfoDlg* dialog = Open(kHistoryGuid);
     ShowPage(dialog, 2);
     wxListCtrl* list = PingList(dialog);
     ClickColumn(list, 1);
@@ -292,8 +294,9 @@ TEST_F(InfoDlgHistoryTest, PingSortsByResultCodeAndMicroseconds)
 
 TEST_F(InfoDlgHistoryTest, ColumnWidthsSurviveAReload)
 {
-    AddContent(kGuid, "2024-01-01 08:00:00", 0, 1, 1, "a rather long content text that needs a wide column");
-    InfoDlg* dialog = Open(kGuid);
+    AddContent(kHistoryGuid, "2024-01-01 08:00:00", 0, 1, 1,
+               "a rather long content text that needs a wide column");
+    InfoDlg* dialog = Open(kHistoryGuid);
     dialog->Show();
     ShowPage(dialog, 1);
     wxListCtrl* list = ContentList(dialog);
@@ -311,7 +314,7 @@ TEST_F(InfoDlgHistoryTest, ColumnWidthsSurviveAReload)
 
 TEST_F(InfoDlgHistoryTest, SortCallbacksIgnoreMissingArguments)
 {
-    InfoDlg* dialog = Open(kGuid);
+    InfoDlg* dialog = Open(kHistoryGuid);
     ContentHistoryRow a = ContentRow("a", 1, 1), b = ContentRow("b", 2, 2);
     PingHistoryRow p = PingRow("a", 1, 1), q = PingRow("b", 0, 2);
     const auto ptr = [](const void* p) { return reinterpret_cast<wxIntPtr>(p); };

@@ -21,7 +21,7 @@
 
 namespace
 {
-const char* const kGuid = "0123ABCD-4567EF01-89ABCDEF-00000001";
+const char* const kPlotGuid = "0123ABCD-4567EF01-89ABCDEF-00000001";
 
 class InfoDlgPlotTest : public InfoDlgFixture
 {
@@ -121,7 +121,7 @@ TEST(HistoryPlotColumnTest, ValuesOfTheRows)
 
 TEST_F(InfoDlgPlotTest, UntilTheFirstPlotThePageShowsThePlaceholder)
 {
-    InfoDlg* dialog = Open(kGuid);
+    InfoDlg* dialog = Open(kPlotGuid);
     PlotWindow* plot = FindPlot(dialog);
     ASSERT_NE(nullptr, plot);
     EXPECT_EQ("This shows the history plot of the selected parameter on the content- or ping-history tab. It "
@@ -145,11 +145,11 @@ TEST_F(InfoDlgPlotTest, UntilTheFirstPlotThePageShowsThePlaceholder)
 
 TEST_F(InfoDlgPlotTest, ContentPlotsEachChoiceAgainstTheLinesAsShown)
 {
-    AddContent(kGuid, "2024-01-01 08:00:00", 0, 4294967295u, 10, "12.5");
-    AddContent(kGuid, "2024-01-01 09:00:00", 0, 1, 30, "abc");
-    AddContent(kGuid, "2024-01-01 10:00:00", 0, 2, 20, "");
-    AddContent(kGuid, "2024-01-01 11:00:00", 0, 3, 5, "12.5 units");
-    InfoDlg* dialog = Open(kGuid);
+    AddContent(kPlotGuid, "2024-01-01 08:00:00", 0, 4294967295u, 10, "12.5");
+    AddContent(kPlotGuid, "2024-01-01 09:00:00", 0, 1, 30, "abc");
+    AddContent(kPlotGuid, "2024-01-01 10:00:00", 0, 2, 20, "");
+    AddContent(kPlotGuid, "2024-01-01 11:00:00", 0, 3, 5, "12.5 units");
+    InfoDlg* dialog = Open(kPlotGuid);
     ShowPage(dialog, 1);
     WindowDriver ui(dialog);
 
@@ -194,10 +194,10 @@ TEST_F(InfoDlgPlotTest, ContentPlotsEachChoiceAgainstTheLinesAsShown)
 
 TEST_F(InfoDlgPlotTest, PingPlotsResponseInMillisecondsAndResults)
 {
-    AddPing(kGuid, "2024-01-01 08:00:00", 1, 1234, "127.0.0.1");
-    AddPing(kGuid, "2024-01-01 09:00:00", 0, 0, "127.0.0.1");
-    AddPing(kGuid, "2024-01-01 10:00:00", -1, 250500, "");
-    InfoDlg* dialog = Open(kGuid);
+    AddPing(kPlotGuid, "2024-01-01 08:00:00", 1, 1234, "127.0.0.1");
+    AddPing(kPlotGuid, "2024-01-01 09:00:00", 0, 0, "127.0.0.1");
+    AddPing(kPlotGuid, "2024-01-01 10:00:00", -1, 250500, "");
+    InfoDlg* dialog = Open(kPlotGuid);
     ShowPage(dialog, 2);
     WindowDriver ui(dialog);
 
@@ -219,8 +219,8 @@ TEST_F(InfoDlgPlotTest, PingPlotsResponseInMillisecondsAndResults)
 
 TEST_F(InfoDlgPlotTest, NothingToPlotSaysSoAndKeepsThePlot)
 {
-    AddPing(kGuid, "2024-01-01 08:00:00", 1, 1234, "127.0.0.1");
-    InfoDlg* dialog = Open(kGuid);
+    AddPing(kPlotGuid, "2024-01-01 08:00:00", 1, 1234, "127.0.0.1");
+    InfoDlg* dialog = Open(kPlotGuid);
     WindowDriver ui(dialog);
     ShowPage(dialog, 1); // the item has no content history
     desktop->MessageAnswer(wxOK);
@@ -257,11 +257,12 @@ TEST_F(InfoDlgPlotTest, Screenshots)
     for (int i = 0; i < 40; ++i)
     {
         const wxString time = wxString::Format("2024-03-%02d %02d:00:00", i / 24 + 1, i % 24);
-        AddContent(kGuid, time, 0, static_cast<std::uint32_t>((i + 1) * 2654435761u),
+        AddContent(kPlotGuid, time, 0, static_cast<std::uint32_t>((i + 1) * 2654435761u),
                    18000 + 900 * ((i * 7) % 11) + 40 * i, "x");
-        AddPing(kGuid, time, i % 9 == 8 ? 0 : 1, i % 9 == 8 ? 0 : 11000 + 1731 * ((i * 5) % 13), "127.0.0.1");
+        AddPing(kPlotGuid, time, i % 9 == 8 ? 0 : 1, i % 9 == 8 ? 0 : 11000 + 1731 * ((i * 5) % 13),
+                "127.0.0.1");
     }
-    InfoDlg* dialog = Open(kGuid);
+    InfoDlg* dialog = Open(kPlotGuid);
     WindowDriver ui(dialog);
     ShowPage(dialog, 1);
     ui.Click("ID_BTN_CONTENT_PLOT");

@@ -22,7 +22,7 @@
 
 namespace
 {
-const char* const kGuid = "0123ABCD-4567EF01-89ABCDEF-00000001";
+const char* const kInfoGuid = "0123ABCD-4567EF01-89ABCDEF-00000001";
 
 using InfoDlgTest = InfoDlgFixture;
 
@@ -63,7 +63,7 @@ void PutItem(int cmdTrigger, const wxString& cmd, int compTrigger, const wxStrin
              int sndTrigger = 0, const wxString& snd = "")
 {
     ConfigItem item;
-    item.guid = kGuid;
+    item.guid = kInfoGuid;
     item.address = "http://127.0.0.1/page";
     item.cmd_trigger = cmdTrigger;
     item.cmd = cmd;
@@ -255,7 +255,7 @@ TEST_F(InfoDlgTest, CommandSettersEnableTheirButtonsAndAddTipLines)
 TEST_F(InfoDlgTest, OpenHandsTheAddressFieldToTheBrowser)
 {
     settings->Config()->Write("/Commands/DefaultBrowser", true);
-    InfoDlg* dialog = Open(kGuid);
+    InfoDlg* dialog = Open(kInfoGuid);
     WindowDriver ui(dialog);
 
     dialog->SetAddress("http://127.0.0.1/a b");
@@ -286,7 +286,7 @@ TEST_F(InfoDlgTest, RunButtonsStartTheItemsRegisteredToolsAsArgumentVectors)
     store->SetTool(2, "compare", "/opt/tools/compare %addr");
     // The item's own command and compare command (odd triggers).
     PutItem(1, "update", 1, "compare");
-    InfoDlg* dialog = Open(kGuid);
+    InfoDlg* dialog = Open(kInfoGuid);
     dialog->SetCommand("shown text is not used", "x");
     dialog->SetCompareCommand("shown text is not used", "x");
     WindowDriver ui(dialog);
@@ -296,7 +296,7 @@ TEST_F(InfoDlgTest, RunButtonsStartTheItemsRegisteredToolsAsArgumentVectors)
     desktop->ExecuteAnswer(4243);
     ui.Click("ID_BTN_COMP_CMD");
     ASSERT_EQ(2u, desktop->executed.size());
-    EXPECT_EQ((std::vector<wxString>{"/opt/tools/update", kGuid}), Strings(desktop->executed[0]));
+    EXPECT_EQ((std::vector<wxString>{"/opt/tools/update", kInfoGuid}), Strings(desktop->executed[0]));
     EXPECT_EQ((std::vector<wxString>{"/opt/tools/compare", "http://127.0.0.1/page"}),
               Strings(desktop->executed[1]));
     EXPECT_TRUE(desktop->messages.empty());
@@ -324,7 +324,7 @@ TEST_F(InfoDlgTest, RunButtonsSayWhenTheItemNamesNoRegisteredTool)
     settings->Store()->SetTool(1, "update", "/opt/tools/update");
     // Commands that name no tool: nothing starts, a box says why.
     PutItem(1, "rm -rf ~", 1, "not-a-tool");
-    InfoDlg* dialog = Open(kGuid);
+    InfoDlg* dialog = Open(kInfoGuid);
     dialog->SetCommand("rm -rf ~", "x");
     dialog->SetCompareCommand("not-a-tool", "x");
     WindowDriver ui(dialog);
@@ -361,7 +361,7 @@ TEST_F(InfoDlgTest, RunButtonsSayWhenTheItemNamesNoRegisteredTool)
 TEST_F(InfoDlgTest, PlayReportsAMissingSoundFile)
 {
     PutItem(0, "", 0, "", 1, Dir().File("missing.wav"));
-    InfoDlg* dialog = Open(kGuid);
+    InfoDlg* dialog = Open(kInfoGuid);
     dialog->SetSound(Dir().File("missing.wav"));
     desktop->MessageAnswer(wxOK);
     WindowDriver(dialog).Click("ID_BTN_SND");
@@ -377,7 +377,7 @@ TEST_F(InfoDlgTest, PlayReportsAMissingSoundFile)
 
 TEST_F(InfoDlgTest, OkEndsTheModalRun)
 {
-    InfoDlg* dialog = Open(kGuid);
+    InfoDlg* dialog = Open(kInfoGuid);
     EXPECT_EQ(wxID_OK,
               ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); }));
 }
@@ -393,11 +393,11 @@ TEST_F(InfoDlgTest, Screenshot)
     for (int i = 0; i < 12; ++i)
     {
         const wxString time = wxString::Format("2024-03-%02d 10:%02d:00", i + 1, i * 4);
-        AddContent(kGuid, time, i % 5 == 4 ? 2 : 0, 0x1234567u * (i + 3), 1000 + 37 * i,
+        AddContent(kInfoGuid, time, i % 5 == 4 ? 2 : 0, 0x1234567u * (i + 3), 1000 + 37 * i,
                    wxString::Format("Price: %d.%02d EUR", 19 + i, i * 7 % 100));
-        AddPing(kGuid, time, i % 6 == 5 ? 0 : 1, 12000 + 731 * i, "127.0.0.1");
+        AddPing(kInfoGuid, time, i % 6 == 5 ? 0 : 1, 12000 + 731 * i, "127.0.0.1");
     }
-    InfoDlg* dialog = Open(kGuid);
+    InfoDlg* dialog = Open(kInfoGuid);
     dialog->SetDescription("Price of the blue kettle");
     dialog->SetAddress("https://shop.example/kettle/blue");
     dialog->SetLastUpdate("2024-03-12 10:44:00");

@@ -77,7 +77,7 @@ protected:
     wxString Stored(const char* key) const { return settings->Config()->Read(key, "(missing)"); }
 };
 
-struct Page
+struct EditingPage
 {
     const char* list;
     const char* add;
@@ -89,7 +89,7 @@ struct Page
     bool masked;
 };
 
-const Page kPages[] = {
+const EditingPage kEditingPages[] = {
     {"ID_LST_COOKIES", "ID_BTN_ADD_COOKIE", "ID_TXT_COOKIE_NAME", "ID_TXT_COOKIE_VALUE", "/Cookies/Name%d",
      "/Cookies/Value%d", "Both \"name\" and \"value\" cannot be empty or spaces only.", true},
     {"ID_LST_IDENTIFIERS", "ID_BTN_ADD_IDENTIFIER", "ID_CBO_DOMAIN", "ID_CBO_IDENTIFIER",
@@ -102,7 +102,7 @@ const wxString kMask = wxString(wxUniChar(0x2022), 8);
 
 TEST_F(ConfigDlgCookieEditingTest, AddedAndEditedEntriesRoundTripThroughOk)
 {
-    for (const Page& page : kPages)
+    for (const EditingPage& page : kEditingPages)
     {
         SCOPED_TRACE(page.list);
         settings->Config()->DeleteGroup("/Cookies");

@@ -29,7 +29,7 @@ void Fill(ConfigManager& list, std::initializer_list<Row> rows)
     }
 }
 
-std::string Order(const ConfigManager& list)
+std::string ListOrder(const ConfigManager& list)
 {
     std::string order;
     for (size_t i = 0; i < list.GetCount(); ++i)
@@ -70,7 +70,7 @@ TEST_F(ItemOrderTest, SortByStateGroupsUpdatedBrokenNeutralDisabledAndKeepsEachG
         ConfigManager list;
         Fill(list, c.rows);
         ItemOrder::Sort(list, ItemOrder::SORT_BY_STATE);
-        EXPECT_EQ(c.sorted, Order(list));
+        EXPECT_EQ(c.sorted, ListOrder(list));
     }
 }
 
@@ -79,7 +79,7 @@ TEST_F(ItemOrderTest, SortAlphabeticallyIgnoresCaseAndKeepsEqualDescriptionsInOr
     ConfigManager list;
     Fill(list, {{"beta", "", 0}, {"Alpha", "", 0}, {"alpha", "", 0}, {"ALPHA", "", 0}, {"Äpfel", "", 0}});
     EXPECT_TRUE(ItemOrder::Sort(list, ItemOrder::SORT_ALPHABETICALLY));
-    EXPECT_EQ("Alpha alpha ALPHA beta Äpfel", Order(list));
+    EXPECT_EQ("Alpha alpha ALPHA beta Äpfel", ListOrder(list));
     EXPECT_FALSE(ItemOrder::Sort(list, ItemOrder::SORT_ALPHABETICALLY)) << "already in order";
 }
 
@@ -114,7 +114,7 @@ TEST_F(ItemOrderTest, SortByDomainIgnoresSchemeAndSortsByTheWholeHostThenPath)
                 {"no-scheme", "b.example/zzz", 0}});
     ItemOrder::Sort(list, ItemOrder::SORT_BY_DOMAIN);
     // A leading sub-domain sorts by itself ("mail", "www"), not by what follows.
-    EXPECT_EQ("secure-a a-path1 a-path2 plain-b no-scheme mail-z www-a", Order(list));
+    EXPECT_EQ("secure-a a-path1 a-path2 plain-b no-scheme mail-z www-a", ListOrder(list));
 }
 
 TEST_F(ItemOrderTest, ReorderTakesOnlyAWholePermutation)
@@ -125,10 +125,10 @@ TEST_F(ItemOrderTest, ReorderTakesOnlyAWholePermutation)
     for (const auto& order : refused)
     {
         EXPECT_FALSE(list.Reorder(order)) << order.size();
-        EXPECT_EQ("A B C", Order(list));
+        EXPECT_EQ("A B C", ListOrder(list));
     }
     ASSERT_TRUE(list.Reorder({2, 0, 1}));
-    EXPECT_EQ("C A B", Order(list));
+    EXPECT_EQ("C A B", ListOrder(list));
     // Look-ups by GUID follow the new order.
     EXPECT_EQ(0u, list.IndexOf("C"));
     EXPECT_EQ(2u, list.IndexOf("B"));
@@ -163,6 +163,8 @@ TEST_F(ItemOrderTest, MoveTargetIsTheNeighbourWithinTheList)
         const bool moves = ItemOrder::MoveTarget(c.row, c.direction, c.count, target);
         EXPECT_EQ(c.target >= 0, moves) << c.row << " " << c.direction << " " << c.count;
         if (moves)
+        {
             EXPECT_EQ(static_cast<unsigned long>(c.target), target) << c.row << " " << c.direction;
+        }
     }
 }

@@ -18,6 +18,7 @@
 #include "SoundPlayer.h"
 #include "TestEnvironment.h"
 #include "UpdateActions.h"
+#include "TestText.h"
 
 namespace
 {
@@ -26,11 +27,6 @@ const char* const kOtherGuid = "0123ABCD-4567EF01-89ABCDEF-00000046";
 // Well above the null sink's silence, well below the fixture's amplitude.
 constexpr int kAudible = 4000;
 constexpr std::chrono::seconds kArrival(15);
-
-std::string Utf8(const wxString& text)
-{
-    return std::string(text.utf8_str());
-}
 
 class DesktopSoundTest : public ZvnTest
 {

@@ -39,7 +39,7 @@ namespace
 {
 
 // 2024-03-05 12:00:00 local time plus seconds.
-wxDateTime At(long seconds)
+wxDateTime ClockAt(long seconds)
 {
     return wxDateTime(5, wxDateTime::Mar, 2024, 12, 0, 0) + wxTimeSpan::Seconds(seconds);
 }
@@ -128,7 +128,7 @@ ConfigItem MakeItem(const std::string& guid, const wxString& address)
     item.guid = wxString::FromUTF8(guid.c_str());
     item.description = "Item " + item.guid;
     item.address = address;
-    item.last_check = At(-86400 * 2); // due on any interval the tests use
+    item.last_check = ClockAt(-86400 * 2); // due on any interval the tests use
     item.result = CHECK_RESULT_OK;
     return item;
 }
@@ -144,7 +144,7 @@ protected:
         Write("/Interval/Days", 1);
         Write("/Interval/Hours", 0);
         Write("/Interval/Minutes", 0);
-        SetSchedulingClock([] { return At(0); });
+        SetSchedulingClock([] { return ClockAt(0); });
         CurlSettings curl;
         curl.connect_timeout = 5;
         curl.timeout = 10;
@@ -579,13 +579,13 @@ TEST_F(MonitoringManagerTest, SchedulingPass)
     ConfigItem due = MakeItem("due", "http://h/1");
     due.ping = true;
     ConfigItem notDue = MakeItem("recent", "http://h/2");
-    notDue.last_check = At(-3600);
+    notDue.last_check = ClockAt(-3600);
     ConfigItem own = MakeItem("own", "http://h/3");
     own.interval = true;
     own.days = 0;
     own.hours = 0;
     own.minutes = 10;
-    own.last_check = At(-601);
+    own.last_check = ClockAt(-601);
     ConfigItem pingOnly = MakeItem("pingonly", "http://h/4");
     pingOnly.update_check = CHECK_TYPE_NO_CONTENT;
     pingOnly.ping = true;
@@ -596,7 +596,7 @@ TEST_F(MonitoringManagerTest, SchedulingPass)
     disabled.state = ITEM_STATE_DISABLED;
     ConfigItem updated = MakeItem("updated", "http://h/7");
     updated.state = ITEM_STATE_UPDATED;
-    updated.last_check = At(0);
+    updated.last_check = ClockAt(0);
     for (const ConfigItem& item : {due, notDue, own, pingOnly, nothing, disabled, updated})
         items->AddOrReplaceItem(item);
 
@@ -666,7 +666,7 @@ TEST_F(MonitoringManagerTest, SchedulingPassCarriesTheRetryCount)
     ManagerPeer& manager = Start();
     ConfigItem failed = MakeItem("failed", "http://h/");
     failed.result = CHECK_RESULT_CURL_ERROR;
-    failed.last_check = At(-16 * 60);
+    failed.last_check = ClockAt(-16 * 60);
     failed.retry_count = 1;
     failed.ping = true;
     ConfigManager::Instance()->AddOrReplaceItem(failed);

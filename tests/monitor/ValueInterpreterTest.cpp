@@ -42,7 +42,7 @@ struct Case
     const char* error;
 };
 
-void RunCases(const Case* cases, size_t count)
+void RunInterpreterCases(const Case* cases, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
     {
@@ -78,7 +78,7 @@ TEST(ValueInterpreter, Boolean)
         {"condition outside 0 to 3", "1", true, "1", 0, 7, false, "1", ""},
         {"empty value", "", true, "1", 0, EQ, false, kUntouched, kEmptyError},
     };
-    RunCases(cases, sizeof(cases) / sizeof(cases[0]));
+    RunInterpreterCases(cases, sizeof(cases) / sizeof(cases[0]));
 }
 
 TEST(ValueInterpreter, Integer)
@@ -121,7 +121,7 @@ TEST(ValueInterpreter, Integer)
         {"comparison of 65 characters", "1", true, std::string(65, '1'), 1, EQ, false, kUntouched,
          kLongError},
     };
-    RunCases(cases, sizeof(cases) / sizeof(cases[0]));
+    RunInterpreterCases(cases, sizeof(cases) / sizeof(cases[0]));
 }
 
 TEST(ValueInterpreter, FloatingPoint)
@@ -153,7 +153,7 @@ TEST(ValueInterpreter, FloatingPoint)
         {"empty", "", true, "1", 3, EQ, false, kUntouched, kEmptyError},
         {"65 characters", std::string(65, '9'), true, "1", 4, EQ, false, kUntouched, kLongError},
     };
-    RunCases(cases, sizeof(cases) / sizeof(cases[0]));
+    RunInterpreterCases(cases, sizeof(cases) / sizeof(cases[0]));
 }
 
 TEST(ValueInterpreter, StringAndOtherTypes)
@@ -178,7 +178,7 @@ TEST(ValueInterpreter, StringAndOtherTypes)
         {"other types: length checked", std::string(65, 'x'), true, "x", 6, EQ, false, kUntouched,
          kLongError},
     };
-    RunCases(cases, sizeof(cases) / sizeof(cases[0]));
+    RunInterpreterCases(cases, sizeof(cases) / sizeof(cases[0]));
 }
 
 TEST(ValueInterpreter, FloatSeparatorForms)

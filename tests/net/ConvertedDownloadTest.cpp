@@ -9,27 +9,19 @@
 #include "TempDir.h"
 #include "TestText.h"
 
-namespace
-{
-std::string Fixture(const char* name)
-{
-    return ReadFileBytes(TestDataPath(wxString("encodings/") + name));
-}
-
-} // namespace
-
 TEST_F(CurlTest, DownloadedPagesBecomeText)
 {
     LoopbackServer server;
-    server.Script("/ru", ScriptedResponse::Text(Fixture("ru.koi8-r.txt"), "text/html; charset=KOI8-R"));
-    server.Script("/ja", ScriptedResponse::Text(Fixture("ja.shift_jis.txt"), "text/html"));
-    server.Script("/png", ScriptedResponse::Binary(Fixture("gradient.png"), "image/png"));
+    server.Script("/ru",
+                  ScriptedResponse::Text(EncodingFixture("ru.koi8-r.txt"), "text/html; charset=KOI8-R"));
+    server.Script("/ja", ScriptedResponse::Text(EncodingFixture("ja.shift_jis.txt"), "text/html"));
+    server.Script("/png", ScriptedResponse::Binary(EncodingFixture("gradient.png"), "image/png"));
 
     ASSERT_TRUE(curl->GetContent(0, RequestFor(server.WxUrl("/ru"))));
     int flags = 0;
     bool binary = true;
     wxString log;
-    EXPECT_EQ(Fixture("prose/ru.txt"), Utf8(curl->GetConvertedContent(0, flags, binary, log)));
+    EXPECT_EQ(EncodingFixture("prose/ru.txt"), Utf8(curl->GetConvertedContent(0, flags, binary, log)));
     EXPECT_FALSE(binary);
     EXPECT_EQ(4 + 512, flags);
     EXPECT_TRUE(log.StartsWith("Encoding detected: 'KOI8-R' (=25), reliable=yes. Header: type='text/html', "
@@ -38,7 +30,7 @@ TEST_F(CurlTest, DownloadedPagesBecomeText)
 
     ASSERT_TRUE(curl->GetContent(0, RequestFor(server.WxUrl("/ja"))));
     log.clear();
-    EXPECT_EQ(Fixture("prose/ja.txt"), Utf8(curl->GetConvertedContent(0, flags, binary, log)));
+    EXPECT_EQ(EncodingFixture("prose/ja.txt"), Utf8(curl->GetConvertedContent(0, flags, binary, log)));
     EXPECT_EQ(4 + 512, flags);
 
     ASSERT_TRUE(curl->GetContent(0, RequestFor(server.WxUrl("/png"))));

@@ -438,7 +438,9 @@ TEST(EncodingDet, Utf8AtEveryPlaceOfALongText)
             wxString text;
             EXPECT_EQ(insert.valid, EncodingDet::ConvertUtf8(bytes.data(), bytes.size(), text)) << where;
             if (insert.valid)
+            {
                 EXPECT_TRUE(text == expected) << where;
+            }
             ASSERT_TRUE(EncodingDet::ConvertUtf8Replacing(bytes.data(), bytes.size(), text)) << where;
             EXPECT_TRUE(text == expected) << where;
         }

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -174,4 +176,11 @@ int FindClientSocket(int port)
             return static_cast<int>(fd);
     }
     return -1;
+}
+
+std::string EncodingFixture(const char* name)
+{
+    const std::string bytes = ReadFileBytes(TestDataPath(wxString("encodings/") + name));
+    EXPECT_FALSE(bytes.empty()) << "missing fixture " << name;
+    return bytes;
 }

@@ -21,6 +21,9 @@ inline double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The bytes of a fixture in tests/data/encodings (a missing one fails the test).
+std::string EncodingFixture(const char* name);
+
 // The settings tests start from: the defaults with time-outs of seconds.
 CurlSettings FastSettings();
 

@@ -13,19 +13,14 @@
 #include "TempDir.h"
 #include "UchardetDetector.h"
 #include "TestText.h"
+#include "NetTestSupport.h"
 
 namespace
 {
-std::string Fixture(const char* name)
-{
-    const std::string bytes = ReadFileBytes(TestDataPath(wxString("encodings/") + name));
-    EXPECT_FALSE(bytes.empty()) << "missing fixture " << name;
-    return bytes;
-}
 
 wxString Prose(const char* language)
 {
-    return wxString::FromUTF8(Fixture((std::string("prose/") + language + ".txt").c_str()));
+    return wxString::FromUTF8(EncodingFixture((std::string("prose/") + language + ".txt").c_str()));
 }
 
 struct Converted
@@ -44,7 +39,7 @@ Converted Convert(const EncodingDet& converter, const std::string& bytes, const 
     return result;
 }
 
-std::string Encode(const wxString& text, const char* charset)
+std::string EncodeAs(const wxString& text, const char* charset)
 {
     wxCSConv conv(charset);
     size_t length = 0;
@@ -80,7 +75,7 @@ TEST(UchardetDetector, RealTextsInTenCharsets)
     EncodingDet converter;
     for (const RealText& c : kRealTexts)
     {
-        const Converted result = Convert(converter, Fixture(c.file));
+        const Converted result = Convert(converter, EncodingFixture(c.file));
         EXPECT_EQ(Utf8(Prose(c.language)), Utf8(result.text)) << c.file;
         EXPECT_EQ(c.flags, result.flags) << c.file;
         EXPECT_FALSE(result.binary) << c.file;
@@ -97,20 +92,20 @@ TEST(UchardetDetector, BinaryFiles)
     EncodingDet converter;
     for (const char* file : {"gradient.png", "de.txt.gz"})
     {
-        const Converted result = Convert(converter, Fixture(file));
+        const Converted result = Convert(converter, EncodingFixture(file));
         EXPECT_TRUE(result.binary) << file;
         EXPECT_TRUE(result.text.empty()) << file;
         EXPECT_EQ(12, result.flags) << file;
         EXPECT_EQ("Encoding detected: 'Binary' (=61), reliable=yes.", result.log) << file;
         // A charset in the header does not make an image text.
-        EXPECT_TRUE(Convert(converter, Fixture(file), "iso-8859-1").binary) << file;
+        EXPECT_TRUE(Convert(converter, EncodingFixture(file), "iso-8859-1").binary) << file;
     }
 }
 
 TEST(UchardetDetector, BrokenUtf8StaysText)
 {
     EncodingDet converter;
-    const Converted result = Convert(converter, Fixture("invalid-utf-8.txt"));
+    const Converted result = Convert(converter, EncodingFixture("invalid-utf-8.txt"));
     EXPECT_FALSE(result.binary);
     EXPECT_TRUE(result.text.StartsWith("Le march")) << Utf8(result.text.Left(40));
     EXPECT_TRUE(result.text.Contains("vers la rivi")) << Utf8(result.text.Right(40));
@@ -121,11 +116,11 @@ TEST(UchardetDetector, BrokenUtf8StaysText)
 TEST(UchardetDetector, ServerCharsetWhenTheBytesAgree)
 {
     const UchardetDetector detector;
-    const std::string polish = Fixture("pl.iso-8859-2.txt");
-    const std::string french = Fixture("fr.utf-8.txt");
-    const std::string russian = Fixture("ru.windows-1251.txt");
-    const std::string japanese = Fixture("ja.shift_jis.txt");
-    const std::string utf16 = Encode(Prose("de"), "UTF-16LE"); // no mark, does not start with '<'
+    const std::string polish = EncodingFixture("pl.iso-8859-2.txt");
+    const std::string french = EncodingFixture("fr.utf-8.txt");
+    const std::string russian = EncodingFixture("ru.windows-1251.txt");
+    const std::string japanese = EncodingFixture("ja.shift_jis.txt");
+    const std::string utf16 = EncodeAs(Prose("de"), "UTF-16LE"); // no mark, does not start with '<'
     const struct
     {
         const char* quirk;
@@ -204,7 +199,7 @@ TEST(UchardetDetector, LooksBinaryTable)
         {"zero bytes throughout", manyZeros, true},
         {"over a tenth control bytes", controls, true},
         {"under a tenth control bytes", fewControls, false},
-        {"ISO-2022 escapes are text", Encode(Prose("ja"), "ISO-2022-JP"), false},
+        {"ISO-2022 escapes are text", EncodeAs(Prose("ja"), "ISO-2022-JP"), false},
         {"zero byte after the checked head", lateZero, false},
         {"empty", "", false},
     };
@@ -217,11 +212,11 @@ TEST(UchardetDetector, LooksBinaryTable)
 TEST(UchardetDetector, CharsetOfThePageBeforeGuessing)
 {
     const UchardetDetector detector;
-    const std::string polish = Encode(wxString::FromUTF8("Zażółć gęślą jaźń"), "ISO-8859-2");
-    const std::string koi8 = Fixture("ru.koi8-r.txt");
+    const std::string polish = EncodeAs(wxString::FromUTF8("Zażółć gęślą jaźń"), "ISO-8859-2");
+    const std::string koi8 = EncodingFixture("ru.koi8-r.txt");
     const std::string padding(UchardetDetector::kMetaScanBytes, ' ');
     const std::string utf16 =
-        Encode("\n<html><head><meta charset=\"utf-16\"></head><body>" + Prose("de"), "UTF-16LE");
+        EncodeAs("\n<html><head><meta charset=\"utf-16\"></head><body>" + Prose("de"), "UTF-16LE");
     const struct
     {
         const char* quirk;
@@ -263,7 +258,7 @@ TEST(UchardetDetector, CharsetOfThePageBeforeGuessing)
 // bytes plainly contradict is still overruled.
 TEST(UchardetDetector, DeclaredUtf8WithBrokenBytes)
 {
-    const std::string french = Fixture("fr.utf-8.txt");
+    const std::string french = EncodingFixture("fr.utf-8.txt");
     // A Latin-1 letter, a sequence cut short and a stray continuation byte.
     const std::string broken =
         french.substr(0, 40) + "\xE9" + french.substr(40, 160) + "\xE2\x82 " + french.substr(200) + "\x80";
@@ -280,7 +275,7 @@ TEST(UchardetDetector, DeclaredUtf8WithBrokenBytes)
         EXPECT_TRUE(result.text.EndsWith(replaced)) << Utf8(result.text.Left(80));
         EXPECT_TRUE(result.log.StartsWith("Encoding detected: 'UTF-8'")) << result.log;
     }
-    EXPECT_TRUE(Convert(converter, Fixture("ru.windows-1251.txt"), "utf-8")
+    EXPECT_TRUE(Convert(converter, EncodingFixture("ru.windows-1251.txt"), "utf-8")
                     .log.StartsWith("Encoding detected: 'windows-1251'"));
 }
 
@@ -290,7 +285,7 @@ TEST(UchardetDetector, LateNonAsciiTextIsSampled)
     std::string page = "<html><head><style>\n";
     while (page.size() < 3 * UchardetDetector::kSampleBytes)
         page += "p { margin: 0; padding: 0; font-family: sans-serif; }\n";
-    page += "</style></head><body>\n" + Fixture("ru.windows-1251.txt") + "</body></html>\n";
+    page += "</style></head><body>\n" + EncodingFixture("ru.windows-1251.txt") + "</body></html>\n";
 
     EncodingDet converter;
     const Converted result = Convert(converter, page);
@@ -302,7 +297,7 @@ TEST(UchardetDetector, LateNonAsciiTextIsSampled)
 TEST(UchardetDetector, CharsetWithoutTableEntryByName)
 {
     EncodingDet converter;
-    const std::string bytes = Encode(Prose("ja"), "ISO-2022-JP");
+    const std::string bytes = EncodeAs(Prose("ja"), "ISO-2022-JP");
     const Converted result = Convert(converter, bytes);
     EXPECT_EQ(Utf8(Prose("ja")), Utf8(result.text));
     EXPECT_EQ(4, result.flags);
@@ -316,7 +311,7 @@ TEST(UchardetDetector, ManyThreadsShareOneConverter)
     std::vector<std::string> expected;
     for (const RealText& c : kRealTexts)
     {
-        inputs.push_back(Fixture(c.file));
+        inputs.push_back(EncodingFixture(c.file));
         expected.push_back(Utf8(Prose(c.language)));
     }
     std::vector<int> failures(4, 0);

@@ -29,9 +29,9 @@ const long ItemContentDlg::ID_TXT_ITEM_HEADER = wxNewId();
 
 namespace
 {
-const char* const kWrapModeKey = "/ItemContentDlg/WrapMode";
+const char* const kContentWrapModeKey = "/ItemContentDlg/WrapMode";
 
-wxStaticText* Label(wxWindow* parent, const wxString& text)
+wxStaticText* ContentLabel(wxWindow* parent, const wxString& text)
 {
     return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, "wxID_ANY");
 }
@@ -96,7 +96,8 @@ ItemContentDlg::~ItemContentDlg()
         m_findDialog = nullptr;
     }
     if (wxConfigBase* config = AppConfigManager::Instance()->GetConfig())
-        config->Write(kWrapModeKey, static_cast<long>(m_choWrapMode ? m_choWrapMode->GetSelection() : -1));
+        config->Write(kContentWrapModeKey,
+                      static_cast<long>(m_choWrapMode ? m_choWrapMode->GetSelection() : -1));
 }
 
 void ItemContentDlg::CreateControls()
@@ -106,7 +107,7 @@ void ItemContentDlg::CreateControls()
 
     // 1: the address and the find button.
     auto* addressRow = new wxBoxSizer(wxHORIZONTAL);
-    addressRow->Add(Label(this, _("Address:")), 0, wxALIGN_CENTER_VERTICAL);
+    addressRow->Add(ContentLabel(this, _("Address:")), 0, wxALIGN_CENTER_VERTICAL);
     m_hycItemAddress = new wxHyperlinkCtrl(
         this, ID_HYC_ITEM_ADDRESS, "https://www.example.org/", "https://www.example.org/", wxDefaultPosition,
         wxDefaultSize, wxHL_ALIGN_LEFT | wxNO_BORDER | wxHL_CONTEXTMENU, "ID_HYC_ITEM_ADDRESS");
@@ -120,7 +121,7 @@ void ItemContentDlg::CreateControls()
 
     // 2: the content file and the editor.
     auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
-    fileRow->Add(Label(this, _("File:")), 0, wxALIGN_CENTER_VERTICAL);
+    fileRow->Add(ContentLabel(this, _("File:")), 0, wxALIGN_CENTER_VERTICAL);
     m_txtItemFile = new wxTextCtrl(this, ID_TXT_ITEM_FILE, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                    wxTE_READONLY, wxDefaultValidator, "ID_TXT_ITEM_FILE");
     fileRow->Add(m_txtItemFile, 1, wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
@@ -130,14 +131,14 @@ void ItemContentDlg::CreateControls()
     m_mainSizer->Add(fileRow, 0, wxBOTTOM | wxEXPAND, 5);
 
     // 3-6: both contents.
-    m_mainSizer->Add(Label(this, _("Current content:")), 0, wxBOTTOM | wxEXPAND, 5);
+    m_mainSizer->Add(ContentLabel(this, _("Current content:")), 0, wxBOTTOM | wxEXPAND, 5);
     m_txtContent =
         ContentView(this, ID_TXT_CONTENT, "ID_TXT_CONTENT",
                     _("The content for the item that actually gets monitored for changes (might be "
                       "stripped, if start/stop tags are used)."));
     m_txtContent->SetMinSize(wxSize(480, 300));
     m_mainSizer->Add(m_txtContent, 2, wxBOTTOM | wxEXPAND, 5);
-    m_mainSizer->Add(Label(this, _("Previous content (if any):")), 0, wxBOTTOM | wxEXPAND, 5);
+    m_mainSizer->Add(ContentLabel(this, _("Previous content (if any):")), 0, wxBOTTOM | wxEXPAND, 5);
     m_txtPrevContent =
         ContentView(this, ID_TXT_PREV_CONTENT, "ID_TXT_PREV_CONTENT",
                     _("The previous content for the item that actually gets monitored for "
@@ -147,7 +148,7 @@ void ItemContentDlg::CreateControls()
 
     // 7: the wrap mode.
     auto* wrapRow = new wxBoxSizer(wxHORIZONTAL);
-    wrapRow->Add(Label(this, _("Wrap mode for text:")), 0, wxALIGN_CENTER_VERTICAL);
+    wrapRow->Add(ContentLabel(this, _("Wrap mode for text:")), 0, wxALIGN_CENTER_VERTICAL);
     const wxString modes[] = {_("No wrapping (default)"), _("Character wrapping"), _("Word wrapping"),
                               _("Best wrapping")};
     m_choWrapMode = new wxChoice(this, ID_CHO_WRAP_MODE, wxDefaultPosition, wxDefaultSize, 4, modes, 0,
@@ -192,7 +193,7 @@ void ItemContentDlg::RestoreWrapMode()
     if (config == nullptr)
         return;
     long mode = -1;
-    if (!config->Read(kWrapModeKey, &mode, -1L) || mode < 0 || mode > 3)
+    if (!config->Read(kContentWrapModeKey, &mode, -1L) || mode < 0 || mode > 3)
         return;
     m_choWrapMode->SetSelection(static_cast<int>(mode));
     wxCommandEvent event(wxEVT_CHOICE, ID_CHO_WRAP_MODE);

@@ -18,6 +18,7 @@
 
 #include "AppConfigManager.h"
 #include "DesktopHelpers.h"
+#include "DesktopServices.h"
 #include "DownloadThread.h"
 #include "ItemDlgChoices.h"
 #include "LogManager.h"
@@ -124,7 +125,7 @@ const char* const ItemDlg::SettingsName = "ItemDlg";
 
 namespace
 {
-const char* const kWrapModeKey = "/ItemDlg/WrapMode";
+const char* const kItemDlgWrapModeKey = "/ItemDlg/WrapMode";
 // How long a new editor waits for the previous editor's worker to leave its
 // handle; an aborted transfer ends within the worker's idle interval.
 constexpr unsigned kPreviousPreviewWaitMs = 5000;
@@ -229,7 +230,7 @@ ItemDlg::~ItemDlg()
     AppConfigManager* settings = AppConfigManager::Instance();
     wxMutexLocker lock(settings->GetMutex());
     if (wxConfigBase* config = settings->GetConfig())
-        config->Write(kWrapModeKey,
+        config->Write(kItemDlgWrapModeKey,
                       m_choWrapMode != nullptr ? static_cast<long>(m_choWrapMode->GetSelection()) : -1L);
 }
 
@@ -368,7 +369,7 @@ void ItemDlg::RestoreWrapMode()
         AppConfigManager* settings = AppConfigManager::Instance();
         wxMutexLocker lock(settings->GetMutex());
         if (wxConfigBase* config = settings->GetConfig())
-            read = config->Read(kWrapModeKey, &mode, -1L);
+            read = config->Read(kItemDlgWrapModeKey, &mode, -1L);
     }
     if (!read || static_cast<unsigned long>(mode) > 3)
         return;
@@ -380,4 +381,9 @@ void ItemDlg::RebuildContentSource(int wrapMode)
 {
     RecreateTextCtrl(m_panContentSource, m_sizerContentSource, m_txtContentSource, ID_TXT_CONTENT_SOURCE,
                      "ID_TXT_CONTENT_SOURCE", wrapMode);
+}
+
+void ItemDlg::ShowError(const wxString& text)
+{
+    ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
 }

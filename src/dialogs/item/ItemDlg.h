@@ -186,6 +186,9 @@ public:
     static const long ID_TXT_DOWNLOAD;
 
 private:
+    // The error box of the dialog's own checks.
+    void ShowError(const wxString& text);
+
     // Construction.
     wxPanel* BuildGeneralPage(wxNotebook* parent, const NewItemDefaults& defaults);
     wxPanel* BuildContentCheckPage(wxNotebook* parent, const NewItemDefaults& defaults);

@@ -13,10 +13,6 @@
 
 namespace
 {
-void ShowError(const wxString& text, wxWindow* parent)
-{
-    ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
-}
 
 TagSpec Tag(wxCheckBox* use, wxTextCtrl* text, wxCheckBox* regex)
 {
@@ -55,13 +51,13 @@ void ItemDlg::UpdateContentView()
     if (range.startFailed)
     {
         if (!range.startError.empty())
-            ShowError(range.startError, this);
+            ShowError(range.startError);
         Recolour(m_txtTagStart, HighlightColours.error);
     }
     if (range.stopFailed)
     {
         if (!range.stopError.empty())
-            ShowError(range.stopError, this);
+            ShowError(range.stopError);
         Recolour(m_txtTagStop, HighlightColours.error);
     }
     if (range.Ok())
@@ -125,14 +121,14 @@ void ItemDlg::GoToTag(bool stopTag)
 {
     if (downloadedContent.IsEmpty())
     {
-        ShowError(_("No content downloaded / content is empty."), this);
+        ShowError(_("No content downloaded / content is empty."));
         return;
     }
     const TagSpec startTag = Tag(m_chkUseTagStart, m_txtTagStart, m_chkTagStartRegEx);
     const TagSpec tag = stopTag ? Tag(m_chkUseTagStop, m_txtTagStop, m_chkTagStopRegEx) : startTag;
     if (tag.text.empty())
     {
-        ShowError(_("You need to enter a tag to go to."), this);
+        ShowError(_("You need to enter a tag to go to."));
         return;
     }
     // The stop tag is searched behind the start tag, as the tag step does.
@@ -143,17 +139,17 @@ void ItemDlg::GoToTag(bool stopTag)
         if (start.found)
             from = start.start + start.length;
         else if (!start.error.empty())
-            ShowError(start.error, this);
+            ShowError(start.error);
     }
     const TagMatch match = FindTag(downloadedContent, tag, from);
     if (match.found)
         SelectInContent(match.start, match.length);
     else if (!tag.regex)
-        ShowError(_("Tag could not be found."), this);
+        ShowError(_("Tag could not be found."));
     else if (stopTag)
-        ShowError(match.error, this);
+        ShowError(match.error);
     else
-        ShowError(wxString::Format(_("Tag could not be found:\n%s"), match.error), this);
+        ShowError(wxString::Format(_("Tag could not be found:\n%s"), match.error));
 }
 
 void ItemDlg::UseSelection(bool stopTag)
@@ -161,14 +157,13 @@ void ItemDlg::UseSelection(bool stopTag)
     const wxString selection = m_txtContentSource->GetStringSelection();
     if (selection.empty())
     {
-        ShowError(_("No content selected to use."), this);
+        ShowError(_("No content selected to use."));
         return;
     }
     if (selection.Find('\n') != wxNOT_FOUND)
     {
         ShowError(_("Multi-line content is not supported.\nYou may want to try a regular expression (RegEx) "
-                    "though."),
-                  this);
+                    "though."));
         return;
     }
     (stopTag ? m_chkTagStopRegEx : m_chkTagStartRegEx)->SetValue(false);
@@ -214,13 +209,13 @@ void ItemDlg::OnBtnFindNext(wxCommandEvent& /*event*/)
 {
     if (downloadedContent.IsEmpty())
     {
-        ShowError(_("No content downloaded / content is empty."), this);
+        ShowError(_("No content downloaded / content is empty."));
         return;
     }
     const wxString what = m_txtFind->GetValue();
     if (what.empty())
     {
-        ShowError(_("You need to enter a tag to find."), this);
+        ShowError(_("You need to enter a tag to find."));
         return;
     }
     const ContentMatch match =

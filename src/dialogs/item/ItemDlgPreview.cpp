@@ -47,10 +47,6 @@ struct PreviewResult
     }
 };
 
-void ShowError(const wxString& text, wxWindow* parent)
-{
-    ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
-}
 } // namespace
 
 void ItemDlg::OnNbItemDlgPageChanging(wxBookCtrlEvent& event)
@@ -60,14 +56,14 @@ void ItemDlg::OnNbItemDlgPageChanging(wxBookCtrlEvent& event)
         return;
     if (address.IsEmpty())
     {
-        ShowError(_("No address setup to choose content from."), this);
+        ShowError(_("No address setup to choose content from."));
         event.Veto();
         return;
     }
     const int check = m_choUpdateCheck->GetSelection();
     if (check == 0 || check == 4)
     {
-        ShowError(_("Content check is disabled. Please enable 'Deep check based on content' first."), this);
+        ShowError(_("Content check is disabled. Please enable 'Deep check based on content' first."));
         event.Veto();
         return;
     }
@@ -137,7 +133,7 @@ void ItemDlg::SetContentSource()
 {
     ready = false;
     if (downloadedContent.IsEmpty())
-        ShowError(_("URL has no (empty) or binary content."), this);
+        ShowError(_("URL has no (empty) or binary content."));
     downloadedContent = NormaliseLineEnds(downloadedContent);
     m_txtContentSource->SetValue(downloadedContent);
     // Positions in the view must be positions in the text: when the control
@@ -185,7 +181,7 @@ void ItemDlg::OnDownloadError(wxCommandEvent& event)
         return;
     ShowFailedPreview(result.hasRecord, result.resultText, result.statusText, result.receivedBytes, false);
     if (result.content.IsEmpty())
-        ShowError(wxString::Format(_("%s\nAddress:\n%s"), result.resultText, result.address), this);
+        ShowError(wxString::Format(_("%s\nAddress:\n%s"), result.resultText, result.address));
 }
 
 void ItemDlg::ShowFailedPreview(bool hasRecord, const wxString& resultText, const wxString& statusText,

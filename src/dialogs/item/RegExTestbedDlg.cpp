@@ -30,7 +30,7 @@ const long RegExTestbedDlg::ID_CHK_REGEX_EMPTY_MATCHES = wxNewId();
 
 namespace
 {
-wxStaticText* Label(wxWindow* parent, const wxString& text)
+wxStaticText* TestbedLabel(wxWindow* parent, const wxString& text)
 {
     return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, "wxID_ANY");
 }
@@ -114,7 +114,7 @@ void RegExTestbedDlg::CreateControls()
     // 2: expression, replacement and filter options.
     auto* grid = new wxFlexGridSizer(3, 3, 5, 5);
     grid->AddGrowableCol(1);
-    grid->Add(Label(this, _("RegEx:")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(TestbedLabel(this, _("RegEx:")), 0, wxALIGN_CENTER_VERTICAL);
     m_txtRegex = TextCtrl(this, ID_TXT_REGEX, "ID_TXT_REGEX", wxEmptyString, 0,
                           _("Enter the regular expression (RegEx) to test..."));
     grid->Add(m_txtRegex, 1, wxEXPAND);
@@ -124,13 +124,13 @@ void RegExTestbedDlg::CreateControls()
     link->SetToolTip(_("This link opens a webpage that explains the syntax of the RegEx flavour used."));
     grid->Add(link, 0, wxALIGN_CENTER_VERTICAL);
 
-    grid->Add(Label(this, _("Replace:")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(TestbedLabel(this, _("Replace:")), 0, wxALIGN_CENTER_VERTICAL);
     m_txtReplace = TextCtrl(this, ID_TXT_REPLACE, "ID_TXT_REPLACE", wxEmptyString, 0,
                             _("Enter the replace string to test..."));
     grid->Add(m_txtReplace, 1, wxEXPAND);
     grid->AddSpacer(0);
 
-    grid->Add(Label(this, _("Filter:")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(TestbedLabel(this, _("Filter:")), 0, wxALIGN_CENTER_VERTICAL);
     auto* filterRow = new wxBoxSizer(wxHORIZONTAL);
     m_chkLineByLine =
         CheckBox(this, ID_CHK_LINE_BY_LINE, "ID_CHK_LINE_BY_LINE", _("Line-by-line"), wxEmptyString);
@@ -148,8 +148,8 @@ void RegExTestbedDlg::CreateControls()
                            wxTE_MULTILINE | wxTE_READONLY,
                            _("Shows the result after \"Test\" has been pressed/performed."));
     resultBox->Add(m_txtResult, 1, wxEXPAND);
-    auto* note =
-        Label(resultBox->GetStaticBox(), _("Note: To get more info, enable debugging and inspect the log."));
+    auto* note = TestbedLabel(resultBox->GetStaticBox(),
+                              _("Note: To get more info, enable debugging and inspect the log."));
     note->SetToolTip(_("RegEx (content filter) debugging can be enabled in the configuration.\n"
                        "This will result in a detailed reporting to the logs.\n"
                        "Also, you must enable to show operations in the logs."));
@@ -163,7 +163,7 @@ void RegExTestbedDlg::CreateControls()
     auto* settingsGrid = new wxFlexGridSizer(2, 4, 5, 5);
     for (int column = 1; column < 4; ++column)
         settingsGrid->AddGrowableCol(column);
-    settingsGrid->Add(Label(box, _("Compile flavour:")), 0, wxALIGN_CENTER_VERTICAL);
+    settingsGrid->Add(TestbedLabel(box, _("Compile flavour:")), 0, wxALIGN_CENTER_VERTICAL);
     const wxString flavours[] = {_("Basic"), _("Extended"), _("Advanced")};
     m_choRegexFlavour = new wxChoice(box, ID_CHO_REGEX_FLAVOUR, wxDefaultPosition, wxDefaultSize, 3, flavours,
                                      0, wxDefaultValidator, "ID_CHO_REGEX_FLAVOUR");
@@ -179,7 +179,7 @@ void RegExTestbedDlg::CreateControls()
         _("If enabled \\\n is special: It is not matched by . and ^ and $ always match after/before it."));
     settingsGrid->Add(m_chkRegexSupportEol, 0, wxALIGN_CENTER_VERTICAL);
 
-    settingsGrid->Add(Label(box, _("Match options:")), 0, wxALIGN_CENTER_VERTICAL);
+    settingsGrid->Add(TestbedLabel(box, _("Match options:")), 0, wxALIGN_CENTER_VERTICAL);
     m_chkRegexNotBol = CheckBox(box, ID_CHK_REGEX_NOT_BOL, "ID_CHK_REGEX_NOT_BOL", _("'^' Not BOL"),
                                 _("'^' doesn't match at the start of line."));
     settingsGrid->Add(m_chkRegexNotBol, 0, wxALIGN_CENTER_VERTICAL);

@@ -42,7 +42,7 @@ const long IgnoreDlg::ID_BTN_CLEAR = wxNewId();
 
 namespace
 {
-wxStaticText* Label(wxWindow* parent, const wxString& text)
+wxStaticText* IgnoreLabel(wxWindow* parent, const wxString& text)
 {
     return new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, "wxID_ANY");
 }
@@ -135,11 +135,12 @@ void IgnoreDlg::CreateControls()
 
     top->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL, "wxID_ANY"),
              0, wxLEFT | wxRIGHT | wxEXPAND, 5);
-    top->Add(Label(this, _("Setup groups where this ignore/replace pattern applies to:")), 0,
+    top->Add(IgnoreLabel(this, _("Setup groups where this ignore/replace pattern applies to:")), 0,
              wxALL | wxEXPAND, 5);
     top->Add(CreateGroupPicker(), 0, wxLEFT | wxRIGHT | wxEXPAND, 5);
-    top->Add(Label(this, _("Note: If no group is assigned, the ignore/replace pattern is always applied.")),
-             0, wxALL | wxEXPAND, 5);
+    top->Add(
+        IgnoreLabel(this, _("Note: If no group is assigned, the ignore/replace pattern is always applied.")),
+        0, wxALL | wxEXPAND, 5);
     top->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL, "wxID_ANY"),
              0, wxLEFT | wxRIGHT | wxEXPAND, 5);
 
@@ -154,7 +155,7 @@ wxPanel* IgnoreDlg::CreateFromToPage()
     wxPanel* page = Page(m_nbIgnoreType, ID_PAN_FROM_TO, "ID_PAN_FROM_TO");
     auto* grid = TextGrid();
 
-    wxStaticText* fromLabel = Label(page, _("Ignore (from):"));
+    wxStaticText* fromLabel = IgnoreLabel(page, _("Ignore (from):"));
     fromLabel->SetToolTip(
         _("Either the string between \"From\" and \"To\" is being ignored or all occurrences "
           "of \"From\", in case \"To\" is empty."));
@@ -182,7 +183,7 @@ wxPanel* IgnoreDlg::CreateFromToPage()
                 "\"To\" string."),
               false);
     m_chkKeepTo->Disable();
-    grid->Add(Label(page, _("...to:")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(IgnoreLabel(page, _("...to:")), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_txtTo, 1, wxEXPAND);
     grid->Add(m_chkKeepTo, 0, wxALIGN_CENTER_VERTICAL);
 
@@ -206,9 +207,9 @@ wxPanel* IgnoreDlg::CreateReplacePage()
     m_txtSearch = Text(page, ID_TXT_SEARCH, "ID_TXT_SEARCH", _("The pattern to search for and replace."));
     m_txtReplace = Text(page, ID_TXT_REPLACE, "ID_TXT_REPLACE",
                         _("The replacement; when empty, every occurrence of the pattern is removed."));
-    grid->Add(Label(page, _("Replace:")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(IgnoreLabel(page, _("Replace:")), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_txtSearch, 1, wxEXPAND);
-    grid->Add(Label(page, _("...with:")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(IgnoreLabel(page, _("...with:")), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_txtReplace, 1, wxEXPAND);
     m_chkReplaceCaseSensitive =
         Check(page, ID_CHK_REPLACE_CASE_SENSITIVE, "ID_CHK_REPLACE_CASE_SENSITIVE",
@@ -231,16 +232,16 @@ wxPanel* IgnoreDlg::CreateRegExReplacePage()
                             _("Every match of this regular expression is replaced."));
     m_txtRegExReplace = Text(page, ID_TXT_REGEX_REPLACE, "ID_TXT_REGEX_REPLACE",
                              _("The replacement; when empty, every match is removed."));
-    grid->Add(Label(page, _("RegEx to replace:")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(IgnoreLabel(page, _("RegEx to replace:")), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_txtRegExSearch, 1, wxEXPAND);
-    grid->Add(Label(page, _("...with:")), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(IgnoreLabel(page, _("...with:")), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(m_txtRegExReplace, 1, wxEXPAND);
 
     auto* notes = new wxFlexGridSizer(0, 2, 5, 5);
-    notes->Add(Label(page, _("Note:")));
-    notes->Add(Label(page, _("A RegEx that has multiple matches will replace all of those.")));
+    notes->Add(IgnoreLabel(page, _("Note:")));
+    notes->Add(IgnoreLabel(page, _("A RegEx that has multiple matches will replace all of those.")));
     notes->AddSpacer(0);
-    notes->Add(Label(page, RegExOptionsNote()));
+    notes->Add(IgnoreLabel(page, RegExOptionsNote()));
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(grid, 0, wxALL | wxEXPAND, 5);
@@ -265,7 +266,7 @@ wxPanel* IgnoreDlg::CreateRegExFilterPage()
           "not match will result in an empty content to be monitored (or a ignored / empty line in the case "
           "of "
           "line-by-line mode)."));
-    row->Add(Label(page, _("RegEx to filter:")), 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(IgnoreLabel(page, _("RegEx to filter:")), 0, wxALIGN_CENTER_VERTICAL);
     row->Add(m_txtRegExFilter, 1, wxLEFT | wxEXPAND, 5);
 
     m_chkLineByLine = Check(
@@ -287,7 +288,7 @@ wxPanel* IgnoreDlg::CreateRegExFilterPage()
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(row, 0, wxALL | wxEXPAND, 5);
     column->Add(boxes, 0, wxALL, 5);
-    column->Add(Label(page, _("Note:") + " " + RegExOptionsNote()), 0, wxALL, 5);
+    column->Add(IgnoreLabel(page, _("Note:") + " " + RegExOptionsNote()), 0, wxALL, 5);
     page->SetSizer(column);
     return page;
 }
