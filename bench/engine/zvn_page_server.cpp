@@ -42,6 +42,9 @@ int main(int argc, char** argv)
     sigaddset(&ending, SIGINT);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
+    // Without the wait for the client's delayed ACK, so that a fetch takes
+    // the time of the client and the page, not of the server.
+    LoopbackServer::SetNoDelay(true);
     auto server = std::make_unique<LoopbackServer>();
     // The server answers from several threads.
     std::mutex versionsLock;
