@@ -1,13 +1,12 @@
-// The engine's side of the peer benchmark: one batch of checks of the pages
+// The engine's side of the peer benchmarks: one batch of checks of the pages
 // that zvn_page_server serves, each item selecting the article with the same
-// XPath the peer uses, run exactly as the program runs it: the program's
-// timer periods (first scheduling pass one second after start, one job
-// handed over per 100 ms tick), the history database on, content files
-// written, the item list file saved at the end. A work folder that already
-// holds an item list is checked again (the second run compares with the
-// first); every item is made due at start.
+// XPath the peer uses (or comparing the whole page with --filter none), run exactly as the program runs it:
+// the program's timer periods (first scheduling pass one second after start, one job handed over per 100 ms
+// tick), the history database on, content files written, the item list file saved at the end. A work folder
+// that already holds an item list is checked again (the second run compares with the first); every item is
+// made due at start.
 //
-//   zvn_peer_engine --base http://127.0.0.1:PORT --pages 200 --work DIR
+//   zvn_peer_engine --base http://127.0.0.1:PORT --pages 200 --work DIR [--filter xpath|none]
 //
 // The program prints where its time and CPU went; the caller measures the
 // whole process (CPU, wall time, peak memory) from outside.
@@ -33,9 +32,11 @@ int main(int argc, char** argv)
     const std::string base = bench::Option(argc, argv, "--base", std::string());
     const long pages = bench::OptionLong(argc, argv, "--pages", 200);
     const std::string workOption = bench::Option(argc, argv, "--work", std::string());
-    if (base.empty() || workOption.empty() || pages < 1)
+    const std::string filter = bench::Option(argc, argv, "--filter", "xpath");
+    if (base.empty() || workOption.empty() || pages < 1 || (filter != "xpath" && filter != "none"))
     {
-        std::fprintf(stderr, "usage: zvn_peer_engine --base URL --pages N --work DIR\n");
+        std::fprintf(stderr,
+                     "usage: zvn_peer_engine --base URL --pages N --work DIR [--filter xpath|none]\n");
         return 2;
     }
     if (base.rfind("http://127.0.0.1:", 0) != 0)
@@ -76,8 +77,11 @@ int main(int argc, char** argv)
                 item.description = wxString::Format("page %03ld", n);
                 item.address = wxString::FromUTF8((base + "/page/" + std::to_string(n)).c_str());
                 item.update_check = CHECK_TYPE_CONTENT;
-                item.xml_xpath = "//div[@id='content']";
-                item.xml_xpath_html = true;
+                if (filter == "xpath")
+                {
+                    item.xml_xpath = "//div[@id='content']";
+                    item.xml_xpath_html = true;
+                }
                 items.push_back(item);
             }
             if (!bench::WriteItemList(itemList, items))

@@ -16,48 +16,10 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 pages=${2:-200}
 
-for tool in /usr/bin/time /usr/bin/urlwatch; do
-    if [ ! -x "$tool" ]; then
-        echo "compare-urlwatch: $tool is missing (scripts/install-deps installs it)" >&2
-        exit 1
-    fi
-done
-cmake --build "$build" --target zvn_page_server zvn_peer_engine -j 3 >/dev/null
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zvn-peer.XXXXXX")
-server_pid=""
-cleanup() {
-    if [ -n "$server_pid" ]; then
-        kill "$server_pid" 2>/dev/null || true
-        wait "$server_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-# Only the loopback address, whatever the environment says about proxies.
-unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
-export NO_PROXY=127.0.0.1 no_proxy=127.0.0.1
-
-"$build/bench/engine/zvn_page_server" --pages "$pages" --url-file "$work/url" &
-server_pid=$!
-tries=0
-while [ ! -s "$work/url" ]; do
-    tries=$((tries + 1))
-    if [ "$tries" -gt 100 ]; then
-        echo "compare-urlwatch: the page server did not start" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-base=$(cat "$work/url")
-case "$base" in
-http://127.0.0.1:*) ;;
-*)
-    echo "compare-urlwatch: unexpected server address $base" >&2
-    exit 1
-    ;;
-esac
+me=compare-urlwatch
+. "$root/bench/peer/page-server.sh"
+need /usr/bin/time /usr/bin/urlwatch
+start_page_server "$work/url" --pages "$pages"
 
 # urlwatch: its own jobs, configuration, cache and home in the work folder.
 mkdir -p "$work/urlwatch/home"

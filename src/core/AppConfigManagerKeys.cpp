@@ -6,6 +6,16 @@
 
 namespace K = SettingKeys;
 
+namespace
+{
+// The keys are ASCII: taken as such, not converted through the locale on
+// every read (a check reads some fifteen settings).
+wxString KeyText(const char* key)
+{
+    return wxString::FromAscii(key);
+}
+} // namespace
+
 bool AppConfigManager::DefaultOf(const SettingKeys::Bool& key) const
 {
     return key.followsPortable ? m_portable : key.def;
@@ -20,7 +30,7 @@ bool AppConfigManager::ReadBool(const SettingKeys::Bool& key)
     // Read as a number: the toolkit's own boolean read complains through the
     // log about values other than 0 and 1, and the store logs nothing.
     long value = 0;
-    if (!m_config->Read(key.key, &value, def ? 1L : 0L))
+    if (!m_config->Read(KeyText(key.key), &value, def ? 1L : 0L))
         return def;
     return value != 0;
 }
@@ -31,7 +41,7 @@ long AppConfigManager::ReadLong(const SettingKeys::Long& key)
     if (m_config == nullptr)
         return key.def;
     long value = 0;
-    if (!m_config->Read(key.key, &value, key.def))
+    if (!m_config->Read(KeyText(key.key), &value, key.def))
         return key.def;
     return key.Checked(value);
 }
@@ -42,7 +52,7 @@ bool AppConfigManager::ReadLong(const SettingKeys::Long& key, long& value)
     if (m_config == nullptr)
         return false;
     long stored = 0;
-    if (!m_config->Read(key.key, &stored, key.def))
+    if (!m_config->Read(KeyText(key.key), &stored, key.def))
         return false;
     value = key.Checked(stored);
     return true;
@@ -54,26 +64,26 @@ wxString AppConfigManager::ReadText(const SettingKeys::Text& key)
     if (m_config == nullptr)
         return wxString(key.def);
     wxString value;
-    m_config->Read(key.key, &value, wxString(key.def));
+    m_config->Read(KeyText(key.key), &value, wxString(key.def));
     return value;
 }
 
 bool AppConfigManager::WriteBool(const SettingKeys::Bool& key, bool value)
 {
     wxMutexLocker lock(m_mutex);
-    return m_config != nullptr && m_config->Write(key.key, value);
+    return m_config != nullptr && m_config->Write(KeyText(key.key), value);
 }
 
 bool AppConfigManager::WriteLong(const SettingKeys::Long& key, long value)
 {
     wxMutexLocker lock(m_mutex);
-    return m_config != nullptr && m_config->Write(key.key, value);
+    return m_config != nullptr && m_config->Write(KeyText(key.key), value);
 }
 
 bool AppConfigManager::WriteText(const SettingKeys::Text& key, const wxString& value)
 {
     wxMutexLocker lock(m_mutex);
-    return m_config != nullptr && m_config->Write(key.key, value);
+    return m_config != nullptr && m_config->Write(KeyText(key.key), value);
 }
 
 bool AppConfigManager::WriteChoice(const SettingKeys::Long& key, long position)

@@ -99,7 +99,8 @@ wxString LineWithStamp(const wxString& stamp, const wxString& text)
 {
     wxString line;
     line.reserve(stamp.length() + text.length() + 5);
-    line << '[' << stamp << "]: " << text << '\n';
+    // Wide literals: a narrow one is converted through the locale each time.
+    line << wxT('[') << stamp << wxT("]: ") << text << wxT('\n');
     return line;
 }
 } // namespace
@@ -118,7 +119,10 @@ void LogManager::AddLog(const wxString& text, LogLevel level, LogMsgType type)
     // texts logged at once exactly one gets through.
     if (text == m_previousText)
         return;
-    m_previousText = text.Clone();
+    // A copy of its own (the text may be shared with another thread's
+    // string), written into the buffer of the last one: a scheduling pass
+    // logs thousands of lines at once.
+    m_previousText.assign(text.wx_str(), text.length());
     // Secrets are hidden before anything is queued, so no sink ever sees
     // them, whatever the kind of the message.
     const wxString shown = RedactSecrets(text);
@@ -129,11 +133,14 @@ void LogManager::AddLog(const wxString& text, LogLevel level, LogMsgType type)
         m_stampSecond = now;
         m_stamp = DateTimeToString(wxDateTime(now), ' ');
     }
-    LogEntry entry;
+    // The toolkit's strings cannot be moved: the line is swapped into its
+    // place in the queue rather than copied there.
+    wxString line = LineWithStamp(m_stamp, shown);
+    m_messages.emplace_back();
+    LogEntry& entry = m_messages.back();
     entry.kind = type;
     entry.level = level;
-    entry.line = LineWithStamp(m_stamp, shown);
-    m_messages.push_back(std::move(entry));
+    entry.line.swap(line);
     RequestTimer();
 }
 
@@ -191,13 +198,17 @@ void LogManager::Flush()
         wxMutexLocker lock(m_lock);
         while (!m_messages.empty())
         {
-            LogEntry entry = std::move(m_messages.front());
+            LogEntry entry;
+            entry.kind = m_messages.front().kind;
+            entry.level = m_messages.front().level;
+            entry.line.swap(m_messages.front().line);
             m_messages.pop_front();
             m_sink->AppendLog(entry.line, entry.level, entry.kind);
         }
         while (!m_curlTexts.empty())
         {
-            wxString text = std::move(m_curlTexts.front());
+            wxString text;
+            text.swap(m_curlTexts.front());
             m_curlTexts.pop_front();
             m_sink->AppendCurlLog(text);
         }

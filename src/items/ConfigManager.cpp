@@ -5,6 +5,7 @@
 #include <wx/uri.h>
 
 #include "AppConfigManager.h"
+#include "CurrentTime.h"
 #include "GuidGen.h"
 #include "ItemField.h"
 
@@ -17,7 +18,7 @@ void ConfigManager::SetClock(Clock clock)
 
 wxDateTime ConfigManager::Now() const
 {
-    return m_clock ? m_clock() : wxDateTime::Now();
+    return m_clock ? m_clock() : CurrentTime();
 }
 
 void ConfigManager::SetChangeWatch(ChangeWatch watch)

@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 
 #include "AppConfigManager.h"
+#include "CurrentTime.h"
 #include "LogManager.h"
 
 namespace K = SettingKeys;
@@ -154,7 +155,7 @@ void SetSchedulingClock(SchedulingClock clock)
 
 wxDateTime SchedulingNow()
 {
-    wxDateTime now = Clock() ? Clock()() : wxDateTime::Now();
+    wxDateTime now = Clock() ? Clock()() : CurrentTime();
     if (now.IsValid())
         now.SetMillisecond(0);
     return now;

@@ -261,7 +261,10 @@ bool MonitoringManager::QueueJobOf(int type, const ConfigItem& item, uint32_t re
     if (IsQueued(type, item.guid))
         return false;
 
-    Log(ItemLine("Queuing %s (GUID='%s', %s) to operate.", item), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
+    // A wide literal: a pass queues thousands of items, and a narrow one is
+    // converted through the locale on every call.
+    Log(ItemLine(wxT("Queuing %s (GUID='%s', %s) to operate."), item), LOG_LEVEL_DEFAULT,
+        LOG_MSG_TYPE_QUEUING);
     wxMutexLocker lock(m_queueMutex);
     if (listed)
         m_jobQueue.emplace_back(type, item.guid, retryCount);

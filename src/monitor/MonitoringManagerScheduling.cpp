@@ -32,6 +32,12 @@ void MonitoringManager::OnJobTimer(wxTimerEvent&)
     const bool debug = AppConfigManager::Instance()->GetDebugDecisionChecks();
     const SchedulingSettingsScope settingsOfThePass;
     const bool guidsUnique = items->HasUniqueGuids();
+    {
+        // A pass may queue every item: the table of queued jobs grows once
+        // rather than rehashing in steps while it fills.
+        wxMutexLocker lock(m_queueMutex);
+        m_queuedKeys.reserve(items->GetCount());
+    }
     for (size_t i = 0; i < items->GetCount(); ++i)
     {
         const ConfigItem& item = *items->ItemAt(i);

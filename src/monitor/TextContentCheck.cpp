@@ -143,11 +143,11 @@ Verdict CompareWithPrevious(const CheckEvaluation& record, const ConfigItem& ite
 }
 
 // Replaces content by the selection of one filter. selection returns
-// success and fills the result and error texts.
+// success and fills the result and error texts. The failure's format is
+// translated only when it is needed: every check passes all three filters.
 template <class Select>
 bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content,
-                 const wxString& expression, int failureResult, const wxString& failureFormat,
-                 Select selection)
+                 const wxString& expression, int failureResult, const char* failureFormat, Select selection)
 {
     if (expression.empty())
         return true;
@@ -156,12 +156,12 @@ bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& cont
     if (!selection(result, error))
     {
         record.result = failureResult;
-        AddCheckLog(
-            wxString::Format(failureFormat, expression, error, item.description, item.guid, item.address),
-            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        AddCheckLog(wxString::Format(wxGetTranslation(failureFormat), expression, error, item.description,
+                                     item.guid, item.address),
+                    LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         return false;
     }
-    content = result;
+    content.swap(result);
     return true;
 }
 } // namespace
@@ -255,7 +255,7 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
 bool ApplyRegExFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content)
 {
     return ApplyFilter(record, item, content, item.reg_ex, CHECK_RESULT_REGEX_INVALID,
-                       _("RegEx '%s' error: '%s': %s (GUID='%s', %s)."),
+                       wxTRANSLATE("RegEx '%s' error: '%s': %s (GUID='%s', %s)."),
                        [&](wxString& result, wxString& error)
                        {
                            size_t start = 0;
@@ -267,7 +267,7 @@ bool ApplyRegExFilter(CheckEvaluation& record, const ConfigItem& item, wxString&
 bool ApplyXPathFilter(CheckEvaluation& record, const ConfigItem& item, wxString& content)
 {
     return ApplyFilter(record, item, content, item.xml_xpath, CHECK_RESULT_XML_XPATH_INVALID,
-                       _("XML/XPath '%s' error: '%s': %s (GUID='%s', %s)."),
+                       wxTRANSLATE("XML/XPath '%s' error: '%s': %s (GUID='%s', %s)."),
                        [&](wxString& result, wxString& error) {
                            return SelectByXPath(content, item.xml_xpath, item.xml_xpath_html, result, error);
                        });
@@ -277,7 +277,7 @@ bool ApplyJsonFilter(CheckEvaluation& record, const ConfigItem& item, wxString& 
 {
     return ApplyFilter(
         record, item, content, item.json_xpath, CHECK_RESULT_JSON_XPATH_INVALID,
-        _("JSON/XPath '%s' error: '%s': %s (GUID='%s', %s)."),
+        wxTRANSLATE("JSON/XPath '%s' error: '%s': %s (GUID='%s', %s)."),
         [&](wxString& result, wxString& error)
         { return SelectByJson(content, item.json_xpath, item.json_xpath_pointer, result, error); });
 }

@@ -328,50 +328,57 @@ int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, b
 void NormaliseWhitespace(wxString& text, bool joinLines)
 {
     // Each pass gives what repeating its rule until nothing changes would.
+    // A pass never lengthens the text, so each writes over the text it reads
+    // (n <= i): one buffer for all of them.
     std::wstring s = text.ToStdWstring();
-    std::wstring out;
-    out.reserve(s.size());
+    wchar_t* const p = s.empty() ? nullptr : &s[0];
+    size_t size = s.size();
+    size_t n = 0;
 
     // TAB to blank, CR to LF, runs of blanks to one blank.
-    for (wchar_t c : s)
+    for (size_t i = 0; i < size; ++i)
     {
+        wchar_t c = p[i];
         if (c == L'\t')
             c = L' ';
         else if (c == L'\r')
             c = L'\n';
-        if (c == L' ' && !out.empty() && out.back() == L' ')
+        if (c == L' ' && n > 0 && p[n - 1] == L' ')
             continue;
-        out.push_back(c);
+        p[n++] = c;
     }
-    s.swap(out);
-    out.clear();
+    size = n;
+    n = 0;
 
     // No blank before an LF.
-    for (wchar_t c : s)
+    for (size_t i = 0; i < size; ++i)
     {
+        const wchar_t c = p[i];
         if (c == L'\n')
-            while (!out.empty() && out.back() == L' ')
-                out.pop_back();
-        out.push_back(c);
+            while (n > 0 && p[n - 1] == L' ')
+                --n;
+        p[n++] = c;
     }
-    s.swap(out);
-    out.clear();
+    size = n;
+    n = 0;
 
     // No blank after an LF, and no empty lines.
-    for (wchar_t c : s)
+    for (size_t i = 0; i < size; ++i)
     {
-        if ((c == L' ' || c == L'\n') && !out.empty() && out.back() == L'\n')
+        const wchar_t c = p[i];
+        if ((c == L' ' || c == L'\n') && n > 0 && p[n - 1] == L'\n')
             continue;
-        out.push_back(c);
+        p[n++] = c;
     }
 
-    while (!out.empty() && out.back() == L'\n')
-        out.pop_back();
+    while (n > 0 && p[n - 1] == L'\n')
+        --n;
+    s.resize(n);
     if (joinLines)
-        for (wchar_t& c : out)
+        for (wchar_t& c : s)
             if (c == L'\n')
                 c = L' ';
-    text = wxString(out);
+    text = wxString(s);
 }
 
 void CleanupText(wxString& text, bool removeBlanks)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include <pugixml.hpp>
 #include <tidy/tidy.h>
@@ -19,9 +20,11 @@
 namespace
 {
 
-bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
+// The names' lengths are known at compile time, so most comparisons end at
+// the length: a large page has tens of thousands of tags.
+bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
-    for (const char* n : names)
+    for (const std::string_view n : names)
     {
         if (name == n)
             return true;
@@ -30,7 +33,7 @@ bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
 }
 
 // Elements that never contain others.
-bool IsVoidElement(const std::string& name)
+bool IsVoidElement(std::string_view name)
 {
     return IsOneOf(name, {"area", "base", "basefont", "br", "col", "command", "embed", "frame", "hr", "img",
                           "input", "isindex", "keygen", "link", "meta", "param", "source", "track", "wbr"});
@@ -38,14 +41,14 @@ bool IsVoidElement(const std::string& name)
 
 // Elements that an unclosed sibling of the same kind ends, so a run of them
 // does not nest in Tidy's tree.
-bool IsImplicitlyClosed(const std::string& name)
+bool IsImplicitlyClosed(std::string_view name)
 {
     return IsOneOf(name, {"li", "p", "td", "th", "tr", "option", "optgroup", "dt", "dd", "thead", "tbody",
                           "tfoot", "colgroup", "caption", "rb", "rt", "rtc", "rp"});
 }
 
 // Elements whose content is text up to their end tag.
-bool IsRawText(const std::string& name)
+bool IsRawText(std::string_view name)
 {
     return IsOneOf(name, {"script", "style", "textarea", "title", "xmp"});
 }

@@ -84,14 +84,16 @@ namespace
 constexpr size_t kKeptBodyCapacity = 1024 * 1024;
 
 // Sets one option; on failure the step's message with libcurl's text becomes
-// the status text.
+// the status text. The message is translated only then: a transfer sets some
+// thirty options, and each translation converts its text anew.
 template <typename T>
-bool SetOption(CurlHandleData& data, void* handle, CURLoption option, T value, const wxString& message)
+bool SetOption(CurlHandleData& data, void* handle, CURLoption option, T value, const char* message)
 {
     const CURLcode result = curl_easy_setopt(static_cast<CURL*>(handle), option, value);
     if (result == CURLE_OK)
         return true;
-    data.status_text = wxString::Format(message, wxString::FromUTF8(curl_easy_strerror(result)));
+    data.status_text =
+        wxString::Format(wxGetTranslation(message), wxString::FromUTF8(curl_easy_strerror(result)));
     return false;
 }
 
@@ -312,7 +314,7 @@ bool CurlManager::PerformTransfer(unsigned index, const DownloadRequest& request
     SetOptionIgnored(handle, CURLOPT_NOSIGNAL, ThreadBlocksSigPipe() ? 1L : 0L);
     data.error_buffer[0] = '\0';
     if (!SetOption(data, handle, CURLOPT_ERRORBUFFER, data.error_buffer,
-                   _("Could not setup CURL error buffer: %s")))
+                   wxTRANSLATE("Could not setup CURL error buffer: %s")))
         return false;
 
     const CURLcode result = curl_easy_perform(static_cast<CURL*>(handle));
@@ -341,35 +343,35 @@ bool CurlManager::ApplyConnectionOptions(CurlHandleData& data, void* handle, con
     const CurlSettings& s = data.settings;
     const std::string userAgent = ToBytes(request.user_agent);
     if (!SetOption(data, handle, CURLOPT_USERAGENT, userAgent.c_str(),
-                   _("Could not set user agent option: %s")) ||
+                   wxTRANSLATE("Could not set user agent option: %s")) ||
         !SetOption(data, handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.connect_timeout),
-                   _("Could not setup connect timeout: %s")) ||
+                   wxTRANSLATE("Could not setup connect timeout: %s")) ||
         !SetOption(data, handle, CURLOPT_TIMEOUT, static_cast<long>(s.timeout),
-                   _("Could not setup timeout: %s")) ||
+                   wxTRANSLATE("Could not setup timeout: %s")) ||
         !SetOption(data, handle, CURLOPT_FAILONERROR, static_cast<long>(s.fail_on_error),
-                   _("Could not setup fail on error option: %s")) ||
+                   wxTRANSLATE("Could not setup fail on error option: %s")) ||
         !SetOption(data, handle, CURLOPT_ACCEPT_ENCODING,
                    s.accept_encoding_value ? s.accept_encoding_value->c_str() : nullptr,
-                   _("Could not setup accepted encoding: %s")) ||
+                   wxTRANSLATE("Could not setup accepted encoding: %s")) ||
         !SetOption(data, handle, CURLOPT_HTTP_VERSION, static_cast<long>(s.http_version),
-                   _("Could not setup HTTP version: %s")) ||
+                   wxTRANSLATE("Could not setup HTTP version: %s")) ||
         !SetOption(data, handle, CURLOPT_TCP_KEEPALIVE, static_cast<long>(s.tcp_keep_alive),
-                   _("Could not setup TCP keep alive: %s")) ||
+                   wxTRANSLATE("Could not setup TCP keep alive: %s")) ||
         !SetOption(data, handle, CURLOPT_TCP_KEEPIDLE, static_cast<long>(s.tcp_keep_idle),
-                   _("Could not setup TCP keep alive delay: %s")) ||
+                   wxTRANSLATE("Could not setup TCP keep alive delay: %s")) ||
         !SetOption(data, handle, CURLOPT_TCP_KEEPINTVL, static_cast<long>(s.tcp_keep_interval),
-                   _("Could not setup TCP keep alive frequency: %s")) ||
+                   wxTRANSLATE("Could not setup TCP keep alive frequency: %s")) ||
         !SetOption(data, handle, CURLOPT_FORBID_REUSE, static_cast<long>(s.forbid_reuse),
-                   _("Could not setup forbidding re-use of connection: %s")) ||
+                   wxTRANSLATE("Could not setup forbidding re-use of connection: %s")) ||
         !SetOption(data, handle, CURLOPT_MAXLIFETIME_CONN, static_cast<long>(s.max_lifetime),
-                   _("Could not setup maximum lifetime of connection: %s")))
+                   wxTRANSLATE("Could not setup maximum lifetime of connection: %s")))
         return false;
 
     if (!s.dns_servers.empty())
     {
         const std::string servers = ToBytes(s.dns_servers);
         return SetOption(data, handle, CURLOPT_DNS_SERVERS, servers.c_str(),
-                         _("Could not setup DNS servers for connection: %s"));
+                         wxTRANSLATE("Could not setup DNS servers for connection: %s"));
     }
     SetOptionIgnored(handle, CURLOPT_DNS_SERVERS, static_cast<const char*>(nullptr));
     return true;
@@ -383,15 +385,17 @@ bool CurlManager::ApplyAddressOptions(CurlHandleData& data, void* handle, const 
         return false;
     }
     if (!SetOption(data, handle, CURLOPT_URL, data.url.c_str(),
-                   _("Could not initialise CURL with address: %s")))
+                   wxTRANSLATE("Could not initialise CURL with address: %s")))
         return false;
     // Every transfer gets the SSL options, whatever its scheme: an http address
     // may redirect to https, and no transfer may inherit another's options.
     if (!ApplySslOptions(data, handle))
         return false;
     if (request.header_only)
-        return SetOption(data, handle, CURLOPT_NOBODY, 1L, _("Could not initialise CURL to no-body: %s"));
-    return SetOption(data, handle, CURLOPT_HTTPGET, 1L, _("Could not initialise CURL to http-get: %s"));
+        return SetOption(data, handle, CURLOPT_NOBODY, 1L,
+                         wxTRANSLATE("Could not initialise CURL to no-body: %s"));
+    return SetOption(data, handle, CURLOPT_HTTPGET, 1L,
+                     wxTRANSLATE("Could not initialise CURL to http-get: %s"));
 }
 
 bool CurlManager::ApplySslOptions(CurlHandleData& data, void* handle)
@@ -402,7 +406,8 @@ bool CurlManager::ApplySslOptions(CurlHandleData& data, void* handle)
     if (!s.ca_info.empty() && wxFileName::FileExists(s.ca_info))
     {
         const std::string path = ToBytes(s.ca_info);
-        if (!SetOption(data, handle, CURLOPT_CAINFO, path.c_str(), _("Could not setup CA info path: %s")))
+        if (!SetOption(data, handle, CURLOPT_CAINFO, path.c_str(),
+                       wxTRANSLATE("Could not setup CA info path: %s")))
             return false;
     }
     else
@@ -410,13 +415,13 @@ bool CurlManager::ApplySslOptions(CurlHandleData& data, void* handle)
         SetOptionIgnored(handle, CURLOPT_CAINFO, OrNull(m_defaultCAInfoBytes));
     }
     return SetOption(data, handle, CURLOPT_SSLVERSION, static_cast<long>(s.ssl_version),
-                     _("Could not setup SSL version: %s")) &&
+                     wxTRANSLATE("Could not setup SSL version: %s")) &&
            SetOption(data, handle, CURLOPT_SSL_VERIFYPEER, static_cast<long>(s.ssl_verify_peer ? 1 : 0),
-                     _("Could not disable CURL SSL peer verification option: %s")) &&
+                     wxTRANSLATE("Could not disable CURL SSL peer verification option: %s")) &&
            SetOption(data, handle, CURLOPT_SSL_VERIFYHOST, static_cast<long>(s.ssl_verify_host ? 2 : 0),
-                     _("Could not disable CURL SSL host verification option: %s")) &&
+                     wxTRANSLATE("Could not disable CURL SSL host verification option: %s")) &&
            SetOption(data, handle, CURLOPT_SSL_VERIFYSTATUS, static_cast<long>(s.ssl_verify_status ? 1 : 0),
-                     _("Could not disable CURL SSL status verification option: %s"));
+                     wxTRANSLATE("Could not disable CURL SSL status verification option: %s"));
 }
 
 bool CurlManager::ApplyProxyOptions(CurlHandleData& data, void* handle, const DownloadRequest& request)
@@ -427,14 +432,15 @@ bool CurlManager::ApplyProxyOptions(CurlHandleData& data, void* handle, const Do
         return true;
     }
     const std::string server = ToBytes(request.proxy_server);
-    if (!SetOption(data, handle, CURLOPT_PROXY, server.c_str(), _("Could not setup CURL proxy server: %s")))
+    if (!SetOption(data, handle, CURLOPT_PROXY, server.c_str(),
+                   wxTRANSLATE("Could not setup CURL proxy server: %s")))
         return false;
 
     const long port = ProxyPortFor(request.proxy_port);
     if (port != 0)
     {
         if (!SetOption(data, handle, CURLOPT_PROXYPORT, port,
-                       _("Could not setup CURL proxy server port: %s")))
+                       wxTRANSLATE("Could not setup CURL proxy server port: %s")))
             return false;
     }
     else
@@ -446,7 +452,7 @@ bool CurlManager::ApplyProxyOptions(CurlHandleData& data, void* handle, const Do
     {
         const std::string user = ToBytes(request.proxy_user);
         if (!SetOption(data, handle, CURLOPT_PROXYUSERNAME, user.c_str(),
-                       _("Could not setup CURL proxy server user name: %s")))
+                       wxTRANSLATE("Could not setup CURL proxy server user name: %s")))
             return false;
     }
     else
@@ -458,7 +464,7 @@ bool CurlManager::ApplyProxyOptions(CurlHandleData& data, void* handle, const Do
     {
         const std::string password = ToBytes(request.proxy_password);
         if (!SetOption(data, handle, CURLOPT_PROXYPASSWORD, password.c_str(),
-                       _("Could not setup CURL proxy server password: %s")))
+                       wxTRANSLATE("Could not setup CURL proxy server password: %s")))
             return false;
     }
     else
@@ -467,16 +473,17 @@ bool CurlManager::ApplyProxyOptions(CurlHandleData& data, void* handle, const Do
     }
 
     return SetOption(data, handle, CURLOPT_PROXYTYPE, CurlProxyTypeFor(request.proxy_type),
-                     _("Could not setup CURL proxy server type: %s"));
+                     wxTRANSLATE("Could not setup CURL proxy server type: %s"));
 }
 
 bool CurlManager::ApplyRedirectOptions(CurlHandleData& data, void* handle)
 {
     const CurlSettings& s = data.settings;
-    return SetOption(data, handle, CURLOPT_FOLLOWLOCATION, static_cast<long>(s.follow_location),
-                     _("Could not initialise CURL with option to follow location (redirect): %s")) &&
+    return SetOption(
+               data, handle, CURLOPT_FOLLOWLOCATION, static_cast<long>(s.follow_location),
+               wxTRANSLATE("Could not initialise CURL with option to follow location (redirect): %s")) &&
            SetOption(data, handle, CURLOPT_MAXREDIRS, static_cast<long>(s.max_redirs),
-                     _("Could not setup max. follow location (redirect) option: %s"));
+                     wxTRANSLATE("Could not setup max. follow location (redirect) option: %s"));
 }
 
 bool CurlManager::ApplyHeaderLines(CurlHandleData& data, void* handle, const DownloadRequest& request)
@@ -502,7 +509,7 @@ bool CurlManager::ApplyHeaderLines(CurlHandleData& data, void* handle, const Dow
         }
         list = grown;
     }
-    return SetOption(data, handle, CURLOPT_HTTPHEADER, list, _("Could not set header entries: %s"));
+    return SetOption(data, handle, CURLOPT_HTTPHEADER, list, wxTRANSLATE("Could not set header entries: %s"));
 }
 
 bool CurlManager::ApplyCookies(CurlHandleData& data, void* handle, const DownloadRequest& request)
@@ -515,8 +522,10 @@ bool CurlManager::ApplyCookies(CurlHandleData& data, void* handle, const Downloa
         SetOptionIgnored(handle, CURLOPT_COOKIELIST, static_cast<const char*>(nullptr));
         return true;
     }
-    if (!SetOption(data, handle, CURLOPT_COOKIEFILE, "", _("Could not initialise cookie engine: %s")) ||
-        !SetOption(data, handle, CURLOPT_COOKIELIST, "ALL", _("Could not erase existing cookie list: %s")))
+    if (!SetOption(data, handle, CURLOPT_COOKIEFILE, "",
+                   wxTRANSLATE("Could not initialise cookie engine: %s")) ||
+        !SetOption(data, handle, CURLOPT_COOKIELIST, "ALL",
+                   wxTRANSLATE("Could not erase existing cookie list: %s")))
         return false;
 
     const std::string domain = CookieDomainFor(request.address);
@@ -554,44 +563,45 @@ bool CurlManager::ApplyPostFields(CurlHandleData& data, void* handle, const Down
     if (request.post_fields.empty())
         return true;
     const std::string fields = ToBytes(request.post_fields);
-    return SetOption(data, handle, CURLOPT_POST, 1L, _("Could not setup POST method: %s")) &&
+    return SetOption(data, handle, CURLOPT_POST, 1L, wxTRANSLATE("Could not setup POST method: %s")) &&
            SetOption(data, handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(fields.size()),
-                     _("Could not setup POST fields size for POST method: %s")) &&
+                     wxTRANSLATE("Could not setup POST fields size for POST method: %s")) &&
            SetOption(data, handle, CURLOPT_COPYPOSTFIELDS, fields.c_str(),
-                     _("Could not setup POST fields for POST method: %s"));
+                     wxTRANSLATE("Could not setup POST fields for POST method: %s"));
 }
 
 bool CurlManager::EnableProgress(CurlHandleData& data, void* handle)
 {
-    return SetOption(data, handle, CURLOPT_NOPROGRESS, 0L, _("Could not enable CURL progress option: %s")) &&
+    return SetOption(data, handle, CURLOPT_NOPROGRESS, 0L,
+                     wxTRANSLATE("Could not enable CURL progress option: %s")) &&
            SetOption(data, handle, CURLOPT_XFERINFODATA, static_cast<void*>(&data),
-                     _("Could not setup CURL progress handler: %s")) &&
+                     wxTRANSLATE("Could not setup CURL progress handler: %s")) &&
            SetOption(data, handle, CURLOPT_XFERINFOFUNCTION, &ZvnCurlTransferInfo,
-                     _("Could not attach CURL progress function handler: %s"));
+                     wxTRANSLATE("Could not attach CURL progress function handler: %s"));
 }
 
 bool CurlManager::EnableHeaderCallback(CurlHandleData& data, void* handle)
 {
     return SetOption(data, handle, CURLOPT_HEADERDATA, static_cast<void*>(&data),
-                     _("Could not setup CURL header data handler: %s")) &&
+                     wxTRANSLATE("Could not setup CURL header data handler: %s")) &&
            SetOption(data, handle, CURLOPT_HEADERFUNCTION, &ZvnCurlHeader,
-                     _("Could not attach CURL header function handler: %s"));
+                     wxTRANSLATE("Could not attach CURL header function handler: %s"));
 }
 
 bool CurlManager::EnableWriteCallback(CurlHandleData& data, void* handle)
 {
     return SetOption(data, handle, CURLOPT_WRITEDATA, static_cast<void*>(&data),
-                     _("Could not setup CURL write data handler: %s")) &&
+                     wxTRANSLATE("Could not setup CURL write data handler: %s")) &&
            SetOption(data, handle, CURLOPT_WRITEFUNCTION, &ZvnCurlWrite,
-                     _("Could not attach CURL write function handler: %s"));
+                     wxTRANSLATE("Could not attach CURL write function handler: %s"));
 }
 
 bool CurlManager::EnableDebugOutput(CurlHandleData& data, void* handle)
 {
     return SetOption(data, handle, CURLOPT_VERBOSE, static_cast<long>(data.settings.verbose ? 1 : 0),
-                     _("Could not setup CURL to be verbose for output: %s")) &&
+                     wxTRANSLATE("Could not setup CURL to be verbose for output: %s")) &&
            SetOption(data, handle, CURLOPT_DEBUGDATA, static_cast<void*>(&data),
-                     _("Could not setup CURL debug handler: %s")) &&
+                     wxTRANSLATE("Could not setup CURL debug handler: %s")) &&
            SetOption(data, handle, CURLOPT_DEBUGFUNCTION, &ZvnCurlDebug,
-                     _("Could not attach CURL debug function handler: %s"));
+                     wxTRANSLATE("Could not attach CURL debug function handler: %s"));
 }

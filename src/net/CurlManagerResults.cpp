@@ -201,21 +201,21 @@ wxString CurlManager::GetHeaderParameter(const wxString& value, const wxString& 
 
 wxString CurlManager::GetLastModified(unsigned index) const
 {
-    return GetHeaderMainValue(index, "last-modified");
+    return GetHeaderMainValue(index, wxT("last-modified"));
 }
 
 wxString CurlManager::GetContentLength(unsigned index) const
 {
-    return GetHeaderMainValue(index, "content-length");
+    return GetHeaderMainValue(index, wxT("content-length"));
 }
 
 void CurlManager::GetContentHeaders(unsigned index, wxString& type, wxString& charset, wxString& encoding,
                                     long& length) const
 {
-    type = GetHeaderMainValue(index, "content-type");
-    charset = HeaderParameter(GetHeaderValue(index, "content-type"), "charset=");
-    encoding = GetHeaderMainValue(index, "content-encoding");
-    length = ParseContentLength(GetHeaderMainValue(index, "content-length"));
+    type = GetHeaderMainValue(index, wxT("content-type"));
+    charset = HeaderParameter(GetHeaderValue(index, wxT("content-type")), wxT("charset="));
+    encoding = GetHeaderMainValue(index, wxT("content-encoding"));
+    length = ParseContentLength(GetHeaderMainValue(index, wxT("content-length")));
 }
 
 wxString CurlManager::GetConvertedContent(unsigned index, int& flags, bool& isBinary,

@@ -15,9 +15,9 @@ namespace
 wxString StripQuotes(wxString value)
 {
     value.Trim(true).Trim(false);
-    if (value == "\"\"")
+    if (value == wxT("\"\""))
         return wxString();
-    if (value.length() > 2 && value.StartsWith("\"") && value.EndsWith("\""))
+    if (value.length() > 2 && value[0] == '"' && value.Last() == '"')
         value = value.Mid(1, value.length() - 2);
     return value.Trim(true).Trim(false);
 }
@@ -26,8 +26,10 @@ wxString StripQuotes(wxString value)
 std::map<wxString, wxString> ParseHeaderFields(const wxString& headerText)
 {
     wxString text = headerText;
-    text.Replace("\r\n", "\n");
-    text.Replace("\r", "\n");
+    // Wide literals: headers are parsed on every transfer, and a narrow one is
+    // converted through the locale each time.
+    text.Replace(wxT("\r\n"), wxT("\n"));
+    text.Replace(wxT("\r"), wxT("\n"));
 
     // Join continuation lines to their field first, so that a folded value is
     // never mistaken for a field of its own. An empty line ends a block.

@@ -430,6 +430,35 @@ TEST(NormaliseWhitespace, Table)
     }
 }
 
+// Every text of up to seven characters of blank, tab, CR, LF and a letter
+// against the rules applied one after the other, each until nothing changes.
+TEST(NormaliseWhitespace, EqualsItsRulesRepeatedOnEveryShortText)
+{
+    const auto repeat = [](std::wstring s, const std::wstring& from, const std::wstring& to)
+    {
+        for (size_t at = s.find(from); at != std::wstring::npos; at = s.find(from))
+            s.replace(at, from.size(), to);
+        return s;
+    };
+    const wchar_t alphabet[] = {L' ', L'\t', L'\r', L'\n', L'a'};
+    std::vector<std::wstring> texts = {L""};
+    for (size_t from = 0; texts[from].size() < 7; ++from)
+        for (wchar_t c : alphabet)
+            texts.push_back(texts[from] + c);
+    for (const std::wstring& original : texts)
+    {
+        std::wstring s = original;
+        for (wchar_t& c : s)
+            c = c == L'\t' ? L' ' : c == L'\r' ? L'\n' : c;
+        s = repeat(repeat(repeat(repeat(s, L"  ", L" "), L" \n", L"\n"), L"\n ", L"\n"), L"\n\n", L"\n");
+        while (!s.empty() && s.back() == L'\n')
+            s.pop_back();
+        wxString text(original);
+        NormaliseWhitespace(text, false);
+        ASSERT_EQ(s, text.ToStdWstring()) << Utf8(wxString(original));
+    }
+}
+
 TEST(CleanupText, Table)
 {
     const struct

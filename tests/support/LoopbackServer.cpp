@@ -353,6 +353,17 @@ LoopbackServer::LoopbackServer(const TestCertificates& certificates)
     Start(true, &certificates);
 }
 
+bool& LoopbackServer::NoDelay()
+{
+    static bool noDelay = false;
+    return noDelay;
+}
+
+void LoopbackServer::SetNoDelay(bool noDelay)
+{
+    NoDelay() = noDelay;
+}
+
 void LoopbackServer::Start(bool tls, const TestCertificates* certificates)
 {
     ClearProxyEnvironment();
@@ -378,6 +389,8 @@ void LoopbackServer::Start(bool tls, const TestCertificates* certificates)
     state.server->Patch(".*", answer);
     // Short waits on idle connections, so the server stops quickly.
     state.server->set_keep_alive_timeout(2);
+    if (NoDelay())
+        state.server->set_tcp_nodelay(true);
 
     state.port = state.server->bind_to_any_port(kHost);
     if (state.port <= 0)

@@ -141,10 +141,17 @@ public:
     // A port on 127.0.0.1 where nothing listens (connections are refused).
     static int ClosedPort();
 
+    // Servers constructed after this send header and body at once rather
+    // than waiting for the client's delayed ACK (about 40 ms per response on
+    // a kept-alive connection). Off by default: the tests' timings were
+    // taken with the wait; a benchmark's page server turns it on.
+    static void SetNoDelay(bool noDelay);
+
     struct State;
 
 private:
     void Start(bool tls, const TestCertificates* certificates);
+    static bool& NoDelay();
 
     std::shared_ptr<State> m_state;
 };

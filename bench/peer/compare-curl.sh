@@ -1,0 +1,106 @@
+#!/bin/sh
+# The engine's CPU per check against a plain curl's CPU per fetch of the same
+# pages, in one run, for three cases:
+#   small     the smallest article page (about 1.6 KB), unchanged, no filter
+#   xpath     a 12 KB page, unchanged, the article selected by XPath
+#   changed   a 207 KB page that changes on every request, XPath
+#
+# How it is measured: each case has its own loopback page server
+# (zvn_page_server). The engine (zvn_peer_engine) checks all pages once to
+# fill its work folder, then checks them again; the second run is measured.
+# Its CPU per check is the CPU of the batch alone, as zvn_peer_engine reports
+# it ("checks", from getrusage), so the process's start-up and shut-down are
+# left out. curl is measured around that run, three times before and three
+# times after: each time one curl process fetches every page once to
+# /dev/null, keeping its connection alive as it does by default, and GNU time
+# gives its user plus system CPU. curl's CPU per fetch is the sum over the six
+# processes divided by the number of fetches, so curl's own start-up (about
+# 20 ms) is spread over the PAGES fetches of each process. The ratio is the
+# engine's CPU per check over curl's per fetch. Goals: small at most 2, xpath
+# at most 3, changed at most 12 ms per check.
+#
+# Usage: bench/peer/compare-curl.sh [BUILD_DIR] [PAGES]
+#
+# The engine hands over one job per 100 ms tick, so each of its runs takes
+# about PAGES / 10 seconds plus one. Nothing leaves 127.0.0.1.
+set -eu
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build}
+pages=${2:-100}
+
+me=compare-curl
+. "$root/bench/peer/page-server.sh"
+need /usr/bin/time curl
+
+# curl_config NAME: curl's list of fetches, every page once.
+curl_config() {
+    : >"$work/$1.curl"
+    n=1
+    while [ "$n" -le "$pages" ]; do
+        printf 'url = "%s/page/%s"\noutput = "/dev/null"\n' "$base" "$n" >>"$work/$1.curl"
+        n=$((n + 1))
+    done
+}
+
+# run_curl NAME: three curl processes in a row; their CPU seconds are added
+# to NAME.curltime.
+run_curl() {
+    for _ in 1 2 3; do
+        /usr/bin/time -f "%U %S" -a -o "$work/$1.curltime" curl -s -S --fail -K "$work/$1.curl" || {
+            echo "compare-curl: curl failed" >&2
+            exit 1
+        }
+    done
+}
+
+# run_engine NAME RUN FILTER: one batch of the engine, its report in NAME.RUN.
+run_engine() {
+    "$build/bench/engine/zvn_peer_engine" --base "$base" --pages "$pages" --work "$work/$1.engine" \
+        --filter "$3" >"$work/$1.$2" 2>&1 || {
+        echo "compare-curl: the engine failed:" >&2
+        tail -20 "$work/$1.$2" >&2
+        exit 1
+    }
+}
+
+results="$work/results"
+: >"$results"
+
+# measure NAME SIZE CHANGING FILTER GOAL-KIND GOAL
+measure() {
+    name=$1
+    start_page_server "$work/$name.url" --pages "$pages" --size "$2" --changing "$3"
+    curl_config "$name"
+    echo "$name: $pages pages of about $(curl -s "$base/page/1" | wc -c) bytes, filter $4 ..."
+    run_engine "$name" first "$4"
+    run_curl "$name"
+    run_engine "$name" again "$4"
+    run_curl "$name"
+    stop_page_server
+    updated=$(sed -n 's/^engine run: again, .* \([0-9]*\) updated).*/\1/p' "$work/$name.again")
+    expected=0
+    [ "$3" = 1 ] && expected=$pages
+    if [ "$updated" != "$expected" ]; then
+        echo "compare-curl: $name: the engine found $updated of $pages pages changed, not $expected" >&2
+        exit 1
+    fi
+    engine=$(sed -n 's/^engine CPU: .*(\([0-9.]*\) ms per check).*/\1/p' "$work/$name.again")
+    sed -n 's/^engine checks: /  engine: /p' "$work/$name.again"
+    curl=$(awk -v n="$pages" '{ cpu += $1 + $2; runs++ } END { printf "%.4f", 1000 * cpu / (n * runs) }' \
+        "$work/$name.curltime")
+    echo "$name $engine $curl $5 $6" >>"$results"
+}
+
+measure small 0 0 none ratio 2
+measure xpath 12000 0 xpath ratio 3
+measure changed 207000 1 xpath ms 12
+
+echo
+printf "%-8s %16s %16s %8s %10s\n" "case" "engine ms/check" "curl ms/fetch" "ratio" "goal"
+awk '{
+    ratio = $3 > 0 ? $2 / $3 : 0
+    if ($4 == "ratio") { goal = "<= " $5 "x"; met = ratio <= $5 }
+    else { goal = "<= " $5 " ms"; met = $2 <= $5 }
+    printf "%-8s %16.2f %16.3f %7.1fx %10s %s\n", $1, $2, $3, ratio, goal, met ? "met" : "MISSED"
+}' "$results"
