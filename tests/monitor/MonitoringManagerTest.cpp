@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <atomic>
 #include <map>
 #include <set>
 #include <string>
@@ -794,8 +795,18 @@ TEST_F(MonitoringManagerTest, JobRunsOnItsPairAndEnds)
 TEST_F(MonitoringManagerTest, AllItemsOfABatchAreCheckedOnce)
 {
     LoopbackServer server;
+    // The first answer waits for a second request, which only another pair of
+    // the pool can send: the check of parallel work does not hang on how long
+    // an answer takes.
+    std::atomic<bool> first{true};
     server.Script("/page",
-                  ScriptedResponse::Text("<html><body>same</body></html>", "text/html; charset=utf-8"));
+                  [&server, &first](const RecordedRequest&)
+                  {
+                      if (first.exchange(false))
+                          server.WaitForRequests(2, 30000);
+                      return ScriptedResponse::Text("<html><body>same</body></html>",
+                                                    "text/html; charset=utf-8");
+                  });
     Write("/Interval/Threads", 8);
     const int kItems = 200;
     for (int i = 0; i < kItems; ++i)
