@@ -27,10 +27,6 @@
 #include <vector>
 
 #include <malloc.h>
-// wxsqlite3.h before sqlite3.h: it declares constants named as sqlite3.h's
-// macros, and a batched build may include it after this file.
-#include <wx/wxsqlite3.h>
-#include <sqlite3.h>
 
 #include <wx/filename.h>
 
@@ -44,6 +40,7 @@
 #include "LoopbackServer.h"
 #include "MonitoringManager.h"
 #include "PageSet.h"
+#include "SqliteApi.h"
 #include "StateDB.h"
 #include "StateEntry.h"
 #include "TempDir.h"

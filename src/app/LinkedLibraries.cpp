@@ -1,15 +1,12 @@
 #include "LinkedLibraries.h"
 
 #include <curl/curl.h>
-// wxsqlite3.h before sqlite3.h: it declares constants named as sqlite3.h's
-// macros, and a batched build may include it after this file.
-#include <wx/wxsqlite3.h>
-#include <sqlite3.h>
 
 #include <wx/utils.h>
 #include <wx/versioninfo.h>
 
 #include "LibraryInfo.h"
+#include "SqliteApi.h"
 
 std::vector<LinkedLibrary> GetLinkedLibraries()
 {

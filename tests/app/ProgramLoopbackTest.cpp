@@ -14,10 +14,6 @@
 #include <chrono>
 #include <functional>
 #include <map>
-// wxsqlite3.h before sqlite3.h: it declares constants named as sqlite3.h's
-// macros, and a batched build may include it after this file.
-#include <wx/wxsqlite3.h>
-#include <sqlite3.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +27,7 @@
 #include "ConfigManager.h"
 #include "LoopbackServer.h"
 #include "ProgramTestSupport.h"
+#include "SqliteApi.h"
 #include "TempDir.h"
 #include "WxPrinters.h"
 

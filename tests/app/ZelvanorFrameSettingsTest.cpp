@@ -22,6 +22,7 @@
 #include "LogDlg.h"
 #include "ModalDialogDriver.h"
 #include "MonitoringManager.h"
+#include "SqliteApi.h"
 #include "StateDB.h"
 #include "StateReport.h"
 #include "TrayAvailability.h"
@@ -31,10 +32,6 @@
 #include "ZelvanorFrameSettingsFixture.h"
 
 #include <curl/curl.h>
-// wxsqlite3.h before sqlite3.h: it declares constants named as sqlite3.h's
-// macros, and a batched build may include it after this file.
-#include <wx/wxsqlite3.h>
-#include <sqlite3.h>
 
 namespace
 {

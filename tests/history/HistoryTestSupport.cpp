@@ -1,12 +1,10 @@
 #include "HistoryTestSupport.h"
 
-// wxsqlite3.h before sqlite3.h: it declares constants named as sqlite3.h's
-// macros, and a batched build may include it after this file.
-#include <wx/wxsqlite3.h>
-#include <sqlite3.h>
 #include <sys/fsuid.h>
 #include <unistd.h>
 #include <wx/filefn.h>
+
+#include "SqliteApi.h"
 
 void HistoryTest::SetUp()
 {
