@@ -109,8 +109,11 @@ HandshakeRecorder::HandshakeRecorder()
             bool answeredGreeting = false;
             for (;;)
             {
+                // The client's first bytes may come late (a TLS client builds its
+                // hello after connecting, slow on a loaded machine); after them,
+                // a short silence ends the handshake.
                 pollfd readable{client, POLLIN, 0};
-                if (::poll(&readable, 1, 100) != 1)
+                if (::poll(&readable, 1, m_received.empty() ? 5000 : 100) != 1)
                     break;
                 char buffer[1024];
                 const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
