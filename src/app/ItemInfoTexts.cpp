@@ -68,8 +68,9 @@ ItemInfoTexts ItemInfoTexts::Make(const ConfigItem& item)
     const wxString next =
         item.interval ? GetNextCheckTextForInterval(item.last_check, item.days, item.hours, item.minutes)
                       : GetNextCheckText(item.last_check);
-    texts.next_check =
-        wxString::Format(_("%s (after %u retries)"), next, static_cast<unsigned>(item.retry_count));
+    texts.next_check = wxString::Format(
+        wxPLURAL("%s (after %u retry)", "%s (after %u retries)", static_cast<unsigned>(item.retry_count)),
+        next, static_cast<unsigned>(item.retry_count));
     texts.interval =
         item.interval ? GetIntervalText(item.days, item.hours, item.minutes) : GetGlobalIntervalText();
     texts.result = ResultToText(item.result);

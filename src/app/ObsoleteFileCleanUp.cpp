@@ -293,7 +293,9 @@ void CleanUpConfigBackups(wxWindow* parent)
         Inform(parent, _("No config backup file(s) found to clean up."));
         return;
     }
-    LogCleanUp(wxString::Format(_("Found %lu config backup file(s) in '%s' with mask '%s'/'%s'."),
+    LogCleanUp(wxString::Format(wxPLURAL("Found %lu config backup file in '%s' with mask '%s'/'%s'.",
+                                         "Found %lu config backup files in '%s' with mask '%s'/'%s'.",
+                                         static_cast<unsigned>(scan.found.size())),
                                 static_cast<unsigned long>(scan.found.size()), scan.folder, scan.masks[0],
                                 scan.masks[1]));
     if (scan.found.empty())
@@ -302,7 +304,9 @@ void CleanUpConfigBackups(wxWindow* parent)
                wxString::Format(_("No config backup file(s) exist to clean up in:\n%s"), scan.folder));
         return;
     }
-    LogCleanUp(wxString::Format(_("Found %lu config backup file(s) to keep in '%s' with mask '%s'/'%s'."),
+    LogCleanUp(wxString::Format(wxPLURAL("Found %lu config backup file to keep in '%s' with mask '%s'/'%s'.",
+                                         "Found %lu config backup files to keep in '%s' with mask '%s'/'%s'.",
+                                         static_cast<unsigned>(scan.keep.size())),
                                 static_cast<unsigned long>(scan.keep.size()), scan.folder, scan.keepMasks[0],
                                 scan.keepMasks[1]));
     OfferOrInform(parent, scan.offered,

@@ -72,9 +72,13 @@ wxArrayString StateReportEngineLines(DownloadThread* downloadThread, PingThread*
     for (size_t i = 0; i < timers.size(); ++i)
         lines.Add(wxString::Format(_("MonitoringManager timer state [%lu]: %s."),
                                    static_cast<unsigned long>(i + 1), timers[i]));
-    lines.Add(wxString::Format(_("MonitoringManager has [%lu] jobs in the job queue."),
+    lines.Add(wxString::Format(wxPLURAL("MonitoringManager has [%lu] job in the job queue.",
+                                        "MonitoringManager has [%lu] jobs in the job queue.",
+                                        static_cast<unsigned>(engine->GetQueuedJobCount())),
                                static_cast<unsigned long>(engine->GetQueuedJobCount())));
-    lines.Add(wxString::Format(_("MonitoringManager has [%lu] active jobs being processed."),
+    lines.Add(wxString::Format(wxPLURAL("MonitoringManager has [%lu] active job being processed.",
+                                        "MonitoringManager has [%lu] active jobs being processed.",
+                                        static_cast<unsigned>(engine->GetActiveJobCount())),
                                static_cast<unsigned long>(engine->GetActiveJobCount())));
     return lines;
 }

@@ -100,7 +100,7 @@ TaskBarTip::TaskBarTip(wxWindow* parent, TaskBarTipManager* manager, const TaskB
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_BtnOpen = NewButton(
         this, ID_BTN_OPEN, "ID_BTN_OPEN", _("Open"),
-        _("Open item related to this notification in a web-browser (and clear \"updated \" state)."));
+        _("Open item related to this notification in a web-browser (and clear \"updated\" state)."));
     buttons->Add(m_BtnOpen, 0, wxALIGN_CENTER_VERTICAL, 5);
     m_BtnDismiss = NewButton(this, ID_BTN_DISMISS, "ID_BTN_DISMISS", _("Dismiss"),
                              _("Dismiss this notification and clear \"updated\" state."));

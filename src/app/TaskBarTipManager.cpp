@@ -142,7 +142,7 @@ void TaskBarTipManager::ShowTip(const wxString& message, const wxString& guid, i
             notices[guid].shown = true;
         else
         {
-            LogManager::Instance()->AddLog(_("Task bar tips cannot not be shown."), LOG_LEVEL_YELLOW,
+            LogManager::Instance()->AddLog(_("Task bar tips cannot be shown."), LOG_LEVEL_YELLOW,
                                            LOG_MSG_TYPE_NONE);
             s_SystemNotificationsFailed = true;
         }
@@ -182,7 +182,10 @@ void TaskBarTipManager::Silence(unsigned long minutes)
         return;
     m_SilenceTicks = 0;
     m_SilenceMinutes = minutes;
-    LogManager::Instance()->AddLog(wxString::Format(_("Not showing task bar tips for %lu minutes."), minutes),
+    LogManager::Instance()->AddLog(wxString::Format(wxPLURAL("Not showing task bar tips for %lu minute.",
+                                                             "Not showing task bar tips for %lu minutes.",
+                                                             static_cast<unsigned>(minutes)),
+                                                    minutes),
                                    LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     m_SilenceTimer.StartOnce(kMinuteMs);
 }

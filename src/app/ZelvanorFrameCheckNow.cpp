@@ -262,8 +262,11 @@ void ZelvanorFrame::OnCheckNowResult(DownloadOutcome* outcome, int kind)
     else
     {
         if (m_StatusBar != nullptr)
-            m_StatusBar->SetStatusText(wxString::Format(_("Downloaded %lu bytes."), outcome->content_size),
-                                       0);
+            m_StatusBar->SetStatusText(
+                wxString::Format(wxPLURAL("Downloaded %lu byte.", "Downloaded %lu bytes.",
+                                          static_cast<unsigned>(outcome->content_size)),
+                                 outcome->content_size),
+                0);
         if ((outcome->result_code == 6 || outcome->result_code == 7) &&
             (!outcome->status_text.empty() || !outcome->result_text.empty()))
             log->AddLog(wxString::Format(_("Download error: %ld ('%s'), description: '%s'."),

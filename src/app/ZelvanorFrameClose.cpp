@@ -232,9 +232,11 @@ void ZelvanorFrame::DeleteServices()
         ThreadManager::Instance()->WaitForThreads(left > 0 ? static_cast<unsigned>(left) : 0);
     LogManager* log = LogManager::Instance();
     if (remaining != 0)
-        log->AddLog(
-            wxString::Format(_("A total of %d threads could not be deleted."), static_cast<int>(remaining)),
-            LOG_LEVEL_RED);
+        log->AddLog(wxString::Format(wxPLURAL("A total of %d thread could not be deleted.",
+                                              "A total of %d threads could not be deleted.",
+                                              static_cast<unsigned>(remaining)),
+                                     static_cast<int>(remaining)),
+                    LOG_LEVEL_RED);
     else
         log->AddLog(_("All threads have been successfully deleted."));
     delete ThreadManager::Instance();

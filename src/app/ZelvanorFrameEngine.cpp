@@ -38,15 +38,19 @@ void ZelvanorFrame::OnDownloadProgress(wxCommandEvent& event)
     // Many per transfer: the status bar only.
     if (m_StatusBar != nullptr)
         m_StatusBar->SetStatusText(
-            wxString::Format(_("Downloading... (%ld bytes read)"), static_cast<long>(event.GetExtraLong())),
+            wxString::Format(wxPLURAL("Downloading... (%ld byte read)", "Downloading... (%ld bytes read)",
+                                      static_cast<unsigned>(event.GetExtraLong())),
+                             static_cast<long>(event.GetExtraLong())),
             0);
     event.Skip();
 }
 
 void ZelvanorFrame::OnFileIOError(wxCommandEvent& event)
 {
-    ShowStatus(wxString::Format(_("Cannot create content file for\n%s\n(%ld bytes)."), event.GetString(),
-                                static_cast<long>(event.GetExtraLong())),
+    ShowStatus(wxString::Format(wxPLURAL("Cannot create content file for\n%s\n(%ld byte).",
+                                         "Cannot create content file for\n%s\n(%ld bytes).",
+                                         static_cast<unsigned>(event.GetExtraLong())),
+                                event.GetString(), static_cast<long>(event.GetExtraLong())),
                1);
 }
 
@@ -83,8 +87,10 @@ void ZelvanorFrame::OnContentSize(wxCommandEvent& event)
     const ConfigItem item = ConfigManager::Instance()->GetItem(guid);
     const long size = static_cast<long>(event.GetExtraLong());
     LogManager* log = LogManager::Instance();
-    log->AddLog(wxString::Format(_("Content size for %s (GUID='%s', %s) is %ld bytes."), item.description,
-                                 guid, item.address, size),
+    log->AddLog(wxString::Format(wxPLURAL("Content size for %s (GUID='%s', %s) is %ld byte.",
+                                          "Content size for %s (GUID='%s', %s) is %ld bytes.",
+                                          static_cast<unsigned>(size)),
+                                 item.description, guid, item.address, size),
                 LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
     AppConfigManager* settings = AppConfigManager::Instance();
     if (!settings->GetIntervalSizeWarning())
@@ -93,8 +99,10 @@ void ZelvanorFrame::OnContentSize(wxCommandEvent& event)
     if (size < threshold && (settings->GetIntervalSizeWarningInterpreter() || !item.interpreter))
     {
         const wxString text =
-            wxString::Format(_("Content size (%ld bytes) is below threshold of %ld bytes for '%s'."), size,
-                             threshold, item.description);
+            wxString::Format(wxPLURAL("Content size (%ld byte) is below threshold of %ld bytes for '%s'.",
+                                      "Content size (%ld bytes) is below threshold of %ld bytes for '%s'.",
+                                      static_cast<unsigned>(size)),
+                             size, threshold, item.description);
         ShowStatus(text, 1, guid);
         log->AddLog(text, LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
     }

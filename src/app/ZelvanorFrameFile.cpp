@@ -212,10 +212,14 @@ void ZelvanorFrame::ImportConfig()
     // Refused rows are a partial failure: the user learns how many rows
     // are missing rather than reading success.
     if (invalidRows > 0)
-        ShowMessageBox(wxString::Format(_("Config has been imported, but %lu row(s) were refused (an item "
-                                          "needs an address and a description)."),
-                                        static_cast<unsigned long>(invalidRows)),
-                       _("Zelvanor Warning"), wxOK | wxICON_EXCLAMATION, this);
+        ShowMessageBox(
+            wxString::Format(wxPLURAL("Config has been imported, but %lu row was refused (an item "
+                                      "needs an address and a description).",
+                                      "Config has been imported, but %lu rows were refused (an item "
+                                      "needs an address and a description).",
+                                      static_cast<unsigned>(invalidRows)),
+                             static_cast<unsigned long>(invalidRows)),
+            _("Zelvanor Warning"), wxOK | wxICON_EXCLAMATION, this);
     else
         ShowMessageBox(_("Config has been successfully imported."), _("Zelvanor Information"),
                        wxOK | wxICON_INFORMATION, this);

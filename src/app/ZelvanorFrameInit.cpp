@@ -145,8 +145,11 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
     ShowToolBar(settings->GetShowToolBar());
 
     if (settings->GetIntervalStartupDelay())
-        log->AddLog(wxString::Format(_("Delayed start-up enabled. (Starting interval after %ld minutes.)"),
-                                     settings->GetIntervalStartupDelayValue()));
+        log->AddLog(
+            wxString::Format(wxPLURAL("Delayed start-up enabled. (Starting interval after %ld minute.)",
+                                      "Delayed start-up enabled. (Starting interval after %ld minutes.)",
+                                      static_cast<unsigned>(settings->GetIntervalStartupDelayValue())),
+                             settings->GetIntervalStartupDelayValue()));
     if (settings->GetKillFileEnabled())
     {
         log->AddLog(_("Shut-down on presence of kill-file enabled."));
@@ -161,7 +164,9 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
     if (settings->GetConfigSave(minutes) && minutes >= 1 && minutes <= 120)
         m_AutoSaveTicks = static_cast<int32_t>(minutes * 2);
     // The interval in force, not a stored value that was refused.
-    log->AddLog(wxString::Format(_("Config file is saved every %ld minutes (%lu timer runs)."),
+    log->AddLog(wxString::Format(wxPLURAL("Config file is saved every %ld minute (%lu timer runs).",
+                                          "Config file is saved every %ld minutes (%lu timer runs).",
+                                          static_cast<unsigned>(m_AutoSaveTicks / 2)),
                                  static_cast<long>(m_AutoSaveTicks / 2),
                                  static_cast<unsigned long>(m_AutoSaveTicks)));
 

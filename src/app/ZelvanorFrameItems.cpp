@@ -134,7 +134,10 @@ void ZelvanorFrame::RemoveSelected()
     if (!m_ListCtrl)
         return;
     const int count = m_ListCtrl->GetSelectedItemCount();
-    if (!AskYesNo(wxString::Format(_("Are you sure to remove %d item(s)?"), count), this))
+    if (!AskYesNo(wxString::Format(wxPLURAL("Are you sure you want to remove %d item?",
+                                            "Are you sure you want to remove %d items?", count),
+                                   count),
+                  this))
         return;
     ConfigManager* items = ConfigManager::Instance();
     for (const wxString& guid : GetSelectedRowGuids())
@@ -172,9 +175,9 @@ void ZelvanorFrame::OnInsertCopy(wxCommandEvent&)
         return;
     ConfigManager* items = ConfigManager::Instance();
     const ConfigItem item = items->GetItemAt(static_cast<size_t>(row));
-    if (!AskYesNo(
-            wxString::Format(_("Are you sure to insert a copy of the following item:\n%s"), item.description),
-            this))
+    if (!AskYesNo(wxString::Format(_("Are you sure you want to insert a copy of the following item:\n%s"),
+                                   item.description),
+                  this))
         return;
     const wxString copy = items->DuplicateItem(item.guid, _("_copy"));
     if (copy.empty())
@@ -232,7 +235,10 @@ void ZelvanorFrame::OnSetState(wxCommandEvent& event)
                                                                                    : 0;
     const int count = m_ListCtrl->GetSelectedItemCount();
     if (count > 1 &&
-        !AskYesNo(wxString::Format(_("Are you sure to set the state for %d items?"), count), this))
+        !AskYesNo(wxString::Format(wxPLURAL("Are you sure you want to set the state for %d item?",
+                                            "Are you sure you want to set the state for %d items?", count),
+                                   count),
+                  this))
         return;
     const long focused = GetFocusedRow();
     for (const wxString& guid : GetSelectedRowGuids())

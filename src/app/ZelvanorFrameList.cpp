@@ -215,7 +215,7 @@ bool ZelvanorFrame::FindRowByGuid(const wxString& guid, long& row)
         row = found->second;
         return true;
     }
-    const wxString text = wxString::Format(_("Could not resolve items index by its GUID: '%s'"), guid);
+    const wxString text = wxString::Format(_("Could not resolve the item's index by its GUID: '%s'"), guid);
     LogManager::Instance()->AddLog(text);
     ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
     return false;
@@ -231,7 +231,7 @@ bool ZelvanorFrame::GetGuidByRow(long row, wxString& guid)
         return true;
     }
     const wxString text =
-        wxString::Format(_("Could not resolve items GUID by its index: %d."), static_cast<int>(row));
+        wxString::Format(_("Could not resolve the item's GUID by its index: %d."), static_cast<int>(row));
     LogManager::Instance()->AddLog(text);
     ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
     return false;

@@ -159,7 +159,8 @@ void ZelvanorFrame::OnUpdateUI(wxUpdateUIEvent& event)
 
     if (m_PopupItemSelectionCount != nullptr)
         m_PopupItemSelectionCount->SetItemLabel(
-            wxString::Format(_("%d item(s) selected."), static_cast<int>(now.selected)));
+            wxString::Format(wxPLURAL("%d item selected.", "%d items selected.", now.selected),
+                             static_cast<int>(now.selected)));
 }
 
 bool ZelvanorFrame::HasToolRegistryChanged()

@@ -98,7 +98,7 @@ struct ZelvanorFrameTables
              wxTRANSLATE("Export the current configuration as CSV file"), &F::idMenuExport,
              &F::m_MenuItemExport},
             Separator(),
-            {wxTRANSLATE("Save settings\tCTRL+ALT+S"), wxTRANSLATE("Save the current applications settings"),
+            {wxTRANSLATE("Save settings\tCTRL+ALT+S"), wxTRANSLATE("Save the current application settings"),
              &F::idMenuSaveSettings, &F::m_MenuItemSaveSettings},
             Separator(),
             {wxTRANSLATE("&Quit\tALT+F4"), wxTRANSLATE("Quit the application"), &F::idMenuQuit,
@@ -112,7 +112,7 @@ struct ZelvanorFrameTables
              wxTRANSLATE("Sort all items by state (updated-broken-neutral-disabled) in list"),
              &F::idMenuSortByState, &F::m_MenuItemSortByState, false},
             {wxTRANSLATE("Sort by &domain\tCTRL+ALT+T"),
-             wxTRANSLATE("Sort all items by its domain name in the list"), &F::idMenuSortByDomain,
+             wxTRANSLATE("Sort all items in the list by their domain names"), &F::idMenuSortByDomain,
              &F::m_MenuItemSortByDomain, false},
         };
         static const MenuRow runTools[] = {

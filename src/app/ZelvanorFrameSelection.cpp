@@ -65,7 +65,8 @@ void ZelvanorFrame::OnListContextMenu(wxContextMenuEvent& event)
     enable({m_QuickItemEnableSound}, some && soundSet);
     enable({m_PopupItemCopySettings}, pair);
     if (m_PopupItemSelectionCount)
-        m_PopupItemSelectionCount->SetItemLabel(wxString::Format(_("%d items selected."), selected));
+        m_PopupItemSelectionCount->SetItemLabel(
+            wxString::Format(wxPLURAL("%d item selected.", "%d items selected.", selected), selected));
 
     DesktopServices::Get().ShowPopupMenu(this, m_PopupMenu, position);
 }
@@ -204,18 +205,18 @@ void ZelvanorFrame::SortItems(int kind, const wxString& question)
 void ZelvanorFrame::OnSortAlphabetically(wxCommandEvent&)
 {
     SortItems(ItemOrder::SORT_ALPHABETICALLY,
-              _("Are you sure to sort all items in the list alphabetically?"));
+              _("Are you sure you want to sort all items in the list alphabetically?"));
 }
 
 void ZelvanorFrame::OnSortByState(wxCommandEvent&)
 {
-    SortItems(ItemOrder::SORT_BY_STATE, _("Are you sure to sort all items in the list by state?"));
+    SortItems(ItemOrder::SORT_BY_STATE, _("Are you sure you want to sort all items in the list by state?"));
 }
 
 void ZelvanorFrame::OnSortByDomain(wxCommandEvent&)
 {
     SortItems(ItemOrder::SORT_BY_DOMAIN,
-              _("Are you sure to sort all items in the list by their domain names?"));
+              _("Are you sure you want to sort all items in the list by their domain names?"));
 }
 
 void ZelvanorFrame::MoveItem(unsigned long row, int direction)

@@ -86,7 +86,9 @@ void ZelvanorFrame::OnDownloadDebug(wxCommandEvent& event)
 
 void ZelvanorFrame::OnDownloadContent(wxCommandEvent& event)
 {
-    LogTransfer(
-        wxString::Format(_("Content type: %s (File size: %i bytes.)"), event.GetString(), event.GetInt()),
-        LOG_MSG_TYPE_NONE);
+    LogTransfer(wxString::Format(wxPLURAL("Content type: %s (File size: %i byte.)",
+                                          "Content type: %s (File size: %i bytes.)",
+                                          static_cast<unsigned>(event.GetInt())),
+                                 event.GetString(), event.GetInt()),
+                LOG_MSG_TYPE_NONE);
 }

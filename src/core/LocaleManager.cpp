@@ -6,6 +6,7 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
+#include "LogManager.h"
 #include "SettingKeys.h"
 #include "StandardDirs.h"
 
@@ -75,21 +76,26 @@ bool LocaleManager::SetLanguage(const wxLanguageInfo* info)
 
     if (!m_enabled || info == nullptr)
         return false;
-    if (!wxLocale::IsAvailable(info->Language))
+    const wxString languagePath = m_catalogPath + wxFileName::GetPathSeparator() + info->CanonicalName;
+    // Neither locale nor catalogue: nothing to select, nothing changes.
+    if (!wxLocale::IsAvailable(info->Language) && CatalogFilesIn(languagePath).empty())
         return false;
 
     // The old locale goes first: locales form a stack in the toolkit, and the
     // new one must not restore the old one's settings when it goes.
     delete m_locale;
-    m_locale = new wxLocale();
-    if (!m_locale->Init(info->Language, 0))
+    m_locale = nullptr;
+    if (wxLocale::IsAvailable(info->Language))
     {
-        delete m_locale;
-        m_locale = nullptr;
-        return false;
+        m_locale = new wxLocale();
+        if (!m_locale->Init(info->Language, 0))
+        {
+            delete m_locale;
+            m_locale = nullptr;
+        }
     }
 
-    m_languagePath = m_catalogPath + wxFileName::GetPathSeparator() + info->CanonicalName;
+    m_languagePath = languagePath;
     const wxArrayString catalogs = CatalogFilesIn(m_languagePath);
     if (catalogs.empty())
     {
@@ -101,11 +107,32 @@ bool LocaleManager::SetLanguage(const wxLanguageInfo* info)
     wxTranslations* translations = wxTranslations::Get();
     if (translations != nullptr)
     {
+        // Without a locale nothing else tells the translations the language;
+        // the catalogues need no locale of the C library.
+        if (m_locale == nullptr)
+            translations->SetLanguage(info->CanonicalName);
         translations->AddStdCatalog();
         translations->AddCatalog(CatalogName);
     }
     for (const wxString& file : catalogs)
-        m_locale->AddCatalog(wxFileName(file).GetName());
+    {
+        const wxString name = wxFileName(file).GetName();
+        if (m_locale != nullptr)
+            m_locale->AddCatalog(name);
+        else if (translations != nullptr)
+            translations->AddCatalog(name);
+    }
+
+    // A desktop set up in one language often lacks the locales of others:
+    // the choice still holds for the program's own texts, and the user learns
+    // why the rest does not follow.
+    if (m_locale == nullptr)
+        LogManager::AddLogWhenReady(
+            wxString::Format(_("The system has no locale for '%s': the program's texts are shown in that "
+                               "language, but the toolkit's own texts and the formats of numbers and dates "
+                               "follow the system's locale."),
+                             info->CanonicalName),
+            LOG_LEVEL_YELLOW);
 
     m_activeLanguage = info->CanonicalName.Clone();
     return true;

@@ -608,7 +608,9 @@ bool ConfigManager::ReadConfig(const wxString& path)
         return unreadable(_("it holds elements but no item"));
     if (foreign > 0)
     {
-        damage.Add(wxString::Format(_("%lu elements that are no items are dropped"),
+        damage.Add(wxString::Format(wxPLURAL("%lu element that is not an item is dropped",
+                                             "%lu elements that are not items are dropped",
+                                             static_cast<unsigned>(foreign)),
                                     static_cast<unsigned long>(foreign)));
         seriousDamage = true;
     }

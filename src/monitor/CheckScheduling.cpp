@@ -288,7 +288,9 @@ wxString GetIntervalText(long days, long hours, long minutes)
 {
     if (!AreChecksEnabled())
         return _("Checks are disabled.");
-    return wxString::Format(_("%ld days, %ld hours, %ld minutes"), days, hours, minutes);
+    return wxString::Format(wxPLURAL("%ld day", "%ld days", static_cast<unsigned>(days)), days) + ", " +
+           wxString::Format(wxPLURAL("%ld hour", "%ld hours", static_cast<unsigned>(hours)), hours) + ", " +
+           wxString::Format(wxPLURAL("%ld minute", "%ld minutes", static_cast<unsigned>(minutes)), minutes);
 }
 
 wxString GetGlobalIntervalText()

@@ -191,7 +191,7 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
             if (received == 0)
             {
                 result.log_text =
-                    wxString::Format(_("Connection closed unexpected for '%s' ('%s')."), server, result.ip);
+                    wxString::Format(_("Connection closed unexpectedly for '%s' ('%s')."), server, result.ip);
                 break;
             }
             if (received < 0)

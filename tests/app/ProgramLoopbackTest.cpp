@@ -224,7 +224,7 @@ TEST_F(ProgramLoopbackTest, EveryItemIsCheckedOnScheduleAndASecondStartFindsItsS
           "State database is enabled and setup to: '" + Db() + "'",
           "HTML content log file: '" + ContentLog() + "'", "HTML ping log file: '" + PingLog() + "'",
           wxString("Shut-down on presence of kill-file enabled."),
-          wxString("Config file is saved every 1 minutes (2 timer runs)."),
+          wxString("Config file is saved every 1 minute (2 timer runs)."),
           "Config file '" + m_list + "' loaded.", wxString("Config file CRC check: OK."),
           wxString("Creating detached main download thread."), wxString("Initialisation complete."),
           wxString("Jobs completed: 6 items, 1 updated, 2 broken.")})

@@ -83,7 +83,7 @@ TEST_F(SystemNotificationTest, AFailureIsLoggedOnceAndAPopUpEndsIt)
     manager->ShowTip("second", kGuidB, 2);
     EXPECT_EQ(1u, manager->NormalNotices().count(kGuidB)); // recorded all the same
     EXPECT_EQ(1u, log.CountLevel(LOG_LEVEL_YELLOW));
-    EXPECT_TRUE(log.Contains("Task bar tips cannot not be shown.", LOG_LEVEL_YELLOW));
+    EXPECT_TRUE(log.Contains("Task bar tips cannot be shown.", LOG_LEVEL_YELLOW));
 
     // Back to the own pop-up: displaying one lifts the stop.
     Set("/Misc/ToolTipsType", 0);

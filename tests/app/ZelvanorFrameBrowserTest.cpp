@@ -146,7 +146,8 @@ TEST_F(ZelvanorFrameBrowserTest, RecentlyOpenedItemsReopenOncePerItemInGuidOrder
                                             "http://127.0.0.1:9/other", "http://127.0.0.1:9/neutral",
                                             "http://127.0.0.1:9/other"};
     EXPECT_EQ(expected, desktop->browserUrls);
-    EXPECT_TRUE(log->Contains("Could not resolve items index by its GUID: '" + wxString(kNeutral) + "'"));
+    EXPECT_TRUE(
+        log->Contains("Could not resolve the item's index by its GUID: '" + wxString(kNeutral) + "'"));
 }
 
 TEST_F(ZelvanorFrameBrowserTest, OpenAllCommandsOpenTheirItemsOrSayThereAreNone)

@@ -194,7 +194,7 @@ TEST_F(ZelvanorFrameFileTest, ImportWithRefusedRowsWarnsWithTheirNumber)
     ASSERT_EQ(1u, desktop->messages.size());
     EXPECT_EQ("Zelvanor Warning", desktop->messages[0].caption);
     EXPECT_EQ(wxICON_EXCLAMATION, desktop->messages[0].icon);
-    EXPECT_NE(wxNOT_FOUND, desktop->messages[0].message.Find("2 row(s) were refused"));
+    EXPECT_NE(wxNOT_FOUND, desktop->messages[0].message.Find("2 rows were refused"));
     EXPECT_TRUE(log->Contains("Config imported. Invalid rows: 2."));
     EXPECT_EQ(3, m_list->GetItemCount());
 }

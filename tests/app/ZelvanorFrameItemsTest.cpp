@@ -159,7 +159,7 @@ TEST_F(ZelvanorFrameItemsTest, RemoveAsksOnceAndRemovesEverySelectedItem)
     desktop->MessageAnswer(wxNO);
     Command(ZelvanorFrame::idPopupRemove);
     ASSERT_EQ(1u, desktop->messages.size());
-    EXPECT_EQ("Are you sure to remove 1 item(s)?", desktop->messages[0].message);
+    EXPECT_EQ("Are you sure you want to remove 1 item?", desktop->messages[0].message);
     EXPECT_EQ("Zelvanor Question", desktop->messages[0].caption);
     EXPECT_EQ(wxICON_EXCLAMATION, desktop->messages[0].icon);
     EXPECT_EQ(long(wxYES_NO), desktop->messages[0].buttons);
@@ -177,7 +177,7 @@ TEST_F(ZelvanorFrameItemsTest, RemoveAsksOnceAndRemovesEverySelectedItem)
     desktop->MessageAnswer(wxYES);
     Command(ZelvanorFrame::idMenuRemove);
     ASSERT_EQ(2u, desktop->messages.size());
-    EXPECT_EQ("Are you sure to remove 2 item(s)?", desktop->messages[1].message);
+    EXPECT_EQ("Are you sure you want to remove 2 items?", desktop->messages[1].message);
     ASSERT_EQ(size_t(kCount - 2), Items().GetCount());
     EXPECT_EQ(kItems[0].guid, Items().GetItemAt(0).guid);
     EXPECT_EQ(kItems[2].guid, Items().GetItemAt(1).guid);
@@ -226,7 +226,7 @@ TEST_F(ZelvanorFrameItemsTest, InsertCopyAppendsTheCopyAndSelectsIt)
         desktop->MessageAnswer(wxYES);
         Command(ids[i]);
         ASSERT_EQ(i + 2, desktop->messages.size());
-        EXPECT_EQ("Are you sure to insert a copy of the following item:\nBeta page",
+        EXPECT_EQ("Are you sure you want to insert a copy of the following item:\nBeta page",
                   desktop->messages.back().message);
         ASSERT_EQ(kCount + i + 1, Items().GetCount());
         const ConfigItem copy = Items().GetItemAt(kCount + i);
@@ -313,7 +313,7 @@ TEST_F(ZelvanorFrameItemsTest, SetStateAsksOnlyForSeveralRows)
         Choose({1, 3}, 3);
         desktop->MessageAnswer(wxYES);
         Command(c.id);
-        EXPECT_EQ("Are you sure to set the state for 2 items?", desktop->messages.back().message);
+        EXPECT_EQ("Are you sure you want to set the state for 2 items?", desktop->messages.back().message);
         EXPECT_EQ(c.state, Item(kItems[1].guid).state) << c.state;
         EXPECT_EQ(c.state, Item(kItems[3].guid).state) << c.state;
         EXPECT_EQ(uint32_t(ITEM_STATE_UPDATED), Item(kItems[0].guid).state);

@@ -197,9 +197,9 @@ TEST_F(ZelvanorFrameListTest, UnknownGuidsAndRowsAreReportedAndChangeNothing)
     wxString guid = "kept";
     EXPECT_FALSE(frame->GetGuidByRow(static_cast<long>(std::size(kItems)), guid));
     ASSERT_EQ(3u, desktop->messages.size());
-    EXPECT_EQ("Could not resolve items index by its GUID: 'abcdef00-00000000-00000000-00000001'",
+    EXPECT_EQ("Could not resolve the item's index by its GUID: 'abcdef00-00000000-00000000-00000001'",
               desktop->messages[0].message);
-    EXPECT_EQ("Could not resolve items GUID by its index: 8.", desktop->messages[2].message);
+    EXPECT_EQ("Could not resolve the item's GUID by its index: 8.", desktop->messages[2].message);
     for (const auto& message : desktop->messages)
     {
         EXPECT_EQ("Zelvanor Error", message.caption);

@@ -221,7 +221,9 @@ TEST_F(ZelvanorFrameMenuStateTest, EntriesFollowTheSelectionAndTheListSize)
         EXPECT_EQ(c.any, toolbar->GetToolEnabled(F::idToolRemove));
         EXPECT_TRUE(toolbar->GetToolEnabled(F::idToolAdd)) << "not the pass's";
         EXPECT_TRUE(Enabled(F::idMenuAdd)) << "not the pass's";
-        EXPECT_EQ(wxString::Format("%d item(s) selected.", static_cast<int>(c.rows.size())),
+        EXPECT_EQ(c.rows.size() == 1
+                      ? wxString("1 item selected.")
+                      : wxString::Format("%d items selected.", static_cast<int>(c.rows.size())),
                   m_frame->GetPopupMenu()->FindItem(F::idPopupSelectionCount)->GetItemLabel());
         m_frame->Close(true);
         ASSERT_TRUE(WaitUntilGone());

@@ -230,14 +230,14 @@ TEST_F(ZelvanorFrameSelectionTest, SortsAskFirstStopTheJobsAndKeepTheOrderOfEqua
         const char* question;
         const char* sorted;
     } cases[] = {
-        {ZelvanorFrame::idMenuSortByState, "Are you sure to sort all items in the list by state?",
+        {ZelvanorFrame::idMenuSortByState, "Are you sure you want to sort all items in the list by state?",
          "bravo echo charlie alpha foxtrot Alpha delta"},
         {ZelvanorFrame::idMenuSortAlphabetically,
-         "Are you sure to sort all items in the list alphabetically?",
+         "Are you sure you want to sort all items in the list alphabetically?",
          "alpha Alpha bravo charlie delta echo foxtrot"},
         // Scheme ignored; the whole host, then the path; no server: the path.
         {ZelvanorFrame::idMenuSortByDomain,
-         "Are you sure to sort all items in the list by their domain names?",
+         "Are you sure you want to sort all items in the list by their domain names?",
          "charlie echo foxtrot delta bravo Alpha alpha"},
     };
     Open(mixed);
@@ -519,7 +519,9 @@ TEST_F(ZelvanorFrameSelectionTest, PopupMenuEntriesFollowTheSelection)
         EXPECT_EQ(c.some, on(ZelvanorFrame::idQuickEnableSound));
         EXPECT_EQ(c.pair, on(ZelvanorFrame::idPopupCopySettings));
         EXPECT_TRUE(on(ZelvanorFrame::idPopupAdd)) << "left alone";
-        EXPECT_EQ(wxString::Format("%d items selected.", static_cast<int>(c.selected.size())),
+        EXPECT_EQ(c.selected.size() == 1
+                      ? wxString("1 item selected.")
+                      : wxString::Format("%d items selected.", static_cast<int>(c.selected.size())),
                   popup->GetLabelText(static_cast<int>(ZelvanorFrame::idPopupSelectionCount)));
     }
     // With the mouse: at the pointer, in the window's coordinates; a chosen

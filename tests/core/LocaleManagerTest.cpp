@@ -186,6 +186,38 @@ TEST_F(LocaleManagerTest, TheSystemLanguageIsSelectedFromTheEnvironment)
     EXPECT_EQ("Nein", _("No"));
 }
 
+// A desktop set up in English without a generated German locale: German is
+// chosen all the same, the program's texts come from the catalogue alone, and
+// one yellow line says what stays in the system's language.
+TEST_F(LocaleManagerTest, GermanWithoutASystemLocaleStillTranslatesTheProgram)
+{
+    InstallGerman();
+    WriteCatalogue("de_DE/Extra.mo", {{"Extra text", "Zusatztext"}});
+    // An empty locale path hides every locale the machine may have.
+    ScopedEnv path("LOCPATH", Dir().SubDir("no-locales").utf8_str());
+    ScopedEnv all("LC_ALL", "C.UTF-8");
+    ASSERT_FALSE(wxLocale::IsAvailable(wxLANGUAGE_GERMAN));
+    const std::string before = CurrentCLocale();
+
+    LogCapture log;
+    LocaleManager& locale = Make();
+    ASSERT_TRUE(locale.SetLanguageByName("de_DE"));
+    EXPECT_EQ("de_DE", locale.GetActiveLanguage());
+    EXPECT_EQ("Fehler", _("Error"));
+    EXPECT_EQ(wxString::FromUTF8("Tastenkürzel-Dateien"), _("Accelerator files"));
+    EXPECT_EQ("Zusatztext", _("Extra text"));
+    EXPECT_EQ(before, CurrentCLocale()); // the C library's locale is left alone
+
+    ASSERT_EQ(1u, log.CountLevel(LOG_LEVEL_YELLOW));
+    EXPECT_TRUE(log.Contains("de_DE", LOG_LEVEL_YELLOW));
+
+    // A language with neither locale nor catalogue fails and changes nothing.
+    EXPECT_FALSE(locale.SetLanguage(wxLocale::FindLanguageInfo("fr_FR")));
+    EXPECT_EQ("de_DE", locale.GetActiveLanguage());
+    EXPECT_EQ("Fehler", _("Error"));
+    EXPECT_EQ(1u, log.CountLevel(LOG_LEVEL_YELLOW));
+}
+
 TEST_F(LocaleManagerTest, AllCataloguesOfTheLanguageFolderAreLoaded)
 {
     NeedGermanLocale();
@@ -211,13 +243,11 @@ TEST_F(LocaleManagerTest, ASelectionThatFailsLeavesNoLocale)
     // Listed, but the toolkit's canonical name of "de_de" is "de_DE", whose
     // folder is the one looked at.
     WriteCatalogue("de_de/Zelvanor.mo", {{"Error", "Fehler"}});
-    // No system locale for this language (the test's LOCPATH has none).
-    WriteCatalogue("kl_GL/Zelvanor.mo", {{"Error", "Error (kl)"}});
 
     LocaleManager& locale = Make();
     const wxArrayString languages = locale.GetAvailableLanguages();
     EXPECT_NE(wxNOT_FOUND, languages.Index("de_DE"));
-    for (const char* name : {"de_DE", "de_de", "kl_GL"})
+    for (const char* name : {"de_DE", "de_de"})
     {
         SCOPED_TRACE(name);
         EXPECT_NE(wxNOT_FOUND, languages.Index(name));

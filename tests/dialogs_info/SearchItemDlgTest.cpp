@@ -56,7 +56,7 @@ TEST_F(SearchItemDlgTest, HasTheControlsOfItsLayout)
 {
     SearchItemDlg* dialog = Open(SearchQuery());
     WindowDriver ui(dialog);
-    EXPECT_EQ("Search for an items that contains...", dialog->GetTitle());
+    EXPECT_EQ("Search for an item that contains...", dialog->GetTitle());
     EXPECT_EQ("wxID_ANY", dialog->wxDialog::GetName());
     auto* text = ui.Find<wxTextCtrl>("ID_TXT_SEARCH_FOR");
     ASSERT_NE(nullptr, text);
@@ -73,12 +73,13 @@ TEST_F(SearchItemDlgTest, HasTheControlsOfItsLayout)
         const char* tip;
     } checks[4] = {
         {SearchItemDlg::ID_CHK_ADDRESS, "Address",
-         "If enabled, the string will be searchred in items addresses."},
+         "If enabled, the string will be searched for in the items' addresses."},
         {SearchItemDlg::ID_CHK_DESCRIPTION, "Description",
-         "If enabled, the string will be searchred in items descriptions."},
+         "If enabled, the string will be searched for in the items' descriptions."},
         {SearchItemDlg::ID_CHK_ALT_ADDRESS, "Alt. address",
-         "If enabled, the string will be searchred in items alternative addresses."},
-        {SearchItemDlg::ID_CHK_GUID, "GUID", "If enabled, the string will be searched in items GUIDs."},
+         "If enabled, the string will be searched for in the items' alternative addresses."},
+        {SearchItemDlg::ID_CHK_GUID, "GUID",
+         "If enabled, the string will be searched for in the items' GUIDs."},
     };
     for (int i = 0; i < 4; ++i)
     {

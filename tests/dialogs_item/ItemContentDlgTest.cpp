@@ -348,7 +348,7 @@ TEST_F(ItemContentDlgTest, TheEditorIsRefusedUntilItsToolAndTheFileAreThere)
     };
     const wxString notSetUp = "External editor application was not setup properly in configuration.";
     const wxString noTag = "The editor command was not setup correctly (missing %contfile).";
-    const wxString noFile = "The content file does no longer exist. Maybe it has been updated?";
+    const wxString noFile = "The content file no longer exists. Maybe it has been updated?";
     const Case cases[] = {
         {"", true, 0, "Zelvanor Error", notSetUp, wxICON_EXCLAMATION},
         {"unknown", false, 0, "Zelvanor Error", notSetUp, wxICON_EXCLAMATION}, // before the file check

@@ -541,7 +541,7 @@ TEST_F(ItemDlgTest, OpensInTheStoredWrapModeAndStoresItOnClose)
         EXPECT_EQ(c.wrapStyle, view->GetWindowStyleFlag() & wrapBits) << c.what;
         EXPECT_EQ(ItemDlg::ID_TXT_CONTENT_SOURCE, view->GetId()) << c.what;
         EXPECT_FALSE(view->IsEditable()) << c.what;
-        EXPECT_TRUE(view->GetToolTipText().StartsWith("Source of the items' content")) << c.what;
+        EXPECT_TRUE(view->GetToolTipText().StartsWith("Source of the item's content")) << c.what;
         EXPECT_GE(view->GetMinSize().y, 200) << c.what;
         EXPECT_EQ(view->GetParent(), ui.Find("ID_PAN_CONTENT_SOURCE")) << c.what;
         EXPECT_TRUE(view->GetContainingSizer() != nullptr) << c.what;

@@ -68,9 +68,10 @@ struct Page
 
 const Page kPages[] = {
     {"ID_LST_COOKIES", "ID_BTN_REMOVE_COOKIE", "/Cookies/Name%ld", "/Cookies/Value%ld",
-     "Cannot remove a cookie (no cookies are setup).", "Are you sure to remove 3 cookies(s)?"},
+     "Cannot remove a cookie (no cookies are setup).", "Are you sure you want to remove 3 cookies?"},
     {"ID_LST_IDENTIFIERS", "ID_BTN_REMOVE_IDENTIFIER", "/Identifiers/Domain%ld", "/Identifiers/Identifier%ld",
-     "Cannot remove an identifier (no identifiers are setup).", "Are you sure to remove 3 identifier(s)?"},
+     "Cannot remove an identifier (no identifiers are setup).",
+     "Are you sure you want to remove 3 identifiers?"},
 };
 } // namespace
 

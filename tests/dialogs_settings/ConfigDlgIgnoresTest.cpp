@@ -227,7 +227,7 @@ TEST_F(ConfigDlgIgnoresTest, AddEditAndRemoveKeepTheNumbering)
     Select(list, {0, 1});
     desktop->MessageAnswer(wxNO);
     SendListEvent(list, wxEVT_LIST_KEY_DOWN, -1, WXK_DELETE);
-    EXPECT_EQ("Are you sure to remove 2 ignores(s)?", LastMessage());
+    EXPECT_EQ("Are you sure you want to remove 2 ignore rules?", LastMessage());
     EXPECT_EQ(3, list->GetItemCount());
     Close(dialog, wxID_OK);
     const Entries stored = StoredIgnores();
@@ -451,10 +451,9 @@ TEST_F(ConfigDlgIgnoresTest, SearchAndReplaceNeverLeavesARuleWithoutPattern)
     EXPECT_EQ("x", list->GetItemText(1, 5));
     EXPECT_EQ("", list->GetItemText(1, 6));
     EXPECT_EQ("old", list->GetItemText(2, 2));
-    EXPECT_EQ(
-        "1 ignore/replace pattern(s) were left unchanged: the replacement would have left them without a "
-        "valid pattern.",
-        LastMessage());
+    EXPECT_EQ("1 ignore/replace pattern was left unchanged: the replacement would have left it without a "
+              "valid pattern.",
+              LastMessage());
 
     desktop->MessageAnswer(wxOK);
     replace("nowhere", "x");

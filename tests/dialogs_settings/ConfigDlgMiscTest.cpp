@@ -297,8 +297,8 @@ TEST_F(ConfigDlgMiscTest, ControlsCarryTheirQuotedTooltips)
     const std::pair<const char*, const char*> tips[] = {
         {"ID_CHK_REGEX_NOT_BOL", "'^' doesn't match at the start of line."},
         {"ID_CHK_CONFIG_BACKUPS",
-         "Makes backup copies of the the config file on each write but keeps only one "
-         "backup per day.\nObsolete files can be removed from time-to-time using the "
+         "Makes backup copies of the config file on each write but keeps only one "
+         "backup per day.\nObsolete files can be removed from time to time using the "
          "Clean-Up function."},
         {"ID_HYP_REGEX", "Click to open a webpage that explains the different flavours and their use "
                          "respectively."},

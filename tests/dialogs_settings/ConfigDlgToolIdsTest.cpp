@@ -162,7 +162,7 @@ TEST_F(ConfigDlgToolIdsTest, TheChoicesFollowEveryChangeOfTheRegistry)
     key.m_code = WXK_DELETE;
     list->GetEventHandler()->ProcessEvent(key);
     ASSERT_EQ(1u, desktop->messages.size());
-    EXPECT_EQ("Are you sure to remove 2 tool(s)?", desktop->messages[0].message);
+    EXPECT_EQ("Are you sure you want to remove 2 tools?", desktop->messages[0].message);
     EXPECT_EQ("Zelvanor Question", desktop->messages[0].caption);
     EXPECT_EQ(2u, Ids(ui).size());
     desktop->messages.clear();

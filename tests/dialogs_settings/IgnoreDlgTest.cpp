@@ -232,7 +232,7 @@ TEST_F(IgnoreDlgTest, OkChecksTheEntry)
 {
     const char* const kEmpty = "Either an ignore/replace or \"RegEx\" must be setup (all are empty).";
     const char* const kMultiple =
-        "Multiple ignore/replace pattern and/or the \"RegEx\" are set.\nPlease setup "
+        "Multiple ignore/replace patterns and/or the \"RegEx\" are set.\nPlease setup "
         "only one of: Ignore or replace pattern; RegEx replace or RegEx filter.";
     const char* const kInvalid = "Regular expression is not valid (and cannot be compiled).";
     using Fill = std::function<void(WindowDriver&)>;

@@ -75,7 +75,7 @@ class Session:
     def add_item(self):
         d.menu(self.app, "Items", "Add...")
         dlg = d.find(self.app, "frame", name="Add/Modify item")
-        d.set_text(d.described(dlg, "text", "Enter the items address to check"), self.pages.url("/watched"))
+        d.set_text(d.described(dlg, "text", "Enter the item's address to check"), self.pages.url("/watched"))
         d.set_text(d.described(dlg, "text", "Enter a description for the item"), "Price watch")
         d.select_tab(dlg, "Content")
         d.wait_for("the preview", lambda: "Price:" in self.content_view(dlg), timeout=30)

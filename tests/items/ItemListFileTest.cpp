@@ -534,7 +534,7 @@ TEST_F(ItemListFileTest, DamageThatLoadsIsLoggedAndTheFileKeptAside)
         {"a foreign element beside the item", FileOf(page + "  <Note>mine</Note>\n"),
          wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F"
                             "e"),
-         LOG_LEVEL_RED, "1 elements that are no items"},
+         LOG_LEVEL_RED, "1 element that is not an item is dropped"},
         // Only the bad byte becomes U+FFFD; the other characters stay as they were.
         {"invalid UTF-8",
          FileOf(Page("guid=\"" + Guid(1) +

@@ -346,8 +346,10 @@ TEST_F(CheckSchedulingTest, Texts)
     }
 
     Apply(hourly);
-    EXPECT_EQ("1 days, 2 hours, 3 minutes", Utf8(GetIntervalText(1, 2, 3))) << "always the plural words";
-    EXPECT_EQ("0 days, 1 hours, 0 minutes", Utf8(GetGlobalIntervalText()));
+    EXPECT_EQ("1 day, 2 hours, 3 minutes", Utf8(GetIntervalText(1, 2, 3)))
+        << "the count's own form of each word";
+    EXPECT_EQ("2 days, 1 hour, 1 minute", Utf8(GetIntervalText(2, 1, 1)));
+    EXPECT_EQ("0 days, 1 hour, 0 minutes", Utf8(GetGlobalIntervalText()));
     Apply(noGlobal);
     EXPECT_EQ("Unable to read timer interval from settings.", Utf8(GetGlobalIntervalText()));
     EXPECT_EQ("0 days, 0 hours, 7 minutes", Utf8(GetIntervalText(0, 0, 7)));

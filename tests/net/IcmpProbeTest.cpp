@@ -548,7 +548,7 @@ TEST_F(IcmpProbeTest, ScriptedReplies)
          },
          false, 2,
          "Package with error result (0) or wrong ICMP type (4294967295) received. Connection closed "
-         "unexpected for " +
+         "unexpectedly for " +
              server + ".",
          10},
     };

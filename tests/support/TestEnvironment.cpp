@@ -9,6 +9,7 @@
 #include "MemorySecretStore.h"
 #include "ScriptedDesktop.h"
 #include "StandardDirs.h"
+#include "TestLanguage.h"
 
 namespace
 {
@@ -69,6 +70,7 @@ void ZvnTest::SetUp()
     m_dir = std::make_unique<TempDir>();
     TestEnvironment::RedirectFolders(m_dir->Path());
     SecretStore::SetDefault(std::make_shared<MemorySecretStore>());
+    SelectTestLanguage(ExeDir());
 }
 
 void ZvnTest::TearDown()

@@ -59,8 +59,12 @@ bool FillRows(bool ping, const wxString& guid, std::vector<Row>& rows, std::vect
         return false;
     }
     LogManager::Instance()->AddLog(
-        wxString::Format(ping ? _("Obtained %lu ping entries from database for GUID='%s'.")
-                              : _("Obtained %lu content entries from database for GUID='%s'."),
+        wxString::Format(ping ? wxPLURAL("Obtained %lu ping entry from database for GUID='%s'.",
+                                         "Obtained %lu ping entries from database for GUID='%s'.",
+                                         static_cast<unsigned>(entries.size()))
+                              : wxPLURAL("Obtained %lu content entry from database for GUID='%s'.",
+                                         "Obtained %lu content entries from database for GUID='%s'.",
+                                         static_cast<unsigned>(entries.size())),
                          static_cast<unsigned long>(entries.size()), guid),
         LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     rows.resize(entries.size());

@@ -15,7 +15,7 @@ const long SearchItemDlg::ID_CHK_GUID = wxNewId();
 
 SearchItemDlg::SearchItemDlg(wxWindow* parent, const wxString& searchText, bool inAddress, bool inDescription,
                              bool inAltAddress, bool inGuid)
-    : wxDialog(parent, wxID_ANY, _("Search for an items that contains..."), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, _("Search for an item that contains..."), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "wxID_ANY"),
       DlgSettings("SearchItemDlg")
 {
@@ -45,12 +45,13 @@ SearchItemDlg::SearchItemDlg(wxWindow* parent, const wxString& searchText, bool 
     };
     const CheckBoxSpec checks[4] = {
         {ID_CHK_ADDRESS, "ID_CHK_ADDRESS", _("Address"),
-         _("If enabled, the string will be searchred in items addresses.")},
+         _("If enabled, the string will be searched for in the items' addresses.")},
         {ID_CHK_DESCRIPTION, "ID_CHK_DESCRIPTION", _("Description"),
-         _("If enabled, the string will be searchred in items descriptions.")},
+         _("If enabled, the string will be searched for in the items' descriptions.")},
         {ID_CHK_ALT_ADDRESS, "ID_CHK_ALT_ADDRESS", _("Alt. address"),
-         _("If enabled, the string will be searchred in items alternative addresses.")},
-        {ID_CHK_GUID, "ID_CHK_GUID", _("GUID"), _("If enabled, the string will be searched in items GUIDs.")},
+         _("If enabled, the string will be searched for in the items' alternative addresses.")},
+        {ID_CHK_GUID, "ID_CHK_GUID", _("GUID"),
+         _("If enabled, the string will be searched for in the items' GUIDs.")},
     };
     auto* grid = new wxGridSizer(2, 2, 5, 5);
     for (int i = 0; i < 4; ++i)

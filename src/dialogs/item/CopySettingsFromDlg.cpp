@@ -34,7 +34,7 @@ CopySettingsFromDlg::CopySettingsFromDlg(wxWindow* parent, const wxString& targe
                               wxDefaultValidator, "ID_CHO_ITEMS");
     m_choItems->SetToolTip(_("Select the item to copy the settings from..."));
     column->Add(m_choItems, 0, wxBOTTOM | wxEXPAND, 5);
-    auto* addressLabel = new wxStaticText(this, wxID_ANY, _("Selected items address:"), wxDefaultPosition,
+    auto* addressLabel = new wxStaticText(this, wxID_ANY, _("Selected item's address:"), wxDefaultPosition,
                                           wxDefaultSize, 0, "wxID_ANY");
     column->Add(addressLabel, 0, wxBOTTOM | wxEXPAND, 5);
     m_txtItemAddr = new wxTextCtrl(this, ID_TXT_ITEM_ADDR, wxEmptyString, wxDefaultPosition, wxDefaultSize,

@@ -240,7 +240,7 @@ void ItemContentDlg::OnBtnOpen(wxCommandEvent& /*event*/)
                        _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
         return;
     case EDITOR_NO_FILE:
-        ShowMessageBox(_("The content file does no longer exist. Maybe it has been updated?"),
+        ShowMessageBox(_("The content file no longer exists. Maybe it has been updated?"),
                        _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
         return;
     case EDITOR_START_FAILED:

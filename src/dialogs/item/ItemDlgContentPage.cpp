@@ -77,7 +77,7 @@ wxPanel* ItemDlg::BuildContentPage(wxNotebook* parent, const NewItemDefaults& de
                               "tag and the stop tag (or to "
                               "the end)."),
                             _("String to be used for start tag."),
-                            _("Interprete start tag as regular expression (RegEx)"),
+                            _("Interpret start tag as regular expression (RegEx)"),
                             _("Go to the start tag in the content view."),
                             _("Use selection in the content view as start tag."),
                             &m_chkUseTagStart,
@@ -100,7 +100,7 @@ wxPanel* ItemDlg::BuildContentPage(wxNotebook* parent, const NewItemDefaults& de
                               "(or from the beginning) and "
                               "this stop tag."),
                             _("String to be used for stop tag."),
-                            _("Interprete stop tag as regular expression (RegEx)"),
+                            _("Interpret stop tag as regular expression (RegEx)"),
                             _("Go to the stop tag in the content view."),
                             _("Use selection in the content view as stop tag."),
                             &m_chkUseTagStop,
@@ -219,7 +219,7 @@ wxPanel* ItemDlg::BuildContentPage(wxNotebook* parent, const NewItemDefaults& de
          "ID_CHO_JSON_XPATH",
          "ID_BTN_JSON_XPATH_TRY",
          _("Apply JSON/XPath:"),
-         _("Enable and define an JSON/XPath expression to select a certain string (between a start and stop "
+         _("Enable and define a JSON/XPath expression to select a certain string (between a start and stop "
            "tag)."),
          xpathHelp,
          _("This link opens a webpage that explains the syntax of the JSON/XPath flavour used."),
@@ -267,11 +267,11 @@ wxPanel* ItemDlg::BuildContentPage(wxNotebook* parent, const NewItemDefaults& de
         auto* lines = new wxBoxSizer(wxVERTICAL);
         auto* first = new wxBoxSizer(wxHORIZONTAL);
         m_chkInterpreter = NamedCheckBox(p, ZVN_NAMED(ID_CHK_INTERPRETER),
-                                         _("Interprete (filtered) content as numeric value of data type:"),
+                                         _("Interpret (filtered) content as numeric value of data type:"),
                                          defaults.interpreter,
                                          _("If enabled, the content (between tags, if setup) as shown below "
                                            "is interpreted as a numeric value.\n"
-                                           "The items state is set to \"updated\" once the condition occurs "
+                                           "The item's state is set to \"updated\" once the condition occurs "
                                            "that is setup.\nE.g. interpret the "
                                            "content between text as a float number (currency) and setup item "
                                            "state to \"updated\" if it is lower "
@@ -345,7 +345,7 @@ wxPanel* ItemDlg::BuildContentPage(wxNotebook* parent, const NewItemDefaults& de
                  TextCtrlStyleForWrapMode(0), m_sizerContentSource, m_txtContentSource);
     m_txtContentSource->SetMinSize(wxSize(-1, 200));
     m_txtContentSource->SetToolTip(
-        _("Source of the items' content with highlighted part to monitor (if start/stop "
+        _("Source of the item's content with highlighted part to monitor (if start/stop "
           "tags are applied)."));
     m_panFilterRegex = ViewPage(m_nbContent, ZVN_NAMED(ID_PAN_FILTER_REGEX), ZVN_NAMED(ID_TXT_FILTER_REGEX),
                                 resultStyle, m_sizerFilterRegex, m_txtFilterRegex);

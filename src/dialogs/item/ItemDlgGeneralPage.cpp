@@ -34,10 +34,10 @@ wxPanel* ItemDlg::BuildGeneralPage(wxNotebook* parent, const NewItemDefaults& de
     wxWindow* box = addressBox->GetStaticBox();
     auto* addressRow = new wxBoxSizer(wxHORIZONTAL);
     m_txtItemAddr = NamedText(box, ZVN_NAMED(ID_TXT_ITEM_ADDR), defaults.address, 0,
-                              _("Enter the items address to check (HTTP or HTTPS addresses are allowed)."));
+                              _("Enter the item's address to check (HTTP or HTTPS addresses are allowed)."));
     addressRow->Add(m_txtItemAddr, 1, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
     addressRow->Add(NamedButton(box, ZVN_NAMED(ID_BTN_FROM_CLIPBOARD), _("From Clipboard"),
-                                _("Use the address from the clipboard (of any).")),
+                                _("Use the address from the clipboard (if any).")),
                     0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
     addressRow->Add(NamedButton(box, ZVN_NAMED(ID_BTN_OPEN), _("Open"),
                                 _("Open the address entered (for verification).")),
@@ -46,7 +46,7 @@ wxPanel* ItemDlg::BuildGeneralPage(wxNotebook* parent, const NewItemDefaults& de
     auto* guidRow = new wxBoxSizer(wxHORIZONTAL);
     m_lblGuid =
         NamedLabel(box, ZVN_NAMED(ID_LBL_GUID), _("GUID: (not yet calculated)"),
-                   _("The global unique identifier (GUID) identifies the item in a unique way, as the "
+                   _("The globally unique identifier (GUID) identifies the item in a unique way, as the "
                      "address of items might be the same.\nIt will be automatically computed and also used "
                      "for temporary files."));
     guidRow->Add(m_lblGuid, 0, wxALIGN_CENTER_VERTICAL);
@@ -124,7 +124,7 @@ wxPanel* ItemDlg::BuildContentCheckPage(wxNotebook* parent, const NewItemDefault
           "used to decide if the content of a webpage has changed:\n1.) Header only (with the risk of not "
           "containing the date/size information).\n2.) Deep content check (that should always work).\n3.) A "
           "combination, i.e. only if the header information is missing, a deep content check is performed.\n"
-          "Header checks are usually very fast. That's why users may prefer to just checking for the header "
+          "Header checks are usually very fast. That's why users may prefer to just check for the header "
           "information."));
     grid->Add(m_choUpdateCheck, 1, wxEXPAND);
 
@@ -294,7 +294,7 @@ wxPanel* ItemDlg::BuildPostProcessPage(wxNotebook* parent, const NewItemDefaults
     commandBox->Add(m_choCmd, 0, wxBOTTOM | wxEXPAND, 5);
     auto* containsRow = new wxBoxSizer(wxHORIZONTAL);
     m_chkContentContains = NamedCheckBox(box, ZVN_NAMED(ID_CHK_CONTENT_CONTAINS),
-                                         _("Only, if content contains:"), false, wxEmptyString, false);
+                                         _("Only if content contains:"), false, wxEmptyString, false);
     containsRow->Add(m_chkContentContains, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
     m_txtContentContains =
         NamedText(box, ZVN_NAMED(ID_TXT_CONTENT_CONTAINS), wxEmptyString, 0,

@@ -149,7 +149,10 @@ void ItemDlg::OnDownloadProgress(wxCommandEvent& event)
 {
     if (m_previewPending)
         return;
-    m_txtDownload->SetValue(wxString::Format(_("Downloading... (%ld bytes read)"), event.GetExtraLong()));
+    m_txtDownload->SetValue(
+        wxString::Format(wxPLURAL("Downloading... (%ld byte read)", "Downloading... (%ld bytes read)",
+                                  static_cast<unsigned>(event.GetExtraLong())),
+                         event.GetExtraLong()));
 }
 
 void ItemDlg::OnDownloadCompleted(wxCommandEvent& event)
@@ -159,8 +162,9 @@ void ItemDlg::OnDownloadCompleted(wxCommandEvent& event)
         return;
     downloadedContent = result.content;
     monitoredContent = downloadedContent;
-    m_txtDownload->SetValue(
-        wxString::Format(_("%s: %s (%lu bytes)"), result.address, result.statusText, result.receivedBytes));
+    m_txtDownload->SetValue(wxString::Format(
+        wxPLURAL("%s: %s (%lu byte)", "%s: %s (%lu bytes)", static_cast<unsigned>(result.receivedBytes)),
+        result.address, result.statusText, result.receivedBytes));
     SetContentSource();
 }
 
@@ -189,7 +193,10 @@ void ItemDlg::ShowFailedPreview(bool hasRecord, const wxString& resultText, cons
 {
     if (hasRecord)
     {
-        const wxString format = warning ? _("Warning: %s / %s (%lu bytes)") : _("Error: %s / %s (%lu bytes)");
+        const unsigned n = static_cast<unsigned>(receivedBytes);
+        const wxString format =
+            warning ? wxPLURAL("Warning: %s / %s (%lu byte)", "Warning: %s / %s (%lu bytes)", n)
+                    : wxPLURAL("Error: %s / %s (%lu byte)", "Error: %s / %s (%lu bytes)", n);
         m_txtDownload->SetValue(wxString::Format(format, resultText, statusText, receivedBytes));
         m_txtDownload->SetToolTip(statusText);
     }

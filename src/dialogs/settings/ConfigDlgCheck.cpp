@@ -103,8 +103,8 @@ wxPanel* ConfigDlg::BuildCheckPage(wxTreebook* book)
     m_SpnThreads = NewSpinCtrl(b, ZVN_ID(ID_SPN_THREADS), 1, 8, 1);
     m_SpnThreads->SetToolTip(_(
         "Setup the amount of threads that will run in parallel to check items. (Requires restart.)\nThe more "
-        "threads the faster to process is but also the less responsive the application will "
-        "become.\nEspecially "
+        "threads, the faster the processing, but also the less responsive the application "
+        "becomes.\nEspecially "
         "it is advised to reduce the visual/log messages to a minimum in the case of multiple threads."));
     threads->Add(Label(b, _("Setup multi-threaded checks, use:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     threads->Add(m_SpnThreads, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);

@@ -145,9 +145,9 @@ wxPanel* ConfigDlg::BuildConnectivityPage(wxTreebook* book)
         {m_ChoReUse, _("How connections are re-used (cached).")},
         {m_SpnReUseMaxLifetime, _("The maximum lifetime of a re-used connection.")},
         {m_TxtDnsServers, _("Setup specific DNS servers to use in the format host[:port][,host[:port]]... "
-                            "(separated by colons), "
+                            "(separated by commas), "
                             "e.g.:\n192.168.1.100:53,192.168.1.101\nLeave empty to use the default DNS "
-                            "server of the networks settings "
+                            "server of the network settings "
                             "(which is the default and recommended).")},
     };
     for (const auto& [window, tip] : tips)

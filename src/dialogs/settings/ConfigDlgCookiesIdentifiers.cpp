@@ -139,10 +139,9 @@ void StorePairs(SettingsWriter& writer, const char* group, const std::vector<Ent
 }
 
 // Delete asks first; the other keys act only on a list with a selection.
-bool ConfirmRemoval(wxWindow* parent, wxListCtrl* list, const wxString& question)
+bool ConfirmRemoval(wxWindow* parent, const wxString& question)
 {
-    return ShowMessageBox(wxString::Format(question, static_cast<int>(SelectedRows(list).size())),
-                          _("Zelvanor Question"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION,
+    return ShowMessageBox(question, _("Zelvanor Question"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION,
                           parent) == wxYES;
 }
 } // namespace
@@ -212,8 +211,11 @@ void ConfigDlg::OnLstCookiesKeyDown(wxListEvent& event)
     if (m_Cookies.empty() || SelectedRows(m_LstCookies).empty())
         return;
     wxCommandEvent none;
+    const int count = static_cast<int>(SelectedRows(m_LstCookies).size());
     if (event.GetKeyCode() == WXK_DELETE &&
-        ConfirmRemoval(this, m_LstCookies, _("Are you sure to remove %d cookies(s)?")))
+        ConfirmRemoval(this, wxString::Format(wxPLURAL("Are you sure you want to remove %d cookie?",
+                                                       "Are you sure you want to remove %d cookies?", count),
+                                              count)))
         RemoveSelected(LIST_KIND_COOKIES);
     else if (event.GetKeyCode() == WXK_INSERT)
         OnBtnAddCookie(none);
@@ -224,8 +226,12 @@ void ConfigDlg::OnLstIdentifiersKeyDown(wxListEvent& event)
     if (m_Identifiers.empty() || SelectedRows(m_LstIdentifiers).empty())
         return;
     wxCommandEvent none;
+    const int count = static_cast<int>(SelectedRows(m_LstIdentifiers).size());
     if (event.GetKeyCode() == WXK_DELETE &&
-        ConfirmRemoval(this, m_LstIdentifiers, _("Are you sure to remove %d identifier(s)?")))
+        ConfirmRemoval(this,
+                       wxString::Format(wxPLURAL("Are you sure you want to remove %d identifier?",
+                                                 "Are you sure you want to remove %d identifiers?", count),
+                                        count)))
         RemoveSelected(LIST_KIND_IDENTIFIERS);
     else if (event.GetKeyCode() == WXK_INSERT)
         OnBtnAddIdentifier(none);

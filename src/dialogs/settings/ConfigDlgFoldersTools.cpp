@@ -138,7 +138,7 @@ wxPanel* ConfigDlg::BuildFoldersToolsPage(wxTreebook* book)
            "can be setup in the tool registry under Files/Folders.")},
         {m_ChoCompCmd, _("Select the comparison command/application to use to compare (log) files.\nNote: "
                          "Applications can be setup in the tool registry under Files/Folders.")},
-        {m_ChkBrowser, _("Enabled \"Default\" to use the system's default web-browser.")},
+        {m_ChkBrowser, _("Enable \"Default\" to use the system's default web-browser.")},
         {m_ChoBrowser,
          _("Select the browser command/application to use when opening items externally in the "
            "webbrowser.\nNote: Applications can be setup in the tool registry under Files/Folders.")},
@@ -415,9 +415,10 @@ void ConfigDlg::OnLstToolRegistryKeyDown(wxListEvent& event)
     const std::vector<long> rows = SelectedRows(m_LstToolRegistry);
     if (m_Tools.empty() || rows.empty() || event.GetKeyCode() != WXK_DELETE)
         return;
-    if (ShowMessageBox(
-            wxString::Format(_("Are you sure to remove %d tool(s)?"), static_cast<int>(rows.size())),
-            _("Zelvanor Question"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) != wxYES)
+    if (ShowMessageBox(wxString::Format(wxPLURAL("Are you sure you want to remove %d tool?",
+                                                 "Are you sure you want to remove %d tools?", rows.size()),
+                                        static_cast<int>(rows.size())),
+                       _("Zelvanor Question"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) != wxYES)
         return;
     RemoveSelected(LIST_KIND_TOOLS);
     RefreshToolChoices();

@@ -144,7 +144,7 @@ wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
     m_ChkHtmlPingLogPortable = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_PING_LOG_PORTABLE), _("Portable"));
     m_BtnHtmlPingLog = NewBrowseButton(g, ZVN_ID(ID_BTN_HTML_PING_LOG));
     m_ChkHtmlPingLogChanges = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_PING_LOG_CHANGES),
-                                          _("Add entries to HTML ping log only, if items change"));
+                                          _("Add entries to HTML ping log only if items change"));
     addPathRow(m_ChkHtmlPingLog, m_TxtHtmlPingLog, m_ChkHtmlPingLogPortable, m_BtnHtmlPingLog);
     addChanges(m_ChkHtmlPingLogChanges);
     m_ChkHtmlContentLog = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_CONTENT_LOG), _("Enable HTML content log file:"));
@@ -152,7 +152,7 @@ wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
     m_ChkHtmlContentLogPortable = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_CONTENT_LOG_PORTABLE), _("Portable"));
     m_BtnHtmlContentLog = NewBrowseButton(g, ZVN_ID(ID_BTN_HTML_CONTENT_LOG));
     m_ChkHtmlContentLogChanges = NewCheckBox(g, ZVN_ID(ID_CHK_HTML_CONTENT_LOG_CHANGES),
-                                             _("Add entries to HTML content log only, if items change"));
+                                             _("Add entries to HTML content log only if items change"));
     addPathRow(m_ChkHtmlContentLog, m_TxtHtmlContentLog, m_ChkHtmlContentLogPortable, m_BtnHtmlContentLog);
     addChanges(m_ChkHtmlContentLogChanges);
     paths->AddGrowableCol(1);
@@ -169,7 +169,7 @@ wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
     every->Add(m_SpnHtmlLogEntries, 0, wxALIGN_CENTER_VERTICAL);
     logs->Add(every, 0, wxALL, 5);
     auto* warning = new wxBoxSizer(wxHORIZONTAL);
-    m_LblHtmlLogWarning = Label(g, _("Issue a warning, if writing HTML log takes more than:"));
+    m_LblHtmlLogWarning = Label(g, _("Issue a warning if writing HTML log takes more than:"));
     const wxString warnings[] = {
         _("(no warning at all)"), _("1s"), _("2s"), _("3s"), _("5s"), _("10s"), _("20s"), _("30s"), _("60s"),
         _("(no limit)")};
@@ -185,20 +185,20 @@ wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
            "enables the item history (in the item dialog) and the possibility to write detailed HTML "
            "logs.")},
         {m_ChkHtmlPingLog,
-         _("This will create a HTML log file for all items that are pinged every time items are "
+         _("This will create an HTML log file for all items that are pinged every time items are "
            "checked.\nThis function requires the state database!")},
         {m_ChkHtmlContentLog,
-         _("This will create a HTML log file for all items that are monitored every time items "
+         _("This will create an HTML log file for all items that are monitored every time items "
            "are checked.\nThis function requires the state database!")},
         {m_SpnHtmlLogInterval, _("Select the limit how often HTML log shall be created (0 means no "
                                  "limit).\nNote: Creating HTML log files "
                                  "often and with a huge amount of entries may take a long time and make the "
-                                 "UI not to respond while the "
+                                 "UI stop responding while the "
                                  "file is being created.")},
         {m_SpnHtmlLogEntries, _("Select the amount of entries that shall be written to the HTML log (0 means "
-                                "not limit).\nNote: Creating "
+                                "no limit).\nNote: Creating "
                                 "HTML log files with a huge amount of entries may take a long time and make "
-                                "the UI not to respond while "
+                                "the UI stop responding while "
                                 "the file is being created.")},
         {m_ChoHtmlLogWarning, _("Select amount of time which is OK to write a log file. If this limit is "
                                 "reached, a warning message will "

@@ -154,10 +154,14 @@ void ConfigDlg::OnBtnReplaceIgnore(wxCommandEvent&)
     if (result.replaced > 0)
         RefreshIgnoreList();
     if (result.refused > 0)
-        ShowMessageBox(wxString::Format(_("%d ignore/replace pattern(s) were left unchanged: the replacement "
-                                          "would have left them without a valid pattern."),
-                                        result.refused),
-                       _("Zelvanor Warning"), wxOK | wxICON_WARNING, this);
+        ShowMessageBox(
+            wxString::Format(wxPLURAL("%d ignore/replace pattern was left unchanged: the replacement "
+                                      "would have left it without a valid pattern.",
+                                      "%d ignore/replace patterns were left unchanged: the replacement "
+                                      "would have left them without a valid pattern.",
+                                      result.refused),
+                             result.refused),
+            _("Zelvanor Warning"), wxOK | wxICON_WARNING, this);
     else if (result.replaced == 0)
         ShowMessageBox(
             wxString::Format(_("Could not find any ignore/replace pattern based on search string:\n'%s'."),

@@ -229,7 +229,9 @@ void ConfigDlg::OnLstIgnoresKeyDown(wxListEvent& event)
     if (event.GetKeyCode() == WXK_DELETE)
     {
         if (ShowMessageBox(
-                wxString::Format(_("Are you sure to remove %d ignores(s)?"), static_cast<int>(rows.size())),
+                wxString::Format(wxPLURAL("Are you sure you want to remove %d ignore rule?",
+                                          "Are you sure you want to remove %d ignore rules?", rows.size()),
+                                 static_cast<int>(rows.size())),
                 _("Zelvanor Question"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) == wxYES)
             RemoveSelectedIgnores();
     }

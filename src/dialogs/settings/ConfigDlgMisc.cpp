@@ -210,17 +210,17 @@ wxPanel* ConfigDlg::BuildMiscPage(wxTreebook* book)
                                "fewer features.")},
         {m_ChoToolTipsFilter,
          _("Setup to see all tool tips or limit the tool tips in tray to results or updates only.\nWARNING: "
-           "Esp. for multi-threaded checks setting this to 'all' will slow-down the application an clutter "
+           "Esp. for multi-threaded checks setting this to 'all' will slow down the application and clutter "
            "the screen with messages.")},
         {m_ChkToolTipsFilterErrors, _("Errors are always shown, whatever the filter.")},
         {m_ChkKillFileEnabled, _("The program's folder is watched for that file and the program shuts down "
                                  "when it is found (useful for remote updates).\nMonitoring the file will "
-                                 "take place once in a minute.")},
+                                 "take place once a minute.")},
         {m_SpnConfigSave, _("The minutes between automatic saves of the item list file, which happen only "
                             "when the list changed.")},
         {m_ChkConfigBackups,
-         _("Makes backup copies of the the config file on each write but keeps only one backup per day.\n"
-           "Obsolete files can be removed from time-to-time using the Clean-Up function.")},
+         _("Makes backup copies of the config file on each write but keeps only one backup per day.\n"
+           "Obsolete files can be removed from time to time using the Clean-Up function.")},
         {m_ChkVerifyAddress, _("When an item is added or changed, its address is first verified by a quick "
                                "connectivity check.")},
         {m_ChoRegexFlavour, _("One of the offered flavours; \"Extended\" is the default and the recommended "

@@ -263,7 +263,7 @@ wxPanel* IgnoreDlg::CreateRegExFilterPage()
           "the content beforehand and apply the RegEx for each line individually. Those with a match will be "
           "kept, all others will be removed.\n\nNote: In contrast to all other ignore patterns, a RegEx that "
           "does "
-          "not match will result in an empty content to be monitored (or a ignored / empty line in the case "
+          "not match will result in an empty content to be monitored (or an ignored / empty line in the case "
           "of "
           "line-by-line mode)."));
     row->Add(IgnoreLabel(page, _("RegEx to filter:")), 0, wxALIGN_CENTER_VERTICAL);

@@ -29,9 +29,9 @@ wxString IgnoreEntryError(const IgnoreEntry& entry, int regExCompileFlags)
     if (set == 0)
         return _("Either an ignore/replace or \"RegEx\" must be setup (all are empty).");
     if (set > 1)
-        return _(
-            "Multiple ignore/replace pattern and/or the \"RegEx\" are set.\nPlease setup only one of: Ignore "
-            "or replace pattern; RegEx replace or RegEx filter.");
+        return _("Multiple ignore/replace patterns and/or the \"RegEx\" are set.\nPlease setup only one of: "
+                 "Ignore "
+                 "or replace pattern; RegEx replace or RegEx filter.");
     // Disabled Keep boxes cannot be unticked, so their ticks must not
     // block OK; they are enabled whenever To is not empty.
     if (from && entry.keepEnabled && !IsIgnorePatternSet(entry.to))
