@@ -9,6 +9,7 @@
 
 #include "AppConfigManager.h"
 #include "IgnoreRuleChecks.h"
+#include "LogManager.h"
 #include "TextHelpers.h"
 
 namespace K = SettingKeys;
@@ -137,23 +138,18 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
         if (m_config->HasEntry(key) && !m_config->Read(key, &texts[i]))
             return false;
     }
+    // A number key that holds something else reads as its default, as
+    // every other setting does: one mistyped key must not drop the rule
+    // (and the next OK delete it) nor end the list for the engine.
     long numbers[2] = {-1, 0}; // type, keep
     const char* numberKeys[2] = {K::IgnoreType, K::IgnoreKeep};
     for (int i = 0; i < 2; ++i)
-    {
-        const wxString key = InIgnores(numberKeys[i], n);
-        if (m_config->HasEntry(key) && !ReadPresentLong(m_config, key, numbers[i]))
-            return false;
-    }
+        ReadIgnoreNumber(InIgnores(numberKeys[i], n), numbers[i]);
     long flags[4] = {0, 1, 0, 1}; // line by line, keep on match, apply for group, case-sensitive
     const char* flagKeys[4] = {K::IgnoreLineByLine, K::IgnoreKeepOnMatch, K::IgnoreApplyForGroup,
                                K::IgnoreCaseSensitive};
     for (int i = 0; i < 4; ++i)
-    {
-        const wxString key = InIgnores(flagKeys[i], n);
-        if (m_config->HasEntry(key) && !ReadPresentLong(m_config, key, flags[i]))
-            return false;
-    }
+        ReadIgnoreNumber(InIgnores(flagKeys[i], n), flags[i]);
 
     const wxString from = TrimmedRight(texts[0]);
     const wxString regEx = TrimmedRight(texts[2]);
@@ -178,6 +174,29 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
     groups = texts[5];
     groups.Trim(true).Trim(false);
     return true;
+}
+
+void AppConfigManager::ReadIgnoreNumber(const wxString& key, long& value)
+{
+    long stored = 0;
+    if (!m_config->HasEntry(key))
+        return;
+    if (ReadPresentLong(m_config, key, stored))
+    {
+        value = stored;
+        return;
+    }
+    // The engine reads the rules at every check: told once per key and run.
+    const wxString fullKey = wxString(K::IgnoresGroup) + "/" + key;
+    if (!m_reportedIgnoreKeys.insert(fullKey).second)
+        return;
+    wxString text;
+    m_config->Read(key, &text);
+    LogManager::AddLogWhenReady(
+        wxString::Format(_("The setting '%s' holds '%s', which is not a number; the ignore rule uses %ld "
+                           "instead."),
+                         fullKey, text, value),
+        LOG_LEVEL_YELLOW);
 }
 
 bool AppConfigManager::SetIgnore(long n, const int& type, const wxString& from_search,
@@ -290,12 +309,15 @@ bool AppConfigManager::SetTool(long n, const wxString& id, const wxString& comma
 bool AppConfigManager::FindToolCommand(const wxString& text, wxString& command)
 {
     wxMutexLocker lock(m_mutex);
-    if (text.empty())
+    // IDs and commands read back without trailing blanks; a setting that
+    // still has them names the same tool.
+    const wxString wanted = TrimmedRight(text);
+    if (wanted.empty())
         return false;
     wxString id, line;
     for (long n = 1; GetTool(n, id, line); ++n)
     {
-        if (text == id || text == line)
+        if (wanted == id || wanted == line)
         {
             command = line;
             return true;
