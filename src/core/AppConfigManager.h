@@ -351,9 +351,9 @@ protected:
     void CheckLoadedFile(const wxString& path, const std::string& bytes, bool invalidUtf8, bool nulBytes,
                          bool hasMarker, bool markerOk, bool markerText);
     // Reads a present rule key (named inside "/Ignores") as a number; one
-    // that is not a number leaves value at its default and is reported once
-    // per run.
-    void ReadIgnoreNumber(const wxString& key, long& value);
+    // that is not a number leaves value at its default and adds a warning,
+    // once per key and run.
+    void ReadIgnoreNumber(const wxString& key, long& value, wxArrayString& warnings);
 
     bool m_loaded = false;
     wxString m_configFile;

@@ -88,6 +88,17 @@ bool ReadPresentLong(wxConfigBase* config, const wxString& key, long& value)
     return config->Read(key, &value);
 }
 
+// Yellow lines, logged when the object goes.
+struct WarningsAfterUnlock
+{
+    wxArrayString lines;
+    ~WarningsAfterUnlock()
+    {
+        for (const wxString& line : lines)
+            LogManager::AddLogWhenReady(line, LOG_LEVEL_YELLOW);
+    }
+};
+
 // The two keys of a pair entry (tool, cookie, identifier): present only when
 // both exist and both hold something besides trailing white space.
 bool ReadPair(wxConfigBase* config, const wxString& firstKey, const wxString& secondKey, wxString& first,
@@ -115,6 +126,9 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
                                  bool& line_by_line, bool& keep_on_match, bool& apply_for_group,
                                  bool& case_sensitive, wxString& groups)
 {
+    // Declared before the lock, so logged after it is let go: the log
+    // window reads settings while it holds the log's own lock.
+    WarningsAfterUnlock warnings;
     wxMutexLocker lock(m_mutex);
     if (m_config == nullptr || n < 1)
         return false;
@@ -144,12 +158,12 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
     long numbers[2] = {-1, 0}; // type, keep
     const char* numberKeys[2] = {K::IgnoreType, K::IgnoreKeep};
     for (int i = 0; i < 2; ++i)
-        ReadIgnoreNumber(InIgnores(numberKeys[i], n), numbers[i]);
+        ReadIgnoreNumber(InIgnores(numberKeys[i], n), numbers[i], warnings.lines);
     long flags[4] = {0, 1, 0, 1}; // line by line, keep on match, apply for group, case-sensitive
     const char* flagKeys[4] = {K::IgnoreLineByLine, K::IgnoreKeepOnMatch, K::IgnoreApplyForGroup,
                                K::IgnoreCaseSensitive};
     for (int i = 0; i < 4; ++i)
-        ReadIgnoreNumber(InIgnores(flagKeys[i], n), flags[i]);
+        ReadIgnoreNumber(InIgnores(flagKeys[i], n), flags[i], warnings.lines);
 
     const wxString from = TrimmedRight(texts[0]);
     const wxString regEx = TrimmedRight(texts[2]);
@@ -176,7 +190,7 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
     return true;
 }
 
-void AppConfigManager::ReadIgnoreNumber(const wxString& key, long& value)
+void AppConfigManager::ReadIgnoreNumber(const wxString& key, long& value, wxArrayString& warnings)
 {
     long stored = 0;
     if (!m_config->HasEntry(key))
@@ -192,11 +206,9 @@ void AppConfigManager::ReadIgnoreNumber(const wxString& key, long& value)
         return;
     wxString text;
     m_config->Read(key, &text);
-    LogManager::AddLogWhenReady(
-        wxString::Format(_("The setting '%s' holds '%s', which is not a number; the ignore rule uses %ld "
-                           "instead."),
-                         fullKey, text, value),
-        LOG_LEVEL_YELLOW);
+    warnings.Add(wxString::Format(
+        _("The setting '%s' holds '%s', which is not a number; the ignore rule uses %ld instead."), fullKey,
+        text, value));
 }
 
 bool AppConfigManager::SetIgnore(long n, const int& type, const wxString& from_search,
