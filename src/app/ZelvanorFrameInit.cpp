@@ -44,7 +44,9 @@ void ZelvanorFrame::Init(const wxString& itemListFile)
     const wxString accelFile = AppConfigManager::Instance()->GetAccelFilePath();
     MenuAccelManager* accel = MenuAccelManager::Instance();
     if (!accel->Init(m_MenuBar, &m_PopupMenu, accelFile) && FileText::Exists(accelFile))
-        log->AddLog(_("Error initialising menu accelerators."), LOG_LEVEL_RED);
+        log->AddLog(wxString::Format(_("Error initialising menu accelerators from '%s': %s."), accelFile,
+                                     accel->GetLoadError()),
+                    LOG_LEVEL_RED);
     wxString accelPath;
     accel->GetFilePath(accelPath);
     if (wxFileExists(accelPath))

@@ -29,6 +29,12 @@ bool DirUsable(const wxString& dir)
     return wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL);
 }
 
+// Whether the bytes hold anything besides white space.
+bool HoldsText(const std::string& bytes)
+{
+    return bytes.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
 wxString AbsolutePath(const wxString& path)
 {
     wxFileName fn(path);
@@ -55,11 +61,11 @@ AppConfigManager::AppConfigManager()
 AppConfigManager::~AppConfigManager()
 {
     wxMutexLocker lock(m_mutex);
-    WriteVersion();
     if (m_config != nullptr)
     {
-        // Every save carries the marker, the first one of a new file too, so
-        // that a file that lost its end can be told from one saved once.
+        // Every save carries the version and the marker, the first one of a
+        // new file too, so that a file that lost its end can be told from
+        // one saved once.
         SaveBackend();
         delete m_config;
     }
@@ -190,18 +196,27 @@ void AppConfigManager::CheckLoadedFile(const wxString& path, const std::string& 
         reasons.Add(_("it holds NUL bytes")), damaged = true;
     if (invalidUtf8)
         reasons.Add(_("it holds bytes that are not UTF-8, read as U+FFFD")), damaged = true;
-    // Every file this program saves carries the marker and the version group:
-    // a file with the version but no marker lost its end.
-    const bool ours = m_config->HasEntry("/Version/Major");
+    // Every save of this program writes the version group and the marker.
+    // Older versions wrote the version group but no marker: such a file is
+    // an upgrade. A file of this version (or one that cannot be ordered)
+    // with the version but no marker lost its end; one with neither lost
+    // everything from its version group on, or was made by hand, which
+    // cannot be told apart: it is kept aside too.
+    const bool hasMajor = m_config->HasEntry("/Version/Major");
+    wxString major, minor;
+    const bool hasVersion =
+        m_config->Read("/Version/Major", &major) && m_config->Read("/Version/Minor", &minor);
+    const int version = hasVersion ? CompareVersion(kVersionMajor, kVersionMinor, major, minor) : -2;
     if (!hasMarker && markerText)
         reasons.Add(_("its checksum marker is unreadable")), damaged = true;
-    else if (!hasMarker && ours)
+    else if (!hasMarker && hasMajor && version != -1)
         reasons.Add(_("its checksum marker is missing")), damaged = true;
+    else if (!hasMarker && !hasMajor && HoldsText(bytes))
+        reasons.Add(_("it has neither the version group nor the checksum marker that every save writes; it "
+                      "may have been cut short"));
     else if (!markerOk)
         reasons.Add(_("its checksum does not match"));
-    wxString major, minor;
-    if (m_config->Read("/Version/Major", &major) && m_config->Read("/Version/Minor", &minor) &&
-        CompareVersion(kVersionMajor, kVersionMinor, major, minor) == 1)
+    if (version == 1)
         reasons.Add(wxString::Format(_("it was written by the newer version %s.%s"), major, minor));
     if (reasons.empty())
         return;
@@ -238,6 +253,9 @@ bool AppConfigManager::SaveBackend()
     if (m_keepFile)
         return false;
 
+    // A save in the middle of the run is as much this version's as the last
+    // one: a crash after it must not leave a file without its version.
+    WriteVersion();
     wxMemoryOutputStream stream;
     wxString error;
     bool ok = m_config->Save(stream, wxConvUTF8);
@@ -321,10 +339,15 @@ int AppConfigManager::CompareConfigVersion(wxString& major, wxString& minor)
     minor.clear();
     if (m_config == nullptr)
         return -2;
-    const bool hasMajor = m_config->Read("/Version/Major", &major, wxEmptyString);
-    const bool hasMinor = m_config->Read("/Version/Minor", &minor, wxEmptyString);
+    // Read without a default: a recorded empty version would be saved.
+    const bool hasMajor = m_config->Read("/Version/Major", &major);
+    const bool hasMinor = m_config->Read("/Version/Minor", &minor);
     if (!hasMajor || !hasMinor)
+    {
+        major.clear();
+        minor.clear();
         return -2;
+    }
     return CompareVersion(kVersionMajor, kVersionMinor, major, minor);
 }
 

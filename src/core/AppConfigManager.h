@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <wx/arrstr.h>
 #include <wx/string.h>
 #include <wx/thread.h>
@@ -349,6 +350,10 @@ protected:
     // copied aside before the first save can replace it.
     void CheckLoadedFile(const wxString& path, const std::string& bytes, bool invalidUtf8, bool nulBytes,
                          bool hasMarker, bool markerOk, bool markerText);
+    // Reads a present rule key (named inside "/Ignores") as a number; one
+    // that is not a number leaves value at its default and adds a warning,
+    // once per key and run.
+    void ReadIgnoreNumber(const wxString& key, long& value, wxArrayString& warnings);
 
     bool m_loaded = false;
     wxString m_configFile;
@@ -356,6 +361,8 @@ protected:
     bool m_configCrcValid = true;
     // The file could neither be read nor kept aside: saving it would lose it.
     bool m_keepFile = false;
+    // The ignore rule keys reported as not a number in this run.
+    std::set<wxString> m_reportedIgnoreKeys;
     bool m_portable = false;
     int m_frameX = -1;
     int m_frameY = -1;

@@ -9,6 +9,7 @@
 
 #include "AppConfigManager.h"
 #include "IgnoreRuleChecks.h"
+#include "LogManager.h"
 #include "TextHelpers.h"
 
 namespace K = SettingKeys;
@@ -87,6 +88,17 @@ bool ReadPresentLong(wxConfigBase* config, const wxString& key, long& value)
     return config->Read(key, &value);
 }
 
+// Yellow lines, logged when the object goes.
+struct WarningsAfterUnlock
+{
+    wxArrayString lines;
+    ~WarningsAfterUnlock()
+    {
+        for (const wxString& line : lines)
+            LogManager::AddLogWhenReady(line, LOG_LEVEL_YELLOW);
+    }
+};
+
 // The two keys of a pair entry (tool, cookie, identifier): present only when
 // both exist and both hold something besides trailing white space.
 bool ReadPair(wxConfigBase* config, const wxString& firstKey, const wxString& secondKey, wxString& first,
@@ -114,6 +126,9 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
                                  bool& line_by_line, bool& keep_on_match, bool& apply_for_group,
                                  bool& case_sensitive, wxString& groups)
 {
+    // Declared before the lock, so logged after it is let go: the log
+    // window reads settings while it holds the log's own lock.
+    WarningsAfterUnlock warnings;
     wxMutexLocker lock(m_mutex);
     if (m_config == nullptr || n < 1)
         return false;
@@ -137,23 +152,18 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
         if (m_config->HasEntry(key) && !m_config->Read(key, &texts[i]))
             return false;
     }
+    // A number key that holds something else reads as its default, as
+    // every other setting does: one mistyped key must not drop the rule
+    // (and the next OK delete it) nor end the list for the engine.
     long numbers[2] = {-1, 0}; // type, keep
     const char* numberKeys[2] = {K::IgnoreType, K::IgnoreKeep};
     for (int i = 0; i < 2; ++i)
-    {
-        const wxString key = InIgnores(numberKeys[i], n);
-        if (m_config->HasEntry(key) && !ReadPresentLong(m_config, key, numbers[i]))
-            return false;
-    }
+        ReadIgnoreNumber(InIgnores(numberKeys[i], n), numbers[i], warnings.lines);
     long flags[4] = {0, 1, 0, 1}; // line by line, keep on match, apply for group, case-sensitive
     const char* flagKeys[4] = {K::IgnoreLineByLine, K::IgnoreKeepOnMatch, K::IgnoreApplyForGroup,
                                K::IgnoreCaseSensitive};
     for (int i = 0; i < 4; ++i)
-    {
-        const wxString key = InIgnores(flagKeys[i], n);
-        if (m_config->HasEntry(key) && !ReadPresentLong(m_config, key, flags[i]))
-            return false;
-    }
+        ReadIgnoreNumber(InIgnores(flagKeys[i], n), flags[i], warnings.lines);
 
     const wxString from = TrimmedRight(texts[0]);
     const wxString regEx = TrimmedRight(texts[2]);
@@ -178,6 +188,27 @@ bool AppConfigManager::GetIgnore(long n, int& type, wxString& from_search, wxStr
     groups = texts[5];
     groups.Trim(true).Trim(false);
     return true;
+}
+
+void AppConfigManager::ReadIgnoreNumber(const wxString& key, long& value, wxArrayString& warnings)
+{
+    long stored = 0;
+    if (!m_config->HasEntry(key))
+        return;
+    if (ReadPresentLong(m_config, key, stored))
+    {
+        value = stored;
+        return;
+    }
+    // The engine reads the rules at every check: told once per key and run.
+    const wxString fullKey = wxString(K::IgnoresGroup) + "/" + key;
+    if (!m_reportedIgnoreKeys.insert(fullKey).second)
+        return;
+    wxString text;
+    m_config->Read(key, &text);
+    warnings.Add(wxString::Format(
+        _("The setting '%s' holds '%s', which is not a number; the ignore rule uses %ld instead."), fullKey,
+        text, value));
 }
 
 bool AppConfigManager::SetIgnore(long n, const int& type, const wxString& from_search,
@@ -290,12 +321,15 @@ bool AppConfigManager::SetTool(long n, const wxString& id, const wxString& comma
 bool AppConfigManager::FindToolCommand(const wxString& text, wxString& command)
 {
     wxMutexLocker lock(m_mutex);
-    if (text.empty())
+    // IDs and commands read back without trailing blanks; a setting that
+    // still has them names the same tool.
+    const wxString wanted = TrimmedRight(text);
+    if (wanted.empty())
         return false;
     wxString id, line;
     for (long n = 1; GetTool(n, id, line); ++n)
     {
-        if (text == id || text == line)
+        if (wanted == id || wanted == line)
         {
             command = line;
             return true;

@@ -6,6 +6,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/mstream.h>
+#include <wx/thread.h>
 #include <string>
 #include <wx/xml/xml.h>
 
@@ -104,6 +105,78 @@ bool NestingExceeds(const std::string& xml, int limit)
 }
 } // namespace
 
+namespace
+{
+// Collects what the XML parser reports while it lives, in place of showing
+// it: the reason goes into the program's own message about the file.
+class ParserMessages : public wxLog
+{
+public:
+    ParserMessages()
+    {
+        m_enabled = wxLog::EnableLogging(true);
+        m_main = wxThread::IsMain();
+        m_previous = m_main ? wxLog::SetActiveTarget(this) : wxLog::SetThreadActiveTarget(this);
+    }
+    ~ParserMessages() override
+    {
+        if (m_main)
+            wxLog::SetActiveTarget(m_previous);
+        else
+            wxLog::SetThreadActiveTarget(m_previous);
+        wxLog::EnableLogging(m_enabled);
+    }
+    ParserMessages(const ParserMessages&) = delete;
+    ParserMessages& operator=(const ParserMessages&) = delete;
+
+    const wxString& First() const { return m_first; }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning && m_first.empty())
+            m_first = msg;
+    }
+
+private:
+    wxString m_first;
+    wxLog* m_previous = nullptr;
+    bool m_enabled = true;
+    bool m_main = true;
+};
+
+// Whether the XML declaration names an encoding other than UTF-8.
+bool DeclaresOtherEncoding(const std::string& bytes)
+{
+    const size_t end = bytes.find("?>");
+    if (bytes.compare(0, 5, "<?xml") != 0 || end == std::string::npos)
+        return false;
+    const wxString declaration = wxString::FromUTF8(bytes.substr(0, end).c_str()).Lower();
+    const int at = declaration.Find("encoding=");
+    if (at == wxNOT_FOUND)
+        return false;
+    const wxString value = declaration.Mid(static_cast<size_t>(at) + 10);
+    return !value.StartsWith("utf-8") && !value.StartsWith("utf8");
+}
+
+// The reason a file that exists could not be parsed, for the user.
+wxString WhyNotParsed(const std::string& bytes, const wxString& parserMessage)
+{
+    std::string repaired = bytes;
+    wxString reason;
+    if (!DeclaresOtherEncoding(bytes) && FileText::RepairUtf8(repaired) > 0)
+        reason = _("it holds bytes that are not UTF-8");
+    else if (parserMessage.empty())
+        reason = _("it is not well-formed XML");
+    else
+        reason = wxString::Format(_("it is not well-formed XML (%s)"), parserMessage);
+    const std::string closing = std::string("</") + MenuAccelManager::RootName;
+    if (bytes.find(closing) == std::string::npos)
+        reason += _("; it ends before its root element is closed, so it was probably cut short");
+    return reason;
+}
+} // namespace
+
 MenuAccelManager::MenuAccelManager() : m_document(std::make_unique<wxXmlDocument>()) {}
 
 MenuAccelManager::~MenuAccelManager()
@@ -172,14 +245,22 @@ bool MenuAccelManager::Load(const wxString& filePath)
     if (!filePath.empty())
         m_filePath = filePath;
     m_filePath.Trim(true);
+    m_loadError.clear();
     if (m_filePath.empty() || !FileText::Exists(m_filePath))
         return false;
 
     std::string bytes;
     bool crcOk = true;
-    if (!FileText::ReadBytes(m_filePath, bytes) || !VerifyCrcMarkerBytes(bytes, CRC_MARKER_XML, crcOk))
+    const bool read = FileText::ReadBytes(m_filePath, bytes);
+    if (!read || !VerifyCrcMarkerBytes(bytes, CRC_MARKER_XML, crcOk))
         crcOk = true;
     m_crcValid = crcOk;
+    if (!read)
+    {
+        m_loadError = _("it could not be read");
+        m_document = std::make_unique<wxXmlDocument>();
+        return false;
+    }
 
     // The toolkit frees its XML tree recursively: a file nested a million
     // levels deep would overflow the stack when the document goes.
@@ -190,14 +271,22 @@ bool MenuAccelManager::Load(const wxString& filePath)
                                "not read."),
                              m_filePath, kMaxNesting),
             LOG_LEVEL_RED);
+        m_loadError = wxString::Format(_("it nests its elements more than %d levels deep"), kMaxNesting);
         m_document = std::make_unique<wxXmlDocument>();
         return false;
     }
 
-    wxLogNull noLog;
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
-    if (!m_document->Load(stream, "UTF-8") || m_document->GetRoot() == nullptr)
+    bool parsed = false;
+    wxString parserMessage;
     {
+        ParserMessages messages;
+        wxMemoryInputStream stream(bytes.data(), bytes.size());
+        parsed = m_document->Load(stream, "UTF-8") && m_document->GetRoot() != nullptr;
+        parserMessage = messages.First();
+    }
+    if (!parsed)
+    {
+        m_loadError = WhyNotParsed(bytes, parserMessage);
         // Nothing of a broken file may be written back by a later save.
         m_document = std::make_unique<wxXmlDocument>();
         return false;
@@ -218,7 +307,10 @@ bool MenuAccelManager::Load(const wxString& filePath)
 
     const wxXmlNode* root = m_document->GetRoot();
     if (root->GetName() != RootName)
+    {
+        m_loadError = wxString::Format(_("its root element is <%s>, not <%s>"), root->GetName(), RootName);
         return false;
+    }
     m_fileVersion = root->GetAttribute("version", wxEmptyString);
 
     for (const wxXmlNode* child = root->GetChildren(); child != nullptr; child = child->GetNext())

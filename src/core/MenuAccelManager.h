@@ -47,6 +47,9 @@ public:
     bool Save(const wxString& filePath);
 
     bool IsLoaded() const { return m_loaded; }
+    // Why the last load of an existing file failed, for the user; empty
+    // after a load that succeeded or found no file.
+    const wxString& GetLoadError() const { return m_loadError; }
     bool IsCrcValid() const { return m_crcValid; }
     // True, with the absolute path, when the file exists; else the stored path.
     bool GetFilePath(wxString& path) const;
@@ -93,4 +96,5 @@ private:
     bool m_crcValid = true;
     std::vector<MenuAccelEntry> m_entries;
     bool m_modified = false;
+    wxString m_loadError;
 };

@@ -58,8 +58,11 @@ bool InitMenuAccelerators(wxMenuBar* menuBar, wxMenu* popupMenu, const wxString&
     const bool loaded = accel->Init(menuBar, popupMenu, filePath);
     LogManager* log = LogManager::Instance();
     // A missing file is the normal first start, not an error.
-    if (!loaded && FileText::Exists(wxString(filePath).Trim(true)))
-        log->AddLog(_("Error initialising menu accelerators."), LOG_LEVEL_RED);
+    const wxString file = wxString(filePath).Trim(true);
+    if (!loaded && FileText::Exists(file))
+        log->AddLog(wxString::Format(_("Error initialising menu accelerators from '%s': %s."), file,
+                                     accel->GetLoadError()),
+                    LOG_LEVEL_RED);
     if (accel->IsCrcValid())
         log->AddLog(_("Menu acceleration file CRC check: OK."), LOG_LEVEL_GREEN);
     else

@@ -25,6 +25,7 @@
 #include "SqliteApi.h"
 #include "StateDB.h"
 #include "StateReport.h"
+#include "TempDir.h"
 #include "TrayAvailability.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
@@ -237,23 +238,31 @@ TEST_F(ZelvanorFrameSettingsTest, StartUpOffersTheMoveOnlyForSettingsOlderThanTw
         const char* minor;
         bool asks;
     } versions[] = {{"1", "90", true}, {"2", "00", false}, {"3", "01", false}, {"2", "0x", true}};
+    const wxString file = DataDir() + "Zelvanor.ini";
     for (const auto& version : versions)
     {
-        settings->Config()->Write("/Version/Major", version.major);
-        settings->Config()->Write("/Version/Minor", version.minor);
-        ASSERT_TRUE(settings->Store()->Flush());
+        SCOPED_TRACE(wxString(version.major) + "." + version.minor);
+        // The file as an older version left it: version keys, no checksum
+        // marker (every save of this version writes its own version).
+        settings.reset();
+        ASSERT_TRUE(WriteFileBytes(file, std::string("[Version]\nMajor=") + version.major +
+                                             "\nMinor=" + version.minor + "\n"));
+        settings = std::make_unique<LoadedSettings>();
         if (wxFileExists(DataDir() + "Zelvanor.config"))
             wxRemoveFile(DataDir() + "Zelvanor.config"); // a first start each round
         desktop->messages.clear();
         if (version.asks)
             desktop->MessageAnswer(wxNO);
         ZelvanorFrame* frame = OpenFrame();
-        ASSERT_EQ(version.asks ? 2u : 1u, desktop->messages.size()) << version.major << "." << version.minor;
+        ASSERT_EQ(version.asks ? 2u : 1u, desktop->messages.size());
         if (version.asks)
             EXPECT_TRUE(desktop->messages[0].message.StartsWith("The default paths have changed"));
+        if (wxString(version.major) == "1")
+        {
+            // An upgrade, not a damaged file: nothing kept aside.
+            EXPECT_TRUE(wxFindFirstFile(file + ".damaged-*").empty());
+        }
         ASSERT_TRUE(CloseFrame(frame));
-        settings.reset();
-        settings = std::make_unique<LoadedSettings>();
     }
 }
 

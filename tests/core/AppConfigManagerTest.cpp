@@ -84,8 +84,29 @@ TEST_F(AppConfigTest, VersionKeysAreWrittenOnSave)
     EXPECT_EQ("01", minor);
 }
 
-TEST_F(AppConfigTest, CompareConfigVersionWithoutKeysRecordsThem)
+TEST_F(AppConfigTest, EverySaveWritesTheVersionAndReadingItRecordsNothing)
 {
+    // A file of an older version: reading its version leaves it as it is.
+    WriteFileBytes(StandardFile(), "[Other]\nA=1\n[Version]\nMajor=1\nMinor=90\n");
+    {
+        auto store = LoadStore();
+        wxString major, minor;
+        EXPECT_EQ(-1, store->CompareConfigVersion(major, minor));
+        EXPECT_EQ("1", major);
+        EXPECT_EQ("90", minor);
+        // A save in the middle of the run (settings dialog, Stop entirely,
+        // migration) is as much the current version's as the last one.
+        ASSERT_TRUE(store->Flush());
+        wxFileConfig saved(wxEmptyString, wxEmptyString, StandardFile(), wxEmptyString,
+                           wxCONFIG_USE_LOCAL_FILE);
+        EXPECT_EQ("3", saved.Read("/Version/Major", ""));
+        EXPECT_EQ("01", saved.Read("/Version/Minor", ""));
+        EXPECT_FALSE(saved.Read("/Version/TimeStamp", "").empty());
+        EXPECT_EQ(0, store->CompareConfigVersion(major, minor));
+    }
+
+    // Without the keys: -2, and no empty key is recorded that a save could
+    // write before the version is.
     WriteFileBytes(StandardFile(), "[Other]\nA=1\n");
     {
         auto store = LoadStore();
@@ -93,8 +114,8 @@ TEST_F(AppConfigTest, CompareConfigVersionWithoutKeysRecordsThem)
         EXPECT_EQ(-2, store->CompareConfigVersion(major, minor));
         EXPECT_TRUE(major.empty());
         EXPECT_TRUE(minor.empty());
-        EXPECT_TRUE(store->GetConfig()->HasEntry("/Version/Major"));
-        EXPECT_TRUE(store->GetConfig()->HasEntry("/Version/Minor"));
+        EXPECT_FALSE(store->GetConfig()->HasEntry("/Version/Major"));
+        EXPECT_FALSE(store->GetConfig()->HasEntry("/Version/Minor"));
     }
     AppConfigManager unloaded;
     wxString major, minor;

@@ -651,11 +651,16 @@ TEST_F(MenuAccelTest, StartUpReportsUnreadableAndChangedFiles)
         bool loaded;
         bool error;
         bool crcOk;
+        const char* reason = ""; // named in the error line with the file
     };
+    std::string latin1 = good;
+    latin1.replace(latin1.find("Save\tALT-K"), 4, "S\xE4ve");
     const Row rows[] = {
         {"first start without a file", false, "", false, false, true},
         {"a readable file", true, good, true, false, true},
-        {"not well-formed", true, "<ZelvanorMenuAccel", false, true, true},
+        {"not well-formed", true, "<ZelvanorMenuAccel", false, true, true, "not well-formed"},
+        {"cut short", true, good.substr(0, good.size() / 2), false, true, true, "cut short"},
+        {"not UTF-8", true, latin1, false, true, true, "not UTF-8"},
         {"changed by hand", true, tampered, true, false, false},
     };
     for (const Row& row : rows)
@@ -670,7 +675,12 @@ TEST_F(MenuAccelTest, StartUpReportsUnreadableAndChangedFiles)
         menus = std::make_unique<Menus>();
         LogCapture log;
         EXPECT_EQ(row.loaded, InitMenuAccelerators(menus->bar.get(), menus->popup.get(), path));
-        EXPECT_EQ(row.error, log.Contains("Error initialising menu accelerators.", LOG_LEVEL_RED));
+        EXPECT_EQ(row.error, log.Contains("Error initialising menu accelerators", LOG_LEVEL_RED));
+        if (row.error)
+        {
+            EXPECT_TRUE(log.Contains("'" + path + "'", LOG_LEVEL_RED)) << log.Texts().back();
+            EXPECT_TRUE(log.Contains(row.reason, LOG_LEVEL_RED)) << log.Texts().back();
+        }
         EXPECT_EQ(row.crcOk, log.Contains("Menu acceleration file CRC check: OK.", LOG_LEVEL_GREEN));
         EXPECT_EQ(!row.crcOk, log.Contains("Menu acceleration file CRC check: FAILED.", LOG_LEVEL_YELLOW));
         // Loaded files are applied, a broken one leaves the menu's own accelerator.

@@ -65,9 +65,21 @@ TEST_F(SettingsDamageTest, DamagedFilesAreReportedAndKeptAside)
         {"as saved", good, "/Interval/Threads", "7", LOG_LEVEL_DEFAULT, ""},
         {"long line", Saved("[Misc]\nLong=" + longValue + "\n"), "/Misc/Long", wxString::FromUTF8(longValue),
          LOG_LEVEL_DEFAULT, ""},
-        // Made by hand: no version group, no marker, nothing to complain about.
-        {"hand-made", "[Interval]\nThreads=5\n", "/Interval/Threads", "5", LOG_LEVEL_DEFAULT, ""},
+        // This program always writes both the version group and the marker:
+        // a file with neither was cut short before its version group (or made
+        // by hand, which cannot be told apart), so it is kept and reported.
+        {"hand-made", "[Interval]\nThreads=5\n", "/Interval/Threads", "5", LOG_LEVEL_YELLOW, "cut short"},
+        {"cut before the version group", good.substr(0, good.find("[Version]")), "/Interval/Threads", "7",
+         LOG_LEVEL_YELLOW, "cut short"},
+        {"blank", "\n \n", "/Interval/Threads", "", LOG_LEVEL_DEFAULT, ""},
+        // Older versions wrote the version group but no marker: an upgrade.
+        {"older version", "[Interval]\nThreads=7\n[Version]\nMajor=2\nMinor=05\n", "/Interval/Threads", "7",
+         LOG_LEVEL_DEFAULT, ""},
+        {"older version 1.xx", "[Version]\nMajor=1\nMinor=90\n[Interval]\nThreads=6\n", "/Interval/Threads",
+         "6", LOG_LEVEL_DEFAULT, ""},
         {"end cut off", truncated, "/Interval/Threads", "7", LOG_LEVEL_RED, "marker is missing"},
+        {"this version without marker", "[Interval]\nThreads=7\n[Version]\nMajor=3\nMinor=01\n",
+         "/Interval/Threads", "7", LOG_LEVEL_RED, "marker is missing"},
         {"edited by hand", edited, "/Interval/Threads", "8", LOG_LEVEL_YELLOW, "does not match"},
         {"newer version", Saved("[Interval]\nThreads=7\n", "02"), "/Interval/Threads", "7", LOG_LEVEL_YELLOW,
          "newer version 3.02"},

@@ -7,6 +7,7 @@
 
 #include "ColourKeyNames.h"
 #include "IgnoreDefinition.h"
+#include "LogCapture.h"
 #include "SettingsFixture.h"
 
 namespace
@@ -66,8 +67,9 @@ TEST_F(SettingsListsTest, IgnoreRulesEndAtTheFirstMissingOrInvalidRule)
         {"[Ignores]\nFrom1=a\nFrom2=b\nRegEx2=c\nFrom3=d\n", 1, "rule 2 has two patterns"},
         {"[Ignores]\nFrom1=a\nTo2=x\nFrom3=d\n", 1, "rule 2 has no pattern key"},
         {"[Ignores]\nFrom1=a\nFrom2=  \nFrom3=d\n", 1, "rule 2's pattern is blank"},
-        {"[Ignores]\nFrom1=a\nFrom2=b\nType2=three\nFrom3=d\n", 1, "rule 2's type is not a number"},
-        {"[Ignores]\nFrom1=a\nRegExFilter2=b\nLineByLine2=maybe\n", 1, "rule 2's flag is not a number"},
+        // A key that is not a number reads as its default: the rule stays.
+        {"[Ignores]\nFrom1=a\nFrom2=b\nType2=three\nFrom3=d\n", 3, "rule 2's type is not a number"},
+        {"[Ignores]\nFrom1=a\nRegExFilter2=b\nLineByLine2=maybe\n", 2, "rule 2's flag is not a number"},
         {"[Misc]\nX=1\n", 0, "no rules"},
     };
     for (const auto& c : cases)
@@ -128,6 +130,41 @@ TEST_F(SettingsListsTest, IgnoreRuleFieldsAreCheckedAndTrimmed)
     EXPECT_EQ(42, type);
     EXPECT_EQ("preset", from);
     EXPECT_FALSE(Cfg().HasEntry("/Ignores/Type6"));
+}
+
+TEST_F(SettingsListsTest, AnIgnoreKeyThatIsNotANumberReadsAsItsDefaultWithOneWarning)
+{
+    LogCapture log;
+    AppConfigManager& store =
+        Open("[Ignores]\n"
+             "From1=a\nTo1=b\nType1=x\nKeep1=x\nCaseSensitive1=maybe\n"
+             "RegExFilter2=c\nType2=3\nLineByLine2=yes\nKeepOnMatch2=no\nApplyForGroup2=?\n"
+             "From3=d\n");
+    for (int round = 0; round < 3; ++round) // the engine reads the rules at every check
+    {
+        const std::vector<IgnoreDefinition> rules = ReadRules(store);
+        ASSERT_EQ(3u, rules.size()) << "the rules behind one with such a key are read too";
+        EXPECT_EQ(-1, rules[0].type);
+        EXPECT_EQ(0, rules[0].keep);
+        EXPECT_TRUE(rules[0].case_sensitive);
+        EXPECT_EQ(3, rules[1].type);
+        EXPECT_FALSE(rules[1].line_by_line);
+        EXPECT_TRUE(rules[1].keep_on_match);
+        EXPECT_FALSE(rules[1].apply_for_group);
+        EXPECT_EQ("d", rules[2].from_search);
+    }
+    // One yellow line per key, naming it and what it holds; the file is
+    // left as it is.
+    const char* keys[] = {"Type1",       "Keep1",        "CaseSensitive1",
+                          "LineByLine2", "KeepOnMatch2", "ApplyForGroup2"};
+    size_t warnings = 0;
+    for (const CapturedLog& entry : log.Entries())
+        warnings += entry.text.Contains("/Ignores/") && entry.level == LOG_LEVEL_YELLOW ? 1 : 0;
+    EXPECT_EQ(6u, warnings);
+    for (const char* key : keys)
+        EXPECT_TRUE(log.Contains(wxString("/Ignores/") + key, LOG_LEVEL_YELLOW)) << key;
+    EXPECT_TRUE(log.Contains("'maybe'", LOG_LEVEL_YELLOW));
+    EXPECT_EQ("x", Raw("/Ignores/Keep1"));
 }
 
 TEST_F(SettingsListsTest, SetIgnoreWritesEveryFieldButTheHitCount)
@@ -224,6 +261,9 @@ TEST_F(SettingsListsTest, ToolCommandsCookiesAndIdentifiers)
     EXPECT_TRUE(store.FindToolCommand("X", command));
     EXPECT_EQ("Y", command);
     EXPECT_TRUE(store.FindToolCommand("Y", command)) << "a command line resolves to itself";
+    EXPECT_EQ("Y", command);
+    command.clear();
+    EXPECT_TRUE(store.FindToolCommand("X \t", command)) << "IDs read back without trailing blanks";
     EXPECT_EQ("Y", command);
     command = "untouched";
     EXPECT_FALSE(store.FindToolCommand("x", command)) << "case-sensitive";

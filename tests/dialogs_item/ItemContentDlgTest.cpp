@@ -21,6 +21,7 @@
 #include "ContentFiles.h"
 #include "ItemContentDlg.h"
 #include "Screenshot.h"
+#include "StoreLockProbe.h"
 #include "TempDir.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
@@ -326,6 +327,21 @@ TEST_F(ItemContentDlgTest, TheWrapModeReplacesTheViewAndIsStored)
     EXPECT_NE(nullptr, dialog->GetFindDialog()) << "the new view takes the find key";
     DestroyWindow(dialog);
     EXPECT_EQ(1, config->ReadLong("/ItemContentDlg/WrapMode", -5));
+}
+
+TEST_F(ItemContentDlgTest, TheWrapModeIsReadAndWrittenUnderTheStoresLock)
+{
+    // Worker threads read (and so record) settings while the window is open.
+    settings->Config()->DeleteEntry("/ItemContentDlg/WrapMode"); // the read records its default
+    BackendWriteProbe probe("WrapMode");
+    Open();
+    ASSERT_EQ(1u, probe.writes.size());
+    EXPECT_TRUE(probe.writes[0].second) << probe.writes[0].first;
+    WindowDriver(dialog).Select("ID_CHO_WRAP_MODE", 2);
+    DestroyWindow(dialog);
+    ASSERT_EQ(2u, probe.writes.size());
+    EXPECT_TRUE(probe.writes[1].second) << probe.writes[1].first;
+    EXPECT_EQ(2, settings->Config()->ReadLong("/ItemContentDlg/WrapMode", -5));
 }
 
 TEST_F(ItemContentDlgTest, TheEditorIsRefusedUntilItsToolAndTheFileAreThere)

@@ -2,10 +2,12 @@
 // past blank ones, removing selected rows by button and by the Delete key, and storing
 // what is left renumbered from 1.
 #include <gtest/gtest.h>
+#include <wx/eventfilter.h>
 #include <wx/listctrl.h>
 
 #include "ConfigDlgFixture.h"
 #include "ModalDialogDriver.h"
+#include "StoreLockProbe.h"
 #include "WindowDriver.h"
 
 namespace
@@ -99,6 +101,55 @@ TEST_F(ConfigDlgCookiesTest, LoadsUpToTheFirstMissingEntrySkippingBlankOnes)
         ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
         EXPECT_EQ(Texts({"a= one", "b=two", "d=four"}), StoredPairs(page.first, page.second));
         EXPECT_FALSE(settings->Config()->HasEntry(key(page.first, 4)));
+        DestroyWindow(dialog);
+    }
+}
+
+namespace
+{
+// At each row a list inserts: whether the store's lock is held meanwhile.
+class RowInsertProbe : public wxEventFilter
+{
+public:
+    explicit RowInsertProbe(const wxString& listName) : m_listName(listName)
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~RowInsertProbe() override { wxEvtHandler::RemoveFilter(this); }
+    RowInsertProbe(const RowInsertProbe&) = delete;
+    RowInsertProbe& operator=(const RowInsertProbe&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (event.GetEventType() == wxEVT_LIST_INSERT_ITEM && window != nullptr &&
+            window->GetName() == m_listName)
+            held.push_back(StoreLockHeld());
+        return Event_Skip;
+    }
+
+    std::vector<bool> held;
+
+private:
+    wxString m_listName;
+};
+} // namespace
+
+TEST_F(ConfigDlgCookiesTest, TheListsAreLoadedUnderTheStoresLock)
+{
+    // Worker threads read settings meanwhile; the presence of each entry is
+    // looked up in the same span as its texts.
+    for (const Page& page : kPages)
+    {
+        SCOPED_TRACE(page.list);
+        const auto key = [](const char* format, long n) { return wxString::Format(format, n); };
+        Store({{key(page.first, 1), "a"},
+               {key(page.second, 1), "   "},
+               {key(page.first, 2), "b"},
+               {key(page.second, 2), "two"}});
+        RowInsertProbe probe(page.list);
+        ConfigDlg* dialog = Open();
+        EXPECT_EQ(std::vector<bool>{true}, probe.held);
         DestroyWindow(dialog);
     }
 }

@@ -166,19 +166,24 @@ TEST_F(ConfigDlgIgnoresTest, AnInvalidStoredRuleIsLeftOutAndTheRulesBehindItSurv
 {
     StoreRules({{{"From", "one"}},
                 {{"Type", "0"}, {"To", "no pattern"}},
-                {{"From", "three"}, {"Keep", "x"}},
+                // A key that is not a number reads as its default: the rule stays.
+                {{"From", "three"}, {"To", "3"}, {"Keep", "x"}, {"CaseSensitive", "no"}},
                 {{"From", "four"}, {"RegEx", "and a second pattern"}},
                 {{"RegExFilter", "five"}, {"HitCount", "2"}}});
     ConfigDlg* dialog = Open();
     auto* list = WindowDriver(dialog).Find<wxListCtrl>("ID_LST_IGNORES");
-    EXPECT_EQ("one five", Column(list, 2) + Column(list, 7).Trim(false));
-    EXPECT_EQ("1 2", Column(list, 0));
+    EXPECT_EQ("one three five", Column(list, 2) + Column(list, 7).Trim(false));
+    EXPECT_EQ("1 2 3", Column(list, 0));
+    EXPECT_EQ("0", list->GetItemText(1, 4)) << "keep";
     Close(dialog, wxID_OK);
     const Entries stored = StoredIgnores();
     EXPECT_EQ("one", stored.at("/Ignores/From1"));
-    EXPECT_EQ("five", stored.at("/Ignores/RegExFilter2"));
-    EXPECT_EQ("2", stored.at("/Ignores/HitCount2"));
-    EXPECT_EQ(0u, stored.count("/Ignores/From3"));
+    EXPECT_EQ("three", stored.at("/Ignores/From2"));
+    EXPECT_EQ("0", stored.at("/Ignores/Keep2"));
+    EXPECT_EQ("1", stored.at("/Ignores/CaseSensitive2"));
+    EXPECT_EQ("five", stored.at("/Ignores/RegExFilter3"));
+    EXPECT_EQ("2", stored.at("/Ignores/HitCount3"));
+    EXPECT_EQ(0u, stored.count("/Ignores/From4"));
 }
 
 TEST_F(ConfigDlgIgnoresTest, AddEditAndRemoveKeepTheNumbering)

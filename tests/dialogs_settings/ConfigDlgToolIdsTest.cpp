@@ -171,3 +171,50 @@ TEST_F(ConfigDlgToolIdsTest, TheChoicesFollowEveryChangeOfTheRegistry)
     EXPECT_TRUE(Ids(ui).empty());
     ExpectChoicesFollowRegistry(ui);
 }
+
+TEST_F(ConfigDlgToolIdsTest, AnIdTypedWithTrailingBlanksIsStoredTrimmedWhereverItIsNamed)
+{
+    const char* const commandKeys[] = {"/Commands/EditorCmd", "/Commands/CompCmd", "/Commands/Browser",
+                                       "/Commands/Command"};
+    const struct
+    {
+        const char* button;
+        const char* id;
+        const char* stored;
+        size_t tools;
+    } cases[] = {{"ID_BTN_ADD_TOOL_CMD", "meld \t", "meld", 3},
+                 {"ID_BTN_UPDATE_TOOL_CMD", "vim  ", "vim", 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.button);
+        ConfigDlg* dialog = OpenTwoTools();
+        WindowDriver ui(dialog);
+        ui.Find<wxListCtrl>("ID_LST_TOOL_REGISTRY")
+            ->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        Press(ui, c.button, {c.button, c.id, "tool %new", nullptr});
+        const int entry = ui.Find<wxChoice>("ID_CHO_EDITOR_CMD")->FindString(c.stored, true);
+        ASSERT_NE(wxNOT_FOUND, entry);
+        ui.SetCheck("ID_CHK_BROWSER", false); // the browser choice counts only without "Default"
+        for (const char* name : kChoices)
+            ui.Select(name, entry);
+        ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
+        DestroyWindow(dialog);
+
+        const long number = entry + 1;
+        EXPECT_EQ(c.stored, settings->Config()->Read(wxString::Format("/Tools/ID%ld", number), "(missing)"));
+        for (const char* key : commandKeys)
+            EXPECT_EQ(c.stored, settings->Config()->Read(key, "(missing)")) << key;
+        // The commands that name the tool find it.
+        wxString command;
+        EXPECT_TRUE(settings->Store()->FindToolCommand(settings->Store()->GetEditorCmd(), command));
+        EXPECT_EQ("tool %new", command);
+
+        // Opened again, every choice selects it and no tool is registered anew.
+        dialog = Open();
+        WindowDriver again(dialog);
+        EXPECT_EQ(c.tools, Ids(again).size());
+        for (const char* name : kChoices)
+            EXPECT_EQ(c.stored, again.Find<wxChoice>(name)->GetStringSelection()) << name;
+        DestroyWindow(dialog);
+    }
+}

@@ -252,6 +252,17 @@ TEST_F(IgnoreRulesTest, ListEndsAtTheFirstMissingRule)
     EXPECT_EQ("bc", content);
 }
 
+TEST_F(IgnoreRulesTest, AKeyThatIsNotANumberReadsAsItsDefaultAndLaterRulesStillApply)
+{
+    SetRules({ReplaceRule("a", "b"), ReplaceRule("c", "d"), ReplaceRule("e", "f")});
+    settings->Config()->Write("/Ignores/CaseSensitive1", "yes");
+    settings->Config()->Write("/Ignores/Keep2", "x");
+    wxString content = "ace";
+    ApplyIgnores(content, "");
+    EXPECT_EQ("bdf", content);
+    EXPECT_EQ(1, HitCount(3));
+}
+
 TEST_F(IgnoreRulesTest, GroupsDecideWhichRulesApply)
 {
     Debug(true);

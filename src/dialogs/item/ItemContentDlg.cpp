@@ -95,9 +95,11 @@ ItemContentDlg::~ItemContentDlg()
         m_findDialog->Destroy();
         m_findDialog = nullptr;
     }
-    if (wxConfigBase* config = AppConfigManager::Instance()->GetConfig())
-        config->Write(kContentWrapModeKey,
-                      static_cast<long>(m_choWrapMode ? m_choWrapMode->GetSelection() : -1));
+    const long mode = m_choWrapMode ? m_choWrapMode->GetSelection() : -1;
+    AppConfigManager* store = AppConfigManager::Instance();
+    wxMutexLocker lock(store->GetMutex()); // worker threads read settings meanwhile
+    if (wxConfigBase* config = store->GetConfig())
+        config->Write(kContentWrapModeKey, mode);
 }
 
 void ItemContentDlg::CreateControls()
@@ -189,11 +191,15 @@ void ItemContentDlg::CreateControls()
 
 void ItemContentDlg::RestoreWrapMode()
 {
-    wxConfigBase* config = AppConfigManager::Instance()->GetConfig();
-    if (config == nullptr)
-        return;
     long mode = -1;
-    if (!config->Read(kContentWrapModeKey, &mode, -1L) || mode < 0 || mode > 3)
+    {
+        AppConfigManager* store = AppConfigManager::Instance();
+        wxMutexLocker lock(store->GetMutex()); // worker threads read settings meanwhile
+        wxConfigBase* config = store->GetConfig();
+        if (config == nullptr || !config->Read(kContentWrapModeKey, &mode, -1L))
+            return;
+    }
+    if (mode < 0 || mode > 3)
         return;
     m_choWrapMode->SetSelection(static_cast<int>(mode));
     wxCommandEvent event(wxEVT_CHOICE, ID_CHO_WRAP_MODE);

@@ -108,7 +108,11 @@ void LoadPairs(wxListCtrl* list, std::vector<Entry>& entries, wxString Entry::*f
 {
     entries.clear();
     list->DeleteAllItems();
-    wxConfigBase* config = AppConfigManager::Instance()->GetConfig();
+    AppConfigManager* store = AppConfigManager::Instance();
+    // Worker threads read settings meanwhile; the presence test goes to the
+    // backend directly, and the whole list is one consistent reading.
+    wxMutexLocker lock(store->GetMutex());
+    wxConfigBase* config = store->GetConfig();
     for (long n = 1;; ++n)
     {
         Entry entry;

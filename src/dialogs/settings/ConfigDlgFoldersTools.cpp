@@ -255,8 +255,11 @@ void ConfigDlg::RenameToolInChoices(const wxString& oldId, const wxString& newId
     }
 }
 
-void ConfigDlg::SelectToolChoice(wxChoice* choice, const wxString& stored)
+void ConfigDlg::SelectToolChoice(wxChoice* choice, const wxString& storedText)
 {
+    // A file written before IDs were stored trimmed may name one with
+    // trailing blanks.
+    const wxString stored = wxString(storedText).Trim(true);
     if (stored.empty())
     {
         choice->SetSelection(wxNOT_FOUND);
@@ -335,6 +338,13 @@ long FindTool(const std::vector<ToolEntry>& tools, const wxString& id, long skip
     return wxNOT_FOUND;
 }
 
+// The ID as the registry keeps it: reading the registry back removes
+// trailing blanks, and the settings that name the tool must name it so.
+wxString ToolId(const wxString& typed)
+{
+    return wxString(typed).Trim(true);
+}
+
 void ShowError(wxWindow* parent, const wxString& message)
 {
     ShowMessageBox(message, _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
@@ -370,7 +380,7 @@ void ConfigDlg::OnLstToolRegistrySelected(wxListEvent& event)
 
 void ConfigDlg::OnBtnAddToolCmd(wxCommandEvent&)
 {
-    const wxString id = m_TxtToolCmdId->GetValue();
+    const wxString id = ToolId(m_TxtToolCmdId->GetValue());
     const wxString command = m_TxtToolCmd->GetValue();
     if (!ToolFieldsValid(this, m_Tools, wxNOT_FOUND, id, command))
         return;
@@ -390,7 +400,7 @@ void ConfigDlg::OnBtnUpdateToolCmd(wxCommandEvent&)
         return ShowError(this, _("Cannot update multiple tools. Please select exactly one tool."));
     if (rows.empty() || static_cast<size_t>(rows[0]) >= m_Tools.size())
         return ShowError(this, _("Cannot update a tool without selection."));
-    const wxString id = m_TxtToolCmdId->GetValue();
+    const wxString id = ToolId(m_TxtToolCmdId->GetValue());
     const wxString command = m_TxtToolCmd->GetValue();
     if (!ToolFieldsValid(this, m_Tools, rows[0], id, command))
         return;
