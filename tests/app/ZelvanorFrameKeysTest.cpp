@@ -21,6 +21,7 @@
 #include "EventPump.h"
 #include "KeyboardDriver.h"
 #include "LogCapture.h"
+#include "ModalDialogDriver.h"
 #include "WindowTest.h"
 #include "ZelvanorFrame.h"
 
@@ -384,17 +385,20 @@ TEST_F(ZelvanorFrameKeysTest, InsertAndDeleteInTheListActOnce)
     keys.Press(WXK_DELETE);
     EXPECT_EQ(2u, desktop->messages.size());
     EXPECT_EQ("AAA CCC", Order());
-    // Insert adds, Shift+Insert edits: each reaches the window once.
-    commands.consumeAll = true;
+    // Insert adds, Shift+Insert edits: one editor each, cancelled.
     for (const auto& [modifiers, id] :
          {std::pair<int, long>{wxMOD_NONE, F::idMenuAdd}, {wxMOD_SHIFT, F::idMenuEdit}})
     {
+        SCOPED_TRACE(modifiers);
         FocusRow(0);
         ASSERT_TRUE(keys.Focus(m_list));
         commands.ids.clear();
+        ModalDialogDriver editor([](wxDialog& d) { d.EndModal(wxID_CANCEL); });
         keys.Press(WXK_INSERT, modifiers);
-        EXPECT_EQ(std::vector<long>{id}, commands.ids) << modifiers;
+        EXPECT_EQ(std::vector<long>{id}, commands.ids);
+        EXPECT_EQ(1, editor.Count());
     }
+    EXPECT_EQ("AAA CCC", Order());
 }
 
 TEST_F(ZelvanorFrameKeysTest, AKeyFromTheAcceleratorFileStillWins)
