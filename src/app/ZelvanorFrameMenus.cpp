@@ -1,10 +1,10 @@
 // The menu bar, the toolbar and the list's pop-up menu as tables: label,
 // help text, identifier, the member that points to the entry, and whether
 // it starts enabled. A submenu is filled before its own entry is appended.
-// No key runs two commands of the window: where the menus once shared a key,
-// the File and Items entries kept it and the Tools entry took a free one
-// (Clean up, which deletes files, none), and the pop-up shows the key of the
-// menu bar's entry for the same command.
+// No key runs two commands of the window (menu bar and pop-up menu alike; the
+// tray menu shows no keys): a Tools entry has a key no File or Items entry
+// uses (Clean up, which deletes files, has none), and the pop-up shows the
+// menu bar's key of the same command.
 #include <wx/artprov.h>
 #include <wx/intl.h>
 #include <wx/menu.h>

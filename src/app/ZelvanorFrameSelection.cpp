@@ -128,11 +128,11 @@ void CollectShortcuts(wxMenu* menu, std::vector<std::pair<wxMenuItem*, wxAcceler
     }
 }
 
-// Keys that type no character: the list's own key handling would otherwise
-// see them first.
+// A key that types a character without CTRL or ALT is the list's (its
+// type-ahead, '<' and '>'); every other key may be a menu's shortcut.
 bool IsCharacterKey(int keyCode)
 {
-    return keyCode >= WXK_SPACE && keyCode < WXK_DELETE;
+    return keyCode >= WXK_SPACE && keyCode != WXK_DELETE && keyCode < WXK_START;
 }
 } // namespace
 
