@@ -178,6 +178,7 @@ private:
     void OnListItemActivated(wxListEvent& event);
     void OnListContextMenu(wxContextMenuEvent& event);
     void OnListKeyDown(wxKeyEvent& event);
+    void OnListChar(wxKeyEvent& event);
     void OnSortAlphabetically(wxCommandEvent& event);
     void OnSortByState(wxCommandEvent& event);
     void OnSortByDomain(wxCommandEvent& event);
@@ -509,6 +510,10 @@ private:
     // A navigation key in a list without a focused row focuses and selects
     // the first row (the last for End); false for any other key.
     bool FocusFirstRowByKey(int keyCode, int modifiers);
+    // Runs the menu bar's entry whose shortcut (with CTRL or ALT, or a key
+    // that types no character) the key is, when it is enabled; true when the
+    // key is such a shortcut, enabled or not.
+    bool RunShortcutOf(const wxKeyEvent& event);
     // --
 
     // -- Applying the settings, migration, clean-up, state report, about box

@@ -1,6 +1,10 @@
 // The menu bar, the toolbar and the list's pop-up menu as tables: label,
 // help text, identifier, the member that points to the entry, and whether
 // it starts enabled. A submenu is filled before its own entry is appended.
+// No key runs two commands of the window (menu bar and pop-up menu alike; the
+// tray menu shows no keys): a Tools entry has a key no File or Items entry
+// uses (Clean up, which deletes files, has none), and the pop-up shows the
+// menu bar's key of the same command.
 #include <wx/artprov.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -212,7 +216,7 @@ struct ZelvanorFrameTables
             {wxTRANSLATE("Open all recently &opened\tCTRL+SHIFT+O"),
              wxTRANSLATE("Open all recently opened webpages in browser again"), &F::idMenuOpenAllRecent,
              &F::m_MenuItemOpenAllRecent, false},
-            {wxTRANSLATE("Open all &selected\tCTRL+ALT+S"),
+            {wxTRANSLATE("Open all &selected\tCTRL+SHIFT+A"),
              wxTRANSLATE("Open all selected webpages in browser"), &F::idMenuOpenAllSelected,
              &F::m_MenuItemOpenAllSelected, false},
             Separator(),
@@ -221,7 +225,7 @@ struct ZelvanorFrameTables
              &F::m_MenuItemHideApplication},
             {wxTRANSLATE("Show &log\tCTRL+L"), wxTRANSLATE("Show the log window with application messages"),
              &F::idMenuShowLog, &F::m_MenuItemShowLog},
-            {wxTRANSLATE("Show HTML &content log\tCTRL+SHIFT+C"),
+            {wxTRANSLATE("Show HTML &content log\tCTRL+SHIFT+H"),
              wxTRANSLATE(
                  "Show the HTML content log window with a summary of the recent check in a web-browser"),
              &F::idMenuShowHtmlContentLog, &F::m_MenuItemShowHtmlContentLog},
@@ -229,8 +233,8 @@ struct ZelvanorFrameTables
              wxTRANSLATE("Show the HTML ping log window with a summary of the recent check in a web-browser"),
              &F::idMenuShowHtmlPingLog, &F::m_MenuItemShowHtmlPingLog},
             Separator(),
-            {wxTRANSLATE("Cl&ean up\tCTRL+SHIFT+E"), wxTRANSLATE("Clean up old difference files"),
-             &F::idMenuCleanUp, &F::m_MenuItemCleanUp},
+            {wxTRANSLATE("Cl&ean up"), wxTRANSLATE("Clean up old difference files"), &F::idMenuCleanUp,
+             &F::m_MenuItemCleanUp},
             Separator(),
             {wxTRANSLATE("RegE&x testbed...\tCTRL+X"),
              wxTRANSLATE("Test the settings of regular expressions (RegEx) in a testbed"),
@@ -378,7 +382,7 @@ struct ZelvanorFrameTables
             {wxTRANSLATE("Run tools..."),
              wxTRANSLATE("Run any of the tools (defined in the tool registry) on the item."),
              &F::idPopupRunTools, nullptr, false, runTools, Count(runTools), &F::m_PopupRunTools},
-            {wxTRANSLATE("Item Content...\tCTRL+ALT+T"),
+            {wxTRANSLATE("Item Content...\tCTRL+ALT+O"),
              wxTRANSLATE("Show last recorded content of selected item"), &F::idPopupItemContent,
              &F::m_PopupItemItemContent, false},
             {wxTRANSLATE("Set state"), wxTRANSLATE("Set state specifically"), &F::idPopupSetState, nullptr,

@@ -1,12 +1,18 @@
 // Selection commands, the list's context menu and keys, sorting, moving
 // and dragging items. The order rules themselves live in ItemOrder; every
 // order change is made in ConfigManager first and then shown by a rebuild.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <wx/accel.h>
 #include <wx/busyinfo.h>
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
 #include <wx/event.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/progdlg.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -104,9 +110,68 @@ bool ZelvanorFrame::FocusFirstRowByKey(int keyCode, int modifiers)
     return true;
 }
 
+namespace
+{
+// The shortcut entries of a menu and its submenus, the live keys (the user's
+// own included) read from their labels.
+void CollectShortcuts(wxMenu* menu, std::vector<std::pair<wxMenuItem*, wxAcceleratorEntry>>& shortcuts)
+{
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        if (wxMenu* sub = item->GetSubMenu())
+        {
+            CollectShortcuts(sub, shortcuts);
+            continue;
+        }
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (accel && accel->GetKeyCode() != 0)
+            shortcuts.emplace_back(item, *accel);
+    }
+}
+
+// A key that types a character without CTRL or ALT is the list's (its
+// type-ahead, '<' and '>'); every other key may be a menu's shortcut.
+bool IsCharacterKey(int keyCode)
+{
+    return keyCode >= WXK_SPACE && keyCode != WXK_DELETE && keyCode < WXK_START;
+}
+} // namespace
+
+bool ZelvanorFrame::RunShortcutOf(const wxKeyEvent& event)
+{
+    if (m_MenuBar == nullptr)
+        return false;
+    const int modifiers = event.GetModifiers();
+    const int keyCode = event.GetKeyCode();
+    if ((modifiers & wxMOD_META) != 0 ||
+        ((modifiers & (wxMOD_ALT | wxMOD_CONTROL)) == 0 && IsCharacterKey(keyCode)))
+        return false;
+    std::vector<std::pair<wxMenuItem*, wxAcceleratorEntry>> shortcuts;
+    for (size_t i = 0; i < m_MenuBar->GetMenuCount(); ++i)
+        CollectShortcuts(m_MenuBar->GetMenu(i), shortcuts);
+    for (const auto& [item, accel] : shortcuts)
+    {
+        const int flags = accel.GetFlags();
+        const int wanted = ((flags & wxACCEL_ALT) ? wxMOD_ALT : 0) |
+                           ((flags & wxACCEL_CTRL) ? wxMOD_CONTROL : 0) |
+                           ((flags & wxACCEL_SHIFT) ? wxMOD_SHIFT : 0);
+        if (wanted != modifiers || accel.GetKeyCode() != keyCode)
+            continue;
+        if (item->IsEnabled())
+            RunMenuCommand(item->GetId());
+        return true;
+    }
+    return false;
+}
+
 void ZelvanorFrame::OnListKeyDown(wxKeyEvent& event)
 {
     if (!m_ListCtrl)
+        return;
+    // The menus' shortcuts go before the list's own handling: the list would
+    // take CTRL+I as Tab, and its input method CTRL+SHIFT+U as the start of a
+    // character code. The key is consumed, so the menu does not run it again.
+    if (RunShortcutOf(event))
         return;
     const long focused = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
     const int modifiers = event.GetModifiers();
@@ -119,30 +184,45 @@ void ZelvanorFrame::OnListKeyDown(wxKeyEvent& event)
             event.Skip();
         return;
     }
-    // With a focused row the list's own handling (navigation, selection)
-    // runs after the commands below.
-    event.Skip();
+    long command = 0;
     switch (event.GetKeyCode())
     {
     case WXK_INSERT:
         if (modifiers == wxMOD_NONE)
-            RunMenuCommand(idMenuAdd);
+            command = idMenuAdd;
         else if (modifiers == wxMOD_SHIFT)
-            RunMenuCommand(idMenuEdit);
+            command = idMenuEdit;
         break;
     case WXK_DELETE:
         if (modifiers == wxMOD_NONE)
-            RunMenuCommand(idMenuRemove);
-        break;
-    case '<':
-        if (modifiers == wxMOD_NONE)
-            MoveItem(static_cast<unsigned long>(focused), ItemOrder::MOVE_UP);
-        else if (modifiers == wxMOD_SHIFT)
-            MoveItem(static_cast<unsigned long>(focused), ItemOrder::MOVE_DOWN);
+            command = idMenuRemove;
         break;
     default:
         break;
     }
+    // A key that ran its command is consumed: passed on, it would reach the
+    // window again on its way up and run the command a second time. Every
+    // other key goes on to the list's navigation and selection.
+    if (command != 0)
+        RunMenuCommand(command);
+    else
+        event.Skip();
+}
+
+void ZelvanorFrame::OnListChar(wxKeyEvent& event)
+{
+    // Moving is decided on the character typed, whatever keys typed it: a US
+    // keyboard types '<' as Shift+comma, a German one has a key of its own.
+    const wxChar typed = event.GetUnicodeKey();
+    if (!m_ListCtrl || event.ControlDown() || event.AltDown() || event.MetaDown() ||
+        (typed != '<' && typed != '>'))
+    {
+        event.Skip();
+        return;
+    }
+    // Consumed, so that the menus' own '<' and '>' do not move the item again.
+    if (m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) >= 0)
+        RunMenuCommand(typed == '<' ? idMenuMoveUp : idMenuMoveDown);
 }
 
 void ZelvanorFrame::OnListBeginDrag(wxListEvent& event)
@@ -176,8 +256,10 @@ void ZelvanorFrame::SortItems(int kind, const wxString& question)
     ConfigManager* items = ConfigManager::Instance();
     if (items->GetCount() < 2)
         return;
+    // The manual order cannot be restored: only Yes sorts (Escape and the
+    // close box answer Cancel).
     if (ShowMessageBox(question, _("Zelvanor Question"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION,
-                       this) == wxNO)
+                       this) != wxYES)
         return;
     RunMenuCommand(idMenuStopAll);
     wxWindowDisabler disabler;

@@ -163,6 +163,20 @@ protected:
         return !m_list->GetEventHandler()->ProcessEvent(key);
     }
 
+    // A character typed in the list (the list hands its characters to the
+    // window first); whether the list's own handling still runs.
+    bool Typed(wxChar character, int modifiers = wxMOD_NONE)
+    {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = character;
+        key.m_uniChar = character;
+        key.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+        key.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+        key.SetAltDown((modifiers & wxMOD_ALT) != 0);
+        key.SetEventObject(m_list);
+        return !m_list->GetEventHandler()->ProcessEvent(key);
+    }
+
     // The items back in the order of their GUIDs, as the list file gave them.
     void RestoreOrder()
     {
@@ -315,17 +329,18 @@ TEST_F(ZelvanorFrameSelectionTest, MoveUpAndDownFromTheMenuAndTheKeySelectTheMov
         else if (how == "menu down")
             Menu(ZelvanorFrame::idMenuMoveDown);
         else
-            EXPECT_TRUE(Key('<', how == "key down" ? wxMOD_SHIFT : wxMOD_NONE))
-                << "the list sees the key too";
+            EXPECT_FALSE(Typed(how == "key down" ? '>' : '<'))
+                << "consumed: the menus' own key must not move the item again";
         EXPECT_EQ(c.rows, Rows());
         EXPECT_EQ(c.focused >= 0 ? c.focused : c.row, Focused());
         EXPECT_EQ(std::vector<long>{c.focused >= 0 ? c.focused : c.row}, SelectedRows());
     }
-    // '<' with any other modifier moves nothing.
+    // '<' and '>' with CTRL or ALT move nothing.
     Focus(2);
     const std::string before = Rows();
     for (const int modifiers : {int{wxMOD_CONTROL}, int{wxMOD_ALT}, wxMOD_SHIFT | wxMOD_CONTROL})
-        Key('<', modifiers);
+        for (const wxChar typed : {'<', '>'})
+            Typed(typed, modifiers);
     EXPECT_EQ(before, Rows());
     // The saved list holds the order of the last move.
     Focus(4);
@@ -340,8 +355,8 @@ TEST_F(ZelvanorFrameSelectionTest, MovingASingleItemDoesNothing)
     Focus(0);
     Menu(ZelvanorFrame::idMenuMoveUp);
     Menu(ZelvanorFrame::idMenuMoveDown);
-    Key('<');
-    Key('<', wxMOD_SHIFT);
+    Typed('<');
+    Typed('>');
     EXPECT_EQ("alpha", Rows());
     EXPECT_TRUE(desktop->messages.empty());
 }
@@ -564,9 +579,11 @@ TEST_F(ZelvanorFrameSelectionTest, KeysAddEditAndRemoveOnlyWithAFocusedRow)
             if (focused)
                 Focus(2);
             commands.ids.clear();
-            EXPECT_TRUE(Key(c.code, c.modifiers)) << "passed on to the list";
             const std::vector<long> expected =
                 focused && c.command ? std::vector<long>{c.command} : std::vector<long>{};
+            // A key that ran its command is consumed, or it would run again
+            // on its way up; any other key goes on to the list.
+            EXPECT_EQ(expected.empty(), Key(c.code, c.modifiers)) << "passed on to the list";
             EXPECT_EQ(expected, commands.ids);
         }
     EXPECT_EQ("alpha bravo charlie delta echo", Rows());
@@ -622,4 +639,45 @@ TEST_F(ZelvanorFrameSelectionTest, ArrowKeysReachAListWithoutAFocusedRow)
     press(WXK_DOWN);
     EXPECT_EQ(1, Focused());
     EXPECT_EQ("alpha bravo charlie delta echo", Rows());
+}
+
+TEST_F(ZelvanorFrameSelectionTest, OnlyYesGoesOnAtQuestionsBeforeStepsThatCannotBeUndone)
+{
+    // Escape and the close box answer a Yes/No box with Cancel.
+    const struct
+    {
+        const long& id;
+        std::vector<long> selected;
+    } cases[] = {
+        {ZelvanorFrame::idMenuSortByState, {1}},       {ZelvanorFrame::idMenuSortAlphabetically, {1}},
+        {ZelvanorFrame::idMenuSortByDomain, {1}},      {ZelvanorFrame::idMenuRemove, {1, 2}},
+        {ZelvanorFrame::idMenuSetStateBroken, {0, 1}},
+    };
+    const Listed unsorted[] = {
+        {"echo", "http://e.example/", 0},
+        {"delta", "http://d.example/", kUpdated},
+        {"charlie", "http://c.example/", 0},
+    };
+    Open(unsorted);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        desktop->messages.clear();
+        commands.ids.clear();
+        Focus(c.selected.front());
+        for (const long row : c.selected)
+            m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        for (const int answer : {wxCANCEL, wxNO})
+        {
+            desktop->MessageAnswer(answer);
+            Menu(c.id);
+        }
+        EXPECT_EQ(2u, desktop->messages.size());
+        EXPECT_EQ("echo delta charlie", Rows());
+        EXPECT_EQ(0u, Count(ZelvanorFrame::idMenuStopAll));
+        const ConfigManager* items = ConfigManager::Instance();
+        EXPECT_EQ(3u, items->GetCount());
+        EXPECT_FALSE(items->HasState(GuidOf(0), kBroken));
+        EXPECT_TRUE(items->HasState(GuidOf(1), kUpdated));
+    }
 }

@@ -274,7 +274,7 @@ TEST_F(ZelvanorFrameTest, PopupMenuStartsWithOnlyItsItemFreeEntriesEnabled)
          {ZelvanorFrame::idPopupInfo, ZelvanorFrame::idPopupEdit, ZelvanorFrame::idPopupRunTools,
           ZelvanorFrame::idPopupSelectionCount, ZelvanorFrame::idQuickEnableItem})
         EXPECT_FALSE(IsEnabled(popup, id)) << id;
-    EXPECT_EQ("Item Content...\tCTRL+ALT+T",
+    EXPECT_EQ("Item Content...\tCTRL+ALT+O",
               popup->FindItem(ZelvanorFrame::idPopupItemContent)->GetItemLabel());
     EXPECT_EQ("0 items selected", popup->FindItem(ZelvanorFrame::idPopupSelectionCount)->GetItemLabel());
 }

@@ -101,7 +101,6 @@ TEST_F(ZelvanorFrameToolWindowsTest, SearchSelectsTheFirstMatchAndRemembersItsIn
         SearchInput input;
         long row; // -1: not found
     } cases[] = {
-        {{"", true, false, false, false}, 0},          // an empty text is in every field
         {{"gamma", true, false, false, false}, 2},     // the address
         {{"gamma", false, true, false, false}, -1},    // the description is "Gamma page"
         {{"Gamma", false, true, false, false}, 2},     // case-sensitive

@@ -1,10 +1,13 @@
 // The item search dialog: its controls, the search text and fields handed in
-// and back untouched (blanks kept), Enter as OK, Cancel, the field numbers
+// and back untouched (blanks kept), Enter as OK, Cancel, an empty text that
+// cannot be confirmed, typing that goes into the text, the field numbers
 // outside 0 to 3, and its stored geometry.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
+#include "EventPump.h"
+#include "KeyboardDriver.h"
 #include "ModalDialogDriver.h"
 #include "RecordFields.h"
 #include "Screenshot.h"
@@ -96,7 +99,7 @@ TEST_F(SearchItemDlgTest, HasTheControlsOfItsLayout)
 TEST_F(SearchItemDlgTest, HandsBackWhatItWasGivenWhenConfirmed)
 {
     std::vector<SearchQuery> queries(4);
-    queries[0] = {"", {true, true, true, true}}; // the first search of a run
+    queries[0] = {"a", {true, true, true, true}};
     queries[1] = {"  news  ", {true, false, true, false}};
     queries[2] = {wxString::FromUTF8("Straße\t"), {false, false, false, false}};
     queries[3] = {"0A1B2C3D", {false, true, false, true}};
@@ -152,6 +155,48 @@ TEST_F(SearchItemDlgTest, CancelEndsWithCancel)
     SearchItemDlg* dialog = Open({"text"});
     EXPECT_EQ(wxID_CANCEL,
               ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_CANCEL); }));
+}
+
+TEST_F(SearchItemDlgTest, AnEmptyTextCannotBeConfirmed)
+{
+    // The first search of a run starts with an empty text.
+    SearchItemDlg* dialog = Open({"", {true, true, true, true}});
+    int stillOpen = 0;
+    const int result = ModalDialogDriver::RunModal(*dialog,
+                                                   [&stillOpen](wxDialog& d)
+                                                   {
+                                                       WindowDriver ui(d);
+                                                       EXPECT_FALSE(ui.FindById(wxID_OK)->IsEnabled());
+                                                       ui.PressEnter("ID_TXT_SEARCH_FOR");
+                                                       PumpPending();
+                                                       stillOpen += d.IsModal();
+                                                       ui.SetText("ID_TXT_SEARCH_FOR", "x");
+                                                       EXPECT_TRUE(ui.FindById(wxID_OK)->IsEnabled());
+                                                       ui.SetText("ID_TXT_SEARCH_FOR", "");
+                                                       EXPECT_FALSE(ui.FindById(wxID_OK)->IsEnabled());
+                                                       ui.Click(wxID_CANCEL);
+                                                   });
+    EXPECT_EQ(1, stillOpen);
+    EXPECT_EQ(wxID_CANCEL, result);
+}
+
+TEST_F(SearchItemDlgTest, TypedKeysGoIntoTheSearchTextAndEnterConfirms)
+{
+    SearchItemDlg* dialog = Open({"old", {true, true, true, true}});
+    const int result = ModalDialogDriver::RunModal(*dialog,
+                                                   [](wxDialog& d)
+                                                   {
+                                                       KeyboardDriver keys;
+                                                       ASSERT_TRUE(keys.Focus(&d));
+                                                       EXPECT_EQ(WindowDriver(d).Find("ID_TXT_SEARCH_FOR"),
+                                                                 wxWindow::FindFocus());
+                                                       // The old text is selected: typing replaces it.
+                                                       for (const char key : {'n', 'e', 'w'})
+                                                           keys.Press(key);
+                                                       keys.Press(WXK_RETURN);
+                                                   });
+    EXPECT_EQ(wxID_OK, result);
+    EXPECT_EQ("new", dialog->GetSearchText());
 }
 
 TEST_F(SearchItemDlgTest, FieldNumbersOutsideTheFourAreFalse)

@@ -70,6 +70,7 @@ SearchItemDlg::SearchItemDlg(wxWindow* parent, const wxString& searchText, bool 
     top->SetSizeHints(this);
 
     Bind(wxEVT_TEXT_ENTER, &SearchItemDlg::OnTxtSearchForEnter, this, ID_TXT_SEARCH_FOR);
+    Bind(wxEVT_TEXT, &SearchItemDlg::OnTxtSearchForText, this, ID_TXT_SEARCH_FOR);
 
     m_txtSearchFor->ChangeValue(searchText);
     if (!searchText.empty())
@@ -79,6 +80,10 @@ SearchItemDlg::SearchItemDlg(wxWindow* parent, const wxString& searchText, bool 
         m_chkField[i]->SetValue(flags[i]);
 
     Load(this);
+    EnableOk();
+    // A person types the search text first: without this the OK button
+    // would take the keys, and Enter would search for nothing.
+    m_txtSearchFor->SetFocus();
 }
 
 SearchItemDlg::~SearchItemDlg()
@@ -98,8 +103,27 @@ bool SearchItemDlg::IsSearchIn(int field) const
     return m_chkField[field]->GetValue();
 }
 
+// Searching for nothing would select the first item as a match.
+bool SearchItemDlg::HasSearchText() const
+{
+    return !m_txtSearchFor->GetValue().empty();
+}
+
+void SearchItemDlg::EnableOk()
+{
+    if (wxWindow* ok = FindWindow(wxID_OK))
+        ok->Enable(HasSearchText());
+}
+
+void SearchItemDlg::OnTxtSearchForText(wxCommandEvent& event)
+{
+    EnableOk();
+    event.Skip();
+}
+
 void SearchItemDlg::OnTxtSearchForEnter(wxCommandEvent& /*event*/)
 {
     // Enter confirms, as the OK button does; outside a modal run it hides.
-    EndDialog(wxID_OK);
+    if (HasSearchText())
+        EndDialog(wxID_OK);
 }

@@ -1,6 +1,7 @@
 // The item search dialog: asks for a search text and the item fields to
 // search in (address, description, alternative address, GUID) and hands them
-// back untouched; the main window searches its list itself.
+// back untouched; the main window searches its list itself. An empty text
+// cannot be confirmed.
 #pragma once
 
 #include <wx/dialog.h>
@@ -39,7 +40,11 @@ public:
     static const long ID_CHK_GUID;
 
 private:
+    // An empty text cannot be confirmed: OK stays disabled, Enter does nothing.
+    bool HasSearchText() const;
+    void EnableOk();
     void OnTxtSearchForEnter(wxCommandEvent& event);
+    void OnTxtSearchForText(wxCommandEvent& event);
 
     wxTextCtrl* m_txtSearchFor = nullptr;
     wxCheckBox* m_chkField[4] = {};

@@ -1,0 +1,425 @@
+// The main window's shortcuts and list keys pressed through the display, as
+// a person presses them: every shortcut the menus show runs its command, once,
+// with the list or a toolbar button focused and with or without a selection;
+// '<' and '>' follow the character typed under a US and a German keymap;
+// Insert and Delete act once; and no key belongs to two commands.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/accel.h>
+#include <wx/ffile.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+#include <wx/weakref.h>
+
+#include "ConfigManager.h"
+#include "DisplaySettle.h"
+#include "EventPump.h"
+#include "KeyboardDriver.h"
+#include "LogCapture.h"
+#include "ModalDialogDriver.h"
+#include "WindowTest.h"
+#include "ZelvanorFrame.h"
+
+namespace
+{
+using F = ZelvanorFrame;
+
+// Every menu command that reaches the window, in order; the consumed ones
+// go no further (their windows are the subject of other tests).
+class PressedCommands : public wxEvtHandler
+{
+public:
+    std::vector<long> ids;
+    bool consumeAll = true;
+
+private:
+    bool TryBefore(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_MENU)
+            return false;
+        ids.push_back(event.GetId());
+        return consumeAll;
+    }
+};
+
+// A menu entry with its live shortcut.
+struct ShownKey
+{
+    wxString menu;    // "bar" or "popup"
+    wxString command; // label text, case and mnemonics left out
+    wxString key;     // empty without a shortcut
+    long id = 0;
+};
+
+void CollectShownKeys(wxMenu* menu, const wxString& where, std::vector<ShownKey>& entries)
+{
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        if (item->GetSubMenu())
+        {
+            CollectShownKeys(item->GetSubMenu(), where, entries);
+            continue;
+        }
+        if (item->IsSeparator())
+            continue;
+        ShownKey entry{where, item->GetItemLabelText().Lower(), wxString(), item->GetId()};
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (accel && accel->GetKeyCode() != 0)
+            entry.key = accel->ToRawString();
+        entries.push_back(entry);
+    }
+}
+
+class ZelvanorFrameKeysTest : public WindowTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->RemoveEventHandler(&commands);
+        CloseAndWaitUntilGone(m_frame, true);
+        log.reset();
+        if (m_layoutChanged)
+            EXPECT_TRUE(KeyboardDriver::SetLayout("us"));
+        WindowTest::TearDown();
+    }
+
+    ZelvanorFrame* Open(const std::vector<const char*>& names, CmdLineOptions options = CmdLineOptions())
+    {
+        wxString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorConfig version=\"1.4\">\n";
+        for (size_t i = 0; i < names.size(); ++i)
+            xml += wxString::Format("  <Page guid=\"00000000-00000000-00000000-%08X\" description=\"%s\" "
+                                    "state=\"0\">http://127.0.0.1:9/%s</Page>\n",
+                                    static_cast<unsigned>(i), names[i], names[i]);
+        xml += "</ZelvanorConfig>\n";
+        wxFFile file(DataDir() + "Zelvanor.config", "wb");
+        file.Write(xml);
+        file.Close();
+        log = std::make_unique<LogCapture>();
+        m_frame = new ZelvanorFrame(options);
+        PumpPending();
+        m_list = dynamic_cast<wxListCtrl*>(m_frame->FindWindow("ID_LST_ITEMS"));
+        m_frame->PushEventHandler(&commands);
+        return m_frame;
+    }
+
+    // The row alone selected and focused.
+    void FocusRow(long row)
+    {
+        for (long i = 0; i < m_list->GetItemCount(); ++i)
+            m_list->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        if (row >= 0)
+            m_frame->SelectRow(row, true, true);
+    }
+
+    std::string Rows() const
+    {
+        std::string rows;
+        for (long row = 0; row < m_list->GetItemCount(); ++row)
+            rows += (row ? " " : "") + std::string(m_list->GetItemText(row).utf8_str());
+        return rows;
+    }
+
+    // The order the item list file is saved in.
+    static std::string Order()
+    {
+        const ConfigManager* items = ConfigManager::Instance();
+        std::string order;
+        for (size_t i = 0; i < items->GetCount(); ++i)
+            order += (i ? " " : "") + std::string(items->GetItemAt(i).description.utf8_str());
+        return order;
+    }
+
+    long Focused() const { return m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED); }
+
+    bool SwitchLayout(const char* layout)
+    {
+        m_layoutChanged = true;
+        return KeyboardDriver::SetLayout(layout);
+    }
+
+    std::unique_ptr<LogCapture> log;
+    wxWeakRef<ZelvanorFrame> m_frame;
+    wxListCtrl* m_list = nullptr;
+    PressedCommands commands;
+    bool m_layoutChanged = false;
+};
+
+// How an entry's enabling depends on the list.
+enum EnabledBy
+{
+    ALWAYS,   // enabled whatever the list holds
+    ITEMS,    // enabled with items in the list
+    SELECTION // enabled with a selected (focused) row
+};
+
+struct PressedKey
+{
+    int code;
+    int modifiers;
+    const long& id;
+    EnabledBy needs;
+    const char* what;
+};
+
+// Every default shortcut of the main window: the key as pressed on a US
+// keyboard, the command it must run.
+const PressedKey kShortcuts[] = {
+    {'O', wxMOD_CONTROL, F::idMenuLoad, ALWAYS, "File > Load"},
+    {'S', wxMOD_CONTROL, F::idMenuSave, ALWAYS, "File > Save"},
+    {'S', wxMOD_CONTROL | wxMOD_SHIFT, F::idMenuSaveAs, ALWAYS, "File > Save As"},
+    {'I', wxMOD_CONTROL | wxMOD_SHIFT, F::idMenuImport, ALWAYS, "File > Import"},
+    {'E', wxMOD_CONTROL | wxMOD_SHIFT, F::idMenuExport, ALWAYS, "File > Export"},
+    {'S', wxMOD_CONTROL | wxMOD_ALT, F::idMenuSaveSettings, ALWAYS, "File > Save settings"},
+    {WXK_F4, wxMOD_ALT, F::idMenuQuit, ALWAYS, "File > Quit"},
+    {'N', wxMOD_CONTROL, F::idMenuAdd, ALWAYS, "Items > Add"},
+    {'E', wxMOD_CONTROL, F::idMenuEdit, SELECTION, "Items > Edit"},
+    {'R', wxMOD_CONTROL, F::idMenuRemove, SELECTION, "Items > Remove"},
+    {'Y', wxMOD_CONTROL, F::idMenuInsertCopy, SELECTION, "Items > Insert copy"},
+    {'C', wxMOD_CONTROL | wxMOD_SHIFT, F::idMenuCopySettings, SELECTION, "Items > Copy settings"},
+    {'T', wxMOD_CONTROL, F::idMenuSortAlphabetically, ITEMS, "Items > Sort > alphabetically"},
+    {'T', wxMOD_CONTROL | wxMOD_SHIFT, F::idMenuSortByState, ITEMS, "Items > Sort > by state"},
+    {'T', wxMOD_CONTROL | wxMOD_ALT, F::idMenuSortByDomain, ITEMS, "Items > Sort > by domain"},
+    {',', wxMOD_SHIFT, F::idMenuMoveUp, SELECTION, "Items > Move up ('<')"},
+    {'.', wxMOD_SHIFT, F::idMenuMoveDown, SELECTION, "Items > Move down ('>')"},
+    {'R', wxMOD_CONTROL | wxMOD_SHIFT, F::idMenuReport, ITEMS, "Items > Report"},
+    {'F', wxMOD_CONTROL, F::idMenuSearch, ITEMS, "Items > Search"},
+    {'I', wxMOD_CONTROL, F::idMenuInfo, SELECTION, "Items > Info"},
+    {'O', wxMOD_CONTROL | wxMOD_ALT, F::idMenuItemContent, SELECTION, "Items > Item content"},
+    {'M', wxMOD_CONTROL, F::idMenuCompare, SELECTION, "Items > Compare"},
+    {'A', wxMOD_CONTROL, F::idMenuSelectAll, ITEMS, "Items > Select > All"},
+    {'D', wxMOD_CONTROL | wxMOD_SHIFT, F::idMenuSetStateDefault, SELECTION, "Items > Set state > Default"},
+    {'U', wxMOD_CONTROL | wxMOD_SHIFT, F::idMenuSetStateUpdated, SELECTION, "Items > Set state > Updated"},
+    {'B', wxMOD_CONTROL | wxMOD_SHIFT, F::idMenuSetStateBroken, SELECTION, "Items > Set state > Broken"},
+    {WXK_F5, wxMOD_NONE, F::idMenuCheckQueued, SELECTION, "Items > Check queued"},
+    {WXK_F5, wxMOD_CONTROL, F::idMenuCheckNow, SELECTION, "Items > Check now"},
+    {WXK_F5, wxMOD_SHIFT, F::idMenuCheckAllQueued, ITEMS, "Items > Check all queued"},
+    {WXK_F5, wxMOD_ALT, F::idMenuCheckAll, ITEMS, "Items > Check all"},
+    {WXK_F6, wxMOD_NONE, F::idMenuPingQueued, SELECTION, "Items > Ping queued"},
+    {WXK_F6, wxMOD_CONTROL, F::idMenuPingNow, SELECTION, "Items > Ping now"},
+    {WXK_F6, wxMOD_SHIFT, F::idMenuPingAllQueued, ITEMS, "Items > Ping all queued"},
+    {WXK_F7, wxMOD_NONE, F::idMenuStopAll, ALWAYS, "Items > Stop all"},
+    {WXK_F7, wxMOD_ALT, F::idMenuStopEntirely, ALWAYS, "Items > Stop entirely"},
+    {'U', wxMOD_CONTROL, F::idMenuOpenAllUpdated, ITEMS, "Tools > Open all updated"},
+    {'B', wxMOD_CONTROL, F::idMenuOpenAllBroken, ITEMS, "Tools > Open all broken"},
+    {'O', wxMOD_CONTROL | wxMOD_SHIFT, F::idMenuOpenAllRecent, ALWAYS, "Tools > Open all recently opened"},
+    {'A', wxMOD_CONTROL | wxMOD_SHIFT, F::idMenuOpenAllSelected, SELECTION, "Tools > Open all selected"},
+    {'H', wxMOD_CONTROL, F::idMenuHideApplication, ALWAYS, "Tools > Hide application"},
+    {'L', wxMOD_CONTROL, F::idMenuShowLog, ALWAYS, "Tools > Show log"},
+    {'H', wxMOD_CONTROL | wxMOD_SHIFT, F::idMenuShowHtmlContentLog, ALWAYS, "Tools > Show HTML content log"},
+    {'P', wxMOD_CONTROL | wxMOD_SHIFT, F::idMenuShowHtmlPingLog, ALWAYS, "Tools > Show HTML ping log"},
+    {'X', wxMOD_CONTROL, F::idMenuRegExTestbed, ALWAYS, "Tools > RegEx testbed"},
+    {'G', wxMOD_CONTROL, F::idMenuConfiguration, ALWAYS, "Tools > Configuration"},
+    {WXK_F1, wxMOD_NONE, F::idMenuAbout, ALWAYS, "Help > About"},
+};
+
+// Entries that other conditions enable (jobs to stop, pages opened before,
+// a tray): the test enables them itself, to see their keys work.
+const long* const kEnabledByTheTest[] = {&F::idMenuStopAll, &F::idMenuStopEntirely, &F::idMenuOpenAllRecent,
+                                         &F::idMenuHideApplication};
+} // namespace
+
+TEST_F(ZelvanorFrameKeysTest, NoKeyBelongsToTwoCommandsOfTheWindow)
+{
+    Open({"AAA"});
+    std::vector<ShownKey> entries;
+    for (size_t i = 0; i < m_frame->GetMenuBar()->GetMenuCount(); ++i)
+        CollectShownKeys(m_frame->GetMenuBar()->GetMenu(i), "bar", entries);
+    CollectShownKeys(m_frame->GetPopupMenu(), "popup", entries);
+    // The tray's menu shows no keys: the window's keys are those of its
+    // menu bar and pop-up menu.
+    std::map<wxString, std::set<wxString>> commandsOfKey;
+    std::map<wxString, wxString> barKeyOf;
+    for (const ShownKey& entry : entries)
+    {
+        if (!entry.key.empty())
+            commandsOfKey[entry.key].insert(entry.command);
+        if (entry.menu == "bar")
+            barKeyOf[entry.command] = entry.key;
+    }
+    for (const auto& [key, commands] : commandsOfKey)
+    {
+        wxString names;
+        for (const wxString& command : commands)
+            names += command + "; ";
+        EXPECT_EQ(1u, commands.size()) << key << " runs " << names;
+    }
+    for (const ShownKey& entry : entries)
+        if (entry.menu == "popup" && barKeyOf.count(entry.command))
+            EXPECT_EQ(barKeyOf[entry.command], entry.key) << "the pop-up's " << entry.command;
+
+    // The keys that changed: File and Items kept theirs, the Tools entries
+    // have free ones (Clean up none), the pop-up shows the menu bar's key.
+    const struct
+    {
+        const long& id;
+        const char* key;
+    } changed[] = {
+        {F::idMenuExport, "Ctrl+Shift+E"},       {F::idMenuCleanUp, ""},
+        {F::idMenuSaveSettings, "Alt+Ctrl+S"},   {F::idMenuOpenAllSelected, "Ctrl+Shift+A"},
+        {F::idMenuCopySettings, "Ctrl+Shift+C"}, {F::idMenuShowHtmlContentLog, "Ctrl+Shift+H"},
+        {F::idPopupItemContent, "Alt+Ctrl+O"},
+    };
+    for (const auto& c : changed)
+    {
+        const auto found =
+            std::find_if(entries.begin(), entries.end(), [&c](const ShownKey& e) { return e.id == c.id; });
+        ASSERT_NE(entries.end(), found);
+        EXPECT_EQ(c.key, found->key) << found->command;
+    }
+}
+
+TEST_F(ZelvanorFrameKeysTest, EveryShortcutOfTheMenusRunsItsCommandOncePressed)
+{
+    Open({"AAA", "BBB", "CCC"});
+    // The table holds every shortcut the menu bar shows.
+    std::vector<ShownKey> entries;
+    for (size_t i = 0; i < m_frame->GetMenuBar()->GetMenuCount(); ++i)
+        CollectShownKeys(m_frame->GetMenuBar()->GetMenu(i), "bar", entries);
+    size_t withKey = 0;
+    for (const ShownKey& entry : entries)
+        if (!entry.key.empty())
+        {
+            ++withKey;
+            EXPECT_TRUE(std::any_of(std::begin(kShortcuts), std::end(kShortcuts),
+                                    [&entry](const PressedKey& k) { return k.id == entry.id; }))
+                << entry.command << " " << entry.key;
+        }
+    EXPECT_EQ(std::size(kShortcuts), withKey);
+
+    KeyboardDriver keys;
+    wxToolBar* toolbar = m_frame->GetToolBar();
+    ASSERT_NE(nullptr, toolbar);
+    for (const bool selected : {true, false})
+        for (wxWindow* focus : {static_cast<wxWindow*>(m_list), static_cast<wxWindow*>(toolbar)})
+            for (const PressedKey& k : kShortcuts)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << k.what << (selected ? ", a row selected" : ", none selected") << ", focus on "
+                             << focus->GetName());
+                FocusRow(selected ? 1 : -1);
+                ASSERT_TRUE(keys.Focus(focus));
+                wxTheApp->ProcessIdle();
+                for (const long* id : kEnabledByTheTest)
+                    if (*id == k.id)
+                        m_frame->GetMenuBar()->Enable(static_cast<int>(k.id), true);
+                commands.ids.clear();
+                keys.Press(k.code, k.modifiers);
+                const bool runs = selected || k.needs != SELECTION;
+                EXPECT_EQ(runs ? std::vector<long>{k.id} : std::vector<long>{}, commands.ids);
+            }
+    EXPECT_EQ("AAA BBB CCC", Order()) << "every command was held back";
+}
+
+TEST_F(ZelvanorFrameKeysTest, MoveKeysFollowTheCharacterTypedUnderUsAndGermanKeymaps)
+{
+    Open({"AAA", "BBB", "CCC"});
+    commands.consumeAll = false;
+    const struct
+    {
+        const char* layout;
+        int code;
+        int modifiers; // the keys that type '<'; with Shift added '>' where not given
+        int downCode;
+        int downModifiers;
+    } keymaps[] = {
+        {"us", ',', wxMOD_SHIFT, '.', wxMOD_SHIFT}, // Shift+comma, Shift+period
+        {"de", '<', wxMOD_NONE, '<', wxMOD_SHIFT},  // a key of its own, with Shift '>'
+    };
+    KeyboardDriver keys;
+    for (const auto& keymap : keymaps)
+    {
+        SCOPED_TRACE(keymap.layout);
+        ASSERT_TRUE(SwitchLayout(keymap.layout));
+        const struct
+        {
+            bool up;
+            long from;
+            const char* order;
+            long focused;
+        } presses[] = {
+            {true, 1, "BBB AAA CCC", 0},  {true, 0, "BBB AAA CCC", 0},  {false, 0, "AAA BBB CCC", 1},
+            {false, 1, "AAA CCC BBB", 2}, {false, 2, "AAA CCC BBB", 2}, {true, 2, "AAA BBB CCC", 1},
+        };
+        for (const auto& p : presses)
+        {
+            SCOPED_TRACE(testing::Message() << (p.up ? "'<'" : "'>'") << " on row " << p.from);
+            FocusRow(p.from);
+            ASSERT_TRUE(keys.Focus(m_list));
+            commands.ids.clear();
+            if (p.up)
+                keys.Press(keymap.code, keymap.modifiers);
+            else
+                keys.Press(keymap.downCode, keymap.downModifiers);
+            EXPECT_EQ(std::vector<long>{p.up ? F::idMenuMoveUp : F::idMenuMoveDown}, commands.ids);
+            EXPECT_EQ(p.order, Order());
+            EXPECT_EQ(p.order, Rows());
+            EXPECT_EQ(p.focused, Focused());
+        }
+    }
+    EXPECT_TRUE(desktop->messages.empty());
+}
+
+TEST_F(ZelvanorFrameKeysTest, InsertAndDeleteInTheListActOnce)
+{
+    Open({"AAA", "BBB", "CCC"});
+    commands.consumeAll = false;
+    KeyboardDriver keys;
+    // Delete asks once; No keeps the item.
+    FocusRow(1);
+    ASSERT_TRUE(keys.Focus(m_list));
+    desktop->MessageAnswer(wxNO);
+    keys.Press(WXK_DELETE);
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Are you sure to remove 1 item(s)?", desktop->messages[0].message);
+    EXPECT_EQ("AAA BBB CCC", Order());
+    // Yes removes the one item.
+    FocusRow(1);
+    ASSERT_TRUE(keys.Focus(m_list));
+    desktop->MessageAnswer(wxYES);
+    keys.Press(WXK_DELETE);
+    EXPECT_EQ(2u, desktop->messages.size());
+    EXPECT_EQ("AAA CCC", Order());
+    // Insert adds, Shift+Insert edits: one editor each, cancelled.
+    for (const auto& [modifiers, id] :
+         {std::pair<int, long>{wxMOD_NONE, F::idMenuAdd}, {wxMOD_SHIFT, F::idMenuEdit}})
+    {
+        SCOPED_TRACE(modifiers);
+        FocusRow(0);
+        ASSERT_TRUE(keys.Focus(m_list));
+        commands.ids.clear();
+        ModalDialogDriver editor([](wxDialog& d) { d.EndModal(wxID_CANCEL); });
+        keys.Press(WXK_INSERT, modifiers);
+        EXPECT_EQ(std::vector<long>{id}, commands.ids);
+        EXPECT_EQ(1, editor.Count());
+    }
+    EXPECT_EQ("AAA CCC", Order());
+}
+
+TEST_F(ZelvanorFrameKeysTest, AKeyFromTheAcceleratorFileStillWins)
+{
+    // The user gave Clean up a key of their own and took Export's from it.
+    const wxString path = DataDir() + "own.accel";
+    wxFFile file(path, "wb");
+    file.Write(wxString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n"
+                        "  <Accel label_text=\"Clean up\" parent=\"Tools\" group=\"\" flags=\"6\" "
+                        "keycode=\"75\">Cl&amp;ean up\tCTRL-SHIFT-K</Accel>\n"
+                        "  <Accel label_text=\"Export\" parent=\"File\" group=\"\" flags=\"-1\" "
+                        "keycode=\"-1\">&amp;Export</Accel>\n"
+                        "</ZelvanorMenuAccel>\n"));
+    file.Close();
+    CmdLineOptions options;
+    options.menuaccel = path;
+    Open({"AAA"}, options);
+    KeyboardDriver keys;
+    FocusRow(0);
+    ASSERT_TRUE(keys.Focus(m_list));
+    keys.Press('K', wxMOD_CONTROL | wxMOD_SHIFT);
+    keys.Press('E', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_EQ(std::vector<long>{F::idMenuCleanUp}, commands.ids);
+}
