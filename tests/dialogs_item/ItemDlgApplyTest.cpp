@@ -32,6 +32,7 @@
 #include "LoopbackServer.h"
 #include "ModalDialogDriver.h"
 #include "RecordFields.h"
+#include "Screenshot.h"
 #include "TestText.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
@@ -585,6 +586,38 @@ TEST_F(ItemDlgVerifyTest, TheNoteShowsAndTheWindowsRepaintWhileASlowAddressIsVer
     EXPECT_EQ(1u, server.RequestCount());
     EXPECT_EQ(server.WxUrl("/slow"), dialog->item.address);
     EXPECT_TRUE(desktop->messages.empty());
+}
+
+TEST_F(ItemDlgVerifyTest, ScreenshotVerifyingAddress)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    // A page that takes a few seconds: the note is pictured meanwhile.
+    LoopbackServer server;
+    server.Script("/slow", ScriptedResponse::Text(std::string(8, 'x')).Slow(1, 400));
+    Open();
+    WindowDriver(dialog).SetText("ID_TXT_ITEM_ADDR", server.WxUrl("/slow"));
+    dialog->Show();
+    SettleDisplay();
+    bool saved = false;
+    struct Shot : wxTimer
+    {
+        std::function<void()> step;
+        void Notify() override { step(); }
+    } shot;
+    shot.step = [&]
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window != dialog && ShowsText(window, "Verifying address."))
+            {
+                shot.Stop();
+                saved = SaveScreenshot(window, "item-editor-verifying-address");
+                return;
+            }
+    };
+    shot.Start(10);
+    EXPECT_TRUE(dialog->ApplyToItem(false, true));
+    shot.Stop();
+    EXPECT_TRUE(saved);
 }
 
 TEST_F(ItemDlgVerifyTest, RefusedPortAndHttpErrorAreRefusedWithTheReason)
