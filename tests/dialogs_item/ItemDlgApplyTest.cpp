@@ -588,6 +588,60 @@ TEST_F(ItemDlgVerifyTest, TheNoteShowsAndTheWindowsRepaintWhileASlowAddressIsVer
     EXPECT_TRUE(desktop->messages.empty());
 }
 
+TEST_F(ItemDlgVerifyTest, AnEditorEndedWhileItVerifiesStopsTheTransferAndSaysNothing)
+{
+    // The page never answers unless the transfer goes on past a while.
+    LoopbackServer server;
+    server.Script("/stall", ScriptedResponse::Text("late").StallAfter(0));
+    std::mutex mutex;
+    std::condition_variable overChanged;
+    bool over = false;
+    bool answeredLate = false;
+    std::thread late(
+        [&]
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!overChanged.wait_for(lock, std::chrono::seconds(10), [&over] { return over; }))
+            {
+                answeredLate = true;
+                server.ReleaseStalled();
+            }
+        });
+
+    Open();
+    WindowDriver(dialog).SetText("ID_TXT_ITEM_ADDR", server.WxUrl("/stall"));
+    // The program's end ends the editor as a cancel once the transfer runs.
+    struct EndEditor : wxTimer
+    {
+        std::function<void()> step;
+        void Notify() override { step(); }
+    } end;
+    end.step = [&]
+    {
+        if (server.RequestCount() == 0 || !dialog->IsModal())
+            return;
+        end.Stop();
+        dialog->EndModal(wxID_CANCEL);
+    };
+    const int result = ModalDialogDriver::RunModal(*dialog,
+                                                   [&](wxDialog& editor)
+                                                   {
+                                                       end.Start(10);
+                                                       WindowDriver(editor).Click(wxID_OK);
+                                                   });
+    end.Stop();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        over = true;
+        overChanged.notify_all();
+    }
+    late.join();
+    EXPECT_EQ(wxID_CANCEL, result);
+    EXPECT_FALSE(answeredLate) << "the transfer went on after the editor was ended";
+    EXPECT_TRUE(desktop->messages.empty());
+    EXPECT_TRUE(dialog->item.guid.empty());
+}
+
 TEST_F(ItemDlgVerifyTest, ScreenshotVerifyingAddress)
 {
     ZVN_SKIP_UNLESS_SCREENSHOTS();

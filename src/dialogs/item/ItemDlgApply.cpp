@@ -1,6 +1,7 @@
 // The item editor's apply and load: the fields of `item` shown in the
 // controls and written back from them, with the checks before writing and
 // the verification of the address by a test transfer.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -80,16 +81,23 @@ void PaintUntil(std::mutex& mutex, std::condition_variable& changed, const std::
     }
 }
 
+enum class Verification
+{
+    Passed,
+    Failed,
+    Abandoned // the dialog was ended meanwhile (the program is ending)
+};
+
 // One transfer of the address as a check of the item would send it: the
 // user agent and the proxy of the settings, the item's cookies, header lines
 // and POST fields; always the whole content, since a header-only answer
 // proves less. The transfer runs on a thread of its own, so that the note
 // and every window keep painting; the windows stay disabled for at most the
-// transfer's time-out.
-bool VerifyItemAddress(wxWindow* parent, const ConfigItem& probe, wxString& reason)
+// transfer's time-out, unless the dialog is ended meanwhile.
+Verification VerifyItemAddress(wxDialog* dialog, const ConfigItem& probe, wxString& reason)
 {
     wxWindowDisabler disableAll;
-    wxBusyInfo busy(wxBusyInfoFlags().Parent(parent).Text(_("Verifying address.\nPlease wait...")));
+    wxBusyInfo busy(wxBusyInfoFlags().Parent(dialog).Text(_("Verifying address.\nPlease wait...")));
     DownloadRequest request = BuildDownloadRequest(probe);
     request.guid.clear();
     request.header_only = false;
@@ -99,21 +107,31 @@ bool VerifyItemAddress(wxWindow* parent, const ConfigItem& probe, wxString& reas
     std::condition_variable changed;
     bool done = false;
     bool verified = false;
+    std::atomic<bool> abandoned{false};
     std::thread transfer(
         [&]
         {
             wxString text;
-            const bool ok = VerifyAddress(request, text);
+            const bool ok = VerifyAddress(request, text, [&abandoned] { return abandoned.load(); });
             std::lock_guard<std::mutex> lock(mutex);
             verified = ok;
             reason = text;
             done = true;
             changed.notify_all();
         });
-    PaintUntil(mutex, changed, [&done] { return done; });
+    const bool modal = dialog->IsModal();
+    PaintUntil(mutex, changed,
+               [&]
+               {
+                   if (modal && !dialog->IsModal())
+                       abandoned = true;
+                   return done;
+               });
     transfer.join();
     WipeProxyPassword(request);
-    return verified;
+    if (abandoned)
+        return Verification::Abandoned;
+    return verified ? Verification::Passed : Verification::Failed;
 }
 } // namespace
 
@@ -318,7 +336,10 @@ bool ItemDlg::ApplyToItem(bool keepGuid, bool verifyAddress)
         probe.post = m_chkPost->IsChecked();
         probe.post_fields = m_txtPostFields->GetValue();
         wxString reason;
-        if (!VerifyItemAddress(this, probe, reason))
+        const Verification verification = VerifyItemAddress(this, probe, reason);
+        if (verification == Verification::Abandoned)
+            return false;
+        if (verification == Verification::Failed)
         {
             Refuse(this, wxString::Format(_("You need to enter a valid address.\n%s\n\n(You can press "
                                             "SHIFT+OK when closing this dialog to skip this check.)"),
