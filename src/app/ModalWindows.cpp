@@ -2,7 +2,8 @@
 
 #include <dlfcn.h>
 
-#include <memory>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include <wx/dialog.h>

@@ -12,10 +12,10 @@
 #include <wx/app.h>
 #include <wx/apptrait.h>
 #include <wx/busyinfo.h>
-#include <wx/evtloop.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/evtloop.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
