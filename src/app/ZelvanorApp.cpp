@@ -102,9 +102,9 @@ void ZelvanorApp::EndSessionBySignal()
     event.SetLoggingOff(false);
     ProcessEvent(event);
     // The toolkit closes the windows at a session's end only on some
-    // platforms; here the window is closed itself.
+    // platforms; here the window is closed itself, open questions first.
     if (m_Frame)
-        m_Frame->Close(true);
+        m_Frame->CloseInOrder(true);
 }
 
 bool ZelvanorApp::ParseCommandLine()

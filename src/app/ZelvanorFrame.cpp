@@ -20,6 +20,7 @@
 #include "LocaleManager.h"
 #include "LogManager.h"
 #include "MenuAccelManager.h"
+#include "ModalWindows.h"
 #include "MonitoringManager.h"
 #include "StateDB.h"
 #include "StateLogger.h"
@@ -146,6 +147,8 @@ ZelvanorFrame::ZelvanorFrame(CmdLineOptions options)
     : m_CommandLine(options.command_line), m_Translate(options.translate)
 {
     Create(nullptr, wxID_ANY, _("Zelvanor"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE);
+    // An orderly end must know the modal windows open when it comes.
+    ModalWindows::Track();
 
     m_MainSizer = new wxBoxSizer(wxHORIZONTAL);
     m_ListSizer = new wxBoxSizer(wxVERTICAL);

@@ -76,6 +76,9 @@ public:
     int GetCloseReason() const { return m_CloseReason; }
     bool IsSessionEnding() const;
     void Quit();
+    // The orderly end for the close reason set: open modal windows are ended
+    // first (their handlers return), then the window closes.
+    void CloseInOrder(bool force);
     void ToggleShow();
     // Whether the desktop offers a tray and the window's icon is in it.
     bool IsTrayUsable() const;

@@ -6,6 +6,7 @@
 #include <wx/intl.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
@@ -17,6 +18,7 @@
 #include "ItemsReportDlg.h"
 #include "LogManager.h"
 #include "MenuAccelManager.h"
+#include "ModalWindows.h"
 #include "MonitoringManager.h"
 #include "PingThread.h"
 #include "RegExTestbedDlg.h"
@@ -92,7 +94,20 @@ void ZelvanorFrame::OnQuit(wxCommandEvent&)
 void ZelvanorFrame::Quit()
 {
     m_CloseReason = 5;
-    Close(false);
+    CloseInOrder(false);
+}
+
+void ZelvanorFrame::CloseInOrder(bool force)
+{
+    // A question still open would return into a handler of this window after
+    // it was destroyed: the questions end first, the window after them.
+    wxWeakRef<ZelvanorFrame> self(this);
+    ModalWindows::EndAllThen(
+        [self, force]
+        {
+            if (self)
+                self->Close(force);
+        });
 }
 
 void ZelvanorFrame::OnKillFileTimer(wxTimerEvent&)
@@ -102,7 +117,7 @@ void ZelvanorFrame::OnKillFileTimer(wxTimerEvent&)
     m_KillFileTimer.Stop();
     LogManager::Instance()->AddLog(_("Shutting down application due to presence of 'Zelvanor.kill' file."));
     m_CloseReason = 4;
-    Close(false);
+    CloseInOrder(false);
 }
 
 void ZelvanorFrame::OnIconize(wxIconizeEvent& event)

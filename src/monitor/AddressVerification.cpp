@@ -1,11 +1,13 @@
 #include "AddressVerification.h"
 
+#include <utility>
+
 #include <wx/intl.h>
 
 #include "CurlManager.h"
 #include "DownloadRequest.h"
 
-bool VerifyAddress(const DownloadRequest& request, wxString& reason)
+bool VerifyAddress(const DownloadRequest& request, wxString& reason, CurlManager::AbortCheck abortCheck)
 {
     wxString address = request.address;
     address.Trim(true).Trim(false);
@@ -16,7 +18,7 @@ bool VerifyAddress(const DownloadRequest& request, wxString& reason)
     bool verified = false;
     if (curl->AreHandlesValid())
     {
-        verified = curl->GetContent(handle, request);
+        verified = curl->GetContent(handle, request, std::move(abortCheck));
         if (!verified)
             error = curl->GetStatusText(handle);
     }

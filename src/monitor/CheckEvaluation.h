@@ -26,6 +26,11 @@ struct CheckEvaluation
     int ping_result = PING_RESULT_UNKNOWN; // PingResult (ping evaluation only)
     uint32_t ping_resp = 0;                // ping response time in microseconds
     wxString ping_ip;                      // the address that answered the ping
+    // The reason the failing content step gives, for the user.
+    wxString failure;
+    // A try-out in the item editor rather than a check: the content steps
+    // log nothing of their own and leave their reason in `failure`.
+    bool try_out = false;
 
     void Reset() { *this = CheckEvaluation(); }
 };

@@ -23,7 +23,8 @@ enum PreparationFailure
 // The text the filters read: the tagged part, then the ignore rules when the
 // settings apply them before the filter. PREPARATION_OK or
 // PREPARATION_TAGS; on failure record.result is set and content is unchanged.
-// countHits false leaves the ignore rules' hit counts alone.
+// countHits false (a try-out, with record.try_out set) leaves the ignore
+// rules' hit counts alone and logs nothing.
 int PrepareFilterInput(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits);
 
 // The filters whose expressions are set, in the check's order.

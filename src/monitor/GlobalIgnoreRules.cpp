@@ -465,7 +465,9 @@ bool ApplyIgnores(wxString& content, const wxString& itemGroups, bool countHits)
         return true;
     AppConfigManager* settings = AppConfigManager::Instance();
     LogManager* log = LogManager::Instance();
-    const bool debug = settings->GetIgnoresDebug();
+    // A try-out (no hits counted) is no check: it logs nothing.
+    const bool logging = countHits;
+    const bool debug = logging && settings->GetIgnoresDebug();
     const wxArrayString groups = SplitString(itemGroups, "|", true);
 
     // The whole list first, so that the search texts of the plain rules can
@@ -574,8 +576,9 @@ bool ApplyIgnores(wxString& content, const wxString& itemGroups, bool countHits)
                     LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_APPLY_IGNORES);
             continue;
         }
-        if (countHits)
-            settings->AddIgnoreHitCount(rule.number, hits);
+        if (!logging)
+            continue;
+        settings->AddIgnoreHitCount(rule.number, hits);
         log->AddLog(AppliedLine(rule, prepared.action, number, prepared.group), LOG_LEVEL_DEFAULT,
                     LOG_MSG_TYPE_APPLY_IGNORES);
     }

@@ -12,7 +12,7 @@
 // Applies every rule that is valid and applies to an item with the groups
 // itemGroups (names joined with "|"). A content of fewer than 2 characters
 // is left alone. Always true. countHits false (the item editor's try-outs)
-// leaves the rules' hit counts as they are.
+// leaves the rules' hit counts as they are and logs nothing.
 bool ApplyIgnores(wxString& content, const wxString& itemGroups, bool countHits = true);
 
 // Position of the first occurrence of text in content, or -1. Without case

@@ -15,6 +15,7 @@
 #include "ContentPreparation.h"
 #include "ErrorDump.h"
 #include "EventPosting.h"
+#include "ItemCodeTexts.h"
 #include "JsonSelection.h"
 #include "LogManager.h"
 #include "TextFunctions.h"
@@ -156,9 +157,11 @@ bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& cont
     if (!selection(result, error))
     {
         record.result = failureResult;
-        AddCheckLog(wxString::Format(wxGetTranslation(failureFormat), expression, error, item.description,
-                                     item.guid, item.address),
-                    LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        record.failure = ResultToText(failureResult) + ": " + error;
+        if (!record.try_out)
+            AddCheckLog(wxString::Format(wxGetTranslation(failureFormat), expression, error, item.description,
+                                         item.guid, item.address),
+                        LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         return false;
     }
     content.swap(result);
@@ -184,9 +187,11 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
             if (p == wxString::npos)
             {
                 record.result = CHECK_RESULT_START_TAG_NOT_FOUND;
-                AddCheckLog(wxString::Format(_("Start tag '%s' not found: %s (GUID='%s', %s)."),
-                                             item.tag_start, item.description, item.guid, item.address),
-                            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+                record.failure = wxString::Format(_("Start tag '%s' not found."), item.tag_start);
+                if (!record.try_out)
+                    AddCheckLog(wxString::Format(_("Start tag '%s' not found: %s (GUID='%s', %s)."),
+                                                 item.tag_start, item.description, item.guid, item.address),
+                                LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
                 return false;
             }
             length = item.tag_start.length();
@@ -198,10 +203,13 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
             if (!SelectByRegEx(content, item.tag_start, selection, p, length, error))
             {
                 record.result = CHECK_RESULT_START_TAG_NOT_FOUND;
-                AddCheckLog(wxString::Format(_("RegEx start tag '%s' not found: %s (GUID='%s', %s): %s."),
-                                             item.tag_start, item.description, item.guid, item.address,
-                                             error),
-                            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+                record.failure =
+                    wxString::Format(_("RegEx start tag '%s' not found: %s"), item.tag_start, error);
+                if (!record.try_out)
+                    AddCheckLog(wxString::Format(_("RegEx start tag '%s' not found: %s (GUID='%s', %s): %s."),
+                                                 item.tag_start, item.description, item.guid, item.address,
+                                                 error),
+                                LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
                 return false;
             }
         }
@@ -223,9 +231,11 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
         if (stop == wxString::npos)
         {
             record.result = CHECK_RESULT_STOP_TAG_NOT_FOUND;
-            AddCheckLog(wxString::Format(_("Stop tag '%s' not found: %s (GUID='%s', %s)."), item.tag_stop,
-                                         item.description, item.guid, item.address),
-                        LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+            record.failure = wxString::Format(_("Stop tag '%s' not found."), item.tag_stop);
+            if (!record.try_out)
+                AddCheckLog(wxString::Format(_("Stop tag '%s' not found: %s (GUID='%s', %s)."), item.tag_stop,
+                                             item.description, item.guid, item.address),
+                            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
             return false;
         }
     }
@@ -239,9 +249,11 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
         if (!SelectByRegEx(region, item.tag_stop, selection, start, matchLength, error))
         {
             record.result = CHECK_RESULT_STOP_TAG_NOT_FOUND;
-            AddCheckLog(wxString::Format(_("RegEx stop tag '%s' not found: %s (GUID='%s', %s): %s."),
-                                         item.tag_stop, item.description, item.guid, item.address, error),
-                        LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+            record.failure = wxString::Format(_("RegEx stop tag '%s' not found: %s"), item.tag_stop, error);
+            if (!record.try_out)
+                AddCheckLog(wxString::Format(_("RegEx stop tag '%s' not found: %s (GUID='%s', %s): %s."),
+                                             item.tag_stop, item.description, item.guid, item.address, error),
+                            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
             return false;
         }
         stop = regionStart + start;

@@ -306,7 +306,8 @@ bool CurlManager::PerformTransfer(unsigned index, const DownloadRequest& request
         !ApplyHeaderLines(data, handle, request) || !ApplyCookies(data, handle, request) ||
         !ApplyPostFields(data, handle, request))
         return false;
-    if (index != kVerifyHandle && (!EnableProgress(data, handle) || !EnableHeaderCallback(data, handle)))
+    // The verification records no header; its progress only asks whether to stop.
+    if (!EnableProgress(data, handle) || (index != kVerifyHandle && !EnableHeaderCallback(data, handle)))
         return false;
     if (!EnableWriteCallback(data, handle) || !EnableDebugOutput(data, handle))
         return false;

@@ -37,8 +37,9 @@ class CurlManager : public wxEvtHandler, public CSingleton<CurlManager>
 {
 public:
     static constexpr unsigned kHandleCount = 11;
-    // The address verification's handle: no progress or header callback, no
-    // headers, statistics or cookies collected, no events.
+    // The address verification's handle: no header callback, no headers,
+    // statistics or cookies collected, no events (its progress callback only
+    // asks whether to stop).
     static constexpr unsigned kVerifyHandle = 8;
     // Past these sizes a transfer fails instead of exhausting memory.
     static constexpr size_t kMaxBodyBytes = 64u * 1024u * 1024u;

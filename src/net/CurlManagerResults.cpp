@@ -108,8 +108,6 @@ int CurlManager::OnDebugData(unsigned index, void* handle, int infoType, const c
 int CurlManager::OnTransferInfo(unsigned index, int64_t downloadTotal, int64_t downloaded,
                                 int64_t uploadTotal, int64_t uploaded)
 {
-    if (index == kVerifyHandle)
-        return 0;
     CurlHandleData* record = Data(index);
     if (record == nullptr)
         return 0;
@@ -120,6 +118,8 @@ int CurlManager::OnTransferInfo(unsigned index, int64_t downloadTotal, int64_t d
         record->failure = _("The transfer was stopped.");
         return 1;
     }
+    if (index == kVerifyHandle)
+        return 0;
     std::lock_guard<std::mutex> lock(record->handler_mutex);
     if (record->handler == nullptr)
         return 0;

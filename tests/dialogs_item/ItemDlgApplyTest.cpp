@@ -7,16 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <variant>
 
 #include <wx/choice.h>
+#include <wx/control.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
 #include <wx/confbase.h>
 
 #include "AppConfigManager.h"
 #include "ConfigItem.h"
 #include "ConfigManager.h"
 #include "CurlManager.h"
+#include "DisplaySettle.h"
 #include "GuidGen.h"
 #include "ItemDlg.h"
 #include "ItemDlgFixture.h"
@@ -24,6 +32,7 @@
 #include "LoopbackServer.h"
 #include "ModalDialogDriver.h"
 #include "RecordFields.h"
+#include "Screenshot.h"
 #include "TestText.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
@@ -477,6 +486,192 @@ TEST_F(ItemDlgVerifyTest, AReachableAddressIsAcceptedWithTheSettingsUserAgent)
     EXPECT_EQ("verified", request.Header("X-Item"));
     EXPECT_TRUE(desktop->messages.empty());
     EXPECT_EQ(server.WxUrl("/page"), dialog->item.address);
+}
+
+namespace
+{
+// A shown window whose text (its own label or a child's) contains fragment.
+bool ShowsText(wxWindow* window, const wxString& fragment)
+{
+    if (!window->IsShown())
+        return false;
+    if (auto* control = dynamic_cast<wxControl*>(window); control && control->GetLabel().Contains(fragment))
+        return true;
+    for (wxWindow* child : window->GetChildren())
+        if (ShowsText(child, fragment))
+            return true;
+    return false;
+}
+} // namespace
+
+TEST_F(ItemDlgVerifyTest, TheNoteShowsAndTheWindowsRepaintWhileASlowAddressIsVerified)
+{
+    // The page answers only once the test has seen what the user sees while
+    // waiting (or, when the window froze meanwhile, after a while).
+    LoopbackServer server;
+    server.Script("/slow", ScriptedResponse::Text("fine").StallAfter(0));
+    std::mutex mutex;
+    std::condition_variable seenChanged;
+    bool seen = false;
+    std::thread answer(
+        [&]
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            seenChanged.wait_for(lock, std::chrono::seconds(5), [&seen] { return seen; });
+            server.ReleaseStalled();
+        });
+
+    wxFrame* other = Own(new wxFrame(nullptr, wxID_ANY, "Another window"));
+    other->Show();
+    Open();
+    WindowDriver ui(dialog);
+    ui.SetText("ID_TXT_ITEM_ADDR", server.WxUrl("/slow"));
+    dialog->Show();
+    SettleDisplay();
+
+    struct Watch
+    {
+        bool note = false;
+        bool otherDisabled = false;
+        int paints = 0;
+        int paintsAtNote = 0;
+        bool repainted = false;
+    } watch;
+    const auto countPaint = [&watch](wxPaintEvent& event)
+    {
+        ++watch.paints;
+        event.Skip();
+    };
+    dialog->Bind(wxEVT_PAINT, countPaint);
+    // Looks at the screen every few milliseconds (the toolkit's timers run
+    // while it waits) until the dialog has repainted with the note shown.
+    struct Look : wxTimer
+    {
+        std::function<void()> step;
+        void Notify() override { step(); }
+    } look;
+    look.step = [&]
+    {
+        if (!watch.note)
+        {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (window != dialog && window != other && ShowsText(window, "Verifying address."))
+                    watch.note = true;
+            if (watch.note)
+            {
+                watch.otherDisabled = !other->IsEnabled();
+                watch.paintsAtNote = watch.paints;
+                dialog->Refresh();
+            }
+        }
+        else if (!watch.repainted && watch.paints > watch.paintsAtNote)
+        {
+            watch.repainted = true;
+            look.Stop();
+            std::lock_guard<std::mutex> lock(mutex);
+            seen = true;
+            seenChanged.notify_all();
+        }
+    };
+    look.Start(10);
+
+    EXPECT_TRUE(dialog->ApplyToItem(false, true));
+    look.Stop();
+    answer.join();
+    dialog->Unbind(wxEVT_PAINT, countPaint);
+    EXPECT_TRUE(watch.note) << "the busy note was not shown during the transfer";
+    EXPECT_TRUE(watch.otherDisabled);
+    EXPECT_TRUE(watch.repainted) << "the editor did not repaint during the transfer";
+    EXPECT_TRUE(other->IsEnabled());
+    EXPECT_EQ(1u, server.RequestCount());
+    EXPECT_EQ(server.WxUrl("/slow"), dialog->item.address);
+    EXPECT_TRUE(desktop->messages.empty());
+}
+
+TEST_F(ItemDlgVerifyTest, AnEditorEndedWhileItVerifiesStopsTheTransferAndSaysNothing)
+{
+    // The page never answers unless the transfer goes on past a while.
+    LoopbackServer server;
+    server.Script("/stall", ScriptedResponse::Text("late").StallAfter(0));
+    std::mutex mutex;
+    std::condition_variable overChanged;
+    bool over = false;
+    bool answeredLate = false;
+    std::thread late(
+        [&]
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!overChanged.wait_for(lock, std::chrono::seconds(10), [&over] { return over; }))
+            {
+                answeredLate = true;
+                server.ReleaseStalled();
+            }
+        });
+
+    Open();
+    WindowDriver(dialog).SetText("ID_TXT_ITEM_ADDR", server.WxUrl("/stall"));
+    // The program's end ends the editor as a cancel once the transfer runs.
+    struct EndEditor : wxTimer
+    {
+        std::function<void()> step;
+        void Notify() override { step(); }
+    } end;
+    end.step = [&]
+    {
+        if (server.RequestCount() == 0 || !dialog->IsModal())
+            return;
+        end.Stop();
+        dialog->EndModal(wxID_CANCEL);
+    };
+    const int result = ModalDialogDriver::RunModal(*dialog,
+                                                   [&](wxDialog& editor)
+                                                   {
+                                                       end.Start(10);
+                                                       WindowDriver(editor).Click(wxID_OK);
+                                                   });
+    end.Stop();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        over = true;
+        overChanged.notify_all();
+    }
+    late.join();
+    EXPECT_EQ(wxID_CANCEL, result);
+    EXPECT_FALSE(answeredLate) << "the transfer went on after the editor was ended";
+    EXPECT_TRUE(desktop->messages.empty());
+    EXPECT_TRUE(dialog->item.guid.empty());
+}
+
+TEST_F(ItemDlgVerifyTest, ScreenshotVerifyingAddress)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    // A page that takes a few seconds: the note is pictured meanwhile.
+    LoopbackServer server;
+    server.Script("/slow", ScriptedResponse::Text(std::string(8, 'x')).Slow(1, 400));
+    Open();
+    WindowDriver(dialog).SetText("ID_TXT_ITEM_ADDR", server.WxUrl("/slow"));
+    dialog->Show();
+    SettleDisplay();
+    bool saved = false;
+    struct Shot : wxTimer
+    {
+        std::function<void()> step;
+        void Notify() override { step(); }
+    } shot;
+    shot.step = [&]
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (window != dialog && ShowsText(window, "Verifying address."))
+            {
+                shot.Stop();
+                saved = SaveScreenshot(window, "item-editor-verifying-address");
+                return;
+            }
+    };
+    shot.Start(10);
+    EXPECT_TRUE(dialog->ApplyToItem(false, true));
+    shot.Stop();
+    EXPECT_TRUE(saved);
 }
 
 TEST_F(ItemDlgVerifyTest, RefusedPortAndHttpErrorAreRefusedWithTheReason)

@@ -397,6 +397,35 @@ TEST_F(ItemDlgControlsTest, IgnoreGroupsAreChosenFromTheGlobalRules)
     }
 }
 
+TEST_F(ItemDlgControlsTest, IgnoreGroupsOfTheItemArePreselectedWhateverTheirLetterCase)
+{
+    // The rules spell the groups otherwise than the item; they are one group
+    // all the same, and confirming the chooser unchanged keeps them.
+    AppConfigManager* store = settings->Store();
+    ASSERT_TRUE(store->SetIgnore(1, 0, "a", "b", 0, "", "", "", false, true, true, true, "News|Sport"));
+    ConfigItem stored;
+    stored.guid = "00000053-00000000-00000000-00000003";
+    stored.address = "http://example.invalid/";
+    stored.ignores = true;
+    stored.ignore_groups = "news|SPORT";
+    Edit(stored);
+    wxArrayInt preselected;
+    ModalDialogDriver driver(
+        [&](wxDialog& d)
+        {
+            for (wxWindow* child : d.GetChildren())
+                if (auto* list = dynamic_cast<wxCheckListBox*>(child))
+                    for (unsigned i = 0; i < list->GetCount(); ++i)
+                        if (list->IsChecked(i))
+                            preselected.Add(static_cast<int>(i));
+            WindowDriver(d).Click(wxID_OK);
+        });
+    WindowDriver(dialog).Click("ID_BTN_SELECT_IGNORES");
+    ASSERT_EQ(1, driver.Count());
+    ASSERT_EQ(2u, preselected.size());
+    EXPECT_EQ("News|Sport", dialog->ignoreGroups);
+}
+
 TEST_F(ItemDlgControlsTest, ClipboardAddressIsTakenOnlyWithoutBlanksOrLineEnds)
 {
     Open();

@@ -4,6 +4,8 @@
 // editor, and a result of an earlier address never shown for a later one.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
@@ -171,5 +173,31 @@ TEST_F(ItemDlgPreviewTest, AResultOfAnEarlierAddressIsDroppedAndTheNewOneFetched
     EXPECT_TRUE(StatusStartsWith(server.WxUrl("/new") + ": ")) << Status();
     EXPECT_EQ(2u, server.RequestCount());
     EXPECT_EQ("/new", server.LastRequest().path);
+    EXPECT_TRUE(desktop->messages.empty());
+}
+
+TEST_F(ItemDlgPreviewTest, AnEditorWhoseHandleIsStillTakenSaysSoAndStartsItsWorkerOnceItIsFree)
+{
+    // An earlier editor's worker that has not left the handle within the
+    // wait of the next editor.
+    auto earlier = std::make_shared<WorkerThread::ExitSignal>();
+    ItemDlg::LastPreviewExit() = earlier;
+    ItemDlg::SetPreviousPreviewWait(0);
+    Open();
+    ItemDlg::SetPreviousPreviewWait(5000);
+    EXPECT_EQ(nullptr, dialog->previewThread);
+
+    LoopbackServer server;
+    server.Script("/page", ScriptedResponse::Text("preview"));
+    EnterContent(server.WxUrl("/page"));
+    EXPECT_EQ(
+        "The content thread of a previous item dialog is still running; no content preview is available.",
+        Status());
+    EXPECT_EQ(0u, server.RequestCount());
+    // Once it has gone, entering the page again fetches the preview.
+    earlier->Notify();
+    EnterContent(server.WxUrl("/page"));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->downloadedContent == "preview"; })) << Status();
+    EXPECT_NE(nullptr, dialog->previewThread);
     EXPECT_TRUE(desktop->messages.empty());
 }

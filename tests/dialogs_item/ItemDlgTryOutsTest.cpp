@@ -7,13 +7,17 @@
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
 
+#include "AppConfigManager.h"
 #include "CheckEvaluation.h"
 #include "ConfigItem.h"
 #include "EventPump.h"
+#include "IgnoreDefinition.h"
 #include "ItemDlgFixture.h"
+#include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "Screenshot.h"
 #include "ScriptedDesktop.h"
+#include "TestText.h"
 #include "TextContentCheck.h"
 
 namespace
@@ -139,6 +143,57 @@ TEST_F(ItemDlgTryOutsTest, AFailingFilterIsShownAndRecovers)
     ui.SetCheck("ID_CHK_USE_REGEX", false);
     EXPECT_EQ("2", ui.Text("ID_TXT_FILTER_REGEX"));
     EXPECT_FALSE(ui.Enabled("ID_TXT_REGEX"));
+}
+
+TEST_F(ItemDlgTryOutsTest, TryOutsLogNothingOfTheirOwnAndTheirBoxesGiveTheFailingStepsReason)
+{
+    // An ignore rule that applies, so that a check would log it.
+    AppConfigManager* store = settings->Store();
+    store->GetConfig()->Write("/Ignores/BeforeContentFilter", true);
+    ASSERT_TRUE(
+        store->SetIgnore(1, IGNORE_TYPE_REPLACE, "visits", "", 0, "", "", "", false, true, false, true, ""));
+    OpenWithPreview("<p>price: 12</p> visits 5");
+    WindowDriver ui(dialog);
+    PumpPending();
+    LogCapture log;
+    ui.SetCheck("ID_CHK_IGNORES", true);
+    ui.SetText("ID_TXT_REGEX", "price: (\\d+)");
+    ui.SetCheck("ID_CHK_USE_REGEX", true);
+    EXPECT_EQ("12", ui.Text("ID_TXT_FILTER_REGEX"));
+    ui.SetCheck("ID_CHK_INTERPRETER", true);
+    ui.SetCheck("ID_CHK_INTERPRETER_UPDATES", true);
+    ui.Select("ID_CHO_INTERPRETER_SPECIFIC_VALUE", 1);
+
+    // The interpreter on a filter that does not compile.
+    ui.SetText("ID_TXT_REGEX", "price: (");
+    desktop->MessageAnswer(wxOK);
+    ui.Click("ID_BTN_TRY");
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
+    EXPECT_TRUE(
+        desktop->messages[0].message.Contains("Regular expression is not valid (and cannot be compiled)."))
+        << desktop->messages[0].message;
+
+    // A start tag typed key by key that the content does not hold.
+    ui.SetText("ID_TXT_REGEX", "price: (\\d+)");
+    ui.SetCheck("ID_CHK_USE_TAG_START", true);
+    for (const char* typed : {"<", "<x"})
+        ui.SetText("ID_TXT_TAG_START", typed);
+    desktop->MessageAnswer(wxOK);
+    ui.Click("ID_BTN_REGEX_TRY");
+    ASSERT_EQ(2u, desktop->messages.size());
+    EXPECT_TRUE(desktop->messages[1].message.Contains("Start tag '<x' not found."))
+        << desktop->messages[1].message;
+    EXPECT_TRUE(log.Texts().empty()) << Utf8(log.Texts().front());
+
+    // The content filter's debug lines are the exception.
+    store->GetConfig()->Write("/Misc/DebugContentFilter", true);
+    ui.SetCheck("ID_CHK_USE_TAG_START", false);
+    EXPECT_EQ("12", ui.Text("ID_TXT_FILTER_REGEX"));
+    const std::vector<wxString> texts = log.Texts();
+    ASSERT_FALSE(texts.empty());
+    for (const wxString& text : texts)
+        EXPECT_TRUE(text.StartsWith("RegEx: [query: 'price: (\\d+)'][result: '12']")) << Utf8(text);
 }
 
 TEST_F(ItemDlgTryOutsTest, NothingIsAppliedWithoutContentOrExpression)

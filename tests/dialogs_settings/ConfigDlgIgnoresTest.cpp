@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/treebook.h>
 
@@ -243,6 +244,36 @@ TEST_F(ConfigDlgIgnoresTest, AddEditAndRemoveKeepTheNumbering)
     EXPECT_EQ("3", stored.at("/Ignores/Type3"));
     EXPECT_EQ("0", stored.at("/Ignores/CaseSensitive3"));
     EXPECT_EQ(0u, stored.count("/Ignores/From4"));
+}
+
+TEST_F(ConfigDlgIgnoresTest, KeepTickedWithoutAToIsListedAndStoredAsNothingKept)
+{
+    // Emptying To disables the Keep boxes but leaves their ticks; the editor
+    // accepts that, and the rule keeps nothing.
+    StoreRules({{{"From", "a"}, {"To", "b"}, {"Keep", "3"}}, {{"From", "c"}, {"To", "d"}, {"Keep", "1"}}});
+    ConfigDlg* dialog = Open();
+    WindowDriver ui(dialog);
+    auto* list = ui.Find<wxListCtrl>("ID_LST_IGNORES");
+    EXPECT_EQ("3 1", Column(list, 4));
+    {
+        ModalDialogDriver edit(
+            [](wxDialog& d)
+            {
+                WindowDriver editor(d);
+                editor.SetText("ID_TXT_TO", "");
+                auto* keepTo = editor.Find<wxCheckBox>("ID_CHK_KEEP_TO");
+                EXPECT_FALSE(keepTo->IsEnabled());
+                EXPECT_TRUE(keepTo->GetValue());
+                editor.Click(wxID_OK);
+            });
+        SendListEvent(list, wxEVT_LIST_ITEM_ACTIVATED, 0);
+        ASSERT_EQ(1, edit.Count());
+    }
+    EXPECT_EQ("1,Ignore,a,,0,,,,No,Yes,No,Yes,,0", Row(list, 0));
+    Close(dialog, wxID_OK);
+    const Entries stored = StoredIgnores();
+    EXPECT_EQ("0", stored.at("/Ignores/Keep1"));
+    EXPECT_EQ("1", stored.at("/Ignores/Keep2"));
 }
 
 TEST_F(ConfigDlgIgnoresTest, OkKeepsTheHitCountsTheEngineAddedMeanwhile)

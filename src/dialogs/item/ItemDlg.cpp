@@ -128,7 +128,7 @@ namespace
 const char* const kItemDlgWrapModeKey = "/ItemDlg/WrapMode";
 // How long a new editor waits for the previous editor's worker to leave its
 // handle; an aborted transfer ends within the worker's idle interval.
-constexpr unsigned kPreviousPreviewWaitMs = 5000;
+unsigned g_previousPreviewWaitMs = 5000;
 
 // The width the tabs of a notebook ask for, with the room the theme gives
 // each tab around its label.
@@ -147,7 +147,7 @@ WorkerThread::ExitHandle& PreviousPreviewExit()
 }
 } // namespace
 
-WorkerThread::ExitHandle ItemDlg::LastPreviewExit()
+WorkerThread::ExitHandle& ItemDlg::LastPreviewExit()
 {
     return PreviousPreviewExit();
 }
@@ -211,7 +211,8 @@ ItemDlg::ItemDlg(wxWindow* parent)
 
     // Bound before the worker exists, so that a failed start is not lost.
     BindDownloadEvents(true);
-    CreatePreviewThread();
+    if (!CreatePreviewThread(g_previousPreviewWaitMs))
+        LogManager::Instance()->AddLog(PreviewUnavailableText(), LOG_LEVEL_RED);
     ready = true;
 
     ApplyColours();
@@ -313,20 +314,27 @@ void ItemDlg::BindDownloadEvents(bool bind)
     }
 }
 
-void ItemDlg::CreatePreviewThread()
+bool ItemDlg::CreatePreviewThread(unsigned waitMs)
 {
     // Two workers on one transfer handle would corrupt each other's
     // transfer: the previous editor's worker must have left it first.
     WorkerThread::ExitHandle& previous = PreviousPreviewExit();
-    if (previous && !previous->Wait(kPreviousPreviewWaitMs))
-    {
-        LogManager::Instance()->AddLog(_("The content thread of a previous item dialog is still running; "
-                                         "no content preview is available."),
-                                       LOG_LEVEL_RED);
-        return;
-    }
+    if (previous && !previous->Wait(waitMs))
+        return false;
     previous.reset();
     previewThread = new DownloadThread(this, SettingsName, PreviewHandleIndex);
+    return true;
+}
+
+wxString ItemDlg::PreviewUnavailableText()
+{
+    return _(
+        "The content thread of a previous item dialog is still running; no content preview is available.");
+}
+
+void ItemDlg::SetPreviousPreviewWait(unsigned waitMs)
+{
+    g_previousPreviewWaitMs = waitMs;
 }
 
 void ItemDlg::EndPreviewThread()

@@ -81,8 +81,11 @@ public:
     // The handle index of the preview download worker.
     static constexpr unsigned long PreviewHandleIndex = 9;
     // The end of the last editor's preview worker: a new editor waits for it
-    // before it starts its own on the same handle (tests wait for it too).
-    static WorkerThread::ExitHandle LastPreviewExit();
+    // before it starts its own on the same handle (tests wait for it, or set
+    // one of their own).
+    static WorkerThread::ExitHandle& LastPreviewExit();
+    // How long a new editor waits for it (5 s; tests shorten it).
+    static void SetPreviousPreviewWait(unsigned waitMs);
     // The state-change warnings of the triggers are shown once per run; this
     // lets them be shown again (tests start each case afresh).
     static void ResetStateChangeWarnings();
@@ -201,7 +204,10 @@ private:
     void BindControls();
     // Binds (or unbinds) the handlers of the preview worker's events.
     void BindDownloadEvents(bool bind);
-    void CreatePreviewThread();
+    // False when the previous editor's worker has not left the handle within
+    // waitMs; the editor then has no worker yet.
+    bool CreatePreviewThread(unsigned waitMs);
+    static wxString PreviewUnavailableText();
     void EndPreviewThread();
     // Colours the page panels with the configured colours.
     void ApplyColours();

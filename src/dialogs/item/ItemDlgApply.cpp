@@ -1,10 +1,21 @@
 // The item editor's apply and load: the fields of `item` shown in the
 // controls and written back from them, with the checks before writing and
 // the verification of the address by a test transfer.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/apptrait.h>
 #include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/evtloop.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
@@ -45,21 +56,82 @@ void Refuse(wxWindow* parent, const wxString& text)
     ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
 }
 
+// How often the wait for the verification looks for its end and for windows
+// to repaint.
+constexpr int kPaintIntervalMs = 15;
+
+// Lets the toolkit paint (and size) windows until finished() holds, taking
+// no input meanwhile: the user's events wait in the toolkit's queue.
+void PaintUntil(std::mutex& mutex, std::condition_variable& changed, const std::function<bool()>& finished)
+{
+    std::unique_ptr<wxEventLoopBase> own;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop == nullptr)
+    {
+        own.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        loop = own.get();
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!finished())
+    {
+        lock.unlock();
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+        lock.lock();
+        changed.wait_for(lock, std::chrono::milliseconds(kPaintIntervalMs), finished);
+    }
+}
+
+enum class Verification
+{
+    Passed,
+    Failed,
+    Abandoned // the dialog was ended meanwhile (the program is ending)
+};
+
 // One transfer of the address as a check of the item would send it: the
 // user agent and the proxy of the settings, the item's cookies, header lines
 // and POST fields; always the whole content, since a header-only answer
-// proves less. The window stays disabled for at most the transfer's time-out.
-bool VerifyItemAddress(wxWindow* parent, const ConfigItem& probe, wxString& reason)
+// proves less. The transfer runs on a thread of its own, so that the note
+// and every window keep painting; the windows stay disabled for at most the
+// transfer's time-out, unless the dialog is ended meanwhile.
+Verification VerifyItemAddress(wxDialog* dialog, const ConfigItem& probe, wxString& reason)
 {
     wxWindowDisabler disableAll;
-    wxBusyInfo busy(wxBusyInfoFlags().Parent(parent).Text(_("Verifying address.\nPlease wait...")));
+    wxBusyInfo busy(wxBusyInfoFlags().Parent(dialog).Text(_("Verifying address.\nPlease wait...")));
     DownloadRequest request = BuildDownloadRequest(probe);
     request.guid.clear();
     request.header_only = false;
     request.fallback = false;
-    const bool verified = VerifyAddress(request, reason);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    bool verified = false;
+    std::atomic<bool> abandoned{false};
+    std::thread transfer(
+        [&]
+        {
+            wxString text;
+            const bool ok = VerifyAddress(request, text, [&abandoned] { return abandoned.load(); });
+            std::lock_guard<std::mutex> lock(mutex);
+            verified = ok;
+            reason = text;
+            done = true;
+            changed.notify_all();
+        });
+    const bool modal = dialog->IsModal();
+    PaintUntil(mutex, changed,
+               [&]
+               {
+                   if (modal && !dialog->IsModal())
+                       abandoned = true;
+                   return done;
+               });
+    transfer.join();
     WipeProxyPassword(request);
-    return verified;
+    if (abandoned)
+        return Verification::Abandoned;
+    return verified ? Verification::Passed : Verification::Failed;
 }
 } // namespace
 
@@ -264,7 +336,10 @@ bool ItemDlg::ApplyToItem(bool keepGuid, bool verifyAddress)
         probe.post = m_chkPost->IsChecked();
         probe.post_fields = m_txtPostFields->GetValue();
         wxString reason;
-        if (!VerifyItemAddress(this, probe, reason))
+        const Verification verification = VerifyItemAddress(this, probe, reason);
+        if (verification == Verification::Abandoned)
+            return false;
+        if (verification == Verification::Failed)
         {
             Refuse(this, wxString::Format(_("You need to enter a valid address.\n%s\n\n(You can press "
                                             "SHIFT+OK when closing this dialog to skip this check.)"),
@@ -331,14 +406,16 @@ bool ItemDlg::ApplyToItem(bool keepGuid, bool verifyAddress)
     return true;
 }
 
+// The program's end may have ended the dialog while the address was
+// verified; it stays ended.
 void ItemDlg::OnOK(wxCommandEvent& /*event*/)
 {
-    if (ApplyToItem(false, !wxGetKeyState(WXK_SHIFT)))
+    if (ApplyToItem(false, !wxGetKeyState(WXK_SHIFT)) && IsModal())
         EndModal(wxID_OK);
 }
 
 void ItemDlg::OnOKKeepGUID(wxCommandEvent& /*event*/)
 {
-    if (ApplyToItem(true, !wxGetKeyState(WXK_SHIFT)))
+    if (ApplyToItem(true, !wxGetKeyState(WXK_SHIFT)) && IsModal())
         EndModal(wxID_OK);
 }

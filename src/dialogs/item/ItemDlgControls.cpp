@@ -19,6 +19,7 @@
 #include "DesktopHelpers.h"
 #include "DesktopServices.h"
 #include "FileChoosers.h"
+#include "IgnoreRuleChecks.h"
 #include "ItemDlg.h"
 #include "ItemDlgChoices.h"
 #include "TextHelpers.h"
@@ -132,7 +133,8 @@ void ItemDlg::OnBtnSelectIgnores(wxCommandEvent& /*event*/)
     wxArrayInt selected;
     for (const wxString& part : SplitString(ignoreGroups, "|", true))
     {
-        const int index = groups.Index(part, true);
+        // Group names differ in letter case only as the user typed them.
+        const int index = FindIgnoreGroup(groups, part);
         if (index != wxNOT_FOUND && selected.Index(index) == wxNOT_FOUND)
             selected.Add(index);
     }

@@ -75,6 +75,14 @@ void ItemDlg::StartContentDownload(const wxString& address)
     downloadedContent.clear();
     monitoredContent.clear();
     m_txtContentSource->ChangeValue(wxString());
+    // An editor opened while the previous one's worker still held the handle
+    // starts its own once that one has gone; until then it says so.
+    if (previewThread == nullptr && !CreatePreviewThread(0))
+    {
+        m_previewPending = false;
+        m_txtDownload->SetValue(PreviewUnavailableText());
+        return;
+    }
     m_txtDownload->SetValue(_("Initiating download..."));
 
     ConfigItem request;

@@ -14,7 +14,6 @@
 #include "CheckEvaluation.h"
 #include "ConfigItem.h"
 #include "ContentPreparation.h"
-#include "ItemCodeTexts.h"
 #include "JsonSelection.h"
 #include "TextFunctions.h"
 #include "ValueInterpreter.h"
@@ -103,6 +102,7 @@ wxString ItemDlg::ApplyFilter(const FilterControls& filter, bool tellTagFailure)
     ConfigItem steps;
     TakeContentSteps(steps);
     CheckEvaluation record;
+    record.try_out = true;
     wxString input = downloadedContent;
     const bool firstStyle = filter.style != nullptr && filter.style->GetSelection() == 0;
     wxString result;
@@ -111,7 +111,7 @@ wxString ItemDlg::ApplyFilter(const FilterControls& filter, bool tellTagFailure)
     if (PrepareFilterInput(record, steps, input, false) != PREPARATION_OK)
     {
         if (tellTagFailure)
-            error = wxString::Format(_("The filter cannot be applied: %s."), ResultToText(record.result));
+            error = wxString::Format(_("The filter cannot be applied:\n%s"), record.failure);
     }
     else
         selected = filter.select(input, expression, firstStyle, result, error);
@@ -217,12 +217,13 @@ void ItemDlg::OnBtnTry(wxCommandEvent& /*event*/)
     TakeContentSteps(steps);
     steps.specific_value = true;
     CheckEvaluation record;
+    record.try_out = true;
     wxString content = downloadedContent;
     if (PrepareContent(record, steps, content, false) != PREPARATION_OK)
     {
-        ShowMessageBox(wxString::Format(_("The content cannot be prepared for the interpreter: %s."),
-                                        ResultToText(record.result)),
-                       _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(
+            wxString::Format(_("The content cannot be prepared for the interpreter:\n%s"), record.failure),
+            _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
         return;
     }
     wxString compare;

@@ -1,6 +1,7 @@
 #include "IgnoreRuleEditing.h"
 
 #include "IgnoreDlg.h"
+#include "IgnoreRuleChecks.h"
 #include "TextHelpers.h"
 
 void ShowIgnoreRule(IgnoreDlg& dialog, const IgnoreDefinition& rule, const wxArrayString& knownGroups)
@@ -58,7 +59,9 @@ bool TakeIgnoreRule(const IgnoreDlg& dialog, bool regExCaseSensitive, IgnoreDefi
     case IGNORE_TYPE_FROM_TO:
         taken.from_search = dialog.GetFrom();
         taken.to_replace = dialog.GetTo();
-        taken.keep = dialog.GetKeep();
+        // Without a To the store keeps nothing, whatever the disabled Keep
+        // boxes still show: the list shows what will be stored.
+        taken.keep = IsIgnorePatternSet(taken.to_replace) ? dialog.GetKeep() : 0;
         taken.case_sensitive = dialog.GetIgnoreCaseSensitive();
         break;
     case IGNORE_TYPE_REPLACE:
