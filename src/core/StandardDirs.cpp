@@ -11,7 +11,7 @@ struct Overrides
     wxString exeDir, localDataDir, dataDir, configDir, tempDir;
 };
 
-wxCriticalSection g_lock;
+wxCriticalSection g_standardDirsLock;
 Overrides g_overrides;
 
 wxString WithSeparator(wxString dir)
@@ -23,13 +23,13 @@ wxString WithSeparator(wxString dir)
 
 wxString Get(wxString Overrides::*member)
 {
-    wxCriticalSectionLocker lock(g_lock);
+    wxCriticalSectionLocker lock(g_standardDirsLock);
     return (g_overrides.*member).Clone();
 }
 
 void Set(wxString Overrides::*member, const wxString& value)
 {
-    wxCriticalSectionLocker lock(g_lock);
+    wxCriticalSectionLocker lock(g_standardDirsLock);
     g_overrides.*member = value.Clone();
 }
 } // namespace
@@ -89,6 +89,6 @@ void StandardDirs::SetTempDir(const wxString& dir)
 
 void StandardDirs::ClearOverrides()
 {
-    wxCriticalSectionLocker lock(g_lock);
+    wxCriticalSectionLocker lock(g_standardDirsLock);
     g_overrides = Overrides();
 }
