@@ -22,7 +22,7 @@
 
 namespace
 {
-const int kItems = 10000;
+const int kListBenchItems = 10000;
 
 // A folder of its own for the program's files, so that nothing in the real
 // home folder is read or written.
@@ -55,7 +55,7 @@ private:
 
 void Fill(ConfigManager& list)
 {
-    for (int n = 0; n < kItems; ++n)
+    for (int n = 0; n < kListBenchItems; ++n)
     {
         ConfigItem item;
         item.guid = wxString::Format("%08X-1234ABCD-5678EF01-9ABCDEF0", n);
@@ -175,7 +175,7 @@ static void BM_ItemListLoad(benchmark::State& state)
     const long baseline = ReadStatusKb("VmRSS");
     for (auto _ : state)
     {
-        if (!list->ReadConfig(path) || list->GetCount() != kItems)
+        if (!list->ReadConfig(path) || list->GetCount() != kListBenchItems)
             state.SkipWithError("the list did not load");
     }
     ReportMemory(state, baseline);

@@ -21,8 +21,8 @@ const char* const MenuAccelManager::RootName = "ZelvanorMenuAccel";
 
 namespace
 {
-const char* const kVersionMajor = "1";
-const char* const kVersionMinor = "1";
+const char* const kAccelVersionMajor = "1";
+const char* const kAccelVersionMinor = "1";
 
 // The single character with the given code, or empty when the code is no
 // character at all (an accelerator file can hold any number).
@@ -386,7 +386,7 @@ bool MenuAccelManager::BuildDocument(const wxString& filePath)
     delete m_document->DetachRoot();
     // The file is UTF-8 whatever a loaded file declared.
     m_document->SetFileEncoding("UTF-8");
-    m_fileVersion = wxString(kVersionMajor) + "." + kVersionMinor;
+    m_fileVersion = wxString(kAccelVersionMajor) + "." + kAccelVersionMinor;
 
     auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, RootName);
     root->AddAttribute("version", m_fileVersion);
@@ -456,8 +456,8 @@ bool MenuAccelManager::GetFilePath(wxString& path) const
 
 void MenuAccelManager::GetVersion(wxString& major, wxString& minor)
 {
-    major = kVersionMajor;
-    minor = kVersionMinor;
+    major = kAccelVersionMajor;
+    minor = kAccelVersionMinor;
 }
 
 int MenuAccelManager::CompareFileVersion(wxString& major, wxString& minor) const

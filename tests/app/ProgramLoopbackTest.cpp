@@ -40,7 +40,7 @@ const wxString kStable = "0000000B-00000001-00000002-00000003";
 const wxString kMissing = "0000000C-00000001-00000002-00000003";
 const wxString kRefused = "0000000D-00000001-00000002-00000003";
 const wxString kPinged = "0000000E-00000001-00000002-00000003";
-const wxString kDisabled = "0000000F-00000001-00000002-00000003";
+const wxString kLoopbackDisabled = "0000000F-00000001-00000002-00000003";
 
 // Polls a file the child writes until the condition holds; the child's
 // progress is real time, no seam can move it.
@@ -146,7 +146,7 @@ protected:
         pinged.ping = true;
         pinged.ping_max_sequences = 1;
         items.push_back(pinged);
-        ConfigItem disabled = Item(kDisabled, "Disabled", m_server.WxUrl("/disabled"));
+        ConfigItem disabled = Item(kLoopbackDisabled, "Disabled", m_server.WxUrl("/disabled"));
         disabled.state = ITEM_STATE_DISABLED;
         items.push_back(disabled);
 
@@ -237,7 +237,7 @@ TEST_F(ProgramLoopbackTest, EveryItemIsCheckedOnScheduleAndASecondStartFindsItsS
     EXPECT_TRUE(HasLine(texts, "{Error}: Missing", kMissing));
     EXPECT_TRUE(HasLine(texts, "{Error}: Refused", kRefused));
     EXPECT_TRUE(HasLine(texts, "<Ping-OK>: Loopback", kPinged));
-    EXPECT_FALSE(HasLine(texts, "", kDisabled + "', " + m_server.WxUrl("/disabled") + ")."))
+    EXPECT_FALSE(HasLine(texts, "", kLoopbackDisabled + "', " + m_server.WxUrl("/disabled") + ")."))
         << "never checked";
 
     // One request per page, none for the disabled item.
@@ -250,7 +250,7 @@ TEST_F(ProgramLoopbackTest, EveryItemIsCheckedOnScheduleAndASecondStartFindsItsS
     EXPECT_TRUE(ReadText(ContentFile(kChanged)).Contains("News of version 2"));
     EXPECT_TRUE(ReadText(ContentFile(kStable)).Contains("A stable page."));
     EXPECT_FALSE(wxFileExists(ContentFile(kMissing)));
-    EXPECT_FALSE(wxFileExists(ContentFile(kDisabled)));
+    EXPECT_FALSE(wxFileExists(ContentFile(kLoopbackDisabled)));
 
     // One history row per check.
     EXPECT_EQ((std::map<wxString, int>{{kChanged, 1}, {kStable, 1}, {kMissing, 1}, {kRefused, 1}}),
@@ -274,7 +274,7 @@ TEST_F(ProgramLoopbackTest, EveryItemIsCheckedOnScheduleAndASecondStartFindsItsS
         uint32_t state;
     } states[] = {
         {kChanged, ITEM_STATE_UPDATED}, {kStable, 0}, {kMissing, ITEM_STATE_BROKEN},
-        {kRefused, ITEM_STATE_BROKEN},  {kPinged, 0}, {kDisabled, ITEM_STATE_DISABLED},
+        {kRefused, ITEM_STATE_BROKEN},  {kPinged, 0}, {kLoopbackDisabled, ITEM_STATE_DISABLED},
     };
     for (const auto& c : states)
         EXPECT_EQ(c.state, saved[c.guid].state) << c.guid;
@@ -282,7 +282,7 @@ TEST_F(ProgramLoopbackTest, EveryItemIsCheckedOnScheduleAndASecondStartFindsItsS
     EXPECT_EQ(CHECK_RESULT_OK, saved[kStable].result);
     EXPECT_NE(0u, saved[kStable].checksum);
     EXPECT_EQ(PING_RESULT_ALIVE, saved[kPinged].ping_result);
-    EXPECT_EQ(wxDateTime(1, wxDateTime::Jan, 2020, 8, 0, 0), saved[kDisabled].last_check);
+    EXPECT_EQ(wxDateTime(1, wxDateTime::Jan, 2020, 8, 0, 0), saved[kLoopbackDisabled].last_check);
 
     // A second start, a moment later: nothing is due, the page has changed
     // again, and every state is found and kept as it was.
@@ -349,7 +349,7 @@ TEST_F(ProgramLoopbackTest, EveryItemIsCheckedOnScheduleAndASecondStartFindsItsS
                                                       {kMissing, 0},
                                                       {kRefused, ITEM_STATE_BROKEN},
                                                       {kPinged, 0},
-                                                      {kDisabled, ITEM_STATE_DISABLED}};
+                                                      {kLoopbackDisabled, ITEM_STATE_DISABLED}};
     for (const auto& [guid, state] : laterStates)
         EXPECT_EQ(state, later.at(guid).state) << guid;
 }

@@ -34,7 +34,7 @@ struct ListedItem
 };
 
 // Every stored combination; "being checked" never survives a load.
-const ListedItem kItems[] = {
+const ListedItem kListItems[] = {
     {"00000000-00000000-00000000-00000000", "Neutral page", 0, 0},
     {"ABCDEF00-00000000-00000000-00000001", "Broken page", ITEM_STATE_BROKEN, 1},
     {"00000000-00000000-00000000-00000002", "Broken and updated page", ITEM_STATE_BROKEN | ITEM_STATE_UPDATED,
@@ -94,7 +94,7 @@ protected:
     void WriteList()
     {
         wxString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorConfig version=\"1.4\">\n";
-        for (const ListedItem& item : kItems)
+        for (const ListedItem& item : kListItems)
             xml += wxString::Format("  <Page guid=\"%s\" description=\"%s\" state=\"%u\">http://127.0.0.1:9/"
                                     "</Page>\n",
                                     item.guid, item.description, item.state);
@@ -156,10 +156,10 @@ TEST_F(ZelvanorFrameListTest, RowsShowEveryItemWithItsStatePictureAndGuid)
     EXPECT_TRUE(desktop->messages.empty());
     EXPECT_TRUE(log->Contains("Config file '" + ListFile() + "' loaded."));
     ASSERT_NE(nullptr, m_list);
-    ASSERT_EQ(static_cast<int>(std::size(kItems)), m_list->GetItemCount());
+    ASSERT_EQ(static_cast<int>(std::size(kListItems)), m_list->GetItemCount());
     for (long row = 0; row < m_list->GetItemCount(); ++row)
     {
-        const ListedItem& item = kItems[row];
+        const ListedItem& item = kListItems[row];
         EXPECT_EQ(item.description, m_list->GetItemText(row)) << row;
         EXPECT_EQ(item.picture, PictureOf(row)) << item.guid;
         wxString guid;
@@ -173,13 +173,13 @@ TEST_F(ZelvanorFrameListTest, RowsShowEveryItemWithItsStatePictureAndGuid)
 
     // Being checked adds four to each picture, row by row.
     ConfigManager* items = ConfigManager::Instance();
-    for (const ListedItem& item : kItems)
+    for (const ListedItem& item : kListItems)
     {
         items->SetState(item.guid, ITEM_STATE_CHECKING);
         EXPECT_TRUE(frame->UpdateRowByGuid(item.guid));
     }
     for (long row = 0; row < m_list->GetItemCount(); ++row)
-        EXPECT_EQ(kItems[row].picture + 4, PictureOf(row)) << kItems[row].guid;
+        EXPECT_EQ(kListItems[row].picture + 4, PictureOf(row)) << kListItems[row].guid;
     EXPECT_TRUE(desktop->messages.empty());
 }
 
@@ -195,7 +195,7 @@ TEST_F(ZelvanorFrameListTest, UnknownGuidsAndRowsAreReportedAndChangeNothing)
     EXPECT_EQ(42, row);
     EXPECT_FALSE(frame->UpdateRowByGuid("00000000-00000000-00000000-00000009"));
     wxString guid = "kept";
-    EXPECT_FALSE(frame->GetGuidByRow(static_cast<long>(std::size(kItems)), guid));
+    EXPECT_FALSE(frame->GetGuidByRow(static_cast<long>(std::size(kListItems)), guid));
     ASSERT_EQ(3u, desktop->messages.size());
     EXPECT_EQ("Could not resolve the item's index by its GUID: 'abcdef00-00000000-00000000-00000001'",
               desktop->messages[0].message);
@@ -365,7 +365,7 @@ TEST_F(ZelvanorFrameListTest, LoadReplacesTheRowsAndAFailedLoadNeverSavesOverIts
     ASSERT_EQ(1u, desktop->messages.size());
     EXPECT_EQ("Unable to load configuration file.", desktop->messages[0].message);
     // The list in place and its file stay as they were.
-    EXPECT_EQ(static_cast<int>(std::size(kItems)), m_list->GetItemCount());
+    EXPECT_EQ(static_cast<int>(std::size(kListItems)), m_list->GetItemCount());
     EXPECT_FALSE(frame->IsSavingBlocked());
     wxString current;
     EXPECT_TRUE(ConfigManager::Instance()->GetConfigPath(current));
@@ -376,7 +376,7 @@ TEST_F(ZelvanorFrameListTest, LoadReplacesTheRowsAndAFailedLoadNeverSavesOverIts
     // A list that loads turns saving on again; the chooser remembers it.
     desktop->ChooseFileAnswer(ListFile());
     frame->ProcessWindowEvent(load);
-    EXPECT_EQ(static_cast<int>(std::size(kItems)), m_list->GetItemCount());
+    EXPECT_EQ(static_cast<int>(std::size(kListItems)), m_list->GetItemCount());
     EXPECT_FALSE(frame->IsSavingBlocked());
     EXPECT_EQ("Zelvanor.config",
               AppConfigManager::Instance()->GetFileDialogPath("ZelvanorFrame_LoadConfig").file);
@@ -387,7 +387,7 @@ TEST_F(ZelvanorFrameListTest, JobEventsRefreshTheRowAndShowTheOutcome)
 {
     WriteList();
     Open();
-    const wxString guid = kItems[0].guid;
+    const wxString guid = kListItems[0].guid;
     ConfigManager* items = ConfigManager::Instance();
     items->SetState(guid, ITEM_STATE_CHECKING);
     Send(zvnEVT_JOB_STARTED, guid, 3, 2);
@@ -429,7 +429,7 @@ TEST_F(ZelvanorFrameListTest, JobEventsRefreshTheRowAndShowTheOutcome)
 
     Send(zvnEVT_JOBS_DONE, "Jobs completed: 8 items, 4 updated, 4 broken.", 0, 0);
     EXPECT_EQ("Jobs completed: 8 items, 4 updated, 4 broken.", Status());
-    Send(zvnEVT_EMPTY_HEADER_DATE, kItems[3].guid, 0, 0);
+    Send(zvnEVT_EMPTY_HEADER_DATE, kListItems[3].guid, 0, 0);
     EXPECT_EQ("Empty header date for 'Updated page'.", Status());
     Send(zvnEVT_FILE_IO_ERROR, "/x/y.txt", 0, 12);
     EXPECT_EQ("Cannot create content file for\n/x/y.txt\n(12 bytes).", Status());
@@ -447,7 +447,7 @@ TEST_F(ZelvanorFrameListTest, SizeWarningsFollowTheirSettingsAndStrictThresholds
     config->Write("/Interval/SizeWarning", true);
     config->Write("/Interval/SizeWarningBytes", 16L);
     Open();
-    const wxString guid = kItems[0].guid;
+    const wxString guid = kListItems[0].guid;
     const struct
     {
         long type;
@@ -510,11 +510,12 @@ TEST_F(ZelvanorFrameListTest, RowUpdatesKeepTheTrayCountOfUpdatedItems)
         uint32_t clear;
         const char* shown; // the new tray line, or nullptr for none
     } steps[] = {
-        {kItems[0].guid, ITEM_STATE_UPDATED, 0, "Setting taskbar icon to 5 entries"},
-        {kItems[3].guid, ITEM_STATE_CHECKING, 0, nullptr},                 // stays updated
-        {kItems[1].guid, ITEM_STATE_CHECKING, ITEM_STATE_BROKEN, nullptr}, // never updated
-        {kItems[3].guid, 0, ITEM_STATE_UPDATED | ITEM_STATE_CHECKING, "Setting taskbar icon to 4 entries"},
-        {kItems[6].guid, 0, ITEM_STATE_UPDATED, "Setting taskbar icon to 3 entries"},
+        {kListItems[0].guid, ITEM_STATE_UPDATED, 0, "Setting taskbar icon to 5 entries"},
+        {kListItems[3].guid, ITEM_STATE_CHECKING, 0, nullptr},                 // stays updated
+        {kListItems[1].guid, ITEM_STATE_CHECKING, ITEM_STATE_BROKEN, nullptr}, // never updated
+        {kListItems[3].guid, 0, ITEM_STATE_UPDATED | ITEM_STATE_CHECKING,
+         "Setting taskbar icon to 4 entries"},
+        {kListItems[6].guid, 0, ITEM_STATE_UPDATED, "Setting taskbar icon to 3 entries"},
     };
     size_t expected = before;
     for (const auto& step : steps)

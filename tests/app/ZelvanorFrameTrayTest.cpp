@@ -21,12 +21,12 @@
 
 namespace
 {
-const char* const kUpdated = "00000000-00000000-00000000-0000000B";
-const char* const kBroken = "00000000-00000000-00000000-0000000C";
+const char* const kTrayUpdated = "00000000-00000000-00000000-0000000B";
+const char* const kTrayBroken = "00000000-00000000-00000000-0000000C";
 
-const std::vector<TrayTestItem> kItems = {
-    {kUpdated, "Updated", "http://127.0.0.1:9/updated", "", ITEM_STATE_UPDATED},
-    {kBroken, "Broken", "http://127.0.0.1:9/broken", "", ITEM_STATE_BROKEN},
+const std::vector<TrayTestItem> kTrayItems = {
+    {kTrayUpdated, "Updated", "http://127.0.0.1:9/updated", "", ITEM_STATE_UPDATED},
+    {kTrayBroken, "Broken", "http://127.0.0.1:9/broken", "", ITEM_STATE_BROKEN},
 };
 
 // The menu's entries top to bottom: label, help text, enabled, checked;
@@ -201,7 +201,7 @@ TEST_F(ZelvanorFrameTrayTest, SilenceTickFollowsTheLastChoiceUntilSilencingEnds)
 
 TEST_F(ZelvanorFrameTrayTest, TrayCommandsReachTheWindowsCommands)
 {
-    Open(kItems, true);
+    Open(kTrayItems, true);
     TaskBarIcon* icon = m_frame->GetTaskBarIcon();
     auto* recorder = new MenuCommandRecorder(
         {ZelvanorFrame::idMenuCheckAll, ZelvanorFrame::idMenuCheckAllQueued, ZelvanorFrame::idMenuStopAll,
@@ -224,7 +224,7 @@ TEST_F(ZelvanorFrameTrayTest, TrayCommandsReachTheWindowsCommands)
     Choose(icon, TaskBarIcon::ID_OPEN_ALL_BROKEN);
     EXPECT_EQ((std::vector<wxString>{"http://127.0.0.1:9/updated", "http://127.0.0.1:9/broken"}),
               desktop->browserUrls);
-    EXPECT_EQ(0u, StateOf(kUpdated) & ITEM_STATE_UPDATED);
+    EXPECT_EQ(0u, StateOf(kTrayUpdated) & ITEM_STATE_UPDATED);
 
     // Codes outside the table do nothing.
     m_frame->DoTaskBarCommand(11, -1);
@@ -245,20 +245,20 @@ TEST_F(ZelvanorFrameTrayTest, TrayCommandsReachTheWindowsCommands)
 
 TEST_F(ZelvanorFrameTrayTest, NotificationRequestsOpenOrResetTheirItem)
 {
-    Open(kItems, true);
+    Open(kTrayItems, true);
     desktop->BrowserAnswer(true);
-    TipRequest(0, kUpdated);
+    TipRequest(0, kTrayUpdated);
     EXPECT_EQ(std::vector<wxString>{"http://127.0.0.1:9/updated"}, desktop->browserUrls);
-    EXPECT_EQ(0u, StateOf(kUpdated) & ITEM_STATE_UPDATED);
+    EXPECT_EQ(0u, StateOf(kTrayUpdated) & ITEM_STATE_UPDATED);
 
-    TipRequest(1, kBroken);
-    EXPECT_EQ(0u, StateOf(kBroken));
+    TipRequest(1, kTrayBroken);
+    EXPECT_EQ(0u, StateOf(kTrayBroken));
 
     // An empty GUID does nothing; a removed item is refused with a red line.
     log->Clear();
     TipRequest(0, "");
     TipRequest(1, "");
-    TipRequest(7, kUpdated);
+    TipRequest(7, kTrayUpdated);
     EXPECT_TRUE(log->Entries().empty());
     TipRequest(0, "00000000-00000000-00000000-000000FF");
     EXPECT_TRUE(log->Contains("Unable to launch item with empty GUID in the web-browser.", LOG_LEVEL_RED));
@@ -285,7 +285,7 @@ TEST_F(ZelvanorFrameTrayTest, TrayPictureChangesOnlyWithTheCount)
 
 TEST_F(ZelvanorFrameTrayTest, IconSwitchedOnAgainShowsTheItemsStillUpdated)
 {
-    Open(kItems, true);
+    Open(kTrayItems, true);
     m_frame->ShowTaskBarIcon(false);
     // An identical line in a row is dropped by the log service.
     LogManager::Instance()->AddLog("separator");
@@ -293,7 +293,7 @@ TEST_F(ZelvanorFrameTrayTest, IconSwitchedOnAgainShowsTheItemsStillUpdated)
     m_frame->ShowTaskBarIcon(true);
     EXPECT_EQ(std::vector<wxString>{"Setting taskbar icon to 1 entries"}, log->Texts());
 
-    m_frame->SetItemState(kUpdated, 0, true);
+    m_frame->SetItemState(kTrayUpdated, 0, true);
     m_frame->ShowTaskBarIcon(false);
     log->Clear();
     m_frame->ShowTaskBarIcon(true);

@@ -21,8 +21,8 @@ protected:
     void EnableDebug() { settings->Config()->Write("/Misc/DebugContentFilter", true); }
 };
 
-const char* const kEmpty = "JSON/XPath: Error obtaining result / match: Result is empty.";
-const char* const kNoMatch =
+const char* const kJsonEmpty = "JSON/XPath: Error obtaining result / match: Result is empty.";
+const char* const kJsonNoMatch =
     "JSON/XPath expression is not applicable for selected content (no matches found).";
 
 struct Row
@@ -74,15 +74,15 @@ TEST_F(JsonSelectionTest, PointerValueTexts)
                       {"escapes inside a string value", R"({"a": "line\nnext \"q\""})", "/a",
                        "line\nnext \"q\"", true},
                       {"quotes kept in nested strings", R"({"a": ["x"]})", "/a", R"(["x"])", true},
-                      {"empty string", R"({"a": ""})", "/a", kEmpty, false},
-                      {"missing member", R"({"a": 1})", "/z", kEmpty, false},
-                      {"no leading slash", R"({"a": 1})", "a", kEmpty, false},
-                      {"bad escape", R"({"a": 1})", "/a~2", kEmpty, false},
-                      {"index past the end", R"({"a": [1]})", "/a/1", kEmpty, false},
-                      {"index with a leading zero", R"({"a": [1, 2]})", "/a/01", kEmpty, false},
-                      {"the append position", R"({"a": [1]})", "/a/-", kEmpty, false},
-                      {"not a number on an array", R"({"a": [1]})", "/a/x", kEmpty, false},
-                      {"below a scalar", R"({"a": 1})", "/a/b", kEmpty, false},
+                      {"empty string", R"({"a": ""})", "/a", kJsonEmpty, false},
+                      {"missing member", R"({"a": 1})", "/z", kJsonEmpty, false},
+                      {"no leading slash", R"({"a": 1})", "a", kJsonEmpty, false},
+                      {"bad escape", R"({"a": 1})", "/a~2", kJsonEmpty, false},
+                      {"index past the end", R"({"a": [1]})", "/a/1", kJsonEmpty, false},
+                      {"index with a leading zero", R"({"a": [1, 2]})", "/a/01", kJsonEmpty, false},
+                      {"the append position", R"({"a": [1]})", "/a/-", kJsonEmpty, false},
+                      {"not a number on an array", R"({"a": [1]})", "/a/x", kJsonEmpty, false},
+                      {"below a scalar", R"({"a": 1})", "/a/b", kJsonEmpty, false},
                   });
 }
 
@@ -91,7 +91,7 @@ TEST_F(JsonSelectionTest, JsonPathSelection)
     RunRows(false,
             {
                 {"one match", R"({"a": [7]})", "$.a[*]", "7", true},
-                {"no match", R"({"a": []})", "$.a[*]", kNoMatch, false},
+                {"no match", R"({"a": []})", "$.a[*]", kJsonNoMatch, false},
                 {"two matches", R"({"a": [1, 2]})", "$.a[*]",
                  "JSON/XPath expression is valid but has multiple (2) matches for selected content (instead "
                  "of exactly "
@@ -103,7 +103,7 @@ TEST_F(JsonSelectionTest, JsonPathSelection)
                  "$.items[?@.state == 'done'].id", "2", true},
                 {"object value", R"({"a": {"z": 1, "y": [true, null]}})", "$.a", R"({"y":[true,null],"z":1})",
                  true},
-                {"empty string value", R"({"a": ""})", "$.a", kEmpty, false},
+                {"empty string value", R"({"a": ""})", "$.a", kJsonEmpty, false},
                 {"non-ASCII name and value", "{\"pr\xc3\xa9is\": \"12 \xe2\x82\xac\"}", "$['pr\xc3\xa9is']",
                  "12 \xe2\x82\xac", true},
                 {"syntax error", R"({"a": 1})", "$.a[",
