@@ -376,7 +376,7 @@ TEST_F(ZelvanorFrameKeysTest, InsertAndDeleteInTheListActOnce)
     desktop->MessageAnswer(wxNO);
     keys.Press(WXK_DELETE);
     ASSERT_EQ(1u, desktop->messages.size());
-    EXPECT_EQ("Are you sure to remove 1 item(s)?", desktop->messages[0].message);
+    EXPECT_EQ("Are you sure you want to remove 1 item?", desktop->messages[0].message);
     EXPECT_EQ("AAA BBB CCC", Order());
     // Yes removes the one item.
     FocusRow(1);
