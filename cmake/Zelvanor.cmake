@@ -105,6 +105,11 @@ function(zvn_add_test_suite name)
     foreach(test ${ARG_ALONE})
         add_test(NAME ${test} COMMAND ${name} --gtest_filter=${test}
                  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-        set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE ENVIRONMENT ${environment} TIMEOUT 120)
+        # As the discovered tests: a skipped case counts as skipped; and the
+        # one case must have run and passed (a filter that matches no test
+        # would pass with nothing run).
+        set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE ENVIRONMENT ${environment} TIMEOUT 120
+                             SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                             PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
     endforeach()
 endfunction()

@@ -10,14 +10,17 @@
 # fill its work folder, then checks them again; the second run is measured.
 # Its CPU per check is the CPU of the batch alone, as zvn_peer_engine reports
 # it ("checks", from getrusage), so the process's start-up and shut-down are
-# left out. curl is measured around that run, three times before and three
-# times after: each time one curl process fetches every page once to
-# /dev/null, keeping its connection alive as it does by default, and GNU time
-# gives its user plus system CPU. curl's CPU per fetch is the sum over the six
-# processes divided by the number of fetches, so curl's own start-up (about
-# 20 ms) is spread over the PAGES fetches of each process. The ratio is the
-# engine's CPU per check over curl's per fetch. Goals: small at most 2, xpath
-# at most 3, changed at most 12 ms per check.
+# left out. curl's figure leaves out its start-up the same way: it is curl's
+# marginal CPU per fetch, the difference between a curl process that fetches
+# every page once (PAGES fetches) and one that fetches every page ten times
+# (10 x PAGES fetches), divided by the 9 x PAGES fetches more. Both kinds of
+# process run three times, around the engine's measured run; each keeps its
+# connection alive as curl does by default, writes to /dev/null, and its CPU
+# (user plus system) is read through getrusage when it ends, to the
+# microsecond. The fixed part (start-up, shut-down, the first connection) is
+# printed beside it. The ratio is the engine's CPU per check over curl's
+# marginal CPU per fetch. Goals: small at most 2, xpath at most 3, changed at
+# most 12 ms per check.
 #
 # Usage: bench/peer/compare-curl.sh [BUILD_DIR] [PAGES]
 #
@@ -31,26 +34,47 @@ pages=${2:-100}
 
 me=compare-curl
 . "$root/bench/peer/page-server.sh"
-need /usr/bin/time curl
+need python3 curl
 
-# curl_config NAME: curl's list of fetches, every page once.
+# curl_config NAME TIMES: curl's list of fetches, every page TIMES times.
 curl_config() {
-    : >"$work/$1.curl"
-    n=1
-    while [ "$n" -le "$pages" ]; do
-        printf 'url = "%s/page/%s"\noutput = "/dev/null"\n' "$base" "$n" >>"$work/$1.curl"
-        n=$((n + 1))
+    : >"$work/$1.curl$2"
+    round=1
+    while [ "$round" -le "$2" ]; do
+        n=1
+        while [ "$n" -le "$pages" ]; do
+            printf 'url = "%s/page/%s"\noutput = "/dev/null"\n' "$base" "$n" >>"$work/$1.curl$2"
+            n=$((n + 1))
+        done
+        round=$((round + 1))
     done
 }
 
-# run_curl NAME: three curl processes in a row; their CPU seconds are added
-# to NAME.curltime.
+# cpu_of COMMAND...: runs the command and prints the CPU seconds (user plus
+# system) it used, read through getrusage once it ended. (The figures of
+# children ended before count too, even those of a launcher that became this
+# Python: the difference is the command's alone.)
+cpu_of() {
+    python3 -c 'import resource, subprocess, sys
+def children():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+before = children()
+subprocess.run(sys.argv[1:], check=True, stdout=subprocess.DEVNULL)
+print("%.6f" % (children() - before))' "$@"
+}
+
+# run_curl NAME: three pairs of curl processes, one fetching every page once
+# and one ten times; their CPU seconds are added to NAME.cputime1 and
+# NAME.cputime10.
 run_curl() {
     for _ in 1 2 3; do
-        /usr/bin/time -f "%U %S" -a -o "$work/$1.curltime" curl -s -S --fail -K "$work/$1.curl" || {
-            echo "compare-curl: curl failed" >&2
-            exit 1
-        }
+        for times in 1 10; do
+            cpu_of curl -s -S --fail -K "$work/$1.curl$times" >>"$work/$1.cputime$times" || {
+                echo "compare-curl: curl failed" >&2
+                exit 1
+            }
+        done
     done
 }
 
@@ -71,7 +95,8 @@ results="$work/results"
 measure() {
     name=$1
     start_page_server "$work/$name.url" --pages "$pages" --size "$2" --changing "$3"
-    curl_config "$name"
+    curl_config "$name" 1
+    curl_config "$name" 10
     echo "$name: $pages pages of about $(curl -s "$base/page/1" | wc -c) bytes, filter $4 ..."
     run_engine "$name" first "$4"
     run_curl "$name"
@@ -87,8 +112,13 @@ measure() {
     fi
     engine=$(sed -n 's/^engine CPU: .*(\([0-9.]*\) ms per check).*/\1/p' "$work/$name.again")
     sed -n 's/^engine checks: /  engine: /p' "$work/$name.again"
-    curl=$(awk -v n="$pages" '{ cpu += $1 + $2; runs++ } END { printf "%.4f", 1000 * cpu / (n * runs) }' \
-        "$work/$name.curltime")
+    once=$(awk '{ s += $1 } END { printf "%.6f", s / NR }' "$work/$name.cputime1")
+    tenfold=$(awk '{ s += $1 } END { printf "%.6f", s / NR }' "$work/$name.cputime10")
+    curl=$(echo "$once $tenfold $pages" | awk '{ printf "%.4f", 1000 * ($2 - $1) / (9 * $3) }')
+    echo "$once $tenfold $curl $pages" | awk '{
+        printf "  curl: %.1f ms CPU for %d fetches, %.1f ms for %d; %.4f ms per fetch at the margin, %.1f ms fixed per process\n",
+            1000 * $1, $4, 1000 * $2, 10 * $4, $3, 1000 * $1 - $3 * $4
+    }'
     echo "$name $engine $curl $5 $6" >>"$results"
 }
 
@@ -97,10 +127,11 @@ measure xpath 12000 0 xpath ratio 3
 measure changed 207000 1 xpath ms 12
 
 echo
-printf "%-8s %16s %16s %8s %10s\n" "case" "engine ms/check" "curl ms/fetch" "ratio" "goal"
+printf "%-8s %16s %16s %8s %10s\n" "case" "engine ms/check" "curl ms/fetch*" "ratio" "goal"
 awk '{
     ratio = $3 > 0 ? $2 / $3 : 0
     if ($4 == "ratio") { goal = "<= " $5 "x"; met = ratio <= $5 }
     else { goal = "<= " $5 " ms"; met = $2 <= $5 }
     printf "%-8s %16.2f %16.3f %7.1fx %10s %s\n", $1, $2, $3, ratio, goal, met ? "met" : "MISSED"
 }' "$results"
+echo "* curl's marginal CPU per fetch, its start-up left out as the engine's is"

@@ -6,13 +6,13 @@
 
 namespace
 {
-std::mutex g_lock;
+std::mutex g_storeLock;
 std::shared_ptr<SecretStore> g_default;
 } // namespace
 
 std::shared_ptr<SecretStore> SecretStore::GetDefault()
 {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_storeLock);
     if (!g_default)
         g_default = std::make_shared<LibSecretStore>();
     return g_default;
@@ -20,6 +20,6 @@ std::shared_ptr<SecretStore> SecretStore::GetDefault()
 
 void SecretStore::SetDefault(std::shared_ptr<SecretStore> store)
 {
-    std::lock_guard<std::mutex> lock(g_lock);
+    std::lock_guard<std::mutex> lock(g_storeLock);
     g_default = std::move(store);
 }

@@ -3,6 +3,8 @@
 // changes nothing, the restart notes, and the texts of the about box and the
 // log window's report.
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/config.h>
@@ -17,7 +19,6 @@
 #include "CurlManager.h"
 #include "CurlSettings.h"
 #include "EventPump.h"
-#include "LinkedLibraries.h"
 #include "LocaleManager.h"
 #include "LogDlg.h"
 #include "ModalDialogDriver.h"
@@ -40,6 +41,23 @@ const char* const kThreadsNote =
     "Changing the amount of parallel threads requires a restart of the application to become active.";
 const char* const kListTypeNote =
     "Changing the list type requires a restart of the application to become active.";
+
+// The libraries in the order the program names them, each with the version it
+// should report: libcurl and SQLite as their own libraries say, the others as
+// their installed packages declare them (found by the build, apart from the
+// program's ways of asking).
+std::vector<std::pair<wxString, wxString>> ExpectedLibraries()
+{
+    return {
+        {"libcurl", wxString::FromUTF8(curl_version_info(CURLVERSION_NOW)->version)},
+        {"SQLite", wxString::FromUTF8(sqlite3_libversion())},
+        {"wxWidgets", ZVN_EXPECTED_WX_VERSION},
+        {"HTML Tidy", ZVN_EXPECTED_TIDY_VERSION},
+        {"pugixml", ZVN_EXPECTED_PUGIXML_VERSION},
+        {"nlohmann-json", ZVN_EXPECTED_JSON_VERSION},
+        {"uchardet", ZVN_EXPECTED_UCHARDET_VERSION},
+    };
+}
 
 class ZelvanorFrameSettingsTest : public ZelvanorFrameSettingsFixture
 {
@@ -181,16 +199,15 @@ TEST_F(ZelvanorFrameSettingsTest, AboutBoxNamesTheSystemAndTheLinkedLibrariesWit
     EXPECT_TRUE(text.Contains(
         wxString::Format("- number of CPUs: %d\n\nApplication configuration:\n", wxThread::GetCPUCount())))
         << text;
-    EXPECT_TRUE(
-        text.Contains("- utilising libcurl version " + wxString(curl_version_info(CURLVERSION_NOW)->version)))
-        << text;
-    EXPECT_TRUE(text.Contains("- utilising SQLite version " + wxString(sqlite3_libversion()))) << text;
-    for (const LinkedLibrary& library : GetLinkedLibraries())
-    {
-        EXPECT_FALSE(library.version.empty()) << library.name;
-        EXPECT_TRUE(text.Contains("- utilising " + library.name + " version " + library.version))
-            << library.name;
-    }
+    // Every library on a line of its own, in order, and no other.
+    wxString expected;
+    for (const auto& [name, version] : ExpectedLibraries())
+        expected += "- utilising " + name + " version " + version + "\n";
+    const int first = text.Find("- utilising ");
+    ASSERT_NE(wxNOT_FOUND, first) << text;
+    const wxString listed = text.Mid(static_cast<size_t>(first));
+    EXPECT_EQ(expected, listed.Left(expected.length())) << text;
+    EXPECT_TRUE(listed.Mid(expected.length()).StartsWith("- built against wxWidgets ")) << text;
     EXPECT_FALSE(text.Contains("Command line used")); // started without arguments
     EXPECT_FALSE(text.Contains("jsoncons") || text.Contains("Compact Encoding")) << "not linked";
     EXPECT_TRUE(text.EndsWith("You can support the project here:\nhttps://zelvanor.example.org/")) << text;
@@ -217,7 +234,10 @@ TEST_F(ZelvanorFrameSettingsTest, StateReportListsThreadsEngineFilesHistoryAndTr
     EXPECT_EQ("CURL user agent: 'Zelvanor'", store[11]);
     EXPECT_EQ("CURL connect time-out: 10", store[12]);
     EXPECT_EQ("CURL debug: 0", store[31]);
-    EXPECT_EQ("Libraries in use: " + LinkedLibrariesText(), store[32]);
+    wxString libraries;
+    for (const auto& [name, version] : ExpectedLibraries())
+        libraries += (libraries.empty() ? "" : ", ") + name + " " + version;
+    EXPECT_EQ("Libraries in use: " + libraries, store[32]);
 
     // The log window's "Log state" button writes the report into its view.
     auto* window = Own(new LogDlg(nullptr));

@@ -22,8 +22,10 @@
 #include "ItemDlgChoices.h"
 #include "ItemDlgFixture.h"
 #include "LogCapture.h"
+#include "LoopbackServer.h"
 #include "Screenshot.h"
 #include "ThreadManager.h"
+#include "ToolkitMessages.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 
@@ -506,6 +508,28 @@ TEST_F(ItemDlgTest, HelpLinksOpenThroughTheDesktop)
     EXPECT_EQ("https://docs.wxwidgets.org/3.2/overview_resyntax.html", desktop->browserUrls[0]);
     EXPECT_TRUE(desktop->browserUrls[1].StartsWith("https://"));
     EXPECT_EQ(desktop->browserUrls[1], desktop->browserUrls[2]);
+}
+
+TEST_F(ItemDlgTest, ShownWithItsContentPageAndClosedItLeavesTheToolkitQuiet)
+{
+    const size_t before = ToolkitMessages::Count();
+    LoopbackServer server;
+    server.Script("/page", ScriptedResponse::Text("<p>quiet</p>"));
+    Open();
+    dialog->Show();
+    ASSERT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); }));
+    PumpPending();
+    WindowDriver ui(dialog);
+    ui.SetText("ID_TXT_ITEM_ADDR", server.WxUrl("/page"));
+    ui.Select("ID_NB_ITEM_DLG", 1);
+    ASSERT_TRUE(PumpUntil([&] { return dialog->downloadedContent == "<p>quiet</p>"; }));
+    PumpPending();
+    Close();
+    PumpPending();
+    std::string messages;
+    for (const std::string& line : ToolkitMessages::Since(before))
+        messages += line + "\n";
+    EXPECT_EQ("", messages);
 }
 
 TEST_F(ItemDlgTest, KeepsItsGeometry)

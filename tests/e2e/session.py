@@ -6,13 +6,16 @@ new check interval, quit and start again. Every step leaves a screenshot
 in the output folder. Run by CTest through run-session."""
 
 import argparse
+import csv
 import os
+import re
 import shutil
 import sqlite3
 import sys
 import tempfile
 import time
 import traceback
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop as d  # noqa: E402
@@ -22,6 +25,18 @@ PASSWORD = "e2e-proxy-secret-7431"
 SETTINGS_PAGES = ["Check", "Folders/Tools", "I18N/Alert/Log", "Misc", "Menu", "Ignores/Replace", "Cookies",
                   "Identifiers", "Colours", "Connectivity"]
 STEPS = ["enable_history", "add_item", "check_now", "page_changes", "information", "settings"]
+# The price the XPath filter selects from the page: at the first check, and
+# after the page changed.
+PRICES = {"check_now": "10", "page_changes": "12"}
+# A line of GLib or GTK complaining on standard error.
+TOOLKIT_COMPLAINT = re.compile(r"^\(\S+\): [\w-]+-(CRITICAL|WARNING) \*\*")
+# The one complaint that is GTK's own: a notebook page's accessible object,
+# told that its page has left the notebook, asks the notebook for that
+# page's tab (once per page when a window with notebooks closes while an
+# assistive technology, here this session, has looked at the tabs). Nothing
+# the program does with its notebooks avoids it.
+TOOLKIT_OWN_FAULT = "gtk_notebook_get_tab_label: assertion 'list != NULL' failed"
+ITEM_STATE_UPDATED = 8
 
 
 class Session:
@@ -32,6 +47,8 @@ class Session:
         self.pages = d.Pages()
         self.program = d.Program(program, self.daemons, out_dir)
         self.step = 0
+        # The prices the checks of this session recorded, in order.
+        self.prices = []
         self.skip = set(os.environ.get("ZVN_E2E_SKIP", "").split(","))
 
     def shot(self, what):
@@ -48,16 +65,27 @@ class Session:
         picture = self.unselected_row_picture()
         self.quit()
         history = self.history_rows()
-        if history == 0 and "check_now" not in self.skip:
-            raise d.Failure("the checks left no history rows")
+        self.expect_history(history, "after the first run")
+        if "check_now" not in self.skip and "page_changes" not in self.skip:
+            state = self.saved_item_state()
+            if not state & ITEM_STATE_UPDATED:
+                raise d.Failure("the item was saved with state %d, not as updated by the last check" % state)
         self.start_again()
         if self.unselected_row_picture() != picture:
             raise d.Failure("the item's state picture differs after the second start")
-        if self.history_rows() < history:
-            raise d.Failure("history rows were lost: %d before, %d after" % (history, self.history_rows()))
         if "check_again_after_restart" not in self.skip:
             self.check_again_after_restart()
         self.quit()
+        if self.history_rows() != history:
+            raise d.Failure("the history changed over the second run: %r, then %r" % (history, self.history_rows()))
+
+    def expect_history(self, rows, when):
+        """Exactly one row per check: a successful result, the size and the
+        CRC-32 of the price the filter selected."""
+        expected = [(0, len(price), zlib.crc32(price.encode())) for price in self.prices]
+        if rows != expected:
+            raise d.Failure("history rows (result, size, checksum) %s: %r, expected %r for the prices %r" %
+                            (when, rows, expected, self.prices))
 
     def first_start(self):
         self.program.start()
@@ -134,25 +162,46 @@ class Session:
         return self.first_row_picture()
 
     def history_rows(self):
-        """Rows of the history database, read from its file by the session."""
-        count = 0
+        """The content history's rows (result, size, checksum) in the order
+        they were written, read from the database file by the session."""
+        rows = []
         for folder, _, files in os.walk(self.home):
             for name in files:
                 if name.endswith(".db"):
-                    with sqlite3.connect("file:%s?mode=ro" % os.path.join(folder, name), uri=True) as db:
-                        count += db.execute("SELECT COUNT(*) FROM zvn_stats").fetchone()[0]
-        return count
+                    db = sqlite3.connect("file:%s?mode=ro" % os.path.join(folder, name), uri=True)
+                    try:
+                        rows += db.execute("SELECT result, size, checksum FROM zvn_stats ORDER BY rowid").fetchall()
+                    except sqlite3.OperationalError:
+                        pass  # not yet created
+                    finally:
+                        db.close()
+        return rows
+
+    def saved_item_state(self):
+        """The state attribute of the one item in the saved item list."""
+        for folder, _, files in os.walk(self.home):
+            if "Zelvanor.config" in files:
+                with open(os.path.join(folder, "Zelvanor.config"), encoding="utf-8") as f:
+                    states = re.findall(r'<Page [^>]*\bstate="(\d+)"', f.read())
+                if len(states) != 1:
+                    raise d.Failure("the saved item list holds %d items with a state" % len(states))
+                return int(states[0])
+        raise d.Failure("no saved item list")
 
     def select_row(self):
         x, y, w, h = self.list_area()
         d.click_at(x + 60, y + 10)
 
-    # Step 3: check now; the row's picture and the status line change.
+    # Step 3: check now; the check records the price, the status line changes.
     def check_now(self):
         self.select_row()
-        status, picture = self.status_line(), self.first_row_picture()
+        status = self.status_line()
+        rows = len(self.history_rows())
         d.menu(self.app, "Items", "Check now")
+        self.prices.append(PRICES["check_now"])
+        d.wait_for("the check's history row", lambda: len(self.history_rows()) > rows, timeout=30)
         d.wait_for("the status line to change", lambda: self.status_line() != status, timeout=30)
+        self.expect_history(self.history_rows(), "after the first check")
         self.shot("checked")
 
     # Step 4: the page changes; the next check marks the item updated.
@@ -162,10 +211,12 @@ class Session:
         tray = self.tray_icon()
         self.select_row()
         d.menu(self.app, "Items", "Check now")
+        self.prices.append(PRICES["page_changes"])
         d.wait_for("the notification of the update",
                    lambda: "Check succeeded (item updated now)." in self.daemons.notifications()[len(before):],
                    timeout=30)
         d.wait_for("the tray icon to show the updated item", lambda: self.tray_icon() != tray, timeout=10)
+        self.expect_history(self.history_rows(), "after the page changed")
         self.shot("updated")
 
     def tray_icon(self):
@@ -180,12 +231,50 @@ class Session:
         dlg = d.find(self.app, "frame", name="Item info")
         d.click(d.find(dlg, "page tab", name="Content history"))
         self.shot("info-history")
+        self.expect_shown_history(self.export_content_history(dlg))
         d.click(d.find(dlg, "push button", name="Plot"))
         plot = d.find(dlg, "page tab", name="Plot")
         d.wait_for("the plot page", lambda: plot.getState().contains(d.pyatspi.STATE_SELECTED), timeout=20)
         self.shot("info-plot")
         d.click(d.find(dlg, "push button", name="OK"))
         d.wait_for("the information to close", lambda: not d.find_all(self.app, "frame", name="Item info"))
+
+    def export_content_history(self, dlg):
+        """The content history list as the program exports it: Export, a
+        file name typed into the desktop's file chooser, Save."""
+        path = os.path.join(self.home, "content-history.csv")
+        d.click(d.find(dlg, "push button", name="Export"))
+        chooser = d.find(self.app, "file chooser", timeout=20)
+        name = d.find(chooser, "text")
+        d.set_text(name, path)
+        d.press(d.find(chooser, "push button", name="Save"))
+        box = d.find(self.app, "alert", timeout=20)
+        d.find(box, "label", name="Content history has been successfully exported as CSV file.")
+        d.press(d.find(box, "push button", name="OK"))
+        d.wait_for("the box to close", lambda: not d.find_all(self.app, "alert"))
+        with open(path, encoding="utf-8", newline="") as f:
+            return list(csv.reader(f, delimiter=";"))
+
+    def expect_shown_history(self, lines):
+        """One line per check under the header, each showing the check's
+        result, the checksum and the size of its price."""
+        header = ["timestamp", "result", "content", "checksum", "size"]
+        if not lines or lines[0] != header:
+            raise d.Failure("the exported history does not start with %r: %r" % (header, lines))
+        shown = sorted((row[1], row[3], row[4]) for row in lines[1:])
+        expected = sorted(("OK", str(zlib.crc32(price.encode())), str(len(price))) for price in self.prices)
+        if shown != expected:
+            raise d.Failure("the history list shows (result, checksum, size) %r, expected %r" % (shown, expected))
+
+    def toolkit_complaints(self):
+        """Lines of GLib or GTK criticals and warnings in the program's output."""
+        lines = []
+        for run in range(1, self.program.runs + 1):
+            with open(os.path.join(self.out_dir, "zelvanor-%d.out" % run), encoding="utf-8",
+                      errors="replace") as out:
+                lines += ["run %d: %s" % (run, line.rstrip()) for line in out
+                          if TOOLKIT_COMPLAINT.match(line) and TOOLKIT_OWN_FAULT not in line]
+        return lines
 
     # Before step 2: history on, as a person who wants plots would set it.
     def enable_history(self):
@@ -252,6 +341,9 @@ class Session:
         code = self.program.wait_ended()
         if code != 0:
             raise d.Failure("the program ended with status %d" % code)
+        complaints = self.toolkit_complaints()
+        if complaints:
+            raise d.Failure("the toolkit complained on the program's standard error:\n" + "\n".join(complaints))
 
     def start_again(self):
         self.program.start()

@@ -1,7 +1,5 @@
 #include "HistoryTestSupport.h"
 
-#include <sys/fsuid.h>
-#include <unistd.h>
 #include <wx/filefn.h>
 
 #include "SqliteApi.h"
@@ -28,21 +26,6 @@ void HistoryTest::CopyFixture(const wxString& name) const
 bool HistoryTest::OpenOrInitialise(StateDB& db) const
 {
     return db.Open(DbPath(), true) || db.Initialise(DbPath());
-}
-
-ScopedUnprivilegedFiles::ScopedUnprivilegedFiles()
-{
-    if (::geteuid() == 0)
-    {
-        ::setfsuid(65534);
-        m_active = true;
-    }
-}
-
-ScopedUnprivilegedFiles::~ScopedUnprivilegedFiles()
-{
-    if (m_active)
-        ::setfsuid(0);
 }
 
 StateEntry MakeContentEntry(const wxString& guid, const wxString& timestamp, const wxString& content)

@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include "ScopedUnprivilegedFiles.h"
 #include "StateDB.h"
 #include "TestEnvironment.h"
 
@@ -31,21 +32,6 @@ protected:
 StateEntry MakeContentEntry(const wxString& guid, const wxString& timestamp, const wxString& content);
 StateEntry MakePingEntry(const wxString& guid, const wxString& timestamp, int result, unsigned resp,
                          const wxString& ip);
-
-// Root ignores file modes. For the span of a check of file permissions this
-// thread acts on files as an ordinary user (the file-system user id is per
-// thread).
-class ScopedUnprivilegedFiles
-{
-public:
-    ScopedUnprivilegedFiles();
-    ~ScopedUnprivilegedFiles();
-    ScopedUnprivilegedFiles(const ScopedUnprivilegedFiles&) = delete;
-    ScopedUnprivilegedFiles& operator=(const ScopedUnprivilegedFiles&) = delete;
-
-private:
-    bool m_active = false;
-};
 
 // Runs a query on the file with a connection of its own; each row's columns
 // joined with "|" (NULL as "<null>"). An error becomes one row "error: ...".

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/dir.h>
+#include <wx/filefn.h>
 #include <wx/confbase.h>
 
 #include "AppConfigManager.h"
@@ -16,6 +17,7 @@
 #include "GuidGen.h"
 #include "ItemFixtures.h"
 #include "LogCapture.h"
+#include "ScopedUnprivilegedFiles.h"
 
 namespace
 {
@@ -413,14 +415,20 @@ TEST_F(ItemListFileTest, UnreadableFilesLoadNothingAndAreNeverOverwritten)
 
 TEST_F(ItemListFileTest, FileWithoutReadPermissionIsKept)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop the superuser";
     const std::string good = FileOf(Page("guid=\"" + Guid(1) + "\""));
     ASSERT_TRUE(WriteFileBytes(Path(), good));
-    ::chmod(Path().utf8_str(), 0);
+    // The folders stay open to others, so that only the file's own mode
+    // stands in the way.
+    ASSERT_EQ(0, ::chmod(Dir().Path().utf8_str(), 0755));
+    ASSERT_EQ(0, ::chmod(wxPathOnly(Path()).utf8_str(), 0755));
+    ASSERT_EQ(0, ::chmod(Path().utf8_str(), 0));
     LogCapture log;
-    EXPECT_FALSE(List().LoadConfig(Path()));
+    {
+        ScopedUnprivilegedFiles unprivileged;
+        EXPECT_FALSE(List().LoadConfig(Path()));
+    }
     EXPECT_TRUE(log.Contains("could not be read", LOG_LEVEL_RED));
+    // Saving at the end has every right to the file and still keeps it.
     Restart();
     ::chmod(Path().utf8_str(), 0600);
     EXPECT_EQ(good, ReadFileBytes(Path()));

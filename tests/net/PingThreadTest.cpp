@@ -2,11 +2,13 @@
 // probe is scripted through DoPing, so these tests see the frame alone (what
 // a job posts, the start-up results, the states, stopping and ending, and
 // what the owner may rely on afterwards).
+#include <cerrno>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 
 #include "EventPump.h"
 #include "PingThread.h"
@@ -542,8 +544,13 @@ TEST_F(PingThreadTest, PingsTheLoopbackAddress)
 
     const WorkerEvent result = events.Results()[0];
     ASSERT_TRUE(result.ping);
-    if (result.ping->log_text == "ICMP probe not available.")
-        GTEST_SKIP() << "the ICMP probe is not built yet";
+    // Raw sockets need the privilege; without it the probe says so and the
+    // machine, not the code, stops the test.
+    const wxString noPrivilege[] = {"Failed to call 'socket': " + wxSysErrorMsgStr(EPERM) + ".",
+                                    "Failed to call 'socket': " + wxSysErrorMsgStr(EACCES) + "."};
+    for (const wxString& text : noPrivilege)
+        if (result.ping->log_text == text)
+            GTEST_SKIP() << "no privilege for raw sockets: " << text;
     EXPECT_EQ(WORKER_RESULT_SUCCESS, result.number) << result.ping->log_text;
     EXPECT_EQ(1u, result.ping->sequence);
     EXPECT_EQ("127.0.0.1", result.ping->ip);

@@ -21,6 +21,7 @@
 
 #include "TestApp.h"
 #include "TestEnvironment.h"
+#include "ToolkitMessages.h"
 
 namespace
 {
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
     // program's notices must not reach a real desktop. Tests that need a
     // bus start their own (PrivateKeyring, NotificationDaemon).
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zvn-tests-have-no-session-bus", 1);
+    ToolkitMessages::Install();
     wxApp::SetInstance(new TestApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
     {

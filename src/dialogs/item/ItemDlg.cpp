@@ -17,6 +17,7 @@
 #include <wx/textctrl.h>
 
 #include "AppConfigManager.h"
+#include "BookPages.h"
 #include "DesktopHelpers.h"
 #include "DesktopServices.h"
 #include "DownloadThread.h"
@@ -193,6 +194,7 @@ ItemDlg::ItemDlg(wxWindow* parent)
         tabsWidth = std::max(tabsWidth, TabsWidth(book));
     if (tabsWidth + 60 > GetSize().x)
         SetSize(tabsWidth + 60, GetSize().y);
+    LayOutBookPages(this);
 
     BindControls();
 

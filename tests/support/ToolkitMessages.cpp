@@ -1,0 +1,65 @@
+#include "ToolkitMessages.h"
+
+#include <cstring>
+#include <mutex>
+
+#include <glib.h>
+
+namespace
+{
+std::mutex& Lock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<std::string>& Kept()
+{
+    static std::vector<std::string> kept;
+    return kept;
+}
+
+std::string FieldText(const GLogField* fields, gsize count, const char* key)
+{
+    for (gsize i = 0; i < count; ++i)
+    {
+        if (std::strcmp(fields[i].key, key) != 0 || fields[i].value == nullptr)
+            continue;
+        const char* value = static_cast<const char*>(fields[i].value);
+        return fields[i].length < 0 ? std::string(value)
+                                    : std::string(value, static_cast<size_t>(fields[i].length));
+    }
+    return std::string();
+}
+
+GLogWriterOutput KeepWarnings(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data)
+{
+    if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0)
+    {
+        const std::string text =
+            FieldText(fields, count, "GLIB_DOMAIN") + ": " + FieldText(fields, count, "MESSAGE");
+        std::lock_guard<std::mutex> guard(Lock());
+        Kept().push_back(text);
+    }
+    return g_log_writer_default(level, fields, count, data);
+}
+} // namespace
+
+void ToolkitMessages::Install()
+{
+    g_log_set_writer_func(KeepWarnings, nullptr, nullptr);
+}
+
+size_t ToolkitMessages::Count()
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    return Kept().size();
+}
+
+std::vector<std::string> ToolkitMessages::Since(size_t count)
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    if (count >= Kept().size())
+        return {};
+    return std::vector<std::string>(Kept().begin() + static_cast<long>(count), Kept().end());
+}
