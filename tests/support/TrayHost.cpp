@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/taskbar.h>
@@ -14,13 +16,6 @@
 
 namespace
 {
-struct GList
-{
-    void* data;
-    GList* next;
-    GList* prev;
-};
-
 template <class F> F Symbol(const char* name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
