@@ -149,6 +149,21 @@ TEST_F(ItemContentDlgTest, ShowsBothContentsAndTheValuesOfTheLastTwoChecks)
     EXPECT_EQ("", link->GetURL());
 }
 
+TEST_F(ItemContentDlgTest, AnAddressWithAmpersandsShowsAsTyped)
+{
+    Open();
+    auto* link = WindowDriver(dialog).Find<wxHyperlinkCtrl>("ID_HYC_ITEM_ADDRESS");
+    ASSERT_NE(nullptr, link);
+    for (const char* address : {"https://shop.example/find?a=1&b=2", "https://shop.example/R&&D?x=_y_&"})
+    {
+        ConfigItem item = SampleItem();
+        item.address = address;
+        dialog->SetContent("x", "", item, AccelKey());
+        EXPECT_EQ(address, link->GetLabelText());
+        EXPECT_EQ(address, link->GetURL());
+    }
+}
+
 TEST_F(ItemContentDlgTest, FindWalksForwardAndBackwardThroughTheContent)
 {
     Open();
