@@ -6,6 +6,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/confbase.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
@@ -382,6 +383,47 @@ TEST_F(InfoDlgTest, OkEndsTheModalRun)
               ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); }));
 }
 
+// Length/CRC and Header texts of real checks: the window widens for them
+// within the screen, and a text wider than the screen wraps onto lines.
+TEST_F(InfoDlgTest, LongFieldsShowTheirWholeText)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxString lenCrc =
+        "length = 4294967295 (prev. length = 4294967295); CRC = 4294967295 (prev. CRC = 4294967295)";
+    const wxString header = "header/date = 'Tue, 03 Jun 2025 10:00:00 GMT' (prev. date = 'Mon, 02 Jun 2025 "
+                            "10:00:00 GMT'); header/size = '1234567' (prev. size = '1234560')";
+    InfoDlg* dialog = Open("");
+    dialog->SetLenCrc(lenCrc);
+    dialog->SetHeader(header);
+    dialog->Show();
+    wxYield();
+    EXPECT_LE(dialog->GetSize().x, area.width);
+    WindowDriver ui(dialog);
+    for (const auto& field :
+         {std::make_pair("ID_TXT_LEN_CRC", lenCrc), std::make_pair("ID_TXT_HEADER", header)})
+    {
+        auto* text = ui.Find<wxTextCtrl>(field.first);
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ(field.second, text->GetValue());
+        EXPECT_GT(text->GetSize().x, text->GetTextExtent(field.second).x) << field.first << " on one line";
+    }
+
+    // Wider than any screen: the lines of the text are all there.
+    const wxString date = "Tue, 03 Jun 2025 10:00:00 GMT" + wxString(' ', 1) + wxString('x', 60);
+    wxString huge = "header/date = '";
+    for (int i = 0; i < 12; ++i)
+        huge += date + " ";
+    huge += "'";
+    dialog->SetHeader(huge);
+    wxYield();
+    auto* text = ui.Find<wxTextCtrl>("ID_TXT_HEADER");
+    EXPECT_LE(dialog->GetSize().x, area.width);
+    EXPECT_TRUE(text->IsMultiLine());
+    const int lines = text->GetTextExtent(huge).x / text->GetSize().x + 1;
+    EXPECT_GE(text->GetSize().y, lines * text->GetCharHeight()) << lines << " lines";
+    EXPECT_LE(dialog->GetSize().y, area.height);
+}
+
 TEST_F(InfoDlgTest, KeepsItsGeometry)
 {
     ExpectGeometryKept([] { return new InfoDlg(nullptr); }, "InfoDlg");
@@ -406,8 +448,10 @@ TEST_F(InfoDlgTest, Screenshot)
     dialog->SetInterval("1 hour (global interval)");
     dialog->SetResult("OK");
     dialog->SetContent("30.77 EUR");
-    dialog->SetLenCrc("1407/1370, 0x1A2B3C4D/0x0F1E2D3C");
-    dialog->SetHeader("Tue, 12 Mar 2024 10:40:00 GMT (1407) / Tue, 12 Mar 2024 09:40:00 GMT (1370)");
+    dialog->SetLenCrc("length = 1407 (prev. length = 1370); CRC = 439041101 (prev. CRC = 253635900)");
+    dialog->SetHeader(
+        "header/date = 'Tue, 12 Mar 2024 10:40:00 GMT' (prev. date = 'Tue, 12 Mar 2024 09:40:00 "
+        "GMT'); header/size = '1407' (prev. size = '1370')");
     dialog->SetState("Updated");
     dialog->SetPing("Alive (12.73 ms, 127.0.0.1)");
     dialog->SetCommand("notify-tool", "/usr/bin/notify-send %desc");

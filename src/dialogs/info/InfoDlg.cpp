@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -11,6 +12,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 #include "DesktopHelpers.h"
 #include "DesktopServices.h"
@@ -51,6 +54,44 @@ const long InfoDlg::ID_CHO_PING_PLOT = wxNewId();
 const long InfoDlg::ID_BTN_PING_PLOT = wxNewId();
 const long InfoDlg::ID_PAN_PLOT = wxNewId();
 const long InfoDlg::ID_NB_INFO_DLG = wxNewId();
+
+namespace
+{
+// The height of a single-line text field on this page.
+int RowHeight(wxWindow* page)
+{
+    auto* probe = new wxTextCtrl(page, wxID_ANY);
+    const int height = probe->GetBestSize().y;
+    probe->Destroy();
+    return height;
+}
+
+// How many lines a text takes in a field of that width, wrapped at blanks
+// (a word wider than the field takes lines of its own).
+int WrappedLineCount(wxWindow* field, const wxString& text, int width)
+{
+    if (width <= 0)
+        return 1;
+    int lines = 1;
+    int used = 0;
+    const int blank = field->GetTextExtent(" ").x;
+    for (const wxString& word : wxSplit(text, ' ', '\0'))
+    {
+        const int length = field->GetTextExtent(word).x;
+        const int needed = used == 0 ? length : used + blank + length;
+        if (needed <= width)
+        {
+            used = needed;
+            continue;
+        }
+        if (used > 0)
+            ++lines;
+        lines += length / width;
+        used = length % width;
+    }
+    return lines;
+}
+} // namespace
 
 InfoDlg::InfoDlg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, _("Item info"), wxDefaultPosition, wxDefaultSize,
@@ -105,13 +146,15 @@ InfoDlg::~InfoDlg()
 
 wxTextCtrl* InfoDlg::AddInfoRow(wxWindow* page, wxSizer* grid, const wxString& label, long labelId,
                                 const char* labelName, long id, const char* name, const wxString& tip,
-                                wxButton* button)
+                                wxButton* button, bool wraps)
 {
     grid->Add(new wxStaticText(page, labelId, label, wxDefaultPosition, wxDefaultSize, 0, labelName), 0,
               wxALIGN_CENTER_VERTICAL);
-    auto* field = new wxTextCtrl(page, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY,
+    const long style = wraps ? wxTE_READONLY | wxTE_MULTILINE | wxTE_WORDWRAP : wxTE_READONLY;
+    auto* field = new wxTextCtrl(page, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, style,
                                  wxDefaultValidator, name);
-    field->SetMinSize(wxSize(200, -1));
+    // A wrapping field starts one line high, as the others.
+    field->SetMinSize(wxSize(200, wraps ? RowHeight(page) : -1));
     field->SetToolTip(tip);
     if (button == nullptr)
     {
@@ -162,10 +205,12 @@ wxPanel* InfoDlg::CreateInfoPage()
     m_txtResult = row(_("Result:"), ID_TXT_RESULT, "ID_TXT_RESULT", _("Result of last check"));
     m_txtContent = row(_("Content:"), ID_TXT_CONTENT, "ID_TXT_CONTENT",
                        _("Current content of item (Interpreter only and limited in amount of characters)"));
-    m_txtLenCrc = row(_("Length/CRC:"), ID_TXT_LEN_CRC, "ID_TXT_LEN_CRC",
-                      _("Length and CRC computed as a result of current and previous check"));
-    m_txtHeader = row(_("Header:"), ID_TXT_HEADER, "ID_TXT_HEADER",
-                      _("Date and size information obtained from header (current and previous check)"));
+    m_txtLenCrc =
+        AddInfoRow(page, grid, _("Length/CRC:"), wxID_ANY, "wxID_ANY", ID_TXT_LEN_CRC, "ID_TXT_LEN_CRC",
+                   _("Length and CRC computed as a result of current and previous check"), nullptr, true);
+    m_txtHeader = AddInfoRow(page, grid, _("Header:"), wxID_ANY, "wxID_ANY", ID_TXT_HEADER, "ID_TXT_HEADER",
+                             _("Date and size information obtained from header (current and previous check)"),
+                             nullptr, true);
     m_txtState = AddInfoRow(page, grid, _("State:"), ID_LBL_STATE, "ID_LBL_STATE", ID_TXT_STATE,
                             "ID_TXT_STATE", _("Current state of this item"));
     m_txtPing = row(_("Ping:"), ID_TXT_PING, "ID_TXT_PING",
@@ -232,11 +277,44 @@ void InfoDlg::SetContent(const wxString& text)
 }
 void InfoDlg::SetLenCrc(const wxString& text)
 {
-    SetFieldText(m_txtLenCrc, text);
+    SetLongFieldText(m_txtLenCrc, text);
 }
 void InfoDlg::SetHeader(const wxString& text)
 {
-    SetFieldText(m_txtHeader, text);
+    SetLongFieldText(m_txtHeader, text);
+}
+
+void InfoDlg::SetLongFieldText(wxTextCtrl* field, const wxString& text)
+{
+    if (field == nullptr)
+        return;
+    field->ChangeValue(text);
+    // The text's inner margins, as the toolkit draws a text field.
+    const int padding = FromDIP(16);
+    const int wanted = field->GetTextExtent(text).x + padding;
+    Layout();
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const int widest = area.width - FromDIP(24); // room for a window frame
+    const int missing = wanted - field->GetSize().x;
+    if (missing > 0 && GetSize().x < widest)
+    {
+        SetSize(std::min(GetSize().x + missing, widest), GetSize().y);
+        Layout();
+    }
+    // What still does not fit wraps: the field grows by whole lines.
+    const int lines = WrappedLineCount(field, text, field->GetSize().x - padding);
+    const int height = std::max(RowHeight(field->GetParent()), lines * field->GetCharHeight() + FromDIP(10));
+    if (height != field->GetMinSize().y)
+    {
+        field->SetMinSize(wxSize(field->GetMinSize().x, height));
+        const wxSize fitting = GetSizer()->ComputeFittingWindowSize(this);
+        SetMinSize(wxSize(GetMinSize().x, fitting.y));
+        if (GetSize().y < fitting.y)
+            SetSize(GetSize().x, fitting.y);
+        Layout();
+    }
 }
 void InfoDlg::SetState(const wxString& text)
 {

@@ -2,7 +2,11 @@
 #include <algorithm>
 #include <vector>
 
+#include <wx/display.h>
+#include <wx/settings.h>
+
 #include "CheckScheduling.h"
+#include "ColumnFit.h"
 #include "ConfigManager.h"
 #include "ItemsReportDlg.h"
 #include "ItemsReportList.h"
@@ -45,6 +49,7 @@ void ItemsReportDlg::SetColumnWidths(int mode)
     // shown): the first lines stand for the rest when fitting the contents.
     const long sample = std::min<long>(m_lstReport->GetItemCount(), 200);
     const int margin = FromDIP(16);
+    std::vector<int> natural(REPORT_COL_COUNT), headers(REPORT_COL_COUNT);
     for (int column = 0; column < REPORT_COL_COUNT; ++column)
     {
         if (mode == 0 || mode == 1)
@@ -52,15 +57,46 @@ void ItemsReportDlg::SetColumnWidths(int mode)
         if (mode == 1)
         {
             // The header stays readable too ("Response" over "0.95").
-            int width = m_lstReport->GetColumnWidth(column);
+            int width = headers[column] = m_lstReport->GetColumnWidth(column);
             for (long line = 0; line < sample; ++line)
                 width = std::max(
                     width, m_lstReport->GetTextExtent(m_lstReport->RowAt(line)->Shown(column)).x + margin);
-            m_lstReport->SetColumnWidth(column, width);
+            natural[column] = width;
         }
         else if (mode != 0 && m_columnWidths.count(column) != 0)
             m_lstReport->SetColumnWidth(column, m_columnWidths[column]);
     }
+    if (mode != 1)
+        return;
+    // No column takes more than a quarter of the screen: a long address or
+    // description leaves room for the others; headers are never cut.
+    const std::vector<int> widths = FitColumnWidths(natural, headers, ScreenWorkArea().width / 4);
+    for (int column = 0; column < REPORT_COL_COUNT; ++column)
+        m_lstReport->SetColumnWidth(column, widths[column]);
+}
+
+int ItemsReportDlg::ChromeWidth() const
+{
+    // The dialog's margins beside the list, the list's borders and its
+    // vertical scroll bar, and a window frame.
+    return GetSize().x - m_lstReport->GetSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) +
+           FromDIP(24);
+}
+
+wxRect ItemsReportDlg::ScreenWorkArea() const
+{
+    const int display = wxDisplay::GetFromWindow(this);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+}
+
+void ItemsReportDlg::FitWidthToColumns()
+{
+    int columns = 0;
+    for (int column = 0; column < REPORT_COL_COUNT; ++column)
+        columns += m_lstReport->GetColumnWidth(column);
+    const int wanted = std::min(columns + ChromeWidth(), ScreenWorkArea().width);
+    if (wanted > GetSize().x)
+        SetSize(wanted, GetSize().y);
 }
 
 void ItemsReportDlg::OnLstReportColClick(wxListEvent& event)
