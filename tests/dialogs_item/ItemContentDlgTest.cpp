@@ -20,6 +20,7 @@
 #include "CommandPlaceholders.h"
 #include "ContentFiles.h"
 #include "ItemContentDlg.h"
+#include "LogCapture.h"
 #include "Screenshot.h"
 #include "TempDir.h"
 #include "WindowDriver.h"
@@ -147,6 +148,22 @@ TEST_F(ItemContentDlgTest, ShowsBothContentsAndTheValuesOfTheLastTwoChecks)
     dialog->SetContent("x", "", hostile, AccelKey());
     EXPECT_EQ("", ui.Text("ID_TXT_ITEM_FILE"));
     EXPECT_EQ("", link->GetURL());
+}
+
+TEST_F(ItemContentDlgTest, ALinkNoBrowserCouldOpenIsToldInTheLog)
+{
+    Open();
+    dialog->SetContent("x", "", SampleItem(), AccelKey());
+    auto* link = WindowDriver(dialog).Find<wxHyperlinkCtrl>("ID_HYC_ITEM_ADDRESS");
+    ASSERT_NE(nullptr, link);
+    LogCapture log;
+    desktop->BrowserAnswer(false);
+    wxHyperlinkEvent click(link, link->GetId(), link->GetURL());
+    link->GetEventHandler()->ProcessEvent(click);
+    ASSERT_EQ(1u, desktop->browserUrls.size());
+    ASSERT_EQ(1u, log.Entries().size());
+    EXPECT_EQ("Unable to open 'https://shop.example/lamp' in the web-browser.", log.Entries()[0].text);
+    EXPECT_EQ(LOG_LEVEL_YELLOW, log.Entries()[0].level);
 }
 
 TEST_F(ItemContentDlgTest, AnAddressWithAmpersandsShowsAsTyped)

@@ -264,5 +264,5 @@ void ItemContentDlg::OnChoWrapMode(wxCommandEvent& event)
 void ItemContentDlg::OnHycItemAddress(wxHyperlinkEvent& event)
 {
     // Through the desktop seam, not the toolkit's own launch.
-    DesktopServices::Get().LaunchDefaultBrowser(event.GetURL());
+    OpenLinkInBrowser(event.GetURL());
 }
