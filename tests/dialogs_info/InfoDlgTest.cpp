@@ -388,40 +388,56 @@ TEST_F(InfoDlgTest, OkEndsTheModalRun)
 TEST_F(InfoDlgTest, LongFieldsShowTheirWholeText)
 {
     const wxRect area = wxDisplay(0u).GetClientArea();
+    InfoDlg* dialog = Open("");
+    WindowDriver ui(dialog);
+    // On one line where it fits, else on as many lines as it needs.
+    const auto showsAll = [&ui](const char* name)
+    {
+        auto* field = ui.Find<wxTextCtrl>(name);
+        const int width = field->GetTextExtent(field->GetValue()).x;
+        if (!field->IsMultiLine())
+            return field->GetSize().x > width;
+        const int lines = width / field->GetSize().x + 1;
+        return field->GetSize().y >= lines * field->GetCharHeight();
+    };
     const wxString lenCrc =
         "length = 4294967295 (prev. length = 4294967295); CRC = 4294967295 (prev. CRC = 4294967295)";
     const wxString header = "header/date = 'Tue, 03 Jun 2025 10:00:00 GMT' (prev. date = 'Mon, 02 Jun 2025 "
                             "10:00:00 GMT'); header/size = '1234567' (prev. size = '1234560')";
-    InfoDlg* dialog = Open("");
     dialog->SetLenCrc(lenCrc);
     dialog->SetHeader(header);
     dialog->Show();
     wxYield();
     EXPECT_LE(dialog->GetSize().x, area.width);
-    WindowDriver ui(dialog);
-    for (const auto& field :
-         {std::make_pair("ID_TXT_LEN_CRC", lenCrc), std::make_pair("ID_TXT_HEADER", header)})
-    {
-        auto* text = ui.Find<wxTextCtrl>(field.first);
-        ASSERT_NE(nullptr, text);
-        EXPECT_EQ(field.second, text->GetValue());
-        EXPECT_GT(text->GetSize().x, text->GetTextExtent(field.second).x) << field.first << " on one line";
-    }
+    EXPECT_EQ(lenCrc, ui.Text("ID_TXT_LEN_CRC"));
+    EXPECT_EQ(header, ui.Text("ID_TXT_HEADER"));
+    EXPECT_TRUE(showsAll("ID_TXT_LEN_CRC"));
+    EXPECT_TRUE(showsAll("ID_TXT_HEADER"));
 
-    // Wider than any screen: the lines of the text are all there.
-    const wxString date = "Tue, 03 Jun 2025 10:00:00 GMT" + wxString(' ', 1) + wxString('x', 60);
-    wxString huge = "header/date = '";
-    for (int i = 0; i < 12; ++i)
-        huge += date + " ";
-    huge += "'";
-    dialog->SetHeader(huge);
+    // Wider than any screen: the text wraps onto the lines it needs.
+    wxString dates;
+    for (int i = 0; i < 4; ++i)
+        dates +=
+            wxString::Format("Tue, %02d Jun 2025 10:00:00 GMT (replayed by a proxy at 10:%02d) ", i + 1, i);
+    const wxString wide =
+        "header/date = '" + dates + "' (prev. date = ''); header/size = '' (prev. size = '')";
+    dialog->SetHeader(wide);
     wxYield();
-    auto* text = ui.Find<wxTextCtrl>("ID_TXT_HEADER");
+    EXPECT_EQ(wide, ui.Text("ID_TXT_HEADER"));
+    EXPECT_TRUE(ui.Find<wxTextCtrl>("ID_TXT_HEADER")->IsMultiLine());
+    EXPECT_TRUE(showsAll("ID_TXT_HEADER"));
     EXPECT_LE(dialog->GetSize().x, area.width);
-    EXPECT_TRUE(text->IsMultiLine());
-    const int lines = text->GetTextExtent(huge).x / text->GetSize().x + 1;
-    EXPECT_GE(text->GetSize().y, lines * text->GetCharHeight()) << lines << " lines";
     EXPECT_LE(dialog->GetSize().y, area.height);
+
+    // Longer than the screen is high: the window stays on the screen.
+    dialog->SetHeader(wide + wide + wide + wide + wide + wide + wide + wide);
+    wxYield();
+    EXPECT_LE(dialog->GetSize().y, area.height);
+
+    // A short text again: one line, as the other fields.
+    dialog->SetHeader("header/date = '' (prev. date = ''); header/size = '' (prev. size = '')");
+    wxYield();
+    EXPECT_FALSE(ui.Find<wxTextCtrl>("ID_TXT_HEADER")->IsMultiLine());
 }
 
 TEST_F(InfoDlgTest, KeepsItsGeometry)
@@ -465,4 +481,13 @@ TEST_F(InfoDlgTest, Screenshot)
             ShowPage(dialog, page);
         EXPECT_TRUE(SaveScreenshot(dialog, names[page])) << names[page];
     }
+    // A header too long for the screen wraps.
+    ShowPage(dialog, 0);
+    wxString dates;
+    for (int i = 0; i < 6; ++i)
+        dates +=
+            wxString::Format("Tue, %02d Mar 2024 10:40:00 GMT (replayed by a proxy at 10:%02d) ", i + 1, i);
+    dialog->SetHeader("header/date = '" + dates +
+                      "' (prev. date = ''); header/size = '1407' (prev. size = '')");
+    EXPECT_TRUE(SaveScreenshot(dialog, "info-dialog-long-header"));
 }

@@ -229,13 +229,17 @@ TEST(ColumnFitTest, NoColumnIsWiderThanItsShareOrNarrowerThanItsHeader)
     const struct
     {
         const char* quirk;
-        W natural, least;
-        int widest;
+        W natural, least, widest;
         W expected;
     } cases[] = {
-        {"everything fits", {100, 50, 300}, {40, 40, 40}, 320, {100, 50, 300}},
-        {"a long address gives way", {100, 1400, 300}, {40, 60, 40}, 320, {100, 320, 300}},
-        {"a header is never cut", {100, 50, 300}, {40, 40, 120}, 30, {40, 40, 120}},
+        {"everything fits", {100, 50, 300}, {40, 40, 40}, {320, 320, 320}, {100, 50, 300}},
+        {"a long address gives way", {100, 1400, 300}, {40, 60, 40}, {320, 320, 320}, {100, 320, 300}},
+        {"a column without a limit keeps its width",
+         {100, 1400, 300},
+         {40, 60, 40},
+         {320, 320, 200},
+         {100, 320, 200}},
+        {"a header is never cut", {100, 50, 300}, {40, 40, 120}, {30, 30, 30}, {40, 40, 120}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, FitColumnWidths(c.natural, c.least, c.widest)) << c.quirk;
@@ -274,7 +278,8 @@ TEST_F(ItemsReportDlgTest, ColumnsOpenInViewWithinTheScreen)
             list->GetColumn(column, header);
             const int width = list->GetColumnWidth(column);
             EXPECT_GT(width, list->GetTextExtent(header.GetText()).x) << header.GetText();
-            const bool wide = column == REPORT_COL_DESCRIPTION || column == REPORT_COL_ADDRESS;
+            const bool wide = column == REPORT_COL_DESCRIPTION || column == REPORT_COL_ADDRESS ||
+                              column == REPORT_COL_RESULT;
             if (!longTexts || !wide)
             {
                 EXPECT_GT(width, list->GetTextExtent(list->GetItemText(0, column)).x) << header.GetText();

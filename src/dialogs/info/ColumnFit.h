@@ -6,6 +6,7 @@
 #include <vector>
 
 // natural: the width each column wants; least: the width none goes below
-// (its header; same length); widest: the most any column gets above its
-// least width.
-std::vector<int> FitColumnWidths(const std::vector<int>& natural, const std::vector<int>& least, int widest);
+// (its header); widest: the most each column gets above its least width (all
+// three of the same length).
+std::vector<int> FitColumnWidths(const std::vector<int>& natural, const std::vector<int>& least,
+                                 const std::vector<int>& widest);

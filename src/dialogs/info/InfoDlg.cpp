@@ -57,15 +57,6 @@ const long InfoDlg::ID_NB_INFO_DLG = wxNewId();
 
 namespace
 {
-// The height of a single-line text field on this page.
-int RowHeight(wxWindow* page)
-{
-    auto* probe = new wxTextCtrl(page, wxID_ANY);
-    const int height = probe->GetBestSize().y;
-    probe->Destroy();
-    return height;
-}
-
 // How many lines a text takes in a field of that width, wrapped at blanks
 // (a word wider than the field takes lines of its own).
 int WrappedLineCount(wxWindow* field, const wxString& text, int width)
@@ -146,15 +137,13 @@ InfoDlg::~InfoDlg()
 
 wxTextCtrl* InfoDlg::AddInfoRow(wxWindow* page, wxSizer* grid, const wxString& label, long labelId,
                                 const char* labelName, long id, const char* name, const wxString& tip,
-                                wxButton* button, bool wraps)
+                                wxButton* button)
 {
     grid->Add(new wxStaticText(page, labelId, label, wxDefaultPosition, wxDefaultSize, 0, labelName), 0,
               wxALIGN_CENTER_VERTICAL);
-    const long style = wraps ? wxTE_READONLY | wxTE_MULTILINE | wxTE_WORDWRAP : wxTE_READONLY;
-    auto* field = new wxTextCtrl(page, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, style,
+    auto* field = new wxTextCtrl(page, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_READONLY,
                                  wxDefaultValidator, name);
-    // A wrapping field starts one line high, as the others.
-    field->SetMinSize(wxSize(200, wraps ? RowHeight(page) : -1));
+    field->SetMinSize(wxSize(200, -1));
     field->SetToolTip(tip);
     if (button == nullptr)
     {
@@ -205,12 +194,10 @@ wxPanel* InfoDlg::CreateInfoPage()
     m_txtResult = row(_("Result:"), ID_TXT_RESULT, "ID_TXT_RESULT", _("Result of last check"));
     m_txtContent = row(_("Content:"), ID_TXT_CONTENT, "ID_TXT_CONTENT",
                        _("Current content of item (Interpreter only and limited in amount of characters)"));
-    m_txtLenCrc =
-        AddInfoRow(page, grid, _("Length/CRC:"), wxID_ANY, "wxID_ANY", ID_TXT_LEN_CRC, "ID_TXT_LEN_CRC",
-                   _("Length and CRC computed as a result of current and previous check"), nullptr, true);
-    m_txtHeader = AddInfoRow(page, grid, _("Header:"), wxID_ANY, "wxID_ANY", ID_TXT_HEADER, "ID_TXT_HEADER",
-                             _("Date and size information obtained from header (current and previous check)"),
-                             nullptr, true);
+    m_txtLenCrc = row(_("Length/CRC:"), ID_TXT_LEN_CRC, "ID_TXT_LEN_CRC",
+                      _("Length and CRC computed as a result of current and previous check"));
+    m_txtHeader = row(_("Header:"), ID_TXT_HEADER, "ID_TXT_HEADER",
+                      _("Date and size information obtained from header (current and previous check)"));
     m_txtState = AddInfoRow(page, grid, _("State:"), ID_LBL_STATE, "ID_LBL_STATE", ID_TXT_STATE,
                             "ID_TXT_STATE", _("Current state of this item"));
     m_txtPing = row(_("Ping:"), ID_TXT_PING, "ID_TXT_PING",
@@ -284,37 +271,57 @@ void InfoDlg::SetHeader(const wxString& text)
     SetLongFieldText(m_txtHeader, text);
 }
 
-void InfoDlg::SetLongFieldText(wxTextCtrl* field, const wxString& text)
+void InfoDlg::SetLongFieldText(wxTextCtrl*& field, const wxString& text)
 {
     if (field == nullptr)
         return;
-    field->ChangeValue(text);
-    // The text's inner margins, as the toolkit draws a text field.
+    // The sizes come from the sizers' minimum sizes: the notebook gives its
+    // pages their size only when the toolkit lays the shown window out.
     const int padding = FromDIP(16);
-    const int wanted = field->GetTextExtent(text).x + padding;
-    Layout();
     const int display = wxDisplay::GetFromWindow(this);
     const wxRect area =
         wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
     const int widest = area.width - FromDIP(24); // room for a window frame
-    const int missing = wanted - field->GetSize().x;
-    if (missing > 0 && GetSize().x < widest)
+    const auto fitting = [this, &field]
     {
-        SetSize(std::min(GetSize().x + missing, widest), GetSize().y);
-        Layout();
-    }
-    // What still does not fit wraps: the field grows by whole lines.
-    const int lines = WrappedLineCount(field, text, field->GetSize().x - padding);
-    const int height = std::max(RowHeight(field->GetParent()), lines * field->GetCharHeight() + FromDIP(10));
-    if (height != field->GetMinSize().y)
+        field->InvalidateBestSize();
+        field->GetParent()->InvalidateBestSize();
+        m_nbInfoDlg->InvalidateBestSize();
+        // Not the toolkit's fitting size, which stops at the screen's edge.
+        return ClientToWindowSize(GetSizer()->GetMinSize());
+    };
+    // As wide as the text, as far as the screen allows ...
+    int width = std::max(200, field->GetTextExtent(text).x + padding);
+    field->SetMinSize(wxSize(width, -1));
+    const int over = fitting().x - widest;
+    if (over > 0)
+        width = std::max(200, width - over);
+    // ... and what still does not fit wraps: a field of several lines then
+    // takes the single line's place.
+    const int lines = WrappedLineCount(field, text, width - padding);
+    if ((lines > 1) != field->IsMultiLine())
     {
-        field->SetMinSize(wxSize(field->GetMinSize().x, height));
-        const wxSize fitting = GetSizer()->ComputeFittingWindowSize(this);
-        SetMinSize(wxSize(GetMinSize().x, fitting.y));
-        if (GetSize().y < fitting.y)
-            SetSize(GetSize().x, fitting.y);
-        Layout();
+        wxTextCtrl* previous = field;
+        const long style = lines > 1 ? wxTE_READONLY | wxTE_MULTILINE | wxTE_WORDWRAP : wxTE_READONLY;
+        field = new wxTextCtrl(previous->GetParent(), previous->GetId(), wxEmptyString, wxDefaultPosition,
+                               wxDefaultSize, style, wxDefaultValidator, previous->GetName());
+        field->SetToolTip(previous->GetToolTipText());
+        field->MoveAfterInTabOrder(previous);
+        previous->GetContainingSizer()->Replace(previous, field, true);
+        previous->Destroy();
     }
+    field->ChangeValue(text);
+    field->SetMinSize(wxSize(width, lines > 1 ? lines * field->GetCharHeight() + FromDIP(10) : -1));
+    // Within the screen's height too: beyond it the field scrolls.
+    const int tooHigh = fitting().y - (area.height - FromDIP(48));
+    if (lines > 2 && tooHigh > 0)
+        field->SetMinSize(wxSize(
+            width, std::max(2 * field->GetCharHeight() + FromDIP(10), field->GetMinSize().y - tooHigh)));
+    const wxSize least = fitting();
+    SetMinSize(least);
+    SetSize(std::max(GetSize().x, least.x), std::max(GetSize().y, least.y));
+    Layout();
+    field->GetParent()->Layout();
 }
 void InfoDlg::SetState(const wxString& text)
 {

@@ -119,7 +119,7 @@ private:
     wxPanel* CreatePlotPage();
     wxTextCtrl* AddInfoRow(wxWindow* page, wxSizer* grid, const wxString& label, long labelId,
                            const char* labelName, long id, const char* name, const wxString& tip,
-                           wxButton* button = nullptr, bool wraps = false);
+                           wxButton* button = nullptr);
     // The list, its Export box and its Plot box.
     wxPanel* CreateHistoryPage(long panelId, const char* panelName, long listId, const char* listName,
                                const wxString& listTip, long exportId, const char* exportName, long choiceId,
@@ -130,8 +130,9 @@ private:
 
     static void SetFieldText(wxTextCtrl* field, const wxString& text);
     // A long field shows its whole text: the window widens for it (within
-    // the screen), and what still does not fit wraps onto further lines.
-    void SetLongFieldText(wxTextCtrl* field, const wxString& text);
+    // the screen), and what still does not fit wraps onto further lines (the
+    // field is then replaced by one of several lines).
+    void SetLongFieldText(wxTextCtrl*& field, const wxString& text);
     void SetCommandField(wxTextCtrl* field, wxButton* button, const wxString& command, const wxString& extra);
     // Runs an item action; its error box when it reports failure.
     void ReportAction(bool ok, const wxString& failure);

@@ -1,5 +1,6 @@
 // Filling and sorting the items report.
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include <wx/display.h>
@@ -68,19 +69,23 @@ void ItemsReportDlg::SetColumnWidths(int mode)
     }
     if (mode != 1)
         return;
-    // No column takes more than a quarter of the screen: a long address or
-    // description leaves room for the others; headers are never cut.
-    const std::vector<int> widths = FitColumnWidths(natural, headers, ScreenWorkArea().width / 4);
+    // The texts of any length (description, address, result) take no more
+    // than a quarter of the screen each, which leaves room for the others;
+    // headers are never cut.
+    std::vector<int> widest(REPORT_COL_COUNT, std::numeric_limits<int>::max());
+    for (const int column : {REPORT_COL_DESCRIPTION, REPORT_COL_ADDRESS, REPORT_COL_RESULT})
+        widest[column] = ScreenWorkArea().width / 4;
+    const std::vector<int> widths = FitColumnWidths(natural, headers, widest);
     for (int column = 0; column < REPORT_COL_COUNT; ++column)
         m_lstReport->SetColumnWidth(column, widths[column]);
 }
 
 int ItemsReportDlg::ChromeWidth() const
 {
-    // The dialog's margins beside the list, the list's borders and its
-    // vertical scroll bar, and a window frame.
+    // The dialog's margins and frame beside the list, the list's borders and
+    // its vertical scroll bar.
     return GetSize().x - m_lstReport->GetSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) +
-           FromDIP(24);
+           FromDIP(8);
 }
 
 wxRect ItemsReportDlg::ScreenWorkArea() const
@@ -94,7 +99,8 @@ void ItemsReportDlg::FitWidthToColumns()
     int columns = 0;
     for (int column = 0; column < REPORT_COL_COUNT; ++column)
         columns += m_lstReport->GetColumnWidth(column);
-    const int wanted = std::min(columns + ChromeWidth(), ScreenWorkArea().width);
+    // Room is left for the window's frame.
+    const int wanted = std::min(columns + ChromeWidth(), ScreenWorkArea().width - FromDIP(24));
     if (wanted > GetSize().x)
         SetSize(wanted, GetSize().y);
 }
