@@ -490,6 +490,7 @@ TEST_F(ItemContentDlgTest, Screenshot)
     ZVN_SKIP_UNLESS_SCREENSHOTS();
     Open();
     ConfigItem item = SampleItem();
+    item.address = "https://shop.example/lamp?colour=red&size=2"; // "&" shows as typed
     dialog->SetContent("<html>\r\n<head><title>Lamp</title></head>\r\n<body>\r\n<h1>Lamp</h1>\r\n"
                        "<p>Price: 12 EUR</p>\r\n</body>\r\n</html>\r\n",
                        "<html>\r\n<body>\r\n<p>Price: 14 EUR</p>\r\n</body>\r\n</html>\r\n", item,
