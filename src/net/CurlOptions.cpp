@@ -106,7 +106,10 @@ std::string WireAddress(const wxString& address)
     // The host: after "scheme://" (or from the start, where libcurl guesses
     // the scheme) up to the port, path, query or fragment, without the user
     // part.
-    const size_t scheme = bytes.find("://");
+    size_t scheme = bytes.find("://");
+    if (scheme != std::string::npos &&
+        bytes.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.") < scheme)
+        scheme = std::string::npos; // "://" in a path or query
     const size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
     const size_t authorityEnd = std::min(bytes.find_first_of("/?#", authority), bytes.size());
     const size_t at = bytes.substr(authority, authorityEnd - authority).rfind('@');

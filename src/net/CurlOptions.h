@@ -42,8 +42,8 @@ std::string CookieName(const std::string& cookie);
 
 // The address as it goes out: as browsers do, every byte of its UTF-8 form
 // that may not stand in an address (beyond ASCII, blanks, control
-// characters) is percent-encoded, except in the host, which libcurl turns
-// into its IDNA form itself. Existing escapes and every other character stay.
+// characters) is percent-encoded, except in the host, which goes in its IDNA
+// form. Existing escapes and every other character stay.
 std::string WireAddress(const wxString& address);
 
 // Text handed to libcurl is UTF-8; text coming back is read as UTF-8, or as
