@@ -1,5 +1,7 @@
 // The main window's initialisation and the configuration load: the start-up
 // log, the history database, the layout, the timers and the item list.
+#include <wx/confbase.h>
+#include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -10,11 +12,13 @@
 #include "DesktopServices.h"
 #include "DownloadThread.h"
 #include "FileText.h"
+#include "FirstStartGeometry.h"
 #include "LogManager.h"
 #include "MenuAccelManager.h"
 #include "MonitoringManager.h"
 #include "PingThread.h"
 #include "ServiceStartup.h"
+#include "SettingKeys.h"
 #include "StateLogger.h"
 #include "ZelvanorFrame.h"
 
@@ -141,6 +145,17 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
     log->AddLog(wxString::Format(_("Application identifies itself as user agent '%s'."),
                                  settings->GetCurlUserAgent()));
 
+    // The window as built is only as large as its menus; with no size
+    // stored yet it opens large enough to work with.
+    wxConfigBase* config = settings->GetConfig();
+    if (config != nullptr &&
+        !(config->HasEntry(SettingKeys::LayoutWidth) && config->HasEntry(SettingKeys::LayoutHeight)))
+    {
+        const int display = wxDisplay::GetFromWindow(this);
+        const wxRect workArea =
+            wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+        SetSize(FirstStartRect(workArea, GetMinSize()));
+    }
     settings->SetLayoutFromFrame(this);
     settings->LoadLayout();
     settings->ApplyLayout(this, IsTrayUsable());

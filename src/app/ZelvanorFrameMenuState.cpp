@@ -1,6 +1,7 @@
 // Menu state updates and the tools submenu: one pass enables every entry
 // from a few conditions, keeps both "Run tools..." submenus in step with the
 // tool registry, and runs a chosen tool on the focused item.
+#include <wx/control.h>
 #include <wx/event.h>
 #include <wx/listctrl.h>
 #include <wx/toolbar.h>
@@ -219,7 +220,8 @@ void ZelvanorFrame::BuildToolsMenu(wxMenu* menu, wxMenuItem* amount)
             menu->Destroy(tool.menu_id);
         if (!IsUsable(tool))
             continue;
-        menu->Append(tool.menu_id, tool.id_text, tool.command_line, wxITEM_NORMAL);
+        // The name is the user's text: "&" is no mnemonic in it.
+        menu->Append(tool.menu_id, wxControl::EscapeMnemonics(tool.id_text), tool.command_line, wxITEM_NORMAL);
         ++count;
     }
     if (amount != nullptr)

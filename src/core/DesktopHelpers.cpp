@@ -33,6 +33,15 @@ bool OpenInBrowser(const wxString& address)
     return DesktopServices::Get().Execute(argv, flags) > 0;
 }
 
+bool OpenLinkInBrowser(const wxString& address)
+{
+    if (DesktopServices::Get().LaunchDefaultBrowser(address))
+        return true;
+    LogManager::Instance()->AddLog(wxString::Format(_("Unable to open '%s' in the web-browser."), address),
+                                   LOG_LEVEL_YELLOW);
+    return false;
+}
+
 void SetStayOnTop(wxTopLevelWindow* window, bool on)
 {
     if (window == nullptr || !window->IsShown())

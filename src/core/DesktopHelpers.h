@@ -17,6 +17,10 @@ class wxWindow;
 // argument. True when a browser was started.
 bool OpenInBrowser(const wxString& address);
 
+// A link clicked in a window: opened in the desktop's default browser; where
+// none could be started, a yellow log line says so. True when one started.
+bool OpenLinkInBrowser(const wxString& address);
+
 // Switches the window's stay-on-top style (shown windows only) and logs it.
 void SetStayOnTop(wxTopLevelWindow* window, bool on);
 

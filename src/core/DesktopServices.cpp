@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <gio/gio.h>
+
 #include <wx/colordlg.h>
 #include <wx/dirdlg.h>
 #include <wx/dnd.h>
@@ -35,6 +37,42 @@ bool ProgramFound(const wxString& program)
     for (const wxString& folder : wxSplit(path, ':', '\0'))
         if (IsExecutableFile((folder.empty() ? wxString(".") : folder) + "/" + program))
             return true;
+    return false;
+}
+
+// The toolkit's own launcher hands the address to xdg-open and reports
+// success as soon as that script started, even when it then finds no browser
+// at all. So the desktop's registered handler is asked for through GIO, which
+// says whether it could start one; failing that, the browsers that a desktop
+// without registered handlers names ($BROWSER, then Debian's alternatives)
+// are started directly. Only when none is there is the address not opened.
+bool LaunchRegisteredBrowser(const wxString& url)
+{
+    GError* error = nullptr;
+    const gboolean launched = g_app_info_launch_default_for_uri(url.utf8_str(), nullptr, &error);
+    if (error != nullptr)
+        g_error_free(error);
+    return launched != FALSE;
+}
+
+bool LaunchNamedBrowser(const wxString& url, long (*execute)(const wxArrayString&, int))
+{
+    wxArrayString candidates;
+    wxString named;
+    if (wxGetEnv("BROWSER", &named))
+        for (const wxString& browser : wxSplit(named, ':', '\0'))
+            if (!browser.empty())
+                candidates.Add(browser);
+    candidates.Add("x-www-browser");
+    candidates.Add("www-browser");
+    for (const wxString& browser : candidates)
+    {
+        wxArrayString argv;
+        argv.Add(browser);
+        argv.Add(url);
+        if (execute(argv, wxEXEC_ASYNC) > 0)
+            return true;
+    }
     return false;
 }
 
@@ -91,9 +129,14 @@ public:
         return true;
     }
 
-    bool LaunchDefaultBrowser(const wxString& url) override { return wxLaunchDefaultBrowser(url, 0); }
+    bool LaunchDefaultBrowser(const wxString& url) override
+    {
+        return LaunchRegisteredBrowser(url) || LaunchNamedBrowser(url, &StartProgram);
+    }
 
-    long Execute(const wxArrayString& argv, int flags) override
+    long Execute(const wxArrayString& argv, int flags) override { return StartProgram(argv, flags); }
+
+    static long StartProgram(const wxArrayString& argv, int flags)
     {
         if (argv.empty() || !ProgramFound(argv[0]))
             return 0;

@@ -17,6 +17,7 @@
 #include "DesktopHelpers.h"
 #include "DesktopServices.h"
 #include "FileDialogPath.h"
+#include "LogManager.h"
 #include "SecretRedaction.h"
 #include "TextSearch.h"
 
@@ -574,7 +575,10 @@ void LogDlg::OnTxtLogUrl(wxTextUrlEvent& event)
     // Motion over an address does nothing; a click opens it once.
     if (!event.GetMouseEvent().ButtonDown())
         return;
-    OpenInBrowser(m_txtLog->GetRange(event.GetURLStart(), event.GetURLEnd()));
+    const wxString address = m_txtLog->GetRange(event.GetURLStart(), event.GetURLEnd());
+    if (!OpenInBrowser(address))
+        LogManager::Instance()->AddLog(
+            wxString::Format(_("Unable to open '%s' in the web-browser."), address), LOG_LEVEL_YELLOW);
 }
 
 void LogDlg::OnKeyDown(wxKeyEvent& event)

@@ -385,7 +385,9 @@ bool CurlManager::ApplyAddressOptions(CurlHandleData& data, void* handle, const 
         data.status_text = _("Invalid (empty) item address provided.");
         return false;
     }
-    if (!SetOption(data, handle, CURLOPT_URL, data.url.c_str(),
+    // libcurl copies the text; the record keeps the address as typed.
+    const std::string wire = WireAddress(request.address);
+    if (!SetOption(data, handle, CURLOPT_URL, wire.c_str(),
                    wxTRANSLATE("Could not initialise CURL with address: %s")))
         return false;
     // Every transfer gets the SSL options, whatever its scheme: an http address
@@ -529,7 +531,8 @@ bool CurlManager::ApplyCookies(CurlHandleData& data, void* handle, const Downloa
                    wxTRANSLATE("Could not erase existing cookie list: %s")))
         return false;
 
-    const std::string domain = CookieDomainFor(request.address);
+    // The domain as the engine meets the host: in its IDNA form.
+    const std::string domain = CookieDomainFor(wxString::FromUTF8(WireAddress(request.address)));
     const std::time_t expiry = std::time(nullptr) + 86400;
     for (const wxString& cookie : request.cookies)
     {
@@ -539,20 +542,28 @@ bool CurlManager::ApplyCookies(CurlHandleData& data, void* handle, const Downloa
         MakeCookieLines(bytes, domain, expiry, setCookieLine, netscapeLine);
         // The messages name the cookie only: its value is a secret.
         const wxString name = FromBytes(CookieName(bytes));
-        const CURLcode first =
-            curl_easy_setopt(static_cast<CURL*>(handle), CURLOPT_COOKIELIST, setCookieLine.c_str());
-        if (first != CURLE_OK)
+        // One line per cookie: for an IP address the engine files the two
+        // forms under different domains and would send the cookie twice. The
+        // Netscape line names domain and path exactly; an address without a
+        // host has no domain to name.
+        if (domain.empty())
         {
-            data.status_text = wxString::Format(_("Could not set default cookie '%s': %s"), name,
-                                                wxString::FromUTF8(curl_easy_strerror(first)));
-            return false;
+            const CURLcode set =
+                curl_easy_setopt(static_cast<CURL*>(handle), CURLOPT_COOKIELIST, setCookieLine.c_str());
+            if (set != CURLE_OK)
+            {
+                data.status_text = wxString::Format(_("Could not set default cookie '%s': %s"), name,
+                                                    wxString::FromUTF8(curl_easy_strerror(set)));
+                return false;
+            }
+            continue;
         }
-        const CURLcode second =
+        const CURLcode set =
             curl_easy_setopt(static_cast<CURL*>(handle), CURLOPT_COOKIELIST, netscapeLine.c_str());
-        if (second != CURLE_OK)
+        if (set != CURLE_OK)
         {
             data.status_text = wxString::Format(_("Could not set Netscape cookie '%s': %s"), name,
-                                                wxString::FromUTF8(curl_easy_strerror(second)));
+                                                wxString::FromUTF8(curl_easy_strerror(set)));
             return false;
         }
     }

@@ -40,6 +40,12 @@ void MakeCookieLines(const std::string& cookie, const std::string& domain, std::
 // The text before the first "=" of a cookie (the whole cookie without one).
 std::string CookieName(const std::string& cookie);
 
+// The address as it goes out: as browsers do, every byte of its UTF-8 form
+// that may not stand in an address (beyond ASCII, blanks, control
+// characters) is percent-encoded, except in the host, which goes in its IDNA
+// form. Existing escapes and every other character stay.
+std::string WireAddress(const wxString& address);
+
 // Text handed to libcurl is UTF-8; text coming back is read as UTF-8, or as
 // Latin-1 where it is not valid UTF-8, so that no byte is lost.
 std::string ToBytes(const wxString& text);

@@ -292,6 +292,16 @@ TEST_F(ZelvanorFrameMenuStateTest, RunToolsSubmenusFollowTheRegistry)
     EXPECT_EQ(1u, MenuRunTools()->GetMenuItemCount());
     EXPECT_EQ("Amount of tools: 0", MenuRunTools()->FindItemByPosition(0)->GetItemLabel());
     EXPECT_FALSE(Enabled(F::idMenuRunTools));
+
+    // A tool's name is the user's text: "&" is no mnemonic in it.
+    SetTools({{"Diff & Merge", "meld %old %new"}, {"R&&D", "rd %addr"}});
+    UpdateMenus();
+    for (wxMenu* menu : {MenuRunTools(), PopupRunTools()})
+    {
+        ASSERT_EQ(3u, menu->GetMenuItemCount());
+        EXPECT_EQ("Diff & Merge", menu->FindItemByPosition(1)->GetItemLabelText());
+        EXPECT_EQ("R&&D", menu->FindItemByPosition(2)->GetItemLabelText());
+    }
 }
 
 TEST_F(ZelvanorFrameMenuStateTest, AToolRunsOnceOnTheFocusedItemFromAnArgumentVector)

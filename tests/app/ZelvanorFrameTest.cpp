@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/confbase.h>
+#include <wx/display.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/listctrl.h>
@@ -17,6 +18,7 @@
 #include "CurlSettings.h"
 #include "DisplaySettle.h"
 #include "EventPump.h"
+#include "FirstStartGeometry.h"
 #include "LogCapture.h"
 #include "LogManager.h"
 #include "StateLogger.h"
@@ -260,6 +262,51 @@ TEST_F(ZelvanorFrameTest, FirstStartShowsTheEmptyWindowWithMenusToolbarAndStatus
     EXPECT_FALSE(IsEnabled(MenuNamed(bar, "Tools"), ZelvanorFrame::idMenuHideApplication))
         << "the test display has no tray";
     EXPECT_FALSE(IsEnabled(MenuNamed(bar, "Tools"), ZelvanorFrame::idMenuOpenAllUpdated));
+}
+
+TEST(FirstStartGeometryTest, LargeEnoughWithinTheWorkAreaAndCentredInIt)
+{
+    const struct
+    {
+        const char* quirk;
+        wxRect area;
+        wxSize minimum;
+        wxRect expected;
+    } cases[] = {
+        {"a usual screen", {0, 0, 1280, 1024}, {400, 259}, {240, 212, 800, 600}},
+        {"the smallest screen the windows are made for", {0, 0, 1024, 768}, {400, 259}, {112, 84, 800, 600}},
+        {"a panel on the left and at the top", {64, 32, 1216, 992}, {400, 259}, {272, 228, 800, 600}},
+        {"a small screen: its whole work area", {0, 24, 640, 456}, {400, 259}, {0, 24, 640, 456}},
+        {"the window's minimum wins", {0, 0, 640, 480}, {700, 500}, {-30, -10, 700, 500}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, FirstStartRect(c.area, c.minimum)) << c.quirk;
+}
+
+TEST_F(ZelvanorFrameTest, FirstStartOpensCentredAtAWorkingSizeAndAStoredGeometryStays)
+{
+    ZelvanorFrame* frame = Open();
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    ASSERT_GE(area.width, 800);
+    ASSERT_GE(area.height, 600);
+    EXPECT_EQ(wxSize(800, 600), frame->GetSize());
+    const wxRect shown = frame->GetRect();
+    EXPECT_NEAR(area.x + area.width / 2, shown.x + shown.width / 2, 2);
+    EXPECT_NEAR(area.y + area.height / 2, shown.y + shown.height / 2, 2);
+    // About fifteen rows fit below the menus and the toolbar.
+    auto* list = dynamic_cast<wxListCtrl*>(frame->FindWindow("ID_LST_ITEMS"));
+    ASSERT_NE(nullptr, list);
+    EXPECT_GE(list->GetClientSize().y, 15 * list->GetCharHeight() * 3 / 2);
+    ASSERT_TRUE(CloseAndWait(frame, true));
+
+    // A stored geometry, smaller than the first start's, is the user's.
+    StartOver();
+    Config()->Write("/Layout/X", 30L);
+    Config()->Write("/Layout/Y", 40L);
+    Config()->Write("/Layout/Width", 520L);
+    Config()->Write("/Layout/Height", 380L);
+    frame = Open();
+    EXPECT_EQ(wxRect(30, 40, 520, 380), frame->GetRect());
 }
 
 TEST_F(ZelvanorFrameTest, PopupMenuStartsWithOnlyItsItemFreeEntriesEnabled)

@@ -6,6 +6,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/confbase.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
@@ -382,6 +383,63 @@ TEST_F(InfoDlgTest, OkEndsTheModalRun)
               ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); }));
 }
 
+// Length/CRC and Header texts of real checks: the window widens for them
+// within the screen, and a text wider than the screen wraps onto lines.
+TEST_F(InfoDlgTest, LongFieldsShowTheirWholeText)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    InfoDlg* dialog = Open("");
+    WindowDriver ui(dialog);
+    // On one line where it fits, else on as many lines as it needs.
+    const auto showsAll = [&ui](const char* name)
+    {
+        auto* field = ui.Find<wxTextCtrl>(name);
+        const int width = field->GetTextExtent(field->GetValue()).x;
+        if (!field->IsMultiLine())
+            return field->GetSize().x > width;
+        const int lines = width / field->GetSize().x + 1;
+        return field->GetSize().y >= lines * field->GetCharHeight();
+    };
+    const wxString lenCrc =
+        "length = 4294967295 (prev. length = 4294967295); CRC = 4294967295 (prev. CRC = 4294967295)";
+    const wxString header = "header/date = 'Tue, 03 Jun 2025 10:00:00 GMT' (prev. date = 'Mon, 02 Jun 2025 "
+                            "10:00:00 GMT'); header/size = '1234567' (prev. size = '1234560')";
+    dialog->SetLenCrc(lenCrc);
+    dialog->SetHeader(header);
+    dialog->Show();
+    wxYield();
+    EXPECT_LE(dialog->GetSize().x, area.width);
+    EXPECT_EQ(lenCrc, ui.Text("ID_TXT_LEN_CRC"));
+    EXPECT_EQ(header, ui.Text("ID_TXT_HEADER"));
+    EXPECT_TRUE(showsAll("ID_TXT_LEN_CRC"));
+    EXPECT_TRUE(showsAll("ID_TXT_HEADER"));
+
+    // Wider than any screen: the text wraps onto the lines it needs.
+    wxString dates;
+    for (int i = 0; i < 4; ++i)
+        dates +=
+            wxString::Format("Tue, %02d Jun 2025 10:00:00 GMT (replayed by a proxy at 10:%02d) ", i + 1, i);
+    const wxString wide =
+        "header/date = '" + dates + "' (prev. date = ''); header/size = '' (prev. size = '')";
+    dialog->SetHeader(wide);
+    wxYield();
+    EXPECT_EQ(wide, ui.Text("ID_TXT_HEADER"));
+    EXPECT_TRUE(ui.Find<wxTextCtrl>("ID_TXT_HEADER")->IsMultiLine());
+    EXPECT_TRUE(showsAll("ID_TXT_HEADER"));
+    EXPECT_LE(dialog->GetSize().x, area.width);
+    EXPECT_LE(dialog->GetSize().y, area.height);
+
+    // Longer than the screen is high: the window stays on the screen.
+    dialog->SetHeader(wide + wide + wide + wide + wide + wide + wide + wide);
+    wxYield();
+    EXPECT_LE(dialog->GetSize().y, area.height);
+
+    // A short text again: one line, as the other fields.
+    dialog->SetHeader("header/date = '' (prev. date = ''); header/size = '' (prev. size = '')");
+    wxYield();
+    EXPECT_FALSE(ui.Find<wxTextCtrl>("ID_TXT_HEADER")->IsMultiLine());
+}
+
 TEST_F(InfoDlgTest, KeepsItsGeometry)
 {
     ExpectGeometryKept([] { return new InfoDlg(nullptr); }, "InfoDlg");
@@ -406,8 +464,10 @@ TEST_F(InfoDlgTest, Screenshot)
     dialog->SetInterval("1 hour (global interval)");
     dialog->SetResult("OK");
     dialog->SetContent("30.77 EUR");
-    dialog->SetLenCrc("1407/1370, 0x1A2B3C4D/0x0F1E2D3C");
-    dialog->SetHeader("Tue, 12 Mar 2024 10:40:00 GMT (1407) / Tue, 12 Mar 2024 09:40:00 GMT (1370)");
+    dialog->SetLenCrc("length = 1407 (prev. length = 1370); CRC = 439041101 (prev. CRC = 253635900)");
+    dialog->SetHeader(
+        "header/date = 'Tue, 12 Mar 2024 10:40:00 GMT' (prev. date = 'Tue, 12 Mar 2024 09:40:00 "
+        "GMT'); header/size = '1407' (prev. size = '1370')");
     dialog->SetState("Updated");
     dialog->SetPing("Alive (12.73 ms, 127.0.0.1)");
     dialog->SetCommand("notify-tool", "/usr/bin/notify-send %desc");
@@ -421,4 +481,13 @@ TEST_F(InfoDlgTest, Screenshot)
             ShowPage(dialog, page);
         EXPECT_TRUE(SaveScreenshot(dialog, names[page])) << names[page];
     }
+    // A header too long for the screen wraps.
+    ShowPage(dialog, 0);
+    wxString dates;
+    for (int i = 0; i < 6; ++i)
+        dates +=
+            wxString::Format("Tue, %02d Mar 2024 10:40:00 GMT (replayed by a proxy at 10:%02d) ", i + 1, i);
+    dialog->SetHeader("header/date = '" + dates +
+                      "' (prev. date = ''); header/size = '1407' (prev. size = '')");
+    EXPECT_TRUE(SaveScreenshot(dialog, "info-dialog-long-header"));
 }

@@ -4,9 +4,11 @@
 // shows the current list in list order.
 #include <gtest/gtest.h>
 #include <wx/confbase.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 
 #include "CheckScheduling.h"
+#include "ColumnFit.h"
 #include "ConfigManager.h"
 #include "ItemsReportDlg.h"
 #include "Screenshot.h"
@@ -221,6 +223,81 @@ TEST_F(ItemsReportDlgTest, TheFirstFillFitsHeadersAndContents)
     }
 }
 
+TEST(ColumnFitTest, NoColumnIsWiderThanItsShareOrNarrowerThanItsHeader)
+{
+    using W = std::vector<int>;
+    const struct
+    {
+        const char* quirk;
+        W natural, least, widest;
+        W expected;
+    } cases[] = {
+        {"everything fits", {100, 50, 300}, {40, 40, 40}, {320, 320, 320}, {100, 50, 300}},
+        {"a long address gives way", {100, 1400, 300}, {40, 60, 40}, {320, 320, 320}, {100, 320, 300}},
+        {"a column without a limit keeps its width",
+         {100, 1400, 300},
+         {40, 60, 40},
+         {320, 320, 200},
+         {100, 320, 200}},
+        {"a header is never cut", {100, 50, 300}, {40, 40, 120}, {30, 30, 30}, {40, 40, 120}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, FitColumnWidths(c.natural, c.least, c.widest)) << c.quirk;
+}
+
+// Short texts: every column shows its whole content, and the window opens as
+// wide as its columns (within the screen). Long addresses and descriptions:
+// they take no more than a quarter of the screen each, so that the columns
+// after them, the IP address among them, are in view.
+TEST_F(ItemsReportDlgTest, ColumnsOpenInViewWithinTheScreen)
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    for (const bool longTexts : {false, true})
+    {
+        SCOPED_TRACE(longTexts ? "long texts" : "short texts");
+        delete ConfigManager::Instance();
+        for (int n = 1; n <= 3; ++n)
+        {
+            ConfigItem item = Item(n, longTexts ? wxString('d', 90) : wxString("Lamp shop"), 1200, 950);
+            if (longTexts)
+                item.address = "https://www.example.com/" + wxString('a', 160);
+            item.ping_ip = "192.168.100.200";
+            item.last_update = "2025-03-02 08:00:00";
+            ConfigManager::Instance()->AddOrReplaceItem(item);
+        }
+        Open();
+        dialog->Show();
+        wxYield();
+        EXPECT_LE(dialog->GetSize().x, area.width);
+        int columns = 0;
+        int throughIp = 0;
+        for (int column = 0; column < REPORT_COL_COUNT; ++column)
+        {
+            wxListItem header;
+            header.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(column, header);
+            const int width = list->GetColumnWidth(column);
+            EXPECT_GT(width, list->GetTextExtent(header.GetText()).x) << header.GetText();
+            const bool wide = column == REPORT_COL_DESCRIPTION || column == REPORT_COL_ADDRESS ||
+                              column == REPORT_COL_RESULT;
+            if (!longTexts || !wide)
+            {
+                EXPECT_GT(width, list->GetTextExtent(list->GetItemText(0, column)).x) << header.GetText();
+            }
+            else
+            {
+                EXPECT_LE(width, area.width / 4) << header.GetText();
+            }
+            columns += width;
+            if (column <= REPORT_COL_IP)
+                throughIp = columns;
+        }
+        EXPECT_LE(throughIp, list->GetClientSize().x) << "the IP address is cut at the window's edge";
+        EXPECT_GE(dialog->GetSize().x, std::min(columns, area.width - 100)) << "as wide as the columns";
+        DestroyWindow(dialog);
+    }
+}
+
 TEST_F(ItemsReportDlgTest, AnEmptyListGivesAnEmptyTable)
 {
     Open();
@@ -264,6 +341,6 @@ TEST_F(ItemsReportDlgTest, Screenshot)
     settings->Config()->Write("/Interval/Hours", 1L);
     settings->Config()->Write("/Interval/Minutes", 0L);
     Open();
-    dialog->SetSize(dialog->FromDIP(wxSize(1000, 400))); // every column in view
+    dialog->Show(); // as it opens: every column in view
     EXPECT_TRUE(SaveScreenshot(dialog, "items-report"));
 }

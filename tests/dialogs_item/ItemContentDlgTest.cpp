@@ -20,6 +20,7 @@
 #include "CommandPlaceholders.h"
 #include "ContentFiles.h"
 #include "ItemContentDlg.h"
+#include "LogCapture.h"
 #include "Screenshot.h"
 #include "StoreLockProbe.h"
 #include "TempDir.h"
@@ -148,6 +149,37 @@ TEST_F(ItemContentDlgTest, ShowsBothContentsAndTheValuesOfTheLastTwoChecks)
     dialog->SetContent("x", "", hostile, AccelKey());
     EXPECT_EQ("", ui.Text("ID_TXT_ITEM_FILE"));
     EXPECT_EQ("", link->GetURL());
+}
+
+TEST_F(ItemContentDlgTest, ALinkNoBrowserCouldOpenIsToldInTheLog)
+{
+    Open();
+    dialog->SetContent("x", "", SampleItem(), AccelKey());
+    auto* link = WindowDriver(dialog).Find<wxHyperlinkCtrl>("ID_HYC_ITEM_ADDRESS");
+    ASSERT_NE(nullptr, link);
+    LogCapture log;
+    desktop->BrowserAnswer(false);
+    wxHyperlinkEvent click(link, link->GetId(), link->GetURL());
+    link->GetEventHandler()->ProcessEvent(click);
+    ASSERT_EQ(1u, desktop->browserUrls.size());
+    ASSERT_EQ(1u, log.Entries().size());
+    EXPECT_EQ("Unable to open 'https://shop.example/lamp' in the web-browser.", log.Entries()[0].text);
+    EXPECT_EQ(LOG_LEVEL_YELLOW, log.Entries()[0].level);
+}
+
+TEST_F(ItemContentDlgTest, AnAddressWithAmpersandsShowsAsTyped)
+{
+    Open();
+    auto* link = WindowDriver(dialog).Find<wxHyperlinkCtrl>("ID_HYC_ITEM_ADDRESS");
+    ASSERT_NE(nullptr, link);
+    for (const char* address : {"https://shop.example/find?a=1&b=2", "https://shop.example/R&&D?x=_y_&"})
+    {
+        ConfigItem item = SampleItem();
+        item.address = address;
+        dialog->SetContent("x", "", item, AccelKey());
+        EXPECT_EQ(address, link->GetLabelText());
+        EXPECT_EQ(address, link->GetURL());
+    }
 }
 
 TEST_F(ItemContentDlgTest, FindWalksForwardAndBackwardThroughTheContent)
@@ -474,6 +506,7 @@ TEST_F(ItemContentDlgTest, Screenshot)
     ZVN_SKIP_UNLESS_SCREENSHOTS();
     Open();
     ConfigItem item = SampleItem();
+    item.address = "https://shop.example/lamp?colour=red&size=2"; // "&" shows as typed
     dialog->SetContent("<html>\r\n<head><title>Lamp</title></head>\r\n<body>\r\n<h1>Lamp</h1>\r\n"
                        "<p>Price: 12 EUR</p>\r\n</body>\r\n</html>\r\n",
                        "<html>\r\n<body>\r\n<p>Price: 14 EUR</p>\r\n</body>\r\n</html>\r\n", item,

@@ -17,6 +17,7 @@
 #include "ModalDialogDriver.h"
 #include "RequestSetup.h"
 #include "Screenshot.h"
+#include "TestText.h"
 #include "WindowDriver.h"
 
 namespace
@@ -115,6 +116,15 @@ TEST_F(ConfigDlgCookieEditingTest, AddedAndEditedEntriesRoundTripThroughOk)
 
         // Blanks around the texts are kept as typed.
         EXPECT_EQ(1, Edit(add, page.firstField, page.secondField, " first ", " secret one "));
+        // The first entry fits the columns, to its texts and their headers.
+        for (int column = 0; column < 2; ++column)
+        {
+            wxListItem header;
+            header.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(column, header);
+            EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(header.GetText()).x + 8)
+                << header.GetText();
+        }
         EXPECT_EQ(1, Edit(add, page.firstField, page.secondField, "second", "secret two"));
         ASSERT_EQ(2, list->GetItemCount());
         EXPECT_EQ(" first ", Cell(list, 0, 0));
@@ -178,6 +188,56 @@ TEST_F(ConfigDlgCookieEditingTest, CancelAfterAddingAndEditingKeepsTheStore)
     ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_CANCEL); });
     settings->Config()->DeleteGroup("/CookieDlg"); // the editor's own geometry
     EXPECT_EQ(before, AllEntries(settings->Config()));
+}
+
+// A cookie goes on the wire as "name=value; ": a ";" or a line break in it
+// would send a cookie the user never defined, and so would "=" in a name.
+TEST_F(ConfigDlgCookieEditingTest, TextsThatWouldDefineAnotherCookieAreRefused)
+{
+    Store({{"/Cookies/Name1", "sid"}, {"/Cookies/Value1", "abc"}});
+    ConfigDlg* dialog = Open();
+    WindowDriver ui(dialog);
+    auto* list = ui.Find<wxListCtrl>("ID_LST_COOKIES");
+    ASSERT_NE(nullptr, list);
+    const char* const refusal = "A cookie's name cannot contain \"=\", and neither its name nor its value "
+                                "can contain \";\" or a line "
+                                "break.";
+    const wxString refused[][2] = {
+        {"sid", "1; admin=1"}, {"a;b", "1"},  {"sid", "one\ntwo"},
+        {"sid", "one\r"},      {"a\nb", "1"}, {"user=root", "1"},
+    };
+    for (const auto& texts : refused)
+    {
+        SCOPED_TRACE(Utf8(texts[0] + "|" + texts[1]));
+        for (const bool adding : {true, false})
+        {
+            desktop->messages.clear();
+            desktop->MessageAnswer(wxOK);
+            const auto open = [&]
+            {
+                if (adding)
+                    ui.Click("ID_BTN_ADD_COOKIE");
+                else
+                    Activate(list, 0);
+            };
+            EXPECT_EQ(1, Edit(open, "ID_TXT_COOKIE_NAME", "ID_TXT_COOKIE_VALUE", texts[0], texts[1]));
+            ASSERT_EQ(1u, desktop->messages.size());
+            EXPECT_EQ(refusal, desktop->messages[0].message);
+            EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
+            EXPECT_EQ(1, list->GetItemCount());
+            EXPECT_EQ("sid", Cell(list, 0, 0));
+        }
+    }
+    // "=" and blanks in a value are the user's own and go through.
+    desktop->messages.clear();
+    EXPECT_EQ(1, Edit([&] { Activate(list, 0); }, "ID_TXT_COOKIE_NAME", "ID_TXT_COOKIE_VALUE", "theme",
+                      "dark=blue and more"));
+    EXPECT_TRUE(desktop->messages.empty());
+    ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
+    EXPECT_EQ("theme", Stored("/Cookies/Name1"));
+    EXPECT_EQ("dark=blue and more", Stored("/Cookies/Value1"));
+    EXPECT_EQ("(missing)", Stored("/Cookies/Name2"));
+    DestroyWindow(dialog);
 }
 
 TEST_F(ConfigDlgCookieEditingTest, OkInTheEditorKeepsTextsThatDifferFromOthersOnlyInCase)

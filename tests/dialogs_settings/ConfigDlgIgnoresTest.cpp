@@ -375,6 +375,17 @@ TEST_F(ConfigDlgIgnoresTest, GroupsMenuAssignsAndRemovesGroupsOfTheSelectedRules
     desktop->MenuAnswer("Remove from all groups");
     SendListEvent(list, wxEVT_LIST_ITEM_RIGHT_CLICK, 0);
     EXPECT_EQ(" News ", Column(list, 12));
+
+    // A group's name is the user's text: "&" is no mnemonic in its entry.
+    desktop->MenuAnswer("Assign to new group");
+    desktop->TextAnswer("R&D");
+    SendListEvent(list, wxEVT_LIST_ITEM_RIGHT_CLICK, 0);
+    EXPECT_EQ("R&D News R&D", Column(list, 12));
+    desktop->MenuAnswer("Remove from group.../R&D");
+    SendListEvent(list, wxEVT_LIST_ITEM_RIGHT_CLICK, 0);
+    EXPECT_TRUE(desktop->menus.back().Index("Assign to group.../R&D") != wxNOT_FOUND)
+        << wxJoin(desktop->menus.back(), ',');
+    EXPECT_EQ(" News ", Column(list, 12));
     Close(dialog, wxID_OK);
     EXPECT_EQ("News", settings->Config()->Read("/Ignores/Groups2", ""));
     EXPECT_EQ("", settings->Config()->Read("/Ignores/Groups3", "(missing)"));

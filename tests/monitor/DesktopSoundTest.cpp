@@ -9,6 +9,9 @@
 #include <string>
 #include <unistd.h>
 
+#include <wx/filename.h>
+
+#include "AppConfigManager.h"
 #include "CanberraSoundPlayer.h"
 #include "ConfigItem.h"
 #include "ConfigManager.h"
@@ -16,6 +19,7 @@
 #include "LogCapture.h"
 #include "PrivateSoundServer.h"
 #include "SoundPlayer.h"
+#include "StandardDirs.h"
 #include "TestEnvironment.h"
 #include "UpdateActions.h"
 #include "TestText.h"
@@ -114,6 +118,36 @@ TEST_F(DesktopSoundTest, TheSoundReachesTheSoundServer)
     }
     ASSERT_NO_FATAL_FAILURE(StartServer());
     UseSound(TestDataPath("sounds/tone.wav"));
+    LogCapture log;
+
+    ASSERT_NO_FATAL_FAILURE(PlayAndHear());
+
+    EXPECT_TRUE(log.Entries().empty()) << Utf8(log.Entries().front().text);
+}
+
+// The program's own sound, which the build puts beside the executable: the
+// data-file look-up finds it there as the global sound, which a new item
+// plays on update, and it is heard; a notification is short.
+TEST_F(DesktopSoundTest, TheDefaultSoundBesideTheProgramIsFoundAndHeard)
+{
+    const wxFileName built(wxString::FromUTF8(ZVN_SOUND_FILE));
+    ASSERT_TRUE(built.FileExists()) << ZVN_SOUND_FILE;
+    EXPECT_EQ("Zelvanor.wav", built.GetFullName());
+    const std::string bytes = ReadFileBytes(built.GetFullPath());
+    ASSERT_GT(bytes.size(), 44u);
+    EXPECT_EQ("RIFF", bytes.substr(0, 4));
+    EXPECT_EQ("WAVE", bytes.substr(8, 4));
+    // At most two seconds of 16-bit mono at 44.1 kHz.
+    EXPECT_LT(bytes.size(), 44u + 2u * 44100u * 2u);
+
+    StandardDirs::SetExecutableDir(built.GetPath(wxPATH_GET_SEPARATOR));
+    EXPECT_EQ(built.GetFullPath(), AppConfigManager::Instance()->GetSoundPath());
+    ConfigItem item;
+    item.guid = kGuid;
+    item.address = "http://127.0.0.1/page";
+    item.snd_trigger = ACTION_TRIGGER_GLOBAL_EVERY_UPDATE;
+    ConfigManager::Instance()->AddOrReplaceItem(item);
+    ASSERT_NO_FATAL_FAILURE(StartServer());
     LogCapture log;
 
     ASSERT_NO_FATAL_FAILURE(PlayAndHear());

@@ -94,6 +94,47 @@ TEST(CurlOptions, CookieDomainOfAnAddress)
     EXPECT_EQ("", CookieDomainFor("no address"));
 }
 
+TEST(CurlOptions, WireAddressEncodesWhatMayNotStandInAnAddress)
+{
+    const struct
+    {
+        const char* quirk;
+        const char* typed; // UTF-8
+        const char* wire;
+    } cases[] = {
+        {"ASCII stays as typed, escapes too", "https://example.com/a%20b?x=%zz&y=1#top",
+         "https://example.com/a%20b?x=%zz&y=1#top"},
+        {"umlauts in path, query and fragment",
+         "http://example.com/Gr\xC3\xBC\xC3\x9F"
+         "e?q=\xC3\xA4#\xC3\xB6",
+         "http://example.com/Gr%C3%BC%C3%9Fe?q=%C3%A4#%C3%B6"},
+        {"blanks, a tab and a line break", "http://example.com/a b?c=d\te\n",
+         "http://example.com/a%20b?c=d%09e%0A"},
+        {"a host beyond ASCII in IDNA form, its port kept",
+         "http://b\xC3\xBC"
+         "cher.example:8080/b\xC3\xBC"
+         "cher",
+         "http://xn--bcher-kva.example:8080/b%C3%BC"
+         "cher"},
+        {"user and password encoded, the host converted",
+         "ftp://m\xC3\xBCller:p\xC3\xA4ss@b\xC3\xBC"
+         "cher.example/",
+         "ftp://m%C3%BCller:p%C3%A4ss@xn--bcher-kva.example/"},
+        {"no scheme: libcurl's guess takes the host",
+         "b\xC3\xBC"
+         "cher.example/\xC3\xA4",
+         "xn--bcher-kva.example/%C3%A4"},
+        {"\"://\" in a query is no scheme",
+         "example.com/?u=http://b\xC3\xBC"
+         "cher.example",
+         "example.com/?u=http://b%C3%BC"
+         "cher.example"},
+        {"an IPv6 address", "http://[::1]:8080/\xC3\xA4", "http://[::1]:8080/%C3%A4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.wire, WireAddress(wxString::FromUTF8(c.typed))) << c.quirk;
+}
+
 TEST(CurlOptions, CookieLines)
 {
     std::string setCookie;

@@ -57,6 +57,73 @@ TEST_F(CurlTest, RequestFieldsReachTheServer)
     EXPECT_EQ("accepted", curl->GetRawContent(0));
 }
 
+TEST_F(CurlTest, EachCookieGoesOutOnceAsDefined)
+{
+    LoopbackServer server;
+    server.Script("/c", ScriptedResponse::Text("ok"));
+    // An IP address and a host name take different ways through the cookie
+    // engine's domain rules.
+    for (const std::string& host : {std::string("127.0.0.1"), std::string("localhost"),
+                                    std::string("b\xC3\xBC"
+                                                "cher.localhost")})
+    {
+        SCOPED_TRACE(host);
+        DownloadRequest request = RequestFor("http://" + host + ":" + std::to_string(server.Port()) + "/c");
+        request.cookies.Add("sid=abc123");
+        request.cookies.Add("theme=dark=blue");
+        ASSERT_TRUE(curl->GetContent(1, request)) << curl->GetStatusText(1);
+        const RecordedRequest seen = server.LastRequest();
+        EXPECT_EQ(1u, seen.HeaderCount("Cookie"));
+        // In the engine's order, which is not the request's.
+        wxArrayString sent = wxSplit(wxString::FromUTF8(seen.Header("Cookie")), ';', '\0');
+        for (wxString& cookie : sent)
+            cookie.Trim(false);
+        sent.Sort();
+        EXPECT_EQ("sid=abc123|theme=dark=blue", wxJoin(sent, '|', '\0')) << seen.Header("Cookie");
+    }
+}
+
+TEST_F(CurlTest, AnAddressWithNonAsciiTextGoesOutPercentEncoded)
+{
+    LoopbackServer server;
+    server.Script("/Gr\xC3\xBC\xC3\x9F"
+                  "e",
+                  ScriptedResponse::Text("ok"));
+    const struct
+    {
+        const char* quirk;
+        std::string address;
+        std::string target;
+    } cases[] = {
+        {"umlauts in the path and the query, a blank",
+         "/Gr\xC3\xBC\xC3\x9F"
+         "e?q=\xC3\xA4 b&x=%41",
+         "/Gr%C3%BC%C3%9Fe?q=%C3%A4%20b&x=%41"},
+        {"an address that is ASCII already stays as it is", "/Gr%C3%BC%C3%9Fe?a=1&b=%zz",
+         "/Gr%C3%BC%C3%9Fe?a=1&b=%zz"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.quirk);
+        const wxString address = wxString::FromUTF8(server.Url(c.address));
+        DownloadRequest request = RequestFor(address);
+        ASSERT_TRUE(curl->GetContent(2, request)) << curl->GetStatusText(2);
+        EXPECT_EQ(c.target, server.LastRequest().target);
+        EXPECT_EQ("ok", curl->GetRawContent(2));
+    }
+
+    // A host name goes out through IDNA.
+    const wxString idn = wxString::FromUTF8("http://b\xC3\xBC"
+                                            "cher.localhost:") +
+                         wxString::Format("%d", server.Port()) +
+                         wxString::FromUTF8("/Gr\xC3\xBC\xC3\x9F"
+                                            "e");
+    ASSERT_TRUE(curl->GetContent(2, RequestFor(idn))) << curl->GetStatusText(2);
+    const RecordedRequest seen = server.LastRequest();
+    EXPECT_EQ("/Gr%C3%BC%C3%9Fe", seen.target);
+    EXPECT_EQ("xn--bcher-kva.localhost:" + std::to_string(server.Port()), seen.Header("Host"));
+}
+
 TEST_F(CurlTest, NextRequestCarriesNothingOfTheLast)
 {
     LoopbackServer server;

@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/display.h>
 #include <wx/intl.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
@@ -11,6 +12,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 #include "DesktopHelpers.h"
 #include "DesktopServices.h"
@@ -51,6 +54,35 @@ const long InfoDlg::ID_CHO_PING_PLOT = wxNewId();
 const long InfoDlg::ID_BTN_PING_PLOT = wxNewId();
 const long InfoDlg::ID_PAN_PLOT = wxNewId();
 const long InfoDlg::ID_NB_INFO_DLG = wxNewId();
+
+namespace
+{
+// How many lines a text takes in a field of that width, wrapped at blanks
+// (a word wider than the field takes lines of its own).
+int WrappedLineCount(wxWindow* field, const wxString& text, int width)
+{
+    if (width <= 0)
+        return 1;
+    int lines = 1;
+    int used = 0;
+    const int blank = field->GetTextExtent(" ").x;
+    for (const wxString& word : wxSplit(text, ' ', '\0'))
+    {
+        const int length = field->GetTextExtent(word).x;
+        const int needed = used == 0 ? length : used + blank + length;
+        if (needed <= width)
+        {
+            used = needed;
+            continue;
+        }
+        if (used > 0)
+            ++lines;
+        lines += length / width;
+        used = length % width;
+    }
+    return lines;
+}
+} // namespace
 
 InfoDlg::InfoDlg(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, _("Item info"), wxDefaultPosition, wxDefaultSize,
@@ -232,11 +264,64 @@ void InfoDlg::SetContent(const wxString& text)
 }
 void InfoDlg::SetLenCrc(const wxString& text)
 {
-    SetFieldText(m_txtLenCrc, text);
+    SetLongFieldText(m_txtLenCrc, text);
 }
 void InfoDlg::SetHeader(const wxString& text)
 {
-    SetFieldText(m_txtHeader, text);
+    SetLongFieldText(m_txtHeader, text);
+}
+
+void InfoDlg::SetLongFieldText(wxTextCtrl*& field, const wxString& text)
+{
+    if (field == nullptr)
+        return;
+    // The sizes come from the sizers' minimum sizes: the notebook gives its
+    // pages their size only when the toolkit lays the shown window out.
+    const int padding = FromDIP(16);
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const int widest = area.width - FromDIP(24); // room for a window frame
+    const auto fitting = [this, &field]
+    {
+        field->InvalidateBestSize();
+        field->GetParent()->InvalidateBestSize();
+        m_nbInfoDlg->InvalidateBestSize();
+        // Not the toolkit's fitting size, which stops at the screen's edge.
+        return ClientToWindowSize(GetSizer()->GetMinSize());
+    };
+    // As wide as the text, as far as the screen allows ...
+    int width = std::max(200, field->GetTextExtent(text).x + padding);
+    field->SetMinSize(wxSize(width, -1));
+    const int over = fitting().x - widest;
+    if (over > 0)
+        width = std::max(200, width - over);
+    // ... and what still does not fit wraps: a field of several lines then
+    // takes the single line's place.
+    const int lines = WrappedLineCount(field, text, width - padding);
+    if ((lines > 1) != field->IsMultiLine())
+    {
+        wxTextCtrl* previous = field;
+        const long style = lines > 1 ? wxTE_READONLY | wxTE_MULTILINE | wxTE_WORDWRAP : wxTE_READONLY;
+        field = new wxTextCtrl(previous->GetParent(), previous->GetId(), wxEmptyString, wxDefaultPosition,
+                               wxDefaultSize, style, wxDefaultValidator, previous->GetName());
+        field->SetToolTip(previous->GetToolTipText());
+        field->MoveAfterInTabOrder(previous);
+        previous->GetContainingSizer()->Replace(previous, field, true);
+        previous->Destroy();
+    }
+    field->ChangeValue(text);
+    field->SetMinSize(wxSize(width, lines > 1 ? lines * field->GetCharHeight() + FromDIP(10) : -1));
+    // Within the screen's height too: beyond it the field scrolls.
+    const int tooHigh = fitting().y - (area.height - FromDIP(48));
+    if (lines > 2 && tooHigh > 0)
+        field->SetMinSize(wxSize(
+            width, std::max(2 * field->GetCharHeight() + FromDIP(10), field->GetMinSize().y - tooHigh)));
+    const wxSize least = fitting();
+    SetMinSize(least);
+    SetSize(std::max(GetSize().x, least.x), std::max(GetSize().y, least.y));
+    Layout();
+    field->GetParent()->Layout();
 }
 void InfoDlg::SetState(const wxString& text)
 {

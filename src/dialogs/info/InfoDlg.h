@@ -129,6 +129,10 @@ private:
     void InsertHistoryColumns();
 
     static void SetFieldText(wxTextCtrl* field, const wxString& text);
+    // A long field shows its whole text: the window widens for it (within
+    // the screen), and what still does not fit wraps onto further lines (the
+    // field is then replaced by one of several lines).
+    void SetLongFieldText(wxTextCtrl*& field, const wxString& text);
     void SetCommandField(wxTextCtrl* field, wxButton* button, const wxString& command, const wxString& extra);
     // Runs an item action; its error box when it reports failure.
     void ReportAction(bool ok, const wxString& failure);

@@ -38,6 +38,7 @@ ItemsReportDlg::ItemsReportDlg(wxWindow* parent)
         m_lstReport->InsertColumn(column, columns[column].title, columns[column].format);
     SetColumnWidths(0);
     FillReport();
+    FitWidthToColumns();
 
     Load(this);
 }

@@ -41,6 +41,11 @@ private:
     void SaveColumnWidths();
     // 0 fit the headers, 1 fit the contents, else the remembered widths.
     void SetColumnWidths(int mode);
+    // The dialog's width around the columns, and the screen's work area.
+    int ChromeWidth() const;
+    wxRect ScreenWorkArea() const;
+    // Widens the window (within the screen) until every column is in view.
+    void FitWidthToColumns();
     int CompareRows(const ItemsReportRow& a, const ItemsReportRow& b) const;
     static int wxCALLBACK RowCompareCallback(wxIntPtr first, wxIntPtr second, wxIntPtr sortData);
 

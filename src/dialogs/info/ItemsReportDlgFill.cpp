@@ -1,8 +1,13 @@
 // Filling and sorting the items report.
 #include <algorithm>
+#include <limits>
 #include <vector>
 
+#include <wx/display.h>
+#include <wx/settings.h>
+
 #include "CheckScheduling.h"
+#include "ColumnFit.h"
 #include "ConfigManager.h"
 #include "ItemsReportDlg.h"
 #include "ItemsReportList.h"
@@ -45,6 +50,7 @@ void ItemsReportDlg::SetColumnWidths(int mode)
     // shown): the first lines stand for the rest when fitting the contents.
     const long sample = std::min<long>(m_lstReport->GetItemCount(), 200);
     const int margin = FromDIP(16);
+    std::vector<int> natural(REPORT_COL_COUNT), headers(REPORT_COL_COUNT);
     for (int column = 0; column < REPORT_COL_COUNT; ++column)
     {
         if (mode == 0 || mode == 1)
@@ -52,15 +58,51 @@ void ItemsReportDlg::SetColumnWidths(int mode)
         if (mode == 1)
         {
             // The header stays readable too ("Response" over "0.95").
-            int width = m_lstReport->GetColumnWidth(column);
+            int width = headers[column] = m_lstReport->GetColumnWidth(column);
             for (long line = 0; line < sample; ++line)
                 width = std::max(
                     width, m_lstReport->GetTextExtent(m_lstReport->RowAt(line)->Shown(column)).x + margin);
-            m_lstReport->SetColumnWidth(column, width);
+            natural[column] = width;
         }
         else if (mode != 0 && m_columnWidths.count(column) != 0)
             m_lstReport->SetColumnWidth(column, m_columnWidths[column]);
     }
+    if (mode != 1)
+        return;
+    // The texts of any length (description, address, result) take no more
+    // than a quarter of the screen each, which leaves room for the others;
+    // headers are never cut.
+    std::vector<int> widest(REPORT_COL_COUNT, std::numeric_limits<int>::max());
+    for (const int column : {REPORT_COL_DESCRIPTION, REPORT_COL_ADDRESS, REPORT_COL_RESULT})
+        widest[column] = ScreenWorkArea().width / 4;
+    const std::vector<int> widths = FitColumnWidths(natural, headers, widest);
+    for (int column = 0; column < REPORT_COL_COUNT; ++column)
+        m_lstReport->SetColumnWidth(column, widths[column]);
+}
+
+int ItemsReportDlg::ChromeWidth() const
+{
+    // The dialog's margins and frame beside the list, the list's borders and
+    // its vertical scroll bar.
+    return GetSize().x - m_lstReport->GetSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) +
+           FromDIP(8);
+}
+
+wxRect ItemsReportDlg::ScreenWorkArea() const
+{
+    const int display = wxDisplay::GetFromWindow(this);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+}
+
+void ItemsReportDlg::FitWidthToColumns()
+{
+    int columns = 0;
+    for (int column = 0; column < REPORT_COL_COUNT; ++column)
+        columns += m_lstReport->GetColumnWidth(column);
+    // Room is left for the window's frame.
+    const int wanted = std::min(columns + ChromeWidth(), ScreenWorkArea().width - FromDIP(24));
+    if (wanted > GetSize().x)
+        SetSize(wanted, GetSize().y);
 }
 
 void ItemsReportDlg::OnLstReportColClick(wxListEvent& event)

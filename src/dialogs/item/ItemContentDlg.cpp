@@ -215,7 +215,8 @@ void ItemContentDlg::SetContent(const wxString& content, const wxString& prevCon
     m_item = item;
     if (m_hycItemAddress != nullptr)
     {
-        m_hycItemAddress->SetLabel(item.address);
+        // The address is the user's text: "&" is no mnemonic in it.
+        m_hycItemAddress->SetLabel(wxControl::EscapeMnemonics(item.address));
         m_hycItemAddress->SetURL(item.address);
     }
     // Empty for a malformed GUID: only a well-formed one becomes part of a path.
@@ -269,5 +270,5 @@ void ItemContentDlg::OnChoWrapMode(wxCommandEvent& event)
 void ItemContentDlg::OnHycItemAddress(wxHyperlinkEvent& event)
 {
     // Through the desktop seam, not the toolkit's own launch.
-    DesktopServices::Get().LaunchDefaultBrowser(event.GetURL());
+    OpenLinkInBrowser(event.GetURL());
 }

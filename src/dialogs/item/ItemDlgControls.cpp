@@ -240,5 +240,5 @@ void ItemDlg::OnChoWrapMode(wxCommandEvent& /*event*/)
 
 void ItemDlg::OnHypLink(wxHyperlinkEvent& event)
 {
-    DesktopServices::Get().LaunchDefaultBrowser(event.GetURL());
+    OpenLinkInBrowser(event.GetURL());
 }

@@ -112,7 +112,17 @@ void ConfigDlg::AutoSizeColumns(ListKind kind)
         return;
     const std::vector<int> sizes = AutoSizesOf(kind);
     for (size_t c = 0; c < sizes.size(); ++c)
-        list->SetColumnWidth(static_cast<int>(c), sizes[c]);
+    {
+        const int column = static_cast<int>(c);
+        list->SetColumnWidth(column, sizes[c]);
+        if (sizes[c] != FIT)
+            continue;
+        // Short entries would cut the header ("Na" for "Name").
+        const int fitted = list->GetColumnWidth(column);
+        list->SetColumnWidth(column, HEAD);
+        if (fitted > list->GetColumnWidth(column))
+            list->SetColumnWidth(column, fitted);
+    }
 }
 
 void ConfigDlg::SaveColumnWidths()

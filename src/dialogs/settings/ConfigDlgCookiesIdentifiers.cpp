@@ -252,6 +252,20 @@ bool BothFilled(wxWindow* parent, const wxString& first, const wxString& second,
     return false;
 }
 
+// A cookie goes out as "name=value; ...": a ";" or a line break would start
+// another cookie or header line, and "=" in a name would move the border
+// between name and value.
+bool CookieTextsAllowed(wxWindow* parent, const wxString& name, const wxString& value)
+{
+    const auto breaks = [](const wxString& text) { return text.find_first_of(";\r\n") != wxString::npos; };
+    if (!breaks(name) && !breaks(value) && !name.Contains("="))
+        return true;
+    ShowMessageBox(_("A cookie's name cannot contain \"=\", and neither its name nor its value can contain "
+                     "\";\" or a line break."),
+                   _("Zelvanor Error"), wxOK | wxICON_ERROR, parent);
+    return false;
+}
+
 // Every text of one field of the entries, sorted, each once.
 template <class Entry> wxArrayString Distinct(const std::vector<Entry>& entries, wxString Entry::*field)
 {
@@ -298,7 +312,8 @@ void ConfigDlg::OnLstCookiesActivated(wxListEvent& event)
     dialog.SetName(m_Cookies[row].name);
     dialog.SetValue(m_Cookies[row].value);
     if (dialog.ShowModal() != wxID_OK ||
-        !BothFilled(this, dialog.GetName(), dialog.GetValue(), BlankCookie()))
+        !BothFilled(this, dialog.GetName(), dialog.GetValue(), BlankCookie()) ||
+        !CookieTextsAllowed(this, dialog.GetName(), dialog.GetValue()))
         return;
     m_Cookies[row] = CookieEntry{dialog.GetName(), dialog.GetValue()};
     ShowPair(m_LstCookies, row, m_Cookies[row].name, m_Cookies[row].value, true);
@@ -308,7 +323,8 @@ void ConfigDlg::OnBtnAddCookie(wxCommandEvent&)
 {
     CookieDlg dialog(this);
     if (dialog.ShowModal() != wxID_OK ||
-        !BothFilled(this, dialog.GetName(), dialog.GetValue(), BlankCookie()))
+        !BothFilled(this, dialog.GetName(), dialog.GetValue(), BlankCookie()) ||
+        !CookieTextsAllowed(this, dialog.GetName(), dialog.GetValue()))
         return;
     const bool wasEmpty = m_LstCookies->GetItemCount() == 0;
     m_Cookies.push_back(CookieEntry{dialog.GetName(), dialog.GetValue()});

@@ -1,6 +1,7 @@
 // The ignores list's context menu: assigning the selected rules to groups
 // and removing them from groups. Group names never hold "|" and compare
 // without regard to letter case.
+#include <wx/control.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 
@@ -66,7 +67,8 @@ void ConfigDlg::OnLstIgnoresRightClick(wxListEvent& event)
         for (const wxString& name : names)
         {
             const int id = IdOf(ids, name);
-            sub->Append(id, name);
+            // The name is the user's text: "&" is no mnemonic in it.
+            sub->Append(id, wxControl::EscapeMnemonics(name));
             // Bound once per identifier, so a command never runs twice.
             Unbind(wxEVT_MENU, handler, this, id);
             Bind(wxEVT_MENU, handler, this, id);
