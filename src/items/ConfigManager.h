@@ -121,6 +121,19 @@ public:
     // CSV (";"-separated, header line of column names).
     bool ExportCsv(const wxString& path) const;
     bool ImportCsv(const wxString& path, int& invalidRows);
+    // What an import left out.
+    struct CsvImportReport
+    {
+        // Refused: no address or description, or a value that the item
+        // editor does not allow (each named in a yellow log line).
+        int invalidRows = 0;
+        // Skipped: an item with the row's GUID is already listed, here or in
+        // known (may be null).
+        int knownRows = 0;
+    };
+    // Items keep the file's GUID unless it is malformed or repeated in the
+    // file (then a new one, with a yellow log line).
+    bool ImportCsv(const wxString& path, CsvImportReport& report, const ConfigManager* known);
 
     // ---------------------------------------------------------------------
     // Where the current local time comes from (the daily backup's date, the
