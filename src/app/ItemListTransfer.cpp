@@ -138,26 +138,14 @@ bool ItemListTransfer::Import(const wxString& path, const AskAboutCommands& ask,
                               ConfigManager::CsvImportReport& report)
 {
     // Read aside first: nothing of the file is in the list while the user is
-    // asked. The staging list never had a file, so it saves nothing.
+    // asked.
     ConfigManager* list = ConfigManager::Instance();
-    ConfigManager staging;
-    if (!staging.ImportCsv(path, report, list))
-        return false;
     std::vector<ConfigItem> items;
-    items.reserve(staging.GetCount());
-    for (size_t i = 0; i < staging.GetCount(); ++i)
-        items.push_back(*staging.ItemAt(i));
+    if (!list->ReadCsvItems(path, report, nullptr, items))
+        return false;
     // Items the list holds were skipped: no command is known.
     ReviewCommands(items, nullptr, ask);
-    for (const ConfigItem& item : items)
-    {
-        // Added while the question was open: the listed one stays.
-        if (list->IndexOf(item.guid) < list->GetCount())
-        {
-            ++report.knownRows;
-            continue;
-        }
-        list->AddOrReplaceItem(item);
-    }
+    // One added while the question was open stays as it is.
+    report.knownRows += static_cast<int>(list->AppendNewItems(std::move(items)));
     return true;
 }

@@ -154,6 +154,25 @@ void ConfigManager::AddOrReplaceItem(const ConfigItem& item)
     }
 }
 
+size_t ConfigManager::AppendNewItems(std::vector<ConfigItem>&& items)
+{
+    // Reserved first: growing step by step would copy every item held.
+    m_items.reserve(m_items.size() + items.size());
+    UpdateIndex();
+    size_t skipped = 0;
+    for (ConfigItem& item : items)
+    {
+        if (item.guid.empty() || !m_index.emplace(item.guid, m_items.size()).second)
+        {
+            ++skipped;
+            continue;
+        }
+        m_items.push_back(std::move(item));
+    }
+    items.clear();
+    return skipped;
+}
+
 void ConfigManager::UpdateItem(const wxString& guid, const ConfigItem& item, int mode)
 {
     const size_t i = IndexOf(guid);

@@ -68,6 +68,9 @@ public:
     // Replaces the item with the same GUID in place or appends; an item with
     // an empty GUID is ignored.
     void AddOrReplaceItem(const ConfigItem& item);
+    // Appends the items whose GUIDs are not listed yet, in one step; the
+    // number of those left out.
+    size_t AppendNewItems(std::vector<ConfigItem>&& items);
     // Mode 1: a ping result; mode 2: a content result; any other: the whole
     // record (see the implementation for the fields each mode takes).
     void UpdateItem(const wxString& guid, const ConfigItem& item, int mode);
@@ -134,6 +137,9 @@ public:
     // Items keep the file's GUID unless it is malformed or repeated in the
     // file (then a new one, with a yellow log line).
     bool ImportCsv(const wxString& path, CsvImportReport& report, const ConfigManager* known);
+    // The items ImportCsv would add, in file order, without adding them.
+    bool ReadCsvItems(const wxString& path, CsvImportReport& report, const ConfigManager* known,
+                      std::vector<ConfigItem>& items) const;
 
     // ---------------------------------------------------------------------
     // Where the current local time comes from (the daily backup's date, the

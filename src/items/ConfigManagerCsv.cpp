@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <string>
+#include <unordered_set>
 #include <vector>
 #include <wx/intl.h>
 
@@ -14,6 +15,7 @@
 #include "GuidGen.h"
 #include "ItemField.h"
 #include "LogManager.h"
+#include "StringHash.h"
 #include "TextHelpers.h"
 
 namespace
@@ -226,7 +228,18 @@ bool ConfigManager::ImportCsv(const wxString& path, int& invalidRows)
 
 bool ConfigManager::ImportCsv(const wxString& path, CsvImportReport& report, const ConfigManager* known)
 {
+    std::vector<ConfigItem> items;
+    if (!ReadCsvItems(path, report, known, items))
+        return false;
+    AppendNewItems(std::move(items));
+    return true;
+}
+
+bool ConfigManager::ReadCsvItems(const wxString& path, CsvImportReport& report, const ConfigManager* known,
+                                 std::vector<ConfigItem>& items) const
+{
     report = CsvImportReport();
+    items.clear();
     CsvTable table;
     // A quoted cell may hold line breaks (a spreadsheet writes them so).
     if (!ReadCsvFileToImport(path, true, table))
@@ -249,14 +262,17 @@ bool ConfigManager::ImportCsv(const wxString& path, CsvImportReport& report, con
     }
 
     size_t logged = 0;
-    // Items listed before the import; later ones came from earlier rows.
-    const size_t listed = GetCount();
-    m_items.reserve(m_items.size() + table.size() - 1);
+    items.reserve(table.size() - 1);
+    // The GUIDs the rows read so far were given.
+    std::unordered_set<wxString, StringHash> taken;
+    const auto listed = [this, known](const wxString& guid)
+    { return IndexOf(guid) < GetCount() || (known != nullptr && known->IndexOf(guid) < known->GetCount()); };
     for (size_t r = 1; r < table.size(); ++r)
     {
         const CsvRow& cells = table[r];
         const unsigned long row = static_cast<unsigned long>(r);
-        ConfigItem item;
+        // Filled in place: a copy of an item costs as much as reading it.
+        ConfigItem& item = items.emplace_back();
         const ItemField* refused = nullptr;
         wxString refusedCell;
         for (size_t f = 0; f < fields.size() && refused == nullptr; ++f)
@@ -278,6 +294,7 @@ bool ConfigManager::ImportCsv(const wxString& path, CsvImportReport& report, con
             LogRow(logged, wxString::Format(_("Data row %lu refused: the column '%s' holds '%s', which the "
                                               "item editor does not allow."),
                                             row, refused->name, refusedCell));
+            items.pop_back();
             continue;
         }
         if (item.address.empty() || item.description.empty())
@@ -286,6 +303,7 @@ bool ConfigManager::ImportCsv(const wxString& path, CsvImportReport& report, con
             LogRow(logged, wxString::Format(_("Data row %lu refused: an item needs an address and a "
                                               "description."),
                                             row));
+            items.pop_back();
             continue;
         }
         // The GUID keeps an item's content files and history; an item the
@@ -294,21 +312,20 @@ bool ConfigManager::ImportCsv(const wxString& path, CsvImportReport& report, con
                                   ? wxString(cells[static_cast<size_t>(guidColumn)]).Trim(true).Trim(false)
                                   : wxString();
         const bool wellFormed = IsWellFormedGuid(guid);
-        const size_t at = wellFormed ? IndexOf(guid) : GetCount();
-        if (wellFormed && (at < listed || (known != nullptr && known->IndexOf(guid) < known->GetCount())))
+        if (wellFormed && listed(guid))
         {
             ++report.knownRows;
+            items.pop_back();
             continue;
         }
-        const bool repeated = at < GetCount(); // taken from an earlier row
+        const bool repeated = wellFormed && taken.count(guid) != 0;
         if (wellFormed && !repeated)
             item.guid = guid;
         else
         {
             do
                 item.guid = GuidGen::Instance()->GetGUID();
-            while (IndexOf(item.guid) < GetCount() ||
-                   (known != nullptr && known->IndexOf(item.guid) < known->GetCount()));
+            while (taken.count(item.guid) != 0 || listed(item.guid));
             if (!guid.empty())
                 LogRow(logged,
                        wxString::Format(repeated ? _("Data row %lu: the GUID '%s' occurs twice in the file; "
@@ -317,7 +334,7 @@ bool ConfigManager::ImportCsv(const wxString& path, CsvImportReport& report, con
                                                      "new GUID: %s"),
                                         row, guid, item.guid));
         }
-        AddOrReplaceItem(item);
+        taken.insert(item.guid);
     }
     return true;
 }
