@@ -1,16 +1,15 @@
 // Import of an item CSV file of 100,000 rows, each item with a command of
 // its own, through the review of those commands (the question answered
 // yes), as File > Import runs it. Linear in the rows: a few seconds at most.
-//   build/bench/app/zvn_import_bench
+// The logging service needs the toolkit's timers, so a display:
+//   xvfb-run -a build/bench/app/zvn_import_bench
 #include <benchmark/benchmark.h>
-#include <wx/init.h>
 
 #include "BenchFolder.h"
 #include "ConfigManager.h"
-#include "DropLogSink.h"
 #include "FileText.h"
+#include "GuiBenchMain.h"
 #include "ItemListTransfer.h"
-#include "LogManager.h"
 
 namespace
 {
@@ -30,16 +29,7 @@ wxString CsvText(int rows)
 
 struct Setup
 {
-    Setup()
-    {
-        static wxInitializer init;
-        LogManager::SetSinkFactory([] { return new DropLogSink; });
-    }
-    ~Setup()
-    {
-        delete ConfigManager::Instance();
-        delete LogManager::Instance();
-    }
+    ~Setup() { delete ConfigManager::Instance(); }
     BenchFolder folder;
 };
 } // namespace
@@ -64,4 +54,7 @@ static void BM_ItemCsvImport100000(benchmark::State& state)
 }
 BENCHMARK(BM_ItemCsvImport100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunGuiBenchmarks(argc, argv);
+}

@@ -167,7 +167,11 @@ size_t ConfigManager::AppendNewItems(std::vector<ConfigItem>&& items)
             ++skipped;
             continue;
         }
-        m_items.push_back(std::move(item));
+        // Stored fields exchanged into a new item: moving an item would copy
+        // every text.
+        ConfigItem& added = m_items.emplace_back();
+        for (const ItemField& field : ItemField::All())
+            field.Swap(added, item);
     }
     items.clear();
     return skipped;

@@ -68,8 +68,9 @@ public:
     // Replaces the item with the same GUID in place or appends; an item with
     // an empty GUID is ignored.
     void AddOrReplaceItem(const ConfigItem& item);
-    // Appends the items whose GUIDs are not listed yet, in one step; the
-    // number of those left out.
+    // Appends the items whose GUIDs are not listed yet, in one step, with
+    // their stored fields (run-time state starts afresh); the number of those
+    // left out.
     size_t AppendNewItems(std::vector<ConfigItem>&& items);
     // Mode 1: a ping result; mode 2: a content result; any other: the whole
     // record (see the implementation for the fields each mode takes).
