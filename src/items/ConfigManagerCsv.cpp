@@ -76,7 +76,7 @@ bool EditorAllows(const ItemField& field, long n)
 bool ReadCell(ConfigItem& item, const ItemField& field, const wxString& cell)
 {
     long n = 0;
-    const bool blank = wxString(cell).Trim(true).Trim(false).empty();
+    const bool blank = cell.find_first_not_of(" \t") == wxString::npos;
     switch (field.kind)
     {
     case ItemField::TEXT:
