@@ -6,7 +6,8 @@
 
 #include "ConfigManager.h"
 
-DnDGUID::DnDGUID(wxListCtrl* listCtrl, RowGuid rowGuid) : m_ListCtrl(listCtrl), m_RowGuid(std::move(rowGuid))
+DnDGUID::DnDGUID(wxListCtrl* listCtrl, RowGuid rowGuid, OwnDrag ownDrag)
+    : m_ListCtrl(listCtrl), m_RowGuid(std::move(rowGuid)), m_OwnDrag(std::move(ownDrag))
 {
 }
 
@@ -19,8 +20,11 @@ bool DnDGUID::OnDropText(wxCoord x, wxCoord y, const wxString& text)
     wxString guid;
     if (row < 0 || !m_RowGuid || !m_RowGuid(row, guid) || guid.empty())
         return false;
-    // Dragged downwards it lands after the drop row, upwards before it; a
-    // text that is no GUID of the list moves nothing.
-    ConfigManager::Instance()->MoveItem(text, guid);
+    // Dragged downwards it lands after the drop row, upwards before it.
+    // Text from elsewhere moves nothing: the rows would no longer show the
+    // list, as only the window's own drag rebuilds them.
+    const wxString dragged = m_OwnDrag ? m_OwnDrag() : wxString();
+    if (!dragged.empty() && text == dragged)
+        ConfigManager::Instance()->MoveItem(text, guid);
     return true;
 }

@@ -1,9 +1,14 @@
 #include "ItemListTransfer.h"
 
+#include <memory>
+#include <unordered_set>
+
 #include <wx/intl.h>
 
 #include "ConfigItem.h"
+#include "AppConfigManager.h"
 #include "ConfigManager.h"
+#include "StringHash.h"
 
 namespace
 {
@@ -29,6 +34,8 @@ std::vector<size_t> ItemListTransfer::ItemsWithNewCommands(const std::vector<Con
                                                            wxArrayString& commands)
 {
     std::vector<size_t> items;
+    // Seen commands by text: a long list must not compare every pair.
+    std::unordered_set<wxString, StringHash> seen(commands.begin(), commands.end());
     for (size_t i = 0; i < incoming.size(); ++i)
     {
         const ConfigItem& item = incoming[i];
@@ -44,7 +51,7 @@ std::vector<size_t> ItemListTransfer::ItemsWithNewCommands(const std::vector<Con
         }
         items.push_back(i);
         for (const wxString& command : own)
-            if (commands.Index(command) == wxNOT_FOUND)
+            if (seen.insert(command).second)
                 commands.Add(command);
     }
     return items;
@@ -73,14 +80,39 @@ bool ItemListTransfer::ReviewCommands(std::vector<ConfigItem>& incoming, const C
     return false;
 }
 
-wxString ItemListTransfer::CommandQuestion(const wxArrayString& commands)
+ItemListTransfer::IsTool ItemListTransfer::RegisteredTools()
 {
+    auto names = std::make_shared<std::unordered_set<wxString, StringHash>>();
+    AppConfigManager* settings = AppConfigManager::Instance();
+    wxString id, line;
+    for (long n = 1; settings->GetTool(n, id, line); ++n)
+    {
+        names->insert(id);
+        names->insert(line);
+    }
+    return [names](const wxString& command) { return !command.empty() && names->count(command) != 0; };
+}
+
+wxString ItemListTransfer::CommandQuestion(const wxArrayString& commands, const IsTool& isTool)
+{
+    const wxString idle = _("(not a registered tool: will not run)");
+    size_t idleCount = 0;
     wxString listed;
-    for (size_t i = 0; i < commands.size() && i < kListedCommands; ++i)
-        listed += "    " + commands[i] + "\n";
+    for (size_t i = 0; i < commands.size(); ++i)
+    {
+        const bool tool = !isTool || isTool(commands[i]);
+        if (!tool)
+            ++idleCount;
+        if (i < kListedCommands)
+            listed += "    " + commands[i] + (tool ? wxString() : "   " + idle) + "\n";
+    }
     if (commands.size() > kListedCommands)
         listed += wxString::Format(_("    ... and %lu more.\n"),
                                    static_cast<unsigned long>(commands.size() - kListedCommands));
+    if (idleCount > 0)
+        listed += "\n" + wxString::Format(_("%lu of these commands are not registered tools (Settings > "
+                                            "Folders/Tools) and so will not run, even if kept.\n"),
+                                          static_cast<unsigned long>(idleCount));
     return wxString::Format(_("The items to be taken name commands that they run on update or on "
                               "compare:\n\n%s\nKeep these commands? With \"No\" the items are taken "
                               "without them."),
@@ -96,19 +128,24 @@ bool ItemListTransfer::Load(const wxString& path, const AskAboutCommands& ask)
 
 bool ItemListTransfer::Import(const wxString& path, const AskAboutCommands& ask, int& invalidRows)
 {
+    ConfigManager::CsvImportReport report;
+    const bool ok = Import(path, ask, report);
+    invalidRows = report.invalidRows;
+    return ok;
+}
+
+bool ItemListTransfer::Import(const wxString& path, const AskAboutCommands& ask,
+                              ConfigManager::CsvImportReport& report)
+{
     // Read aside first: nothing of the file is in the list while the user is
-    // asked. The staging list never had a file, so it saves nothing.
-    ConfigManager staging;
-    if (!staging.ImportCsv(path, invalidRows))
-        return false;
-    std::vector<ConfigItem> items;
-    items.reserve(staging.GetCount());
-    for (size_t i = 0; i < staging.GetCount(); ++i)
-        items.push_back(*staging.ItemAt(i));
-    // Imported items always get GUIDs of their own: no command is known.
-    ReviewCommands(items, nullptr, ask);
+    // asked.
     ConfigManager* list = ConfigManager::Instance();
-    for (const ConfigItem& item : items)
-        list->AddOrReplaceItem(item);
+    std::vector<ConfigItem> items;
+    if (!list->ReadCsvItems(path, report, nullptr, items))
+        return false;
+    // Items the list holds were skipped: no command is known.
+    ReviewCommands(items, nullptr, ask);
+    // One added while the question was open stays as it is.
+    report.knownRows += static_cast<int>(list->AppendNewItems(std::move(items)));
     return true;
 }

@@ -4,11 +4,13 @@
 
 namespace
 {
-bool AddBit(int32_t& checks, int32_t bit)
+// A check switched on is a check that runs: the ping-only bit, which turns
+// every check off, goes with it.
+bool AddCheck(int32_t& checks, int32_t bit)
 {
-    if ((checks & bit) != 0)
+    if ((checks & bit) != 0 && (checks & CHECK_TYPE_NO_CONTENT) == 0)
         return false;
-    checks |= bit;
+    checks = (checks | bit) & ~CHECK_TYPE_NO_CONTENT;
     return true;
 }
 
@@ -40,11 +42,11 @@ bool QuickConfiguration::Apply(Option option, ConfigItem& item) const
     switch (option)
     {
     case ENABLE_CONTENT_CHECK:
-        return AddBit(item.update_check, CHECK_TYPE_CONTENT);
+        return AddCheck(item.update_check, CHECK_TYPE_CONTENT);
     case ENABLE_HEADER_DATE:
-        return AddBit(item.update_check, CHECK_TYPE_HEADER_DATE);
+        return AddCheck(item.update_check, CHECK_TYPE_HEADER_DATE);
     case ENABLE_HEADER_SIZE:
-        return AddBit(item.update_check, CHECK_TYPE_HEADER_SIZE);
+        return AddCheck(item.update_check, CHECK_TYPE_HEADER_SIZE);
     case ENABLE_PING:
         return SwitchOn(item.ping);
     case ENABLE_COOKIES:

@@ -1,6 +1,7 @@
 // The quick configuration of the list's pop-up menu: one option switched on
 // or off on an item. Options only add: no check bit or switch is cleared
-// that the option does not name.
+// that the option does not name, except that enabling a check clears the
+// ping-only bit, which would keep every check off.
 #pragma once
 
 class ConfigItem;

@@ -131,6 +131,7 @@ const long ZelvanorFrame::idPopupQuickConfiguration = wxNewId();
 const long ZelvanorFrame::idPopupSelectionCount = wxNewId();
 const long ZelvanorFrame::idKillFileTimer = wxNewId();
 const long ZelvanorFrame::idAutoSaveTimer = wxNewId();
+const long ZelvanorFrame::idPromptSaveTimer = wxNewId();
 
 namespace
 {
@@ -168,6 +169,7 @@ ZelvanorFrame::ZelvanorFrame(CmdLineOptions options)
     m_KillFileTimer.Start(HeadlessDesktop::KillFileIntervalMs(60000), wxTIMER_CONTINUOUS);
     m_AutoSaveTimer.SetOwner(this, idAutoSaveTimer);
     m_AutoSaveTimer.Start(30000, wxTIMER_CONTINUOUS);
+    m_PromptSaveTimer.SetOwner(this, idPromptSaveTimer);
 
     m_MainSizer->SetSizeHints(this);
     Center(wxBOTH);
@@ -283,6 +285,7 @@ void ZelvanorFrame::BindEvents()
 
     Bind(wxEVT_TIMER, &ZelvanorFrame::OnKillFileTimer, this, idKillFileTimer);
     Bind(wxEVT_TIMER, &ZelvanorFrame::OnAutoSaveTimer, this, idAutoSaveTimer);
+    Bind(wxEVT_TIMER, &ZelvanorFrame::OnPromptSaveTimer, this, idPromptSaveTimer);
     Bind(wxEVT_CLOSE_WINDOW, &ZelvanorFrame::OnClose, this);
     Bind(wxEVT_ICONIZE, &ZelvanorFrame::OnIconize, this);
 
@@ -399,8 +402,9 @@ void ZelvanorFrame::SetupListControl()
     m_ListCtrl->Bind(wxEVT_KEY_DOWN, &ZelvanorFrame::OnListKeyDown, this);
     m_ListCtrl->Bind(wxEVT_CHAR, &ZelvanorFrame::OnListChar, this);
     // Owned and deleted by the list control.
-    m_ListCtrl->SetDropTarget(
-        new DnDGUID(m_ListCtrl, [this](long row, wxString& guid) { return GetSelectedGuid(guid, row); }));
+    m_ListCtrl->SetDropTarget(new DnDGUID(
+        m_ListCtrl, [this](long row, wxString& guid) { return GetSelectedGuid(guid, row); },
+        [this] { return m_DraggedGuid; }));
     m_ListCtrl->SetImageList(CreateStateImageList(), wxIMAGE_LIST_SMALL); // shared, not handed over
     if (m_ReportView)
         m_ListCtrl->InsertColumn(0, "Item", wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE);

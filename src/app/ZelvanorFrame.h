@@ -119,6 +119,15 @@ public:
     // Timer handlers: plain members, so that tests call them directly.
     void OnKillFileTimer(wxTimerEvent& event);
     void OnAutoSaveTimer(wxTimerEvent& event);
+    void OnPromptSaveTimer(wxTimerEvent& event);
+
+    // A change the user made to the item list: written to the list file by
+    // OnPromptSaveTimer within kPromptSaveMs, one save for a burst of changes,
+    // so that a crash cannot take it. The engine's results wait for the
+    // auto-save.
+    void ListChangedByUser();
+    bool IsPromptSavePending() const { return m_PromptSavePending; }
+    static constexpr int kPromptSaveMs = 2000;
 
     // Identifiers, taken at program start in this order.
     static const long ID_LST_ITEMS;
@@ -154,6 +163,7 @@ public:
         idPopupQuickConfiguration, idPopupSelectionCount;
     static const long idKillFileTimer;
     static const long idAutoSaveTimer;
+    static const long idPromptSaveTimer;
 
 private:
     friend struct ZelvanorFrameTables;
@@ -343,6 +353,7 @@ private:
     wxToolBarToolBase *m_ToolAdd = nullptr, *m_ToolEdit = nullptr, *m_ToolRemove = nullptr,
                       *m_ToolInsertCopy = nullptr, *m_ToolCheckNow = nullptr, *m_ToolInfo = nullptr;
     wxTimer m_AutoSaveTimer;
+    wxTimer m_PromptSaveTimer;
     wxTimer m_KillFileTimer;
 
     // State
@@ -364,6 +375,10 @@ private:
     int32_t m_AutoSaveCounter = 0;
     bool m_ConfigChanged = false;
     bool m_Saving = false;
+    bool m_PromptSavePending = false;
+    // The GUID of the row this window is dragging (empty: none); only that
+    // text dropped on the list moves an item.
+    wxString m_DraggedGuid;
     bool m_ReportView = true;
     // The GUID of every row, and the first row of every GUID.
     std::vector<wxString> m_RowGuids;

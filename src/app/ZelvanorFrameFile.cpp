@@ -112,8 +112,9 @@ void ZelvanorFrame::StopJobsForListChange()
 
 bool ZelvanorFrame::AskAboutItemCommands(const wxArrayString& commands)
 {
-    return ShowMessageBox(ItemListTransfer::CommandQuestion(commands), _("Zelvanor Question"),
-                          wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION, this) == wxYES;
+    return ShowMessageBox(ItemListTransfer::CommandQuestion(commands, ItemListTransfer::RegisteredTools()),
+                          _("Zelvanor Question"), wxYES_NO | wxNO_DEFAULT | wxICON_EXCLAMATION,
+                          this) == wxYES;
 }
 
 void ZelvanorFrame::OnLoad(wxCommandEvent&)
@@ -136,6 +137,7 @@ void ZelvanorFrame::OnLoad(wxCommandEvent&)
         StopJobsForListChange();
         m_BlockedListFile.clear();
         UpdateTaskBarIcon(RefreshList());
+        ListChangedByUser();
     }
     else
     {
@@ -195,33 +197,43 @@ void ZelvanorFrame::ImportConfig()
     settings->SetFileDialogPath(name, FileDialogPath{result.directory, result.filename});
     StopJobsForListChange();
     LogManager* log = LogManager::Instance();
-    int invalidRows = 0;
+    ConfigManager::CsvImportReport report;
     if (!ItemListTransfer::Import(
             result.path, [this](const wxArrayString& commands) { return AskAboutItemCommands(commands); },
-            invalidRows))
+            report))
     {
         log->AddLog(_("Config could not be imported."), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         ShowMessageBox(_("Unable to import configuration file."), _("Zelvanor Error"),
                        wxOK | wxICON_EXCLAMATION, this);
         return;
     }
-    log->AddLog(
-        wxString::Format(_("Config imported. Invalid rows: %lu."), static_cast<unsigned long>(invalidRows)),
-        LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    const auto invalidRows = static_cast<unsigned long>(report.invalidRows);
+    const auto knownRows = static_cast<unsigned long>(report.knownRows);
+    log->AddLog(wxString::Format(_("Config imported. Invalid rows: %lu."), invalidRows), LOG_LEVEL_DEFAULT,
+                LOG_MSG_TYPE_NONE);
+    const wxString skipped = wxString::Format(
+        _("Rows skipped because the list already holds an item with their GUID: %lu."), knownRows);
+    if (knownRows > 0)
+        log->AddLog(skipped, LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     RefreshList();
+    ListChangedByUser();
     // Refused rows are a partial failure: the user learns how many rows
     // are missing rather than reading success.
+    const wxString more = knownRows > 0 ? "\n\n" + skipped : wxString();
     if (invalidRows > 0)
         ShowMessageBox(
             wxString::Format(wxPLURAL("Config has been imported, but %lu row was refused (an item "
-                                      "needs an address and a description).",
+                                      "needs an address, a description and values the item editor "
+                                      "allows; the log names the rows).",
                                       "Config has been imported, but %lu rows were refused (an item "
-                                      "needs an address and a description).",
+                                      "needs an address, a description and values the item editor "
+                                      "allows; the log names the rows).",
                                       static_cast<unsigned>(invalidRows)),
-                             static_cast<unsigned long>(invalidRows)),
+                             invalidRows) +
+                more,
             _("Zelvanor Warning"), wxOK | wxICON_EXCLAMATION, this);
     else
-        ShowMessageBox(_("Config has been successfully imported."), _("Zelvanor Information"),
+        ShowMessageBox(_("Config has been successfully imported.") + more, _("Zelvanor Information"),
                        wxOK | wxICON_INFORMATION, this);
 }
 
@@ -266,6 +278,28 @@ void ZelvanorFrame::OnSaveSettings(wxCommandEvent&)
         ShowMessageBox(_("Unable to save application configuration (settings) file."), _("Zelvanor Error"),
                        wxOK | wxICON_EXCLAMATION, this);
     }
+}
+
+void ZelvanorFrame::ListChangedByUser()
+{
+    m_PromptSavePending = true;
+    // Not restarted by later changes: a long burst is still saved in time.
+    if (!m_PromptSaveTimer.IsRunning())
+        m_PromptSaveTimer.StartOnce(kPromptSaveMs);
+}
+
+void ZelvanorFrame::OnPromptSaveTimer(wxTimerEvent&)
+{
+    if (!m_PromptSavePending)
+        return;
+    if (m_Saving)
+    {
+        // A save is showing its box; try again once it is done.
+        m_PromptSaveTimer.StartOnce(kPromptSaveMs);
+        return;
+    }
+    m_PromptSavePending = false;
+    SaveConfig(false, wxEmptyString);
 }
 
 void ZelvanorFrame::OnAutoSaveTimer(wxTimerEvent&)

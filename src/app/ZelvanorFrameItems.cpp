@@ -93,6 +93,7 @@ void ZelvanorFrame::AddItem()
     }
     ConfigManager::Instance()->AddOrReplaceItem(added);
     RefreshList();
+    ListChangedByUser();
     SelectByGuid(added.guid, true);
 }
 
@@ -126,6 +127,7 @@ void ZelvanorFrame::EditItem()
     if (stored.guid != oldGuid)
         StateDB::Instance()->DeleteItem(oldGuid);
     RefreshListAndTray();
+    ListChangedByUser();
     SelectByGuid(stored.guid, true);
 }
 
@@ -151,6 +153,7 @@ void ZelvanorFrame::RemoveSelected()
         StateDB::Instance()->DeleteItem(guid);
     }
     RefreshListAndTray();
+    ListChangedByUser();
 }
 
 void ZelvanorFrame::OnAdd(wxCommandEvent&)
@@ -189,6 +192,7 @@ void ZelvanorFrame::OnInsertCopy(wxCommandEvent&)
     // No check runs for the copy: a being-checked bit would stay for good.
     items->ClearState(copy, ITEM_STATE_CHECKING);
     RefreshListAndTray();
+    ListChangedByUser();
     long copyRow = -1;
     if (FindRowByGuid(copy, copyRow))
         SelectRow(copyRow, true, false);
@@ -223,6 +227,7 @@ void ZelvanorFrame::OnCopySettings(wxCommandEvent&)
     }
     // The row does not change, but the item list file must be saved.
     m_ConfigChanged = true;
+    ListChangedByUser();
 }
 
 void ZelvanorFrame::OnSetState(wxCommandEvent& event)
@@ -244,6 +249,7 @@ void ZelvanorFrame::OnSetState(wxCommandEvent& event)
     for (const wxString& guid : GetSelectedRowGuids())
         SetItemState(guid, kind, false);
     RefreshListAndTray();
+    ListChangedByUser();
     if (focused != -1)
         SelectRow(focused, true, false);
 }
@@ -288,6 +294,7 @@ void ZelvanorFrame::OnQuickConfiguration(wxCommandEvent& event)
             else
                 items->SetState(guid, ITEM_STATE_DISABLED);
             UpdateRowByGuid(guid);
+            ListChangedByUser();
             continue;
         }
         ConfigItem item = items->GetItem(guid);
@@ -296,5 +303,6 @@ void ZelvanorFrame::OnQuickConfiguration(wxCommandEvent& event)
         items->UpdateItem(guid, item, 0);
         // No row shows the change, but the item list file must be saved.
         m_ConfigChanged = true;
+        ListChangedByUser();
     }
 }

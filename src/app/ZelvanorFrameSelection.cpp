@@ -235,12 +235,15 @@ void ZelvanorFrame::OnListBeginDrag(wxListEvent& event)
     if (row < 0 || !GetSelectedGuid(guid, row))
         return;
     wxTextDataObject data(guid);
+    m_DraggedGuid = guid;
     const int result = DesktopServices::Get().DragAndDrop(this, data, wxDrag_DefaultMove);
+    m_DraggedGuid.clear();
     // A drop on a row moves the item whatever the drag's result says (the
     // user may have asked for a copy); the rows follow the list then too.
     if (result != wxDragMove && ConfigManager::Instance()->IndexOf(guid) == static_cast<size_t>(row))
         return;
     RefreshList();
+    ListChangedByUser();
     SelectByGuid(guid, true);
 }
 
@@ -282,6 +285,7 @@ void ZelvanorFrame::SortItems(int kind, const wxString& question)
         ItemOrder::Sort(*items, sortKind);
     }
     RefreshList();
+    ListChangedByUser();
 }
 
 void ZelvanorFrame::OnSortAlphabetically(wxCommandEvent&)
@@ -309,6 +313,7 @@ void ZelvanorFrame::MoveItem(unsigned long row, int direction)
         return;
     items->SwapItems(items->GetItemAt(row).guid, items->GetItemAt(neighbour).guid);
     RefreshList();
+    ListChangedByUser();
     if (m_ListCtrl && static_cast<long>(row) < m_ListCtrl->GetItemCount())
         m_ListCtrl->SetItemState(static_cast<long>(row), 0, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
     SelectRow(static_cast<long>(neighbour), true, true);

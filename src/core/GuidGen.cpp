@@ -1,5 +1,6 @@
 #include "GuidGen.h"
 
+#include <cstdio>
 #include <random>
 #include <wx/datetime.h>
 
@@ -42,7 +43,11 @@ wxString GuidGen::GetGUID()
     const unsigned long w2 = m_rng->Next();
     const unsigned long w3 = m_rng->Next();
     const unsigned long w4 = m_rng->Next();
-    return wxString::Format("%08lX-%08lX-%08lX-%08lX", w1, w2, w3, w4);
+    // Narrow formatting: the toolkit's wide one costs more than the rest of
+    // an imported row.
+    char text[40];
+    std::snprintf(text, sizeof text, "%08lX-%08lX-%08lX-%08lX", w1, w2, w3, w4);
+    return wxString::FromAscii(text);
 }
 
 bool IsWellFormedGuid(const wxString& text)

@@ -103,6 +103,19 @@ inline bool IsPingOnly(int64_t updateCheck)
     return HasFlags(updateCheck, CHECK_TYPE_NO_CONTENT);
 }
 
+// The checks the item editor can store: header checks alone (1 to 3), the
+// content check alone or always with header checks (4 to 7), the content
+// check as the fallback of header checks (13 to 15), or ping only (16).
+inline bool IsEditorCheckType(int64_t updateCheck)
+{
+    return (updateCheck >= 1 && updateCheck <= 7) || (updateCheck >= 13 && updateCheck <= 16);
+}
+
+// The longest own interval the item editor sets, per part (from 0 each).
+constexpr int32_t kEditorMaxMinutes = 59;
+constexpr int32_t kEditorMaxHours = 23;
+constexpr int32_t kEditorMaxDays = 30;
+
 class ConfigItem
 {
 public:

@@ -154,6 +154,29 @@ void ConfigManager::AddOrReplaceItem(const ConfigItem& item)
     }
 }
 
+size_t ConfigManager::AppendNewItems(std::vector<ConfigItem>&& items)
+{
+    // Reserved first: growing step by step would copy every item held.
+    m_items.reserve(m_items.size() + items.size());
+    UpdateIndex();
+    size_t skipped = 0;
+    for (ConfigItem& item : items)
+    {
+        if (item.guid.empty() || !m_index.emplace(item.guid, m_items.size()).second)
+        {
+            ++skipped;
+            continue;
+        }
+        // Stored fields exchanged into a new item: moving an item would copy
+        // every text.
+        ConfigItem& added = m_items.emplace_back();
+        for (const ItemField& field : ItemField::All())
+            field.Swap(added, item);
+    }
+    items.clear();
+    return skipped;
+}
+
 void ConfigManager::UpdateItem(const wxString& guid, const ConfigItem& item, int mode)
 {
     const size_t i = IndexOf(guid);

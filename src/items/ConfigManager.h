@@ -68,6 +68,10 @@ public:
     // Replaces the item with the same GUID in place or appends; an item with
     // an empty GUID is ignored.
     void AddOrReplaceItem(const ConfigItem& item);
+    // Appends the items whose GUIDs are not listed yet, in one step, with
+    // their stored fields (run-time state starts afresh); the number of those
+    // left out.
+    size_t AppendNewItems(std::vector<ConfigItem>&& items);
     // Mode 1: a ping result; mode 2: a content result; any other: the whole
     // record (see the implementation for the fields each mode takes).
     void UpdateItem(const wxString& guid, const ConfigItem& item, int mode);
@@ -121,6 +125,22 @@ public:
     // CSV (";"-separated, header line of column names).
     bool ExportCsv(const wxString& path) const;
     bool ImportCsv(const wxString& path, int& invalidRows);
+    // What an import left out.
+    struct CsvImportReport
+    {
+        // Refused: no address or description, or a value that the item
+        // editor does not allow (each named in a yellow log line).
+        int invalidRows = 0;
+        // Skipped: an item with the row's GUID is already listed, here or in
+        // known (may be null).
+        int knownRows = 0;
+    };
+    // Items keep the file's GUID unless it is malformed or repeated in the
+    // file (then a new one, with a yellow log line).
+    bool ImportCsv(const wxString& path, CsvImportReport& report, const ConfigManager* known);
+    // The items ImportCsv would add, in file order, without adding them.
+    bool ReadCsvItems(const wxString& path, CsvImportReport& report, const ConfigManager* known,
+                      std::vector<ConfigItem>& items) const;
 
     // ---------------------------------------------------------------------
     // Where the current local time comes from (the daily backup's date, the

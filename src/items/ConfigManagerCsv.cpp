@@ -1,10 +1,12 @@
 // Item CSV: ";"-separated, a header line of column names, one item per line.
-// The import reads only the columns of an item's settings and always makes
-// new items with GUIDs of their own.
+// The import reads the columns of an item's settings and its GUID; a row
+// whose GUID is already listed is skipped, and a row with a value the item
+// editor would not allow is refused, each counted for the summary.
 #include "ConfigManager.h"
 
 #include <climits>
 #include <string>
+#include <unordered_set>
 #include <vector>
 #include <wx/intl.h>
 
@@ -12,6 +14,8 @@
 #include "FileText.h"
 #include "GuidGen.h"
 #include "ItemField.h"
+#include "LogManager.h"
+#include "StringHash.h"
 #include "TextHelpers.h"
 
 namespace
@@ -42,45 +46,113 @@ wxString TrimEnd(const wxString& text)
     return copy;
 }
 
-void ReadCell(ConfigItem& item, const ItemField& field, const wxString& cell)
+// A one-line field takes a quoted line break as a blank.
+wxString OneLine(wxString text)
+{
+    text.Replace("\r\n", " ");
+    text.Replace("\r", " ");
+    text.Replace("\n", " ");
+    return text;
+}
+
+// Whether a number is a value the item editor can store in the field; the
+// item list file takes a wider range for some.
+bool EditorAllows(const ItemField& field, long n)
+{
+    const std::string name = field.name;
+    if (name == "update_check")
+        return IsEditorCheckType(n);
+    if (name == "minutes")
+        return n >= 0 && n <= kEditorMaxMinutes;
+    if (name == "hours")
+        return n >= 0 && n <= kEditorMaxHours;
+    if (name == "days")
+        return n >= 0 && n <= kEditorMaxDays;
+    return field.InRange(n);
+}
+
+// Reads the cell into the field; false when the cell holds a value the item
+// editor would not allow (an empty number cell leaves the default).
+bool ReadCell(ConfigItem& item, const ItemField& field, const wxString& cell)
 {
     long n = 0;
+    const bool blank = cell.find_first_not_of(" \t") == wxString::npos;
     switch (field.kind)
     {
     case ItemField::TEXT:
         field.Of<wxString>(item) = FromCsvText(cell);
-        break;
+        return true;
     case ItemField::LINE:
-        field.Of<wxString>(item) = FromCsvText(TrimEnd(cell));
-        break;
+        field.Of<wxString>(item) = FromCsvText(TrimEnd(OneLine(cell)));
+        return true;
     case ItemField::SIGNED:
-        field.Of<int32_t>(item) = (ToNumber(cell, n) && field.InRange(n)) ? n : field.Default<int32_t>();
-        break;
+        if (blank)
+            return true;
+        if (!ToNumber(cell, n) || !EditorAllows(field, n))
+            return false;
+        field.Of<int32_t>(item) = static_cast<int32_t>(n);
+        return true;
     case ItemField::CODE:
+    {
+        if (blank)
+            return true;
         // The export writes the texts of codes; a number is read as well.
         if (ToNumber(cell, n))
-            field.Of<int32_t>(item) = field.InRange(n) ? n : field.Default<int32_t>();
-        else
-            field.Of<int32_t>(item) =
-                field.codec->numeric ? field.Default<int32_t>() : field.codec->fromText(cell);
-        break;
+        {
+            if (!field.InRange(n))
+                return false;
+            field.Of<int32_t>(item) = static_cast<int32_t>(n);
+            return true;
+        }
+        if (field.codec->numeric)
+            return false;
+        const wxString text = wxString(cell).Trim(true).Trim(false);
+        const int code = field.codec->fromText(text);
+        // An unknown text reads as the default code.
+        if (code == field.Default<int32_t>() && field.codec->toText(code) != text)
+            return false;
+        field.Of<int32_t>(item) = code;
+        return true;
+    }
     case ItemField::UNSIGNED:
     {
+        if (blank)
+            return true;
         unsigned long u = 0;
-        if (cell.ToULong(&u, 10) && field.Accepts(u))
-            field.Of<uint32_t>(item) = static_cast<uint32_t>(u);
-        break;
+        if (!cell.ToULong(&u, 10) || !field.Accepts(u))
+            return false;
+        field.Of<uint32_t>(item) = static_cast<uint32_t>(u);
+        return true;
     }
     case ItemField::FLAG:
-        if (ToNumber(cell, n))
-            field.Of<bool>(item) = n != 0;
-        break;
+        if (blank)
+            return true;
+        if (!ToNumber(cell, n))
+            return false;
+        field.Of<bool>(item) = n != 0;
+        return true;
     case ItemField::LIST:
         field.Of<wxArrayString>(item) = SplitString(FromCsvText(cell), "\t", true);
-        break;
+        return true;
     case ItemField::DATE: // results are never imported
-        break;
+        return true;
     }
+    return true;
+}
+
+// The rows an import names one by one in the log; the summary counts all.
+const size_t kRowsLogged = 20;
+
+// Logs a line about one data row, the first kRowsLogged of them.
+void LogRow(size_t& logged, const wxString& text)
+{
+    LogManager* log = LogManager::Instance();
+    if (logged < kRowsLogged)
+        log->AddLog(text, LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    else if (logged == kRowsLogged)
+        log->AddLog(_("Further rows of the file with faults are not listed one by one."), LOG_LEVEL_YELLOW,
+                    LOG_MSG_TYPE_NONE);
+    ++logged;
 }
 
 wxString HeaderLine()
@@ -148,39 +220,121 @@ bool ConfigManager::ExportCsv(const wxString& path) const
 
 bool ConfigManager::ImportCsv(const wxString& path, int& invalidRows)
 {
-    invalidRows = 0;
+    CsvImportReport report;
+    const bool ok = ImportCsv(path, report, nullptr);
+    invalidRows = report.invalidRows;
+    return ok;
+}
+
+bool ConfigManager::ImportCsv(const wxString& path, CsvImportReport& report, const ConfigManager* known)
+{
+    std::vector<ConfigItem> items;
+    if (!ReadCsvItems(path, report, known, items))
+        return false;
+    AppendNewItems(std::move(items));
+    return true;
+}
+
+bool ConfigManager::ReadCsvItems(const wxString& path, CsvImportReport& report, const ConfigManager* known,
+                                 std::vector<ConfigItem>& items) const
+{
+    report = CsvImportReport();
+    items.clear();
     CsvTable table;
-    if (!ReadCsvFileToImport(path, false, table))
+    // A quoted cell may hold line breaks (a spreadsheet writes them so).
+    if (!ReadCsvFileToImport(path, true, table))
         return false;
 
     // Column positions of the fields the import reads, by name; the last
     // cell of a name counts.
     const std::vector<ItemField>& fields = ItemField::All();
     std::vector<int> position(fields.size(), -1);
+    int guidColumn = -1;
     const CsvRow& header = table.front();
     for (size_t cell = 0; cell < header.size(); ++cell)
     {
         const wxString name = header[cell].Lower();
+        if (name == "guid")
+            guidColumn = static_cast<int>(cell);
         for (size_t f = 0; f < fields.size(); ++f)
             if (fields[f].Imported() && name == fields[f].name)
                 position[f] = static_cast<int>(cell);
     }
 
+    size_t logged = 0;
+    items.reserve(table.size() - 1);
+    // The GUIDs the rows read so far were given.
+    std::unordered_set<wxString, StringHash> taken;
+    const auto listed = [this, known](const wxString& guid)
+    { return IndexOf(guid) < GetCount() || (known != nullptr && known->IndexOf(guid) < known->GetCount()); };
     for (size_t r = 1; r < table.size(); ++r)
     {
         const CsvRow& cells = table[r];
-        ConfigItem item;
-        for (size_t f = 0; f < fields.size(); ++f)
-            if (position[f] >= 0 && static_cast<size_t>(position[f]) < cells.size())
-                ReadCell(item, fields[f], cells[static_cast<size_t>(position[f])]);
-        if (item.address.empty() || item.description.empty())
+        const unsigned long row = static_cast<unsigned long>(r);
+        // Filled in place: a copy of an item costs as much as reading it.
+        ConfigItem& item = items.emplace_back();
+        const ItemField* refused = nullptr;
+        wxString refusedCell;
+        for (size_t f = 0; f < fields.size() && refused == nullptr; ++f)
         {
-            ++invalidRows;
+            if (position[f] < 0 || static_cast<size_t>(position[f]) >= cells.size())
+                continue;
+            const wxString& cell = cells[static_cast<size_t>(position[f])];
+            if (!ReadCell(item, fields[f], cell))
+            {
+                refused = &fields[f];
+                refusedCell = cell;
+            }
+        }
+        if (refused != nullptr)
+        {
+            // Taken with a default in place of the value, the item would
+            // check something else than the file says.
+            ++report.invalidRows;
+            LogRow(logged, wxString::Format(_("Data row %lu refused: the column '%s' holds '%s', which the "
+                                              "item editor does not allow."),
+                                            row, refused->name, refusedCell));
+            items.pop_back();
             continue;
         }
-        // The file's GUID column is never used: an imported item is new.
-        item.guid = GuidGen::Instance()->GetGUID();
-        AddOrReplaceItem(item);
+        if (item.address.empty() || item.description.empty())
+        {
+            ++report.invalidRows;
+            LogRow(logged, wxString::Format(_("Data row %lu refused: an item needs an address and a "
+                                              "description."),
+                                            row));
+            items.pop_back();
+            continue;
+        }
+        // The GUID keeps an item's content files and history; an item the
+        // list already holds is not taken twice.
+        const wxString guid = guidColumn >= 0 && static_cast<size_t>(guidColumn) < cells.size()
+                                  ? wxString(cells[static_cast<size_t>(guidColumn)]).Trim(true).Trim(false)
+                                  : wxString();
+        const bool wellFormed = IsWellFormedGuid(guid);
+        if (wellFormed && listed(guid))
+        {
+            ++report.knownRows;
+            items.pop_back();
+            continue;
+        }
+        const bool repeated = wellFormed && taken.count(guid) != 0;
+        if (wellFormed && !repeated)
+            item.guid = guid;
+        else
+        {
+            do
+                item.guid = GuidGen::Instance()->GetGUID();
+            while (taken.count(item.guid) != 0 || listed(item.guid));
+            if (!guid.empty())
+                LogRow(logged,
+                       wxString::Format(repeated ? _("Data row %lu: the GUID '%s' occurs twice in the file; "
+                                                     "the item got a new GUID: %s")
+                                                 : _("Data row %lu: the invalid GUID '%s' was replaced by a "
+                                                     "new GUID: %s"),
+                                        row, guid, item.guid));
+        }
+        taken.insert(item.guid);
     }
     return true;
 }

@@ -135,6 +135,30 @@ void ItemField::Copy(const ConfigItem& from, ConfigItem& to) const
     std::visit([&](auto field) { to.*field = from.*field; }, member);
 }
 
+namespace
+{
+// wxString and wxArrayString have no move: a plain std::swap would copy.
+void SwapValues(wxString& a, wxString& b)
+{
+    a.swap(b);
+}
+
+void SwapValues(wxArrayString& a, wxArrayString& b)
+{
+    a.swap(b);
+}
+
+template <class T> void SwapValues(T& a, T& b)
+{
+    std::swap(a, b);
+}
+} // namespace
+
+void ItemField::Swap(ConfigItem& a, ConfigItem& b) const
+{
+    std::visit([&](auto field) { SwapValues(a.*field, b.*field); }, member);
+}
+
 bool ItemField::Same(const ConfigItem& a, const ConfigItem& b) const
 {
     return std::visit([&](auto field) { return a.*field == b.*field; }, member);

@@ -86,6 +86,8 @@ public:
     template <class T> const T& Default() const { return Of<T>(Defaults()); }
 
     void Copy(const ConfigItem& from, ConfigItem& to) const;
+    // Exchanges the field's values without copying texts.
+    void Swap(ConfigItem& a, ConfigItem& b) const;
     bool Same(const ConfigItem& a, const ConfigItem& b) const;
 
     // The table, in the order of the item list file and the CSV.

@@ -1,7 +1,10 @@
 #include "UpdateActions.h"
 
+#include <unordered_set>
+
 #include <wx/arrstr.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -12,6 +15,7 @@
 #include "DesktopServices.h"
 #include "LogManager.h"
 #include "SoundPlayer.h"
+#include "StringHash.h"
 
 namespace
 {
@@ -72,6 +76,27 @@ wxString Unregistered(const wxString& name)
     if (wxString(name).Trim(true).Trim(false).empty() || !ToolCommandLine(name).empty())
         return wxString();
     return name;
+}
+
+// Item and command pairs already reported as not registered in this run.
+std::unordered_set<wxString, StringHash>& ReportedUnregistered()
+{
+    static std::unordered_set<wxString, StringHash> reported;
+    return reported;
+}
+
+// A command kept with an item (after the question on load or import, say)
+// that names no registered tool never starts: the user learns it once per
+// item and run, not with every check.
+void ReportUnregisteredCommand(const ConfigItem& item, const wxString& command)
+{
+    if (!ReportedUnregistered().insert(item.guid + '\n' + command).second)
+        return;
+    LogManager::Instance()->AddLog(
+        wxString::Format(_("The command on update of '%s' (GUID='%s') is not run: '%s' is not a registered "
+                           "tool (Settings > Folders/Tools)."),
+                         item.description, item.guid, command),
+        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
 }
 
 // Whether the trigger's condition holds after a content check.
@@ -157,6 +182,11 @@ wxString UnregisteredUpdateCommand(const wxString& guid)
     return Unregistered(SelectedUpdateCommand(ConfigManager::Instance()->GetItem(guid)));
 }
 
+void ForgetUnregisteredCommandReports()
+{
+    ReportedUnregistered().clear();
+}
+
 wxString UnregisteredCompareCommand(const wxString& guid)
 {
     return Unregistered(SelectedCompareCommand(ConfigManager::Instance()->GetItem(guid)));
@@ -182,9 +212,11 @@ bool RunUpdateCommand(const wxString& guid, int mode, bool force, bool stateChan
     ConfigManager* items = ConfigManager::Instance();
     const ConfigItem item = items->GetItem(guid);
 
-    wxString commandLine = ToolCommandLine(SelectedUpdateCommand(item));
+    const wxString selected = SelectedUpdateCommand(item);
+    wxString commandLine = ToolCommandLine(selected);
     commandLine.Trim(true);
-    if (commandLine.empty())
+    const bool unregistered = commandLine.empty() && !Unregistered(selected).empty();
+    if (commandLine.empty() && !unregistered)
         return true;
 
     if (mode == 1 && !force)
@@ -196,6 +228,13 @@ bool RunUpdateCommand(const wxString& guid, int mode, bool force, bool stateChan
         // content holds the text.
         if (updated && !item.content_contains.empty() && item.content_contains_found)
             return true;
+    }
+    if (unregistered)
+    {
+        // Run from the information window (mode 0), the window tells.
+        if (mode != 0)
+            ReportUnregisteredCommand(item, selected);
+        return true;
     }
 
     return StartCommand(item, guid, commandLine, "Could not issue command on update for GUID='%s': %s");

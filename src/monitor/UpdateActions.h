@@ -10,7 +10,9 @@
 // and 6 also for a first value), 7 and 8 on a reported state change; values
 // above 8 select nothing. Any other mode, and force, skip the conditions.
 //
-// Commands are registered tools (found by ID or command line). They are
+// Commands are registered tools (found by ID or command line); one that is
+// not is never started, and the first update that would start it says so in
+// a yellow log line. They are
 // started from an argument vector without a shell: the command line is split
 // first and each argument is expanded on its own, so whatever an item or
 // downloaded content holds stays inside the argument of its placeholder.
@@ -36,6 +38,9 @@ bool RunCompareCommand(const wxString& guid);
 // empty when it names one or when no command is selected.
 wxString UnregisteredUpdateCommand(const wxString& guid);
 wxString UnregisteredCompareCommand(const wxString& guid);
+// RunUpdateCommand logs a command that names no registered tool once per item
+// and command; this forgets which were logged, as a new run would.
+void ForgetUnregisteredCommandReports();
 
 // Whether the last check changed the header date, the header size or the
 // checksum. With firstValueCounts false a value set for the first time (the

@@ -113,7 +113,11 @@ TEST(QuickConfigurationTest, OptionsOnlyAdd)
         bool stored;
         long result;
     } cases[] = {
-        {Q::ENABLE_CONTENT_CHECK, true, 16, checks, true, 20}, // ping only keeps its bit
+        // Ping only turns every check off: enabling one ends it.
+        {Q::ENABLE_CONTENT_CHECK, true, 16, checks, true, 4},
+        {Q::ENABLE_CONTENT_CHECK, true, 20, checks, true, 4},
+        {Q::ENABLE_HEADER_DATE, true, 16, checks, true, 1},
+        {Q::ENABLE_HEADER_SIZE, true, 22, checks, true, 6},
         {Q::ENABLE_CONTENT_CHECK, true, 4, checks, false, 4},
         {Q::ENABLE_CONTENT_CHECK, true, 5, checks, false, 5},
         {Q::ENABLE_HEADER_DATE, true, 6, checks, true, 7},

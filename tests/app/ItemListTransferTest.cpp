@@ -88,3 +88,26 @@ TEST(ItemListTransferTest, TheQuestionListsABoundedNumberOfCommands)
     commands.resize(2);
     EXPECT_EQ(wxNOT_FOUND, ItemListTransfer::CommandQuestion(commands).Find("more"));
 }
+
+TEST(ItemListTransferTest, TheQuestionSaysWhichCommandsAreNoRegisteredToolsAndSoWillNotRun)
+{
+    wxArrayString commands;
+    for (int i = 1; i <= 12; ++i)
+        commands.Add(wxString::Format("tool-%d", i));
+    // Odd ones are registered; tool-12, beyond the listed ten, is not either.
+    const ItemListTransfer::IsTool isTool = [](const wxString& command)
+    {
+        long n = 0;
+        return command.AfterLast('-').ToLong(&n) && n % 2 == 1;
+    };
+    const wxString question = ItemListTransfer::CommandQuestion(commands, isTool);
+    EXPECT_NE(wxNOT_FOUND, question.Find("    tool-1\n    tool-2   (not a registered tool: will not run)\n"
+                                         "    tool-3\n"));
+    EXPECT_NE(wxNOT_FOUND,
+              question.Find("6 of these commands are not registered tools (Settings > Folders/Tools) and "
+                            "so will not run, even if kept."));
+
+    commands.resize(1);
+    EXPECT_EQ(wxNOT_FOUND, ItemListTransfer::CommandQuestion(commands, isTool).Find("registered"))
+        << "a tool's command is not marked";
+}

@@ -149,7 +149,7 @@ TEST_F(ZelvanorFrameFileTest, AFailedLoadLeavesTheListAndItsFileAsTheyWere)
     EXPECT_NE(wxNOT_FOUND, ReadBytes(ListFile()).Find(kFileGuidA));
 }
 
-TEST_F(ZelvanorFrameFileTest, ExportThenImportAddsEqualItemsUnderNewGuids)
+TEST_F(ZelvanorFrameFileTest, ReimportingAnExportTakesOnlyTheItemsNoLongerListed)
 {
     OpenTwo();
     const std::vector<ConfigItem> before = Items();
@@ -165,22 +165,37 @@ TEST_F(ZelvanorFrameFileTest, ExportThenImportAddsEqualItemsUnderNewGuids)
     EXPECT_EQ("Config has been successfully exported.", desktop->messages.back().message);
     EXPECT_TRUE(log->Contains("Config exported."));
 
+    // Both items are still listed: nothing is taken twice.
     desktop->ChooseFileAnswer(csv);
     desktop->MessageAnswer(wxOK);
     Command(ZelvanorFrame::idMenuImport);
     EXPECT_EQ("Import Zelvanor CSV file", desktop->fileRequests[1].title);
     EXPECT_EQ("Zelvanor.csv", desktop->fileRequests[1].defaultFile) << "nothing remembered for import yet";
-    EXPECT_EQ("Config has been successfully imported.", desktop->messages.back().message);
+    EXPECT_EQ("Config has been successfully imported.\n\nRows skipped because the list already holds an "
+              "item with their GUID: 2.",
+              desktop->messages.back().message);
     EXPECT_EQ("Zelvanor Information", desktop->messages.back().caption);
     EXPECT_TRUE(log->Contains("Config imported. Invalid rows: 0."));
+    EXPECT_TRUE(log->Contains("Rows skipped because the list already holds an item with their GUID: 2."));
+    EXPECT_EQ(2u, ConfigManager::Instance()->GetCount());
+    EXPECT_EQ(2, m_list->GetItemCount());
+
+    // Removed, then imported: the same item comes back, under its GUID.
+    SelectRows({0});
+    desktop->MessageAnswer(wxYES);
+    Command(ZelvanorFrame::idMenuRemove);
+    desktop->ChooseFileAnswer(csv);
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuImport);
+    EXPECT_EQ("Config has been successfully imported.\n\nRows skipped because the list already holds an "
+              "item with their GUID: 1.",
+              desktop->messages.back().message);
     const std::vector<ConfigItem> after = Items();
-    ASSERT_EQ(4u, after.size());
-    EXPECT_EQ(4, m_list->GetItemCount());
-    for (size_t i = 0; i < before.size(); ++i)
-    {
-        EXPECT_NE(before[i].guid, after[i + 2].guid);
-        ExpectSameFields(before[i], after[i + 2], kSettingsFields);
-    }
+    ASSERT_EQ(2u, after.size());
+    EXPECT_EQ(2, m_list->GetItemCount());
+    EXPECT_EQ(before[0].guid, after[1].guid);
+    ExpectSameFields(before[0], after[1], kSettingsFields);
+    EXPECT_TRUE(ConfigManager::Instance()->HasUniqueGuids());
 }
 
 TEST_F(ZelvanorFrameFileTest, ImportWithRefusedRowsWarnsWithTheirNumber)
@@ -279,7 +294,9 @@ TEST_F(ZelvanorFrameFileTest, CommandsFromAnotherListAreTakenOnlyWhenTheUserAgre
         EXPECT_EQ("Zelvanor Question", question.caption);
         EXPECT_EQ(wxYES_NO, question.buttons);
         EXPECT_TRUE(question.style & wxNO_DEFAULT);
-        EXPECT_NE(wxNOT_FOUND, question.message.Find("    notify-send %desc\n    meld %old %new\n"));
+        // Each command on a line of its own (marked when it is no tool).
+        EXPECT_NE(wxNOT_FOUND, question.message.Find("\n    notify-send %desc"));
+        EXPECT_NE(wxNOT_FOUND, question.message.Find("\n    meld %old %new"));
         const ConfigItem item = ConfigManager::Instance()->GetItemAt(c.item);
         if (c.answer == wxYES)
         {
@@ -301,6 +318,26 @@ TEST_F(ZelvanorFrameFileTest, CommandsFromAnotherListAreTakenOnlyWhenTheUserAgre
     }
 }
 
+TEST_F(ZelvanorFrameFileTest, TheQuestionAboutCommandsNamesThoseThatAreNoToolsAndSoWillNotRun)
+{
+    OpenTwo();
+    ASSERT_TRUE(AppConfigManager::Instance()->SetTool(1, "notifier", "notify-send %desc"));
+    const wxString csv = Dir().File("foreign.csv");
+    WriteBytes(csv, "description;address;cmd_trigger;cmd;comp_cmd_trigger;comp_cmd\n"
+                    "Imported;http://127.0.0.1:9/c;1;notify-send %desc;1;meld %old %new\n");
+    desktop->ChooseFileAnswer(csv);
+    desktop->MessageAnswer(wxYES);
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuImport);
+    ASSERT_EQ(2u, desktop->messages.size());
+    const wxString question = desktop->messages[0].message;
+    EXPECT_NE(wxNOT_FOUND,
+              question.Find("\n    notify-send %desc\n    meld %old %new   (not a registered tool: "
+                            "will not run)\n"))
+        << question;
+    EXPECT_NE(wxNOT_FOUND, question.Find("1 of these commands are not registered tools")) << question;
+}
+
 TEST_F(ZelvanorFrameFileTest, ReloadingAListAsksNothingAboutTheCommandsItAlreadyHolds)
 {
     Open({{kFileGuidA, "With commands", kCommandAttributes, "http://127.0.0.1:9/a"}});
@@ -320,4 +357,39 @@ TEST_F(ZelvanorFrameFileTest, SaveSettingsWritesTheSettingsFile)
     EXPECT_EQ("Application configuration (settings) file saved successfully.", desktop->messages[0].message);
     EXPECT_TRUE(log->Contains("Application configuration (settings) saved."));
     EXPECT_NE(wxNOT_FOUND, ReadBytes(DataDir() + "Zelvanor.ini").Find("marker-command"));
+}
+
+TEST_F(ZelvanorFrameFileTest, ChangesTheUserMakesAreSavedPromptlyInOneSave)
+{
+    OpenTwo();
+    const wxString before = ReadBytes(ListFile());
+    wxTimerEvent tick;
+    m_frame->OnPromptSaveTimer(tick);
+    EXPECT_FALSE(log->Contains("Config saved.")) << "nothing changed";
+
+    // The engine's results wait for the auto-save.
+    m_frame->RefreshList();
+    EXPECT_FALSE(m_frame->IsPromptSavePending());
+
+    // A burst of changes: a move, a state, a quick configuration.
+    SelectRows({1});
+    Command(ZelvanorFrame::idMenuMoveUp);
+    Command(ZelvanorFrame::idMenuSetStateUpdated);
+    Command(ZelvanorFrame::idQuickDisableItem);
+    EXPECT_TRUE(m_frame->IsPromptSavePending());
+    EXPECT_EQ(before, ReadBytes(ListFile())) << "saved by the timer, not at once";
+    m_frame->OnPromptSaveTimer(tick);
+    EXPECT_FALSE(m_frame->IsPromptSavePending());
+    EXPECT_TRUE(log->Contains("Config saved."));
+    const wxString saved = ReadBytes(ListFile());
+    const int first = saved.Find(kFileGuidB);
+    ASSERT_NE(wxNOT_FOUND, first);
+    EXPECT_LT(first, saved.Find(kFileGuidA)) << "moved up";
+    EXPECT_NE(wxNOT_FOUND, saved.Find("state=\"9\"")) << "updated and disabled";
+
+    // One save for the burst: a further tick writes nothing.
+    WriteBytes(ListFile(), "untouched");
+    m_frame->OnPromptSaveTimer(tick);
+    EXPECT_EQ("untouched", ReadBytes(ListFile()));
+    EXPECT_TRUE(desktop->messages.empty());
 }

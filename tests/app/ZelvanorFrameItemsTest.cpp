@@ -348,11 +348,11 @@ TEST_F(ZelvanorFrameItemsTest, QuickConfigurationChangesEverySelectedItem)
         wxString expected;
     } cases[] = {
         {ZelvanorFrame::idQuickEnableContentCheck,
-         [](const ConfigItem& i) { return wxString() << i.update_check; }, "20"},
+         [](const ConfigItem& i) { return wxString() << i.update_check; }, "4"},
         {ZelvanorFrame::idQuickEnableHeaderDate,
-         [](const ConfigItem& i) { return wxString() << i.update_check; }, "21"},
+         [](const ConfigItem& i) { return wxString() << i.update_check; }, "5"},
         {ZelvanorFrame::idQuickEnableHeaderSize,
-         [](const ConfigItem& i) { return wxString() << i.update_check; }, "23"},
+         [](const ConfigItem& i) { return wxString() << i.update_check; }, "7"},
         {ZelvanorFrame::idQuickEnablePing, [](const ConfigItem& i) { return wxString() << int(i.ping); },
          "1"},
         {ZelvanorFrame::idQuickEnableCookies,

@@ -418,6 +418,25 @@ TEST_F(ZelvanorFrameSelectionTest, DropsThatHitNoRowOrNoGuidChangeNothing)
     EXPECT_EQ(0u, ConfigManager::Instance()->IndexOf(GuidOf(0)));
 }
 
+TEST_F(ZelvanorFrameSelectionTest, OutsideTextThatEqualsAnItemsGuidMovesNothing)
+{
+    // Only the window's own drag rebuilds the rows after a drop; a move by
+    // any other text would leave rows that show other items than the list.
+    Open(kFive);
+    auto* target = dynamic_cast<wxTextDropTarget*>(m_list->GetDropTarget());
+    ASSERT_NE(nullptr, target);
+    for (const long onto : {2L, 4L})
+        EXPECT_TRUE(target->OnDropText(RowCentre(onto).x, RowCentre(onto).y, GuidOf(0)));
+    EXPECT_EQ("alpha bravo charlie delta echo", Rows());
+    for (long row = 0; row < m_list->GetItemCount(); ++row)
+    {
+        wxString guid;
+        ASSERT_TRUE(m_frame->GetGuidByRow(row, guid));
+        EXPECT_EQ(ConfigManager::Instance()->GetItemAt(static_cast<size_t>(row)).guid, guid) << "row " << row;
+    }
+    EXPECT_FALSE(m_frame->IsPromptSavePending()) << "nothing changed";
+}
+
 TEST_F(ZelvanorFrameSelectionTest, ADropTakenAsACopyStillShowsTheMovedItem)
 {
     // The drop target has moved the item once the drop is taken, whatever

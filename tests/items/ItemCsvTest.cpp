@@ -40,6 +40,17 @@ bool IsNumber(const wxString& cell)
     long n = 0;
     return cell.ToLong(&n);
 }
+
+// The item with an interval the item editor can set (the rich item's lies
+// outside it, to test the item list file).
+ConfigItem EditableItem(int n)
+{
+    ConfigItem item = RichItem(n, false);
+    item.minutes = kEditorMaxMinutes;
+    item.hours = kEditorMaxHours;
+    item.days = kEditorMaxDays - n;
+    return item;
+}
 } // namespace
 
 class ItemCsvTest : public ItemListTest
@@ -61,9 +72,9 @@ protected:
 TEST_F(ItemCsvTest, ExportAndImportKeepEveryColumnTheImportReads)
 {
     for (int n = 1; n <= 3; ++n)
-        List().AddOrReplaceItem(RichItem(n, false));
+        List().AddOrReplaceItem(EditableItem(n));
     // Text that a spreadsheet would run, in every text column.
-    ConfigItem formulas = RichItem(4, false);
+    ConfigItem formulas = EditableItem(4);
     formulas.address = "=HYPERLINK(\"http://evil.example\",\"x\")";
     formulas.alt_address = "+cmd|' /C calc'!A0";
     formulas.description = "-2+3";
@@ -120,18 +131,61 @@ TEST_F(ItemCsvTest, ExportAndImportKeepEveryColumnTheImportReads)
         const ConfigItem original = List().GetItemAt(i);
         const ConfigItem copy = imported->GetItemAt(i);
         EXPECT_EQ("", Joined(Differences(original, copy, true))) << "item " << i;
-        // A new item that has not been checked yet.
-        EXPECT_TRUE(IsWellFormedGuid(copy.guid));
-        EXPECT_NE(original.guid, copy.guid);
+        // The same item, not checked yet.
+        EXPECT_EQ(original.guid, copy.guid);
         EXPECT_EQ(14, copy.result);
         EXPECT_EQ(0u, copy.state);
         EXPECT_EQ("", copy.content);
     }
 
-    // Importing into the list it came from adds copies under new GUIDs.
-    ASSERT_TRUE(List().ImportCsv(CsvPath(), invalid));
-    EXPECT_EQ(10u, List().GetCount());
-    EXPECT_NE(List().GetItemAt(0).guid, List().GetItemAt(5).guid);
+    // Importing into the list it came from takes nothing twice: every row
+    // is skipped and counted.
+    ConfigManager::CsvImportReport report;
+    ASSERT_TRUE(List().ImportCsv(CsvPath(), report, nullptr));
+    EXPECT_EQ(5u, List().GetCount());
+    EXPECT_EQ(5, report.knownRows);
+    EXPECT_EQ(0, report.invalidRows);
+    EXPECT_TRUE(List().HasUniqueGuids());
+}
+
+TEST_F(ItemCsvTest, ARowWhoseGuidIsListedIsSkippedAndOthersKeepOrGetTheirGuid)
+{
+    const char* const listed = "00000001-00000000-00000000-00000001";
+    const char* const fresh = "00000002-00000000-00000000-00000002";
+    ConfigItem item;
+    item.guid = listed;
+    item.address = "http://listed/";
+    item.description = "listed";
+    List().AddOrReplaceItem(item);
+    ConfigManager elsewhere; // another list whose items count as listed too
+    item.guid = "00000003-00000000-00000000-00000003";
+    elsewhere.AddOrReplaceItem(item);
+
+    WriteFileBytes(CsvPath(), std::string("guid;address;description\n") + listed +
+                                  ";http://a/;in this list\n" +
+                                  "00000003-00000000-00000000-00000003;http://b/;in the other list\n" +
+                                  fresh + ";http://c/;new\n" + fresh + ";http://d/;new again\n" +
+                                  "not-a-guid;http://e/;malformed\n" + ";http://f/;without\n");
+    LogCapture log;
+    ConfigManager::CsvImportReport report;
+    ASSERT_TRUE(List().ImportCsv(CsvPath(), report, &elsewhere));
+    EXPECT_EQ(2, report.knownRows);
+    EXPECT_EQ(0, report.invalidRows);
+    ASSERT_EQ(5u, List().GetCount());
+    EXPECT_TRUE(List().HasUniqueGuids());
+    EXPECT_EQ("listed", List().GetItemAt(0).description) << "the listed item is left as it was";
+    EXPECT_EQ(fresh, List().GetItemAt(1).guid) << "a new well-formed GUID is kept";
+    for (size_t i = 2; i < 5; ++i)
+    {
+        const ConfigItem taken = List().GetItemAt(i);
+        EXPECT_TRUE(IsWellFormedGuid(taken.guid)) << taken.description;
+        EXPECT_NE(fresh, taken.guid) << taken.description;
+    }
+    EXPECT_EQ("new again", List().GetItemAt(2).description);
+    EXPECT_TRUE(log.Contains("Data row 4: the GUID '" + wxString(fresh) + "' occurs twice in the file",
+                             LOG_LEVEL_YELLOW));
+    EXPECT_TRUE(log.Contains("Data row 5: the invalid GUID 'not-a-guid' was replaced", LOG_LEVEL_YELLOW));
+    EXPECT_FALSE(log.Contains("Data row 6")) << "no GUID at all is no fault";
 }
 
 TEST_F(ItemCsvTest, FormulaGuardReadsBackToTheSameValue)
@@ -218,26 +272,25 @@ TEST_F(ItemCsvTest, ImportReadsCellsAsTheColumnsSay)
     const std::vector<Case> cases = {
         {"ADDRESS;Description", "http://a/;d", [](const ConfigItem& i) { return i.address == "http://a/"; },
          "column names in any case"},
-        {"address;description;update_check", "a;d;17",
-         [](const ConfigItem& i) { return i.update_check == 4; }, "update_check 17"},
-        {"address;description;update_check", "a;d;-1",
-         [](const ConfigItem& i) { return i.update_check == 4; }, "update_check -1"},
         {"address;description;update_check", "a;d; 13",
          [](const ConfigItem& i) { return i.update_check == 13; }, "leading blank"},
-        {"address;description;cmd_trigger;snd_trigger;comp_cmd_trigger", "a;d;9;8;2",
+        {"address;description;update_check", "a;d;16",
+         [](const ConfigItem& i) { return i.update_check == 16; }, "ping only"},
+        {"address;description;cmd_trigger;snd_trigger;comp_cmd_trigger", "a;d;7;8;1",
          [](const ConfigItem& i)
-         { return i.cmd_trigger == 0 && i.snd_trigger == 8 && i.comp_cmd_trigger == 0; },
+         { return i.cmd_trigger == 7 && i.snd_trigger == 8 && i.comp_cmd_trigger == 1; },
          "triggers"},
-        {"address;description;ping_max_sequences;ping_max_interval", "a;d;4;1500",
-         [](const ConfigItem& i) { return i.ping_max_sequences == 3 && i.ping_max_interval == 1000; },
-         "values outside the lists"},
         {"address;description;ping_max_sequences;ping_max_interval", "a;d;5;500",
          [](const ConfigItem& i) { return i.ping_max_sequences == 5 && i.ping_max_interval == 500; },
          "values in the lists"},
-        {"address;description;minutes;hours;days", "a;d;-5;x;99999999999",
-         [](const ConfigItem& i) { return i.minutes == -5 && i.hours == 0 && i.days == 1; },
-         "any 32-bit number, else the default"},
-        {"address;description;ping;whitespace;post", "a;d;2;word;0",
+        {"address;description;minutes;hours;days", "a;d;59;23;30",
+         [](const ConfigItem& i) { return i.minutes == 59 && i.hours == 23 && i.days == 30; },
+         "the longest interval the editor sets"},
+        {"address;description;minutes;hours;days;update_check", "a;d;;  ;;",
+         [](const ConfigItem& i)
+         { return i.minutes == 0 && i.hours == 0 && i.days == 1 && i.update_check == 4; },
+         "empty number cells leave the defaults"},
+        {"address;description;ping;whitespace;post", "a;d;2;1;0",
          [](const ConfigItem& i) { return i.ping && i.whitespace && !i.post; }, "flags"},
         {"address;description;headers", "a;d;b\tA\t\t a ",
          [](const ConfigItem& i) {
@@ -249,8 +302,6 @@ TEST_F(ItemCsvTest, ImportReadsCellsAsTheColumnsSay)
          [](const ConfigItem& i) { return i.data_type == 1 && i.condition == 2; }, "numbers"},
         {"address;description;data_type;condition", "a;d;4;3",
          [](const ConfigItem& i) { return i.data_type == 4 && i.condition == 3; }, "numbers of the defaults"},
-        {"address;description;data_type;condition", "a;d;9;-1",
-         [](const ConfigItem& i) { return i.data_type == 4 && i.condition == 3; }, "other numbers"},
         {"address;description;data_type;condition", "a;d;IntegerColon;NotEqual",
          [](const ConfigItem& i) { return i.data_type == 2 && i.condition == 1; },
          "the texts the export writes"},
@@ -260,10 +311,9 @@ TEST_F(ItemCsvTest, ImportReadsCellsAsTheColumnsSay)
          [](const ConfigItem& i)
          { return i.address == "a" && i.description == "d" && i.alt_address == "alt"; },
          "trailing white space removed"},
-        {"address;description;result;state;guid", "a;d;CRC invalid;8;00000001-00000000-00000000-00000000",
-         [](const ConfigItem& i)
-         { return i.result == 14 && i.state == 0 && i.guid != "00000001-00000000-00000000-00000000"; },
-         "results, state and GUID are not read"},
+        {"address;description;result;state", "a;d;CRC invalid;8",
+         [](const ConfigItem& i) { return i.result == 14 && i.state == 0; },
+         "results and state are not read"},
     };
     for (const Case& c : cases)
     {
@@ -317,5 +367,98 @@ TEST_F(ItemCsvTest, InvalidRowsAndFailures)
         EXPECT_FALSE(List().ImportCsv(Dir().File("missing.csv"), invalid));
         EXPECT_TRUE(log.Contains("Import failed due to content errors (error 1, row 0).", LOG_LEVEL_YELLOW));
         EXPECT_FALSE(log.Contains("Content:"));
+    }
+}
+
+TEST_F(ItemCsvTest, ARowWithAValueTheItemEditorDoesNotAllowIsRefusedAndNamed)
+{
+    const struct
+    {
+        const char* column;
+        const char* cell;
+    } cases[] = {
+        {"update_check", "17"}, // no check type
+        {"update_check", "-1"},
+        {"update_check", "0"},  // no check at all
+        {"update_check", "20"}, // ping only with a content check
+        {"update_check", "abc"},
+        {"minutes", "-5"},
+        {"minutes", "60"},
+        {"hours", "24"},
+        {"days", "31"},
+        {"days", "99999999999"}, // beyond 32 bits
+        {"hours", "x"},
+        {"ping_max_sequences", "4"}, // not among the editor's choices
+        {"ping_max_interval", "1500"},
+        {"ping_max_interval", "-500"},
+        {"cmd_trigger", "9"},
+        {"snd_trigger", "-1"},
+        {"comp_cmd_trigger", "2"},
+        {"data_type", "9"},
+        {"data_type", "Bogus"}, // no type's name
+        {"condition", "-1"},
+        {"ping", "word"},
+        {"interval", "yes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.column) + "=" + c.cell);
+        LogCapture log;
+        bool ok = false;
+        int invalid = 0;
+        std::unique_ptr<ConfigManager> list =
+            Import(std::string("address;description;") + c.column + "\nhttp://good/;good;\n" +
+                       "http://bad/;bad;" + c.cell + "\n",
+                   ok, invalid);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(1, invalid);
+        ASSERT_EQ(1u, list->GetCount());
+        EXPECT_EQ("good", list->GetItemAt(0).description);
+        EXPECT_TRUE(
+            log.Contains(wxString::Format("Data row 2 refused: the column '%s' holds '%s'", c.column, c.cell),
+                         LOG_LEVEL_YELLOW));
+    }
+
+    // A file full of faults names the first rows only, and counts them all.
+    std::string bytes = "address;description;minutes\n";
+    for (int n = 0; n < 50; ++n)
+        bytes += "http://a/;d;-1\n";
+    LogCapture log;
+    bool ok = false;
+    int invalid = 0;
+    Import(bytes, ok, invalid);
+    EXPECT_EQ(50, invalid);
+    EXPECT_LE(log.CountLevel(LOG_LEVEL_YELLOW), 21u);
+    EXPECT_TRUE(log.Contains("Further rows of the file with faults are not listed one by one."));
+}
+
+TEST_F(ItemCsvTest, QuotedLineBreaksAreKept)
+{
+    const struct
+    {
+        const char* row;
+        const char* description;
+        const char* postFields;
+        const char* quirk;
+    } cases[] = {
+        {"http://a/;d;\"one\r\ntwo\"", "d", "one\r\ntwo", "CR LF in a quoted cell"},
+        {"http://a/;d;\"one\rtwo\"", "d", "one\rtwo", "a carriage return alone"},
+        {"http://a/;d;\"one\ntwo\n\"", "d", "one\ntwo\n", "line feeds, one at the end"},
+        {"http://a/;\"two\r\nlines\";p", "two lines", "p", "a one-line field takes a blank"},
+        {"http://a/;\"x;\"\"y\"\"\r\nz\";\"a;b\"", "x;\"y\" z", "a;b", "with separators and quotes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.quirk);
+        bool ok = false;
+        int invalid = 0;
+        std::unique_ptr<ConfigManager> list = Import(
+            std::string("address;description;post_fields\n") + c.row + "\nhttp://b/;after;q\n", ok, invalid);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(0, invalid);
+        ASSERT_EQ(2u, list->GetCount());
+        EXPECT_EQ(wxString::FromUTF8(c.description), list->GetItemAt(0).description);
+        EXPECT_EQ(wxString::FromUTF8(c.postFields), list->GetItemAt(0).post_fields);
+        EXPECT_EQ("after", list->GetItemAt(1).description) << "the next row is a row of its own";
     }
 }

@@ -345,6 +345,50 @@ TEST_F(UpdateActionsTest, CommandsAreRegisteredToolsOnly)
     EXPECT_TRUE(desktop.executed.empty());
 }
 
+TEST_F(UpdateActionsTest, ACommandThatIsNoRegisteredToolIsLoggedOncePerItemAndRun)
+{
+    ForgetUnregisteredCommandReports();
+    const wxString kept = "/usr/bin/kept-from-a-file %guid";
+    ConfigItem item = Item(ACTION_TRIGGER_ITEM_EVERY_UPDATE);
+    item.cmd = kept;
+    item.state = ITEM_STATE_UPDATED;
+    Put(item);
+    ConfigItem other = Item(ACTION_TRIGGER_ITEM_EVERY_UPDATE);
+    other.guid = "0123ABCD-4567EF01-89ABCDEF-00000002";
+    other.description = "Other page";
+    other.cmd = kept;
+    Put(other); // not flagged updated: its condition does not hold
+    ScriptedDesktop desktop;
+    LogCapture log;
+    for (int check = 0; check < 3; ++check)
+    {
+        EXPECT_TRUE(RunUpdateCommand(kActionGuid, 1, false, false));
+        EXPECT_TRUE(RunUpdateCommand(kActionGuid, 2, false, false)) << "a ping";
+        EXPECT_TRUE(RunUpdateCommand(other.guid, 1, false, false));
+        // Lines in between, so that the log's own merging of repeated
+        // lines hides nothing.
+        LogManager::Instance()->AddLog(wxString::Format("check %d", check), LOG_LEVEL_DEFAULT,
+                                       LOG_MSG_TYPE_NONE);
+    }
+    // From the item's information window (mode 0) the window tells.
+    EXPECT_TRUE(RunUpdateCommand(other.guid, 0, true, false));
+    EXPECT_TRUE(desktop.executed.empty());
+    EXPECT_EQ(1u, log.CountLevel(LOG_LEVEL_YELLOW));
+    EXPECT_TRUE(log.Contains("The command on update of 'Watched page' (GUID='" + wxString(kActionGuid) +
+                                 "') is not run: '" + kept + "' is not a registered tool",
+                             LOG_LEVEL_YELLOW));
+
+    // A global command that names no tool: its own line, once.
+    m_settings->Config()->Write("/Commands/Command", "no-such-tool");
+    item.cmd_trigger = ACTION_TRIGGER_GLOBAL_EVERY_UPDATE;
+    Put(item);
+    EXPECT_TRUE(RunUpdateCommand(kActionGuid, 1, false, false));
+    EXPECT_TRUE(RunUpdateCommand(kActionGuid, 1, false, false));
+    EXPECT_EQ(2u, log.CountLevel(LOG_LEVEL_YELLOW));
+    EXPECT_TRUE(log.Contains("'no-such-tool' is not a registered tool", LOG_LEVEL_YELLOW));
+    ForgetUnregisteredCommandReports();
+}
+
 // --- Argument vectors ---
 
 TEST_F(UpdateActionsTest, ArgumentsAreExpandedOneByOne)

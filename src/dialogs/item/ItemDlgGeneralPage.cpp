@@ -250,11 +250,12 @@ wxPanel* ItemDlg::BuildCheckIntervalPage(wxNotebook* parent, const NewItemDefaul
         wxStaticText** valueLabel;
     };
     const Row rows[] = {
-        {_("Minutes:"), ZVN_NAMED(ID_SLD_MINUTES), defaults.minutes, 59, ZVN_NAMED(ID_LBL_MINUTES_VALUE),
-         _("Setup minutes for individual interval of this item"), &m_sldMinutes, &m_lblMinutesValue},
-        {_("Hours:"), ZVN_NAMED(ID_SLD_HOURS), defaults.hours, 23, ZVN_NAMED(ID_LBL_HOURS_VALUE),
+        {_("Minutes:"), ZVN_NAMED(ID_SLD_MINUTES), defaults.minutes, kEditorMaxMinutes,
+         ZVN_NAMED(ID_LBL_MINUTES_VALUE), _("Setup minutes for individual interval of this item"),
+         &m_sldMinutes, &m_lblMinutesValue},
+        {_("Hours:"), ZVN_NAMED(ID_SLD_HOURS), defaults.hours, kEditorMaxHours, ZVN_NAMED(ID_LBL_HOURS_VALUE),
          _("Setup hours for individual interval of this item"), &m_sldHours, &m_lblHoursValue},
-        {_("Days:"), ZVN_NAMED(ID_SLD_DAYS), defaults.days, 30, ZVN_NAMED(ID_LBL_DAYS_VALUE),
+        {_("Days:"), ZVN_NAMED(ID_SLD_DAYS), defaults.days, kEditorMaxDays, ZVN_NAMED(ID_LBL_DAYS_VALUE),
          _("Setup days for individual interval of this item"), &m_sldDays, &m_lblDaysValue}};
     for (const Row& row : rows)
     {
