@@ -117,14 +117,7 @@ TEST_F(ConfigDlgCookieEditingTest, AddedAndEditedEntriesRoundTripThroughOk)
         // Blanks around the texts are kept as typed.
         EXPECT_EQ(1, Edit(add, page.firstField, page.secondField, " first ", " secret one "));
         // The first entry fits the columns, to its texts and their headers.
-        for (int column = 0; column < 2; ++column)
-        {
-            wxListItem header;
-            header.SetMask(wxLIST_MASK_TEXT);
-            list->GetColumn(column, header);
-            EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(header.GetText()).x + 8)
-                << header.GetText();
-        }
+        ExpectColumnsShowTheirHeaders(list);
         EXPECT_EQ(1, Edit(add, page.firstField, page.secondField, "second", "secret two"));
         ASSERT_EQ(2, list->GetItemCount());
         EXPECT_EQ(" first ", Cell(list, 0, 0));

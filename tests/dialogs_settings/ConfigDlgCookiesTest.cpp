@@ -99,14 +99,7 @@ TEST_F(ConfigDlgCookiesTest, LoadsUpToTheFirstMissingEntrySkippingBlankOnes)
         // The first opening in a run fits the columns to their content.
         EXPECT_GE(list->GetColumnWidth(1), list->GetTextExtent(list->GetItemText(0, 1)).x);
         // ... and never narrower than their headers ("Name" over "a").
-        for (int column = 0; column < 2; ++column)
-        {
-            wxListItem header;
-            header.SetMask(wxLIST_MASK_TEXT);
-            list->GetColumn(column, header);
-            EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(header.GetText()).x + 8)
-                << header.GetText();
-        }
+        ExpectColumnsShowTheirHeaders(list);
         ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
         EXPECT_EQ(Texts({"a= one", "b=two", "d=four"}), StoredPairs(page.first, page.second));
         EXPECT_FALSE(settings->Config()->HasEntry(key(page.first, 4)));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/confbase.h>
+#include <wx/listctrl.h>
 
 #include "ConfigDlg.h"
 #include "ModalDialogDriver.h"
@@ -88,5 +89,18 @@ inline void ConfigDlgFixture::ExpectShownAndStored(const std::vector<PageCase>& 
         for (const auto& [key, value] : c.afterOk)
             EXPECT_EQ(value, settings->Config()->Read(key, "(missing)")) << key;
         DestroyWindow(dialog);
+    }
+}
+
+// Each column of the list at least as wide as its header's text (and a margin).
+inline void ExpectColumnsShowTheirHeaders(wxListCtrl* list)
+{
+    for (int column = 0; column < list->GetColumnCount(); ++column)
+    {
+        wxListItem header;
+        header.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(column, header);
+        EXPECT_GE(list->GetColumnWidth(column), list->GetTextExtent(header.GetText()).x + 8)
+            << header.GetText();
     }
 }
