@@ -502,6 +502,12 @@ bool ShowsText(wxWindow* window, const wxString& fragment)
             return true;
     return false;
 }
+
+// The busy note's first line, as the run's language shows it.
+wxString VerifyingNoteStart()
+{
+    return wxGetTranslation("Verifying address.\nPlease wait...").BeforeFirst('\n');
+}
 } // namespace
 
 TEST_F(ItemDlgVerifyTest, TheNoteShowsAndTheWindowsRepaintWhileASlowAddressIsVerified)
@@ -555,7 +561,7 @@ TEST_F(ItemDlgVerifyTest, TheNoteShowsAndTheWindowsRepaintWhileASlowAddressIsVer
         if (!watch.note)
         {
             for (wxWindow* window : wxTopLevelWindows)
-                if (window != dialog && window != other && ShowsText(window, "Verifying address."))
+                if (window != dialog && window != other && ShowsText(window, VerifyingNoteStart()))
                     watch.note = true;
             if (watch.note)
             {
@@ -661,7 +667,7 @@ TEST_F(ItemDlgVerifyTest, ScreenshotVerifyingAddress)
     shot.step = [&]
     {
         for (wxWindow* window : wxTopLevelWindows)
-            if (window != dialog && ShowsText(window, "Verifying address."))
+            if (window != dialog && ShowsText(window, VerifyingNoteStart()))
             {
                 shot.Stop();
                 saved = SaveScreenshot(window, "item-editor-verifying-address");
