@@ -56,6 +56,31 @@ constexpr bool kCmdIsCtrl = static_cast<int>(wxACCEL_CMD) == static_cast<int>(wx
 // Far deeper than the file's own two levels, far below what the stack bears.
 const int kMaxNesting = 64;
 
+// Keys that earlier versions gave by default to a command whose key another
+// command of the window had too. Every file saved then repeats them, and
+// taking them would bring the clash back; such a record keeps today's key.
+struct FormerSharedKey
+{
+    const char* labelText;
+    int32_t flags;
+    int32_t keycode;
+};
+const FormerSharedKey kFormerSharedKeys[] = {
+    {"Open all selected", wxACCEL_ALT | wxACCEL_CTRL, 'S'},
+    {"Show HTML content log", wxACCEL_CTRL | wxACCEL_SHIFT, 'C'},
+    {"Clean up", wxACCEL_CTRL | wxACCEL_SHIFT, 'E'},
+    {"Item Content...", wxACCEL_ALT | wxACCEL_CTRL, 'T'},
+};
+
+bool IsFormerSharedKey(const MenuAccelEntry& record)
+{
+    for (const FormerSharedKey& former : kFormerSharedKeys)
+        if (record.label_text == former.labelText && record.flags == former.flags &&
+            record.keycode == former.keycode)
+            return true;
+    return false;
+}
+
 // Whether elements nest deeper than limit, told from the bytes without
 // building a tree. Comments, CDATA sections, declarations, instructions and
 // quoted attribute values are skipped.
@@ -345,7 +370,7 @@ bool MenuAccelManager::ApplyAccel(const MenuAccelEntry& record)
             break;
         }
     }
-    if (index == m_entries.size())
+    if (index == m_entries.size() || IsFormerSharedKey(record))
         return false;
 
     const bool alt = HasBit(record.flags, wxACCEL_ALT);

@@ -401,6 +401,53 @@ TEST_F(ZelvanorFrameKeysTest, InsertAndDeleteInTheListActOnce)
     EXPECT_EQ("AAA CCC", Order());
 }
 
+TEST_F(ZelvanorFrameKeysTest, AFileOfAnEarlierVersionDoesNotBringBackSharedKeys)
+{
+    // Saved by a version whose defaults gave these keys to two commands each;
+    // the user's own key (Compare) is the one that counts.
+    const wxString path = DataDir() + "earlier.accel";
+    wxFFile file(path, "wb");
+    file.Write(
+        wxString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n"
+                 "  <Accel label_text=\"Open all selected\" parent=\"Tools\" group=\"\" flags=\"3\" "
+                 "keycode=\"83\">Open all &amp;selected\tCTRL+ALT+S</Accel>\n"
+                 "  <Accel label_text=\"Show HTML content log\" parent=\"Tools\" group=\"\" flags=\"6\" "
+                 "keycode=\"67\">Show HTML &amp;content log\tCTRL+SHIFT+C</Accel>\n"
+                 "  <Accel label_text=\"Clean up\" parent=\"Tools\" group=\"\" flags=\"6\" "
+                 "keycode=\"69\">Cl&amp;ean up\tCTRL+SHIFT+E</Accel>\n"
+                 "  <Accel label_text=\"Item Content...\" parent=\"[POPUP]\" group=\"\" flags=\"3\" "
+                 "keycode=\"84\">Item Content...\tCTRL+ALT+T</Accel>\n"
+                 "</ZelvanorMenuAccel>\n"));
+    file.Close();
+    CmdLineOptions options;
+    options.menuaccel = path;
+    Open({"AAA"}, options);
+    std::vector<ShownKey> entries;
+    for (size_t i = 0; i < m_frame->GetMenuBar()->GetMenuCount(); ++i)
+        CollectShownKeys(m_frame->GetMenuBar()->GetMenu(i), "bar", entries);
+    CollectShownKeys(m_frame->GetPopupMenu(), "pop-up", entries);
+    const struct
+    {
+        const long& id;
+        const char* key;
+    } kept[] = {{F::idMenuOpenAllSelected, "Ctrl+Shift+A"},
+                {F::idMenuShowHtmlContentLog, "Ctrl+Shift+H"},
+                {F::idMenuCleanUp, ""},
+                {F::idPopupItemContent, "Alt+Ctrl+O"}};
+    for (const auto& k : kept)
+    {
+        const auto found =
+            std::find_if(entries.begin(), entries.end(), [&k](const ShownKey& e) { return e.id == k.id; });
+        ASSERT_NE(entries.end(), found);
+        EXPECT_EQ(k.key, found->key) << found->command;
+    }
+    KeyboardDriver keys;
+    FocusRow(0);
+    ASSERT_TRUE(keys.Focus(m_list));
+    keys.Press('E', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_EQ(std::vector<long>{F::idMenuExport}, commands.ids);
+}
+
 TEST_F(ZelvanorFrameKeysTest, AKeyFromTheAcceleratorFileStillWins)
 {
     // The user gave Clean up a key of their own and took Export's from it.
