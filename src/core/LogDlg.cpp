@@ -108,10 +108,13 @@ LogDlg::LogDlg(wxWindow* parent, const AccelKey& findKey)
 
     LoadSettings();
     Load(this);
+    if (!IsShown())
+        FreezeViews();
 }
 
 LogDlg::~LogDlg()
 {
+    ThawViews();
     Unbind(wxEVT_BUTTON, &LogDlg::OnBtnClose, this, wxID_YES);
     Unbind(wxEVT_BUTTON, &LogDlg::OnBtnFind, this, wxID_NO);
     Unbind(wxEVT_BUTTON, &LogDlg::OnBtnLogState, this, wxID_APPLY);
@@ -301,6 +304,37 @@ void LogDlg::CreateControls()
     top->Add(buttons, 0, wxEXPAND | wxALL, 5);
 
     SetSizerAndFit(top);
+}
+
+bool LogDlg::Show(bool show)
+{
+    if (show)
+        ThawViews();
+    const bool changed = wxDialog::Show(show);
+    if (!show)
+        FreezeViews();
+    return changed;
+}
+
+void LogDlg::FreezeViews()
+{
+    if (m_viewsFrozen)
+        return;
+    m_txtLog->Freeze();
+    m_txtCurlLog->Freeze();
+    m_viewsFrozen = true;
+}
+
+void LogDlg::ThawViews()
+{
+    if (!m_viewsFrozen)
+        return;
+    m_viewsFrozen = false;
+    for (wxTextCtrl* view : {m_txtLog, m_txtCurlLog})
+    {
+        view->Thaw();
+        view->ShowPosition(view->GetLastPosition());
+    }
 }
 
 void LogDlg::BindKeyDown(wxWindow* window)

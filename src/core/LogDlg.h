@@ -50,6 +50,7 @@ public:
     void SaveDlgSettings() override;
     void DisableConfigAccess() override { m_configAccess = false; }
     void DestroySink() override;
+    bool Show(bool show = true) override;
 
     // The window's own lines "<Logger:> message": unnumbered, unfiltered, in
     // the red colours when error is set, and into the log file when toFile.
@@ -88,6 +89,10 @@ public:
 
 private:
     void CreateControls();
+    // A frozen text view is detached from its text: a hidden log takes its
+    // lines without laying them out, once for every line it holds.
+    void FreezeViews();
+    void ThawViews();
     void BindKeyDown(wxWindow* window);
     void LoadSettings();
 
@@ -145,6 +150,7 @@ private:
     LogFile m_logFile;
     bool m_portable = false;
     bool m_configAccess = true;
+    bool m_viewsFrozen = false;
     // Background and text per level: default, green, yellow, red.
     wxColour m_back[4];
     wxColour m_text[4];

@@ -15,6 +15,7 @@
 #include <wx/tokenzr.h>
 
 #include "AppConfigManager.h"
+#include "EventPump.h"
 #include "LoadedSettings.h"
 #include "LogDlg.h"
 #include "LogManager.h"
@@ -327,6 +328,26 @@ TEST(LogFind, ForwardSearchWithCaseAndWholeWordOptions)
                   FindTextForward(row.text, row.what, row.matchCase, row.wholeWord, row.from, length))
             << row.text << " / " << row.what;
         EXPECT_EQ(row.length, length) << row.text << " / " << row.what;
+    }
+}
+
+TEST_F(LogDlgTest, LinesTakenWhileHiddenShowWhenTheWindowOpens)
+{
+    // A hidden window keeps its views detached from their text; what came
+    // meanwhile is there, with the cursor at the end, once it is shown.
+    Open();
+    auto* view = Control<wxTextCtrl>("ID_TXT_LOG");
+    for (int n = 1; n <= 300; ++n)
+        window->AppendLog(Line(wxString::Format("line %d", n)), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    for (int round = 0; round < 2; ++round)
+    {
+        window->Show();
+        PumpUntil([this] { return window->IsShownOnScreen(); }, 5000);
+        const wxString last = wxString::Format("line %d", 300 + round);
+        EXPECT_TRUE(view->GetValue().EndsWith(LogDlg::FormatNumberedLine(300 + round, Line(last)))) << last;
+        EXPECT_EQ(view->GetLastPosition(), view->GetInsertionPoint());
+        window->Hide();
+        window->AppendLog(Line("line 301"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     }
 }
 
