@@ -297,10 +297,24 @@ def click(node):
     server as a person's click would arrive. (The accessibility action
     would run the command inside the accessibility call, and a modal window
     it opens would block every further call until it closes.)"""
-    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    if box.width <= 0 or box.height <= 0:
+    # Where the control stands once it stays there: a window that is still
+    # being laid out or placed (slow on a loaded machine) moves its controls.
+    def extents():
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (box.x, box.y, box.width, box.height)
+
+    seen = extents()
+    deadline = time.monotonic() + 3.0
+    while time.monotonic() < deadline:
+        time.sleep(0.1)
+        now = extents()
+        if now == seen:
+            break
+        seen = now
+    left, top, width, height = seen
+    if width <= 0 or height <= 0:
         raise Failure("%s %r is not on the screen" % (node.getRoleName(), node.name))
-    x, y = box.x + box.width // 2, box.y + box.height // 2
+    x, y = left + width // 2, top + height // 2
     subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
 
 
