@@ -15,6 +15,7 @@
 #include "AppConfigManager.h"
 #include "ConfigItem.h"
 #include "ConfigManager.h"
+#include "EventPump.h"
 #include "InfoDlgFixture.h"
 #include "ModalDialogDriver.h"
 #include "Screenshot.h"
@@ -390,7 +391,8 @@ TEST_F(InfoDlgTest, LongFieldsShowTheirWholeText)
     const wxRect area = wxDisplay(0u).GetClientArea();
     InfoDlg* dialog = Open("");
     WindowDriver ui(dialog);
-    // On one line where it fits, else on as many lines as it needs.
+    // On one line where it fits, else on as many lines as it needs (once the
+    // toolkit has given the fields their new sizes, which it does later).
     const auto showsAll = [&ui](const char* name)
     {
         auto* field = ui.Find<wxTextCtrl>(name);
@@ -411,8 +413,8 @@ TEST_F(InfoDlgTest, LongFieldsShowTheirWholeText)
     EXPECT_LE(dialog->GetSize().x, area.width);
     EXPECT_EQ(lenCrc, ui.Text("ID_TXT_LEN_CRC"));
     EXPECT_EQ(header, ui.Text("ID_TXT_HEADER"));
-    EXPECT_TRUE(showsAll("ID_TXT_LEN_CRC"));
-    EXPECT_TRUE(showsAll("ID_TXT_HEADER"));
+    EXPECT_TRUE(PumpUntil([&showsAll] { return showsAll("ID_TXT_LEN_CRC"); }));
+    EXPECT_TRUE(PumpUntil([&showsAll] { return showsAll("ID_TXT_HEADER"); }));
 
     // Wider than any screen: the text wraps onto the lines it needs.
     wxString dates;
@@ -425,7 +427,7 @@ TEST_F(InfoDlgTest, LongFieldsShowTheirWholeText)
     wxYield();
     EXPECT_EQ(wide, ui.Text("ID_TXT_HEADER"));
     EXPECT_TRUE(ui.Find<wxTextCtrl>("ID_TXT_HEADER")->IsMultiLine());
-    EXPECT_TRUE(showsAll("ID_TXT_HEADER"));
+    EXPECT_TRUE(PumpUntil([&showsAll] { return showsAll("ID_TXT_HEADER"); }));
     EXPECT_LE(dialog->GetSize().x, area.width);
     EXPECT_LE(dialog->GetSize().y, area.height);
 
