@@ -80,6 +80,9 @@ public:
     // first (their handlers return), then the window closes.
     void CloseInOrder(bool force);
     void ToggleShow();
+    // Hide/Show application's text changes; its key stays the one the entry
+    // has (the user's own from the accelerator file included).
+    void RelabelHideApplication(const wxString& label);
     // Whether the desktop offers a tray and the window's icon is in it.
     bool IsTrayUsable() const;
 

@@ -2,8 +2,10 @@
 // kill-file timer, minimise to tray, and the services deleted in order.
 #include <memory>
 
+#include <wx/accel.h>
 #include <wx/busyinfo.h>
 #include <wx/intl.h>
+#include <wx/menuitem.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -154,8 +156,23 @@ void ZelvanorFrame::ToggleShow()
         SetStayOnTop(this, AppConfigManager::Instance()->GetMainStayOnTop());
     }
     if (m_MenuItemHideApplication)
-        m_MenuItemHideApplication->SetItemLabel(wasShown && trayUsable ? _("S&how application\tCTRL+H")
-                                                                       : _("&Hide application\tCTRL+H"));
+        RelabelHideApplication(wasShown && trayUsable ? _("S&how application\tCTRL+H")
+                                                      : _("&Hide application\tCTRL+H"));
+}
+
+void ZelvanorFrame::RelabelHideApplication(const wxString& label)
+{
+    std::unique_ptr<wxAcceleratorEntry> current(m_MenuItemHideApplication->GetAccel());
+    std::unique_ptr<wxAcceleratorEntry> given(wxAcceleratorEntry::Create(label));
+    if (current && given && *current == *given)
+    {
+        m_MenuItemHideApplication->SetItemLabel(label);
+        return;
+    }
+    wxString text = label.BeforeFirst('\t');
+    if (current && current->IsOk())
+        text += "\t" + current->ToRawString();
+    m_MenuItemHideApplication->SetItemLabel(text);
 }
 
 void ZelvanorFrame::Uninit()

@@ -90,7 +90,7 @@ void ZelvanorFrame::ShowTaskBarIcon(bool show)
     m_TaskBarIcon = nullptr;
     if (m_MenuItemHideApplication != nullptr)
     {
-        m_MenuItemHideApplication->SetItemLabel(_("&Hide application\tCTRL+H"));
+        RelabelHideApplication(_("&Hide application\tCTRL+H"));
         m_MenuItemHideApplication->Enable(false);
     }
 }

@@ -448,6 +448,32 @@ TEST_F(ZelvanorFrameKeysTest, AFileOfAnEarlierVersionDoesNotBringBackSharedKeys)
     EXPECT_EQ(std::vector<long>{F::idMenuExport}, commands.ids);
 }
 
+TEST_F(ZelvanorFrameKeysTest, HideApplicationKeepsTheUsersKeyWhenItsTextChanges)
+{
+    const wxString path = DataDir() + "hide.accel";
+    wxFFile file(path, "wb");
+    file.Write(wxString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n"
+                        "  <Accel label_text=\"Hide application\" parent=\"Tools\" group=\"\" flags=\"6\" "
+                        "keycode=\"74\">&amp;Hide application\tCTRL+SHIFT+J</Accel>\n"
+                        "</ZelvanorMenuAccel>\n"));
+    file.Close();
+    CmdLineOptions options;
+    options.menuaccel = path;
+    Open({"AAA"}, options);
+    wxMenuItem* item = m_frame->GetMenuBar()->FindItem(F::idMenuHideApplication);
+    ASSERT_NE(nullptr, item);
+    const auto key = [item]
+    {
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        return accel ? accel->ToRawString() : wxString();
+    };
+    ASSERT_EQ("Ctrl+Shift+J", key());
+    // Without a tray the window stays shown and the entry reads Hide again.
+    m_frame->ToggleShow();
+    EXPECT_EQ("Ctrl+Shift+J", key());
+    EXPECT_EQ("Hide application", item->GetItemLabelText());
+}
+
 TEST_F(ZelvanorFrameKeysTest, AKeyFromTheAcceleratorFileStillWins)
 {
     // The user gave Clean up a key of their own and took Export's from it.
