@@ -586,13 +586,14 @@ bool MenuAccelManager::SetAccel(size_t index, bool alt, bool ctrl, bool shift, b
         return false;
 
     // A command offered in both menus keeps one accelerator: its twins are the
-    // entries of the other scope with the same label text.
+    // entries of the other scope with the same label text, in either case
+    // ("Item content..." in the menu bar is "Item Content..." in the pop-up).
     const wxString labelText = m_entries[index].item->GetItemLabelText();
     const bool popup = IsPopup(m_entries[index]);
     std::vector<MenuAccelEntry*> targets{&m_entries[index]};
     for (MenuAccelEntry& entry : m_entries)
         if (IsPopup(entry) != popup && entry.item != nullptr &&
-            entry.label_text == m_entries[index].label_text)
+            entry.label_text.IsSameAs(m_entries[index].label_text, false))
             targets.push_back(&entry);
 
     if (keyName.empty())

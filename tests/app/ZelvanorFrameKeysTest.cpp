@@ -474,6 +474,33 @@ TEST_F(ZelvanorFrameKeysTest, HideApplicationKeepsTheUsersKeyWhenItsTextChanges)
     EXPECT_EQ("Hide application", item->GetItemLabelText());
 }
 
+TEST_F(ZelvanorFrameKeysTest, AUsersKeyForItemContentReachesThePopUpEntryToo)
+{
+    // The menu bar says "Item content...", the pop-up "Item Content...": one
+    // command, one key.
+    const wxString path = DataDir() + "content.accel";
+    wxFFile file(path, "wb");
+    file.Write(wxString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n"
+                        "  <Accel label_text=\"Item content...\" parent=\"Items\" group=\"\" flags=\"6\" "
+                        "keycode=\"75\">Item c&amp;ontent...\tCTRL+SHIFT+K</Accel>\n"
+                        "</ZelvanorMenuAccel>\n"));
+    file.Close();
+    CmdLineOptions options;
+    options.menuaccel = path;
+    Open({"AAA"}, options);
+    std::vector<ShownKey> entries;
+    for (size_t i = 0; i < m_frame->GetMenuBar()->GetMenuCount(); ++i)
+        CollectShownKeys(m_frame->GetMenuBar()->GetMenu(i), "bar", entries);
+    CollectShownKeys(m_frame->GetPopupMenu(), "pop-up", entries);
+    for (const long id : {F::idMenuItemContent, F::idPopupItemContent})
+    {
+        const auto found =
+            std::find_if(entries.begin(), entries.end(), [id](const ShownKey& e) { return e.id == id; });
+        ASSERT_NE(entries.end(), found);
+        EXPECT_EQ("Ctrl+Shift+K", found->key) << found->command;
+    }
+}
+
 TEST_F(ZelvanorFrameKeysTest, AKeyFromTheAcceleratorFileStillWins)
 {
     // The user gave Clean up a key of their own and took Export's from it.
