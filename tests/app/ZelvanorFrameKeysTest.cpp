@@ -108,6 +108,39 @@ protected:
         return m_frame;
     }
 
+    // The window with an accelerator file of these records, as an earlier
+    // session of the user left it.
+    void OpenWithAccelFile(const char* records)
+    {
+        const wxString path = DataDir() + "Zelvanor.accel";
+        wxFFile file(path, "wb");
+        file.Write(
+            wxString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n") +
+            records + "</ZelvanorMenuAccel>\n");
+        file.Close();
+        CmdLineOptions options;
+        options.menuaccel = path;
+        Open({"AAA"}, options);
+    }
+
+    // Every entry of the menu bar and the pop-up menu with the key it shows.
+    std::vector<ShownKey> ShownKeys() const
+    {
+        std::vector<ShownKey> entries;
+        for (size_t i = 0; i < m_frame->GetMenuBar()->GetMenuCount(); ++i)
+            CollectShownKeys(m_frame->GetMenuBar()->GetMenu(i), "bar", entries);
+        CollectShownKeys(m_frame->GetPopupMenu(), "popup", entries);
+        return entries;
+    }
+
+    wxString ShownKeyOf(long id) const
+    {
+        const std::vector<ShownKey> entries = ShownKeys();
+        const auto found =
+            std::find_if(entries.begin(), entries.end(), [id](const ShownKey& e) { return e.id == id; });
+        return found == entries.end() ? wxString("(no entry)") : found->key;
+    }
+
     // The row alone selected and focused.
     void FocusRow(long row)
     {
@@ -227,10 +260,7 @@ const long* const kEnabledByTheTest[] = {&F::idMenuStopAll, &F::idMenuStopEntire
 TEST_F(ZelvanorFrameKeysTest, NoKeyBelongsToTwoCommandsOfTheWindow)
 {
     Open({"AAA"});
-    std::vector<ShownKey> entries;
-    for (size_t i = 0; i < m_frame->GetMenuBar()->GetMenuCount(); ++i)
-        CollectShownKeys(m_frame->GetMenuBar()->GetMenu(i), "bar", entries);
-    CollectShownKeys(m_frame->GetPopupMenu(), "popup", entries);
+    const std::vector<ShownKey> entries = ShownKeys();
     // The tray's menu shows no keys: the window's keys are those of its
     // menu bar and pop-up menu.
     std::map<wxString, std::set<wxString>> commandsOfKey;
@@ -266,12 +296,7 @@ TEST_F(ZelvanorFrameKeysTest, NoKeyBelongsToTwoCommandsOfTheWindow)
         {F::idPopupItemContent, "Alt+Ctrl+O"},
     };
     for (const auto& c : changed)
-    {
-        const auto found =
-            std::find_if(entries.begin(), entries.end(), [&c](const ShownKey& e) { return e.id == c.id; });
-        ASSERT_NE(entries.end(), found);
-        EXPECT_EQ(c.key, found->key) << found->command;
-    }
+        EXPECT_EQ(c.key, ShownKeyOf(c.id)) << c.id;
 }
 
 TEST_F(ZelvanorFrameKeysTest, EveryShortcutOfTheMenusRunsItsCommandOncePressed)
@@ -403,44 +428,19 @@ TEST_F(ZelvanorFrameKeysTest, InsertAndDeleteInTheListActOnce)
 
 TEST_F(ZelvanorFrameKeysTest, AFileOfAnEarlierVersionDoesNotBringBackSharedKeys)
 {
-    // Saved by a version whose defaults gave these keys to two commands each;
-    // the user's own key (Compare) is the one that counts.
-    const wxString path = DataDir() + "earlier.accel";
-    wxFFile file(path, "wb");
-    file.Write(
-        wxString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n"
-                 "  <Accel label_text=\"Open all selected\" parent=\"Tools\" group=\"\" flags=\"3\" "
-                 "keycode=\"83\">Open all &amp;selected\tCTRL+ALT+S</Accel>\n"
-                 "  <Accel label_text=\"Show HTML content log\" parent=\"Tools\" group=\"\" flags=\"6\" "
-                 "keycode=\"67\">Show HTML &amp;content log\tCTRL+SHIFT+C</Accel>\n"
-                 "  <Accel label_text=\"Clean up\" parent=\"Tools\" group=\"\" flags=\"6\" "
-                 "keycode=\"69\">Cl&amp;ean up\tCTRL+SHIFT+E</Accel>\n"
-                 "  <Accel label_text=\"Item Content...\" parent=\"[POPUP]\" group=\"\" flags=\"3\" "
-                 "keycode=\"84\">Item Content...\tCTRL+ALT+T</Accel>\n"
-                 "</ZelvanorMenuAccel>\n"));
-    file.Close();
-    CmdLineOptions options;
-    options.menuaccel = path;
-    Open({"AAA"}, options);
-    std::vector<ShownKey> entries;
-    for (size_t i = 0; i < m_frame->GetMenuBar()->GetMenuCount(); ++i)
-        CollectShownKeys(m_frame->GetMenuBar()->GetMenu(i), "bar", entries);
-    CollectShownKeys(m_frame->GetPopupMenu(), "pop-up", entries);
-    const struct
-    {
-        const long& id;
-        const char* key;
-    } kept[] = {{F::idMenuOpenAllSelected, "Ctrl+Shift+A"},
-                {F::idMenuShowHtmlContentLog, "Ctrl+Shift+H"},
-                {F::idMenuCleanUp, ""},
-                {F::idPopupItemContent, "Alt+Ctrl+O"}};
-    for (const auto& k : kept)
-    {
-        const auto found =
-            std::find_if(entries.begin(), entries.end(), [&k](const ShownKey& e) { return e.id == k.id; });
-        ASSERT_NE(entries.end(), found);
-        EXPECT_EQ(k.key, found->key) << found->command;
-    }
+    // Saved by a version whose defaults gave these keys to two commands each.
+    OpenWithAccelFile("  <Accel label_text=\"Open all selected\" parent=\"Tools\" group=\"\" flags=\"3\" "
+                      "keycode=\"83\">Open all &amp;selected\tCTRL+ALT+S</Accel>\n"
+                      "  <Accel label_text=\"Show HTML content log\" parent=\"Tools\" group=\"\" flags=\"6\" "
+                      "keycode=\"67\">Show HTML &amp;content log\tCTRL+SHIFT+C</Accel>\n"
+                      "  <Accel label_text=\"Clean up\" parent=\"Tools\" group=\"\" flags=\"6\" "
+                      "keycode=\"69\">Cl&amp;ean up\tCTRL+SHIFT+E</Accel>\n"
+                      "  <Accel label_text=\"Item Content...\" parent=\"[POPUP]\" group=\"\" flags=\"3\" "
+                      "keycode=\"84\">Item Content...\tCTRL+ALT+T</Accel>\n");
+    EXPECT_EQ("Ctrl+Shift+A", ShownKeyOf(F::idMenuOpenAllSelected));
+    EXPECT_EQ("Ctrl+Shift+H", ShownKeyOf(F::idMenuShowHtmlContentLog));
+    EXPECT_EQ("", ShownKeyOf(F::idMenuCleanUp));
+    EXPECT_EQ("Alt+Ctrl+O", ShownKeyOf(F::idPopupItemContent));
     KeyboardDriver keys;
     FocusRow(0);
     ASSERT_TRUE(keys.Focus(m_list));
@@ -450,16 +450,8 @@ TEST_F(ZelvanorFrameKeysTest, AFileOfAnEarlierVersionDoesNotBringBackSharedKeys)
 
 TEST_F(ZelvanorFrameKeysTest, HideApplicationKeepsTheUsersKeyWhenItsTextChanges)
 {
-    const wxString path = DataDir() + "hide.accel";
-    wxFFile file(path, "wb");
-    file.Write(wxString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n"
-                        "  <Accel label_text=\"Hide application\" parent=\"Tools\" group=\"\" flags=\"6\" "
-                        "keycode=\"74\">&amp;Hide application\tCTRL+SHIFT+J</Accel>\n"
-                        "</ZelvanorMenuAccel>\n"));
-    file.Close();
-    CmdLineOptions options;
-    options.menuaccel = path;
-    Open({"AAA"}, options);
+    OpenWithAccelFile("  <Accel label_text=\"Hide application\" parent=\"Tools\" group=\"\" flags=\"6\" "
+                      "keycode=\"74\">&amp;Hide application\tCTRL+SHIFT+J</Accel>\n");
     wxMenuItem* item = m_frame->GetMenuBar()->FindItem(F::idMenuHideApplication);
     ASSERT_NE(nullptr, item);
     const auto key = [item]
@@ -478,44 +470,19 @@ TEST_F(ZelvanorFrameKeysTest, AUsersKeyForItemContentReachesThePopUpEntryToo)
 {
     // The menu bar says "Item content...", the pop-up "Item Content...": one
     // command, one key.
-    const wxString path = DataDir() + "content.accel";
-    wxFFile file(path, "wb");
-    file.Write(wxString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n"
-                        "  <Accel label_text=\"Item content...\" parent=\"Items\" group=\"\" flags=\"6\" "
-                        "keycode=\"75\">Item c&amp;ontent...\tCTRL+SHIFT+K</Accel>\n"
-                        "</ZelvanorMenuAccel>\n"));
-    file.Close();
-    CmdLineOptions options;
-    options.menuaccel = path;
-    Open({"AAA"}, options);
-    std::vector<ShownKey> entries;
-    for (size_t i = 0; i < m_frame->GetMenuBar()->GetMenuCount(); ++i)
-        CollectShownKeys(m_frame->GetMenuBar()->GetMenu(i), "bar", entries);
-    CollectShownKeys(m_frame->GetPopupMenu(), "pop-up", entries);
-    for (const long id : {F::idMenuItemContent, F::idPopupItemContent})
-    {
-        const auto found =
-            std::find_if(entries.begin(), entries.end(), [id](const ShownKey& e) { return e.id == id; });
-        ASSERT_NE(entries.end(), found);
-        EXPECT_EQ("Ctrl+Shift+K", found->key) << found->command;
-    }
+    OpenWithAccelFile("  <Accel label_text=\"Item content...\" parent=\"Items\" group=\"\" flags=\"6\" "
+                      "keycode=\"75\">Item c&amp;ontent...\tCTRL+SHIFT+K</Accel>\n");
+    EXPECT_EQ("Ctrl+Shift+K", ShownKeyOf(F::idMenuItemContent));
+    EXPECT_EQ("Ctrl+Shift+K", ShownKeyOf(F::idPopupItemContent));
 }
 
 TEST_F(ZelvanorFrameKeysTest, AKeyFromTheAcceleratorFileStillWins)
 {
     // The user gave Clean up a key of their own and took Export's from it.
-    const wxString path = DataDir() + "own.accel";
-    wxFFile file(path, "wb");
-    file.Write(wxString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n"
-                        "  <Accel label_text=\"Clean up\" parent=\"Tools\" group=\"\" flags=\"6\" "
-                        "keycode=\"75\">Cl&amp;ean up\tCTRL-SHIFT-K</Accel>\n"
-                        "  <Accel label_text=\"Export\" parent=\"File\" group=\"\" flags=\"-1\" "
-                        "keycode=\"-1\">&amp;Export</Accel>\n"
-                        "</ZelvanorMenuAccel>\n"));
-    file.Close();
-    CmdLineOptions options;
-    options.menuaccel = path;
-    Open({"AAA"}, options);
+    OpenWithAccelFile("  <Accel label_text=\"Clean up\" parent=\"Tools\" group=\"\" flags=\"6\" "
+                      "keycode=\"75\">Cl&amp;ean up\tCTRL-SHIFT-K</Accel>\n"
+                      "  <Accel label_text=\"Export\" parent=\"File\" group=\"\" flags=\"-1\" "
+                      "keycode=\"-1\">&amp;Export</Accel>\n");
     KeyboardDriver keys;
     FocusRow(0);
     ASSERT_TRUE(keys.Focus(m_list));
