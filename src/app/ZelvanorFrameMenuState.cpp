@@ -221,7 +221,8 @@ void ZelvanorFrame::BuildToolsMenu(wxMenu* menu, wxMenuItem* amount)
         if (!IsUsable(tool))
             continue;
         // The name is the user's text: "&" is no mnemonic in it.
-        menu->Append(tool.menu_id, wxControl::EscapeMnemonics(tool.id_text), tool.command_line, wxITEM_NORMAL);
+        menu->Append(tool.menu_id, wxControl::EscapeMnemonics(tool.id_text), tool.command_line,
+                     wxITEM_NORMAL);
         ++count;
     }
     if (amount != nullptr)
