@@ -11,6 +11,7 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include "StatusLine.h"
 #include "ZelvanorFrame.h"
 
 namespace
@@ -417,7 +418,7 @@ void ZelvanorFrame::BuildMenuBar()
 
 void ZelvanorFrame::BuildStatusBar()
 {
-    m_StatusBar = new wxStatusBar(this, idStatusBar, 0, "idStatusBar");
+    m_StatusBar = new StatusLine(this, idStatusBar, "idStatusBar");
     const int widths[] = {-1};
     const int styles[] = {wxSB_NORMAL};
     m_StatusBar->SetFieldsCount(1, widths);

@@ -1,0 +1,18 @@
+// The main window's status line. The toolkit's status bar draws a new text
+// at once, and all of the window's pending drawing with it; the main window
+// sets several texts per check (started, bytes read, result), so that
+// drawing each at once cost most of the program's CPU during a batch. This
+// one draws a new text with the window's next repaint instead, the display's
+// next frame: the same texts, the last of a frame shown.
+#pragma once
+
+#include <wx/statusbr.h>
+
+class StatusLine : public wxStatusBar
+{
+public:
+    StatusLine(wxWindow* parent, wxWindowID id, const wxString& name);
+
+protected:
+    void DoUpdateStatusText(int number) override;
+};
