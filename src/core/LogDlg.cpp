@@ -1,5 +1,7 @@
 #include "LogDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/fdrepdlg.h>
@@ -414,30 +416,69 @@ void LogDlg::AppendToView(wxTextCtrl* view, const wxString& text, const wxColour
 
 void LogDlg::AppendLog(const wxString& line, int level, int kind)
 {
+    std::deque<LogEntry> entries(1);
+    entries.front().line = line;
+    entries.front().level = level;
+    entries.front().kind = kind;
+    AppendLogs(entries);
+}
+
+void LogDlg::AppendLogs(const std::deque<LogEntry>& entries)
+{
     if (m_configAccess)
         m_maxEntries = AppConfigManager::Instance()->GetLogMsgMaxEntries();
-
-    // After 4294967294 the numbering starts again at 0.
-    m_windowCounter = m_windowCounter >= kMaxCounter - 1 ? 0 : m_windowCounter + 1;
-
-    // The kind filter first, then the level filter; a message that is not
-    // shown takes no number.
-    const int kindIndex = KindIndex(kind);
-    const int levelIndex = LevelIndex(level);
-    const bool shown =
-        (kindIndex < 0 || m_chkKind[kindIndex]->GetValue()) && m_chkLevel[levelIndex]->GetValue();
-    if (shown)
-    {
-        const bool trim = m_maxEntries > 0 && m_windowCounter > static_cast<unsigned long>(m_maxEntries);
-        AppendToView(m_txtLog, FormatNumberedLine(m_windowCounter, line), &m_text[levelIndex],
-                     &m_back[levelIndex], trim);
-    }
-    else if (m_windowCounter > 0)
-        --m_windowCounter;
-
-    // The file gets every message with its own number.
     RefreshFileLimit();
-    m_logFile.WriteMessage(line);
+    m_logFile.BeginBatch();
+    for (const LogEntry& entry : entries)
+    {
+        // After 4294967294 the numbering starts again at 0.
+        m_windowCounter = m_windowCounter >= kMaxCounter - 1 ? 0 : m_windowCounter + 1;
+
+        // The kind filter first, then the level filter; a message that is
+        // not shown takes no number.
+        const int kindIndex = KindIndex(entry.kind);
+        const int levelIndex = LevelIndex(entry.level);
+        const bool shown =
+            (kindIndex < 0 || m_chkKind[kindIndex]->GetValue()) && m_chkLevel[levelIndex]->GetValue();
+        if (shown)
+        {
+            if (levelIndex != m_pendingLevel)
+                InsertPendingLines();
+            m_pendingLevel = levelIndex;
+            m_pendingLines << FormatNumberedLine(m_windowCounter, entry.line);
+            if (m_maxEntries > 0 && m_windowCounter > static_cast<unsigned long>(m_maxEntries))
+                ++m_pendingTrims;
+        }
+        else if (m_windowCounter > 0)
+            --m_windowCounter;
+
+        // The file gets every message with its own number.
+        m_logFile.WriteMessage(entry.line);
+    }
+    InsertPendingLines();
+    m_logFile.EndBatch();
+}
+
+void LogDlg::InsertPendingLines()
+{
+    if (m_pendingLines.empty())
+        return;
+    wxTextCtrl* view = m_txtLog;
+    view->Freeze();
+    view->SetDefaultStyle(wxTextAttr(m_text[m_pendingLevel], m_back[m_pendingLevel]));
+    view->AppendText(m_pendingLines);
+    m_pendingLines.clear();
+    // One line per trimmed append, from the start, as long as a line
+    // follows: the same lines go as when each left after its own append.
+    const long lines = std::min(m_pendingTrims, static_cast<long>(view->GetNumberOfLines()) - 1);
+    m_pendingTrims = 0;
+    const long kept = lines > 0 ? view->XYToPosition(0, lines) : 0;
+    if (kept > 0)
+        view->Remove(0, kept);
+    const long end = view->GetLastPosition();
+    view->SetInsertionPoint(end);
+    view->SetSelection(end, end);
+    view->Thaw();
 }
 
 void LogDlg::AppendCurlLog(const wxString& text)
@@ -462,6 +503,8 @@ void LogDlg::AppendCurlLog(const wxString& text)
 
 void LogDlg::LogInternal(const wxString& message, bool error, bool toFile)
 {
+    // A file error's notice follows the line whose writing failed.
+    InsertPendingLines();
     // The report's lines come from elsewhere; they are hidden like any line.
     const wxString line = wxString::Format(_("<Logger:> %s\n"), RedactSecrets(message));
     const int pair = error ? 3 : 0;

@@ -41,6 +41,7 @@ public:
 
     // The logging service's calls.
     void AppendLog(const wxString& line, int level, int kind) override;
+    void AppendLogs(const std::deque<LogEntry>& entries) override;
     void AppendCurlLog(const wxString& text) override;
     wxTopLevelWindow* GetSinkWindow() override { return this; }
     void SetDownloadThread(DownloadThread* thread) override { m_downloadThread = thread; }
@@ -115,6 +116,10 @@ private:
     // past its maximum, and leaves the insertion point at the end.
     void AppendToView(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
                       bool trim);
+    // The "Log" page takes a batch's lines of one level in one insertion,
+    // and drops the lines past its maximum in one removal: an insertion
+    // costs the text view many times what its length does.
+    void InsertPendingLines();
 
     // Log file: the size limit is re-read before each write.
     void RefreshFileLimit();
@@ -147,6 +152,11 @@ private:
     // access is on.
     long m_maxEntries = 0;
     long m_curlMaxEntries = 0;
+    // The numbered lines of one level waiting for the "Log" page, and how
+    // many first lines leave it after them.
+    wxString m_pendingLines;
+    int m_pendingLevel = 0;
+    long m_pendingTrims = 0;
     LogFile m_logFile;
     bool m_portable = false;
     bool m_configAccess = true;

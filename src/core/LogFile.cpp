@@ -49,6 +49,12 @@ wxString BackupName(const wxString& path, const wxDateTime& when, const wxString
 
 LogFile::LogFile() = default;
 
+LogFile::~LogFile()
+{
+    if (m_open != nullptr)
+        ::fclose(m_open);
+}
+
 void LogFile::SetClock(Clock clock)
 {
     m_clock = std::move(clock);
@@ -101,39 +107,79 @@ void LogFile::WriteLine(const wxString& line)
 
     // The size is compared before the line is written, so the file may pass
     // the limit by its last line.
-    uint64_t size = 0;
-    const char* mode = "ae";
-    if (FileSize(m_path, size) && size > m_sizeLimit)
+    if (m_open != nullptr && m_openSize > m_sizeLimit)
     {
-        Backup();
-        mode = "we";
+        ::fclose(m_open);
+        m_open = nullptr;
     }
-    FILE* file = ::fopen(NativeLogPath(m_path).c_str(), mode);
-    if (file == nullptr)
+    if (m_open == nullptr)
     {
-        // No further attempt, so the notice comes once.
-        m_enabled = false;
-        Notice(_("Disabled file logging due to an error."));
-        return;
+        uint64_t size = 0;
+        const char* mode = "ae";
+        if (FileSize(m_path, size) && size > m_sizeLimit)
+        {
+            Backup();
+            mode = "we";
+            size = 0;
+        }
+        m_open = ::fopen(NativeLogPath(m_path).c_str(), mode);
+        if (m_open == nullptr)
+        {
+            // No further attempt, so the notice comes once.
+            m_enabled = false;
+            Notice(_("Disabled file logging due to an error."));
+            return;
+        }
+        m_openSize = size;
     }
     const wxScopedCharBuffer utf8 = line.utf8_str();
-    if (::fwrite(utf8.data(), 1, utf8.length(), file) != utf8.length())
+    if (::fwrite(utf8.data(), 1, utf8.length(), m_open) != utf8.length())
     {
         // The next message tries again.
-        ::fclose(file);
+        ::fclose(m_open);
+        m_open = nullptr;
         return;
     }
-    const bool flushed = ::fflush(file) == 0;
-    const bool closed = ::fclose(file) == 0;
+    const bool flushed = ::fflush(m_open) == 0;
+    bool closed = true;
+    if (!m_batch || !flushed)
+    {
+        closed = ::fclose(m_open) == 0;
+        m_open = nullptr;
+    }
     if (flushed && closed)
     {
-        FileSize(m_path, m_lastFileSize);
+        m_openSize += utf8.length();
+        if (m_batch)
+            m_lastFileSize = m_openSize;
+        else
+            FileSize(m_path, m_lastFileSize);
         return;
     }
     // A full disk shows up here; stop, and say so, rather than lose lines
     // without a word.
     m_enabled = false;
     Notice(_("Disabled file logging due to an error."));
+}
+
+void LogFile::BeginBatch()
+{
+    m_batch = true;
+}
+
+void LogFile::EndBatch()
+{
+    m_batch = false;
+    if (m_open == nullptr)
+        return;
+    const bool closed = ::fclose(m_open) == 0;
+    m_open = nullptr;
+    if (!closed && m_enabled)
+    {
+        m_lastFileSize = 0;
+        m_enabled = false;
+        Notice(_("Disabled file logging due to an error."));
+    }
 }
 
 void LogFile::Backup()
@@ -155,6 +201,11 @@ void LogFile::Backup()
 bool LogFile::Start()
 {
     m_lastFileSize = 0;
+    if (m_open != nullptr)
+    {
+        ::fclose(m_open);
+        m_open = nullptr;
+    }
     if (m_path.empty())
         return false;
     wxString folder, name, ext;

@@ -1,8 +1,9 @@
 // The log file: the second sink of the log window. Every message the window
 // receives is numbered by a counter of its own and appended as one UTF-8
-// line; the file is opened, written, flushed and closed for every line, so it
-// is never held open and other programs may read, move or delete it at any
-// time. When a write finds the file above its size limit, or when the file is
+// line; the file is opened, written, flushed and closed for every line (or
+// for every batch of lines the window takes at once, each line flushed), so
+// it is never held open between them and other programs may read, move or
+// delete it at any time. When a write finds the file above its size limit, or when the file is
 // started (program start, logging switched on), the old content is moved to
 // a time-stamped backup when backups are on; otherwise it is dropped.
 //
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 
 #include <wx/datetime.h>
@@ -19,6 +21,9 @@ class LogFile
 {
 public:
     LogFile();
+    ~LogFile();
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
 
     // The clock for backup names; tests set a fixed one. An empty function
     // restores the local time.
@@ -57,6 +62,12 @@ public:
     // Writes one finished line as it is (the window's unnumbered notices).
     void WriteLine(const wxString& line);
 
+    // Between these the file stays open once a line opened it, so that a
+    // batch of lines costs one open and close, not one per line. Each line
+    // is flushed as before, and the limit is checked before each line.
+    void BeginBatch();
+    void EndBatch();
+
     // Starts the file anew (after a backup when backups are on). False when
     // the path is empty, names a folder, or the file cannot be created; the
     // caller decides what that means for the switch.
@@ -78,4 +89,9 @@ private:
     uint32_t m_counter = 0;
     Clock m_clock;
     NoticeHandler m_notice;
+    bool m_batch = false;
+    // The batch's open file and its size (found at opening, plus the lines
+    // written since).
+    std::FILE* m_open = nullptr;
+    uint64_t m_openSize = 0;
 };

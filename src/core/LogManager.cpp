@@ -198,12 +198,11 @@ void LogManager::Flush()
         wxMutexLocker lock(m_lock);
         while (!m_messages.empty())
         {
-            LogEntry entry;
-            entry.kind = m_messages.front().kind;
-            entry.level = m_messages.front().level;
-            entry.line.swap(m_messages.front().line);
-            m_messages.pop_front();
-            m_sink->AppendLog(entry.line, entry.level, entry.kind);
+            // All that is queued in one hand-over: the window shows a batch
+            // for little more than one line costs it.
+            std::deque<LogEntry> batch;
+            batch.swap(m_messages);
+            m_sink->AppendLogs(batch);
         }
         while (!m_curlTexts.empty())
         {

@@ -15,11 +15,11 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include "LogSink.h"
 #include "singleton.h"
 
 class DownloadThread;
 class PingThread;
-class LogSink;
 class wxDateTime;
 class wxTimer;
 class wxTimerEvent;
@@ -45,14 +45,6 @@ enum LogMsgType
     LOG_MSG_TYPE_RESULT_DETAILS = 32,
     LOG_MSG_TYPE_HEADER = 64,
     LOG_MSG_TYPE_COOKIES = 128
-};
-
-// One queued message; level and kind pass through unchanged.
-struct LogEntry
-{
-    int kind = LOG_MSG_TYPE_NONE;
-    int level = LOG_LEVEL_DEFAULT;
-    wxString line;
 };
 
 class LogManager : public wxEvtHandler, public CSingleton<LogManager>

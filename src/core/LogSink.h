@@ -3,11 +3,21 @@
 // no effect on a sink without a window.
 #pragma once
 
+#include <deque>
+
 #include <wx/string.h>
 
 class DownloadThread;
 class PingThread;
 class wxTopLevelWindow;
+
+// One queued message; level and kind pass through unchanged.
+struct LogEntry
+{
+    int kind = 0;  // LOG_MSG_TYPE_NONE
+    int level = 0; // LOG_LEVEL_DEFAULT
+    wxString line;
+};
 
 class LogSink
 {
@@ -16,6 +26,12 @@ public:
 
     // One finished line "[time]: text\n" with the caller's level and kind.
     virtual void AppendLog(const wxString& line, int level, int kind) = 0;
+    // What the service queued since its last hand-over, in order.
+    virtual void AppendLogs(const std::deque<LogEntry>& entries)
+    {
+        for (const LogEntry& entry : entries)
+            AppendLog(entry.line, entry.level, entry.kind);
+    }
     // Raw libcurl debug text.
     virtual void AppendCurlLog(const wxString& text) = 0;
 

@@ -2,6 +2,7 @@
 // (also beyond six digits and after "Clear"), colours per level, the page
 // maximum, find and find-next, the find shortcut, address clicks, the log
 // file options, "Close" and "Log state".
+#include <deque>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/fdrepdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
@@ -297,6 +299,93 @@ TEST_F(LogDlgTest, PagesKeepTheirMaximumOfLines)
     EXPECT_EQ(52u, window->GetCurlLineCounter());
     EXPECT_TRUE(window->GetCurlLogText().StartsWith("== Info: 1\n"));
     EXPECT_TRUE(window->GetCurlLogText().EndsWith("== Info: y\n"));
+}
+
+TEST_F(LogDlgTest, ABatchShowsAsItsLinesOneByOneDo)
+{
+    // The logging service hands over what it queued at once; the page must
+    // read as it does when the same lines come one at a time: numbers,
+    // filters, colours per level, the page maximum, and a log file notice
+    // between the lines where its line failed.
+    settings->Store()->SetLogMsgMaxEntries(6);
+    const wxString folder = Dir().File("logs");
+    settings->Store()->SetLogFileEnabledAndPath(true, folder + "/Zelvanor.log");
+    struct Row
+    {
+        const char* text;
+        int level;
+        int kind;
+    };
+    const Row rows[] = {
+        {"first", LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE},
+        {"second", LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING},
+        {"red one", LOG_LEVEL_RED, LOG_MSG_TYPE_NONE},
+        {"header kind is off", LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_HEADER},
+        {"green\ntwo lines", LOG_LEVEL_GREEN, LOG_MSG_TYPE_NONE},
+        {"red two", LOG_LEVEL_RED, LOG_MSG_TYPE_NONE},
+        {"red three", LOG_LEVEL_RED, LOG_MSG_TYPE_NONE},
+        {"yellow", LOG_LEVEL_YELLOW, LOG_MSG_TYPE_STATS},
+        {"last", LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE},
+    };
+    struct Page
+    {
+        wxString text;
+        std::vector<wxColour> colours; // the text colour of each line
+    };
+    // The folder turns into a file after the start: the first line's write
+    // fails and the window says so once.
+    const auto fill = [&](bool batch, Page& page)
+    {
+        if (wxFileExists(folder))
+            wxRemoveFile(folder);
+        ASSERT_TRUE(wxFileName::Mkdir(folder));
+        Open();
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+        EXPECT_TRUE(WriteFileBytes(folder, "now a file"));
+        std::deque<LogEntry> entries;
+        for (const Row& row : rows)
+        {
+            LogEntry entry;
+            entry.line = Line(row.text);
+            entry.level = row.level;
+            entry.kind = row.kind;
+            entries.push_back(entry);
+        }
+        if (batch)
+            window->AppendLogs(entries);
+        else
+            for (const LogEntry& entry : entries)
+                window->AppendLog(entry.line, entry.level, entry.kind);
+        page.text = window->GetLogText();
+        wxTextCtrl* view = Control<wxTextCtrl>("ID_TXT_LOG");
+        for (long line = 0; line + 1 < view->GetNumberOfLines(); ++line)
+        {
+            wxTextAttr style;
+            EXPECT_TRUE(view->GetStyle(view->XYToPosition(0, line) + 2, style));
+            page.colours.push_back(style.GetTextColour());
+        }
+        EXPECT_EQ(9u, window->GetFileCounter());
+        CloseWindow();
+    };
+    Page single, batch;
+    fill(false, single);
+    fill(true, batch);
+    EXPECT_EQ(single.text, batch.text) << single.text.utf8_str() << "\n---\n" << batch.text.utf8_str();
+    EXPECT_EQ(single.colours, batch.colours);
+
+    // What the single lines give: the window's two notices at the start
+    // trimmed away, the file's notice after the first line, the hidden
+    // kind unnumbered.
+    std::vector<wxString> lines;
+    wxStringTokenizer tokens(single.text, "\n");
+    while (tokens.HasMoreTokens())
+        lines.push_back(tokens.GetNextToken());
+    ASSERT_EQ(10u, lines.size()) << single.text.utf8_str();
+    EXPECT_TRUE(lines[0].StartsWith("000001: ")) << lines[0].utf8_str();
+    EXPECT_EQ("<Logger:> Disabled file logging due to an error.", lines[1]);
+    EXPECT_TRUE(lines[2].StartsWith("000002: ")) << lines[2].utf8_str();
+    EXPECT_TRUE(lines.back().StartsWith("000008: ")) << lines.back().utf8_str();
+    EXPECT_EQ(wxColour(255, 0, 0), single.colours[3]);
 }
 
 TEST(LogFind, ForwardSearchWithCaseAndWholeWordOptions)

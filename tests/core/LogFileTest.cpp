@@ -4,7 +4,9 @@
 // written.
 #include <algorithm>
 #include <climits>
+#include <dirent.h>
 #include <map>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -236,6 +238,91 @@ TEST_F(LogFileTest, PathsThatCannotBeStarted)
     }
     EXPECT_EQ("a regular file", ReadFileBytes(Dir().File("plain.txt")));
     EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(LogFileTest, ABatchWritesWhatLineByLineWritingDoes)
+{
+    // The window hands a batch of lines at once: the file stays open across
+    // the batch, but each line is on disk when written, the limit is checked
+    // before each line, and nothing holds the file once the batch ends.
+    // The descriptors of this process that name the log file.
+    const auto openDescriptors = [this]
+    {
+        int count = 0;
+        DIR* fds = ::opendir("/proc/self/fd");
+        while (fds != nullptr)
+        {
+            const dirent* entry = ::readdir(fds);
+            if (entry == nullptr)
+                break;
+            char target[4096] = {};
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            const ssize_t length = ::readlink(link.c_str(), target, sizeof(target) - 1);
+            count += length > 0 && wxString::FromUTF8(target, static_cast<size_t>(length)) == path ? 1 : 0;
+        }
+        if (fds != nullptr)
+            ::closedir(fds);
+        return count;
+    };
+    const std::string padding(100 * 1000, 'p');
+    std::map<wxString, std::string> files[2];
+    for (int batch = 0; batch < 2; ++batch)
+    {
+        SCOPED_TRACE(batch ? "batch" : "line by line");
+        for (const wxString& name : LogFiles())
+            wxRemoveFile(Dir().File(name));
+        file.SetCounter(0);
+        file.SetEnabled(true);
+        file.SetBackupEnabled(true);
+        file.SetSizeLimitUnits(1);
+        now = kNoon;
+        // Lines of 100 kB: a rotation before every eleventh line, within a
+        // batch.
+        for (int round = 0; round < 3; ++round)
+        {
+            if (batch)
+                file.BeginBatch();
+            for (int i = 0; i < 10; ++i)
+            {
+                if (round == 2 && i == 0)
+                    now += wxTimeSpan::Seconds(1);
+                const wxString line = wxString::Format("[t]: line %d %s\n", 10 * round + i, padding);
+                file.WriteMessage(line);
+                EXPECT_TRUE(wxString::FromUTF8(ReadFileBytes(path)).EndsWith(line)) << round << "/" << i;
+                EXPECT_EQ(static_cast<uint64_t>(ReadFileBytes(path).size()), file.GetLastFileSize());
+            }
+            if (batch)
+                file.EndBatch();
+            EXPECT_EQ(0, openDescriptors()) << "round " << round;
+        }
+        for (const wxString& name : LogFiles())
+            files[batch][name] = ReadFileBytes(Dir().File(name));
+    }
+    EXPECT_EQ(3u, files[0].size());
+    EXPECT_TRUE(files[0] == files[1]);
+
+    // A file removed between batches is made anew by the next one.
+    ASSERT_TRUE(wxRemoveFile(path));
+    file.BeginBatch();
+    file.WriteLine("after\n");
+    file.EndBatch();
+    EXPECT_EQ("after\n", ReadFileBytes(path));
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(LogFileTest, AFullDiskInABatchStopsFileLoggingWithOneNotice)
+{
+    if (!wxFileExists("/dev/full") && !wxFileName::Exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this system";
+    file.SetPath("/dev/full");
+    file.BeginBatch();
+    file.WriteMessage("[t]: one\n");
+    file.WriteMessage("[t]: two\n");
+    file.EndBatch();
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ("Disabled file logging due to an error.", notices[0]);
+    EXPECT_FALSE(file.IsEnabled());
+    EXPECT_EQ(0u, file.GetLastFileSize());
 }
 
 TEST_F(LogFileTest, UnwritableFolderReportsOnceAndStops)
