@@ -49,7 +49,10 @@ void ZelvanorFrame::OnUpdateUI(wxUpdateUIEvent& event)
     now.queued = MonitoringManager::Instance()->HasQueuedJobs();
     AppConfigManager* settings = AppConfigManager::Instance();
     now.command = IsSet(settings->GetCommand());
-    now.sound = IsSet(settings->GetSoundPath());
+    // Never unset: without a path of the user's the program's own sound
+    // plays. Looking up where that file is cost file system calls on every
+    // pass, several per result during a batch.
+    now.sound = true;
     now.downloadBusy = IsBusy(m_DownloadThread);
     now.pingBusy = IsBusy(m_PingThread);
     now.checkAllActive = m_CheckAllActive;
