@@ -2,8 +2,15 @@
 // 10,000 items (goal under a second), updating one row by its GUID (a map
 // look-up, not a scan of the rows), and the CPU the idle window with 1,000
 // items uses between checks, measured with getrusage over a fixed span of
-// the event loop (the frame's and the engine's timers tick during it). Run
-// under a display:
+// the event loop (the frame's and the engine's timers tick during it).
+//
+// And the window's share of a batch of checks, with the program's own log
+// window (hidden, as it starts): the results of a check as the engine hands
+// them to the window, a hand-over tick apart (BM_CheckResults, the GUI
+// thread's CPU per check), and the parts of it on their own: status texts
+// (drawn with the next repaint, not each at once), a check's log lines
+// (inserted into the log page together) and the menu state pass that runs
+// whenever the event loop goes idle. Run under a display:
 //   xvfb-run -a build/bench/app/zvn_frame_bench
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -15,6 +22,7 @@
 #include <wx/evtloop.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include "AppConfigManager.h"
@@ -23,7 +31,10 @@
 #include "ConfigManager.h"
 #include "GuiBenchMain.h"
 #include "HeadlessDesktop.h"
+#include "LogManager.h"
+#include "MonitoringManager.h"
 #include "StandardDirs.h"
+#include "ZVNEventBase.h"
 #include "ZelvanorFrame.h"
 
 namespace
@@ -133,6 +144,52 @@ void RunLoopFor(int ms)
     stop.StartOnce(ms);
     loop.Run();
 }
+
+void Post(wxEventType type, const wxString& guid, int number, long extraLong)
+{
+    wxCommandEvent event(type, 0);
+    event.SetString(guid);
+    event.SetInt(number);
+    event.SetExtraLong(extraLong);
+    Shared().frame->GetEventHandler()->AddPendingEvent(event);
+}
+
+// A check's lines in the log, as the engine writes them for an unchanged
+// page (the header's lines among them).
+void LogCheck(int i)
+{
+    const wxString item = wxString::Format("Item %d (GUID='%s', http://127.0.0.1:9/%d)", i, GuidOf(i), i);
+    LogManager* log = LogManager::Instance();
+    log->AddLog("Operating scheduled " + item + " on content thread #1.");
+    log->AddLog(wxString::Format("Header for address: http://127.0.0.1:9/%d (GUID='%s')\nHTTP/1.1 200 OK\n"
+                                 "Content-Length: 11957\nContent-Type: text/html; charset=utf-8\n",
+                                 i, GuidOf(i)));
+    log->AddLog(wxString::Format(
+        "Statistics for: http://127.0.0.1:9/%d (GUID='%s'): Downloaded: 11957 bytes.", i, GuidOf(i)));
+    log->AddLog("Conversion result: 516 (binary: no). Encoding detected: 'UTF-8' (=22), reliable=yes.");
+    log->AddLog("Download result: Success, raw data: 11957 bytes, content data: 11957 bytes.");
+    log->AddLog("Monitoring textual content of " + item + ".");
+    log->AddLog("[Unchanged]: " + item + ".");
+    log->AddLog("Content size for " + item + " is 928 bytes.");
+}
+
+// One check of row i as the window sees it: the start with the item marked,
+// the bytes read, the log lines, then the report and the content's size.
+void RunCheck(int i, int ticksMs)
+{
+    ConfigManager* items = ConfigManager::Instance();
+    const wxString guid = GuidOf(i);
+    items->SetState(guid, ITEM_STATE_CHECKING);
+    Post(zvnEVT_JOB_STARTED, guid, 1, JOB_TYPE_CONTENT);
+    for (long bytes : {4096L, 8192L, 11957L, 11957L})
+        Post(zvnEVT_DOWNLOAD_PROGRESS, guid, 0, bytes);
+    RunLoopFor(ticksMs / 10);
+    LogCheck(i);
+    items->ClearState(guid, ITEM_STATE_CHECKING);
+    Post(zvnEVT_CONTENT_SIZE, guid, 0, 928);
+    Post(zvnEVT_JOB_REPORT, guid, 1, JOB_TYPE_CONTENT);
+    RunLoopFor(ticksMs - ticksMs / 10);
+}
 } // namespace
 
 static void BM_RefreshList(benchmark::State& state)
@@ -195,10 +252,77 @@ static void BM_IdleCpu(benchmark::State& state)
 }
 BENCHMARK(BM_IdleCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The GUI thread's CPU per check of a batch of 50, one hand-over tick
+// (100 ms) apart: rows marked and shown, the list following the focus,
+// status texts, the log page, the menu state passes of the idle loop, and
+// the repaints all this asks for.
+static void BM_CheckResults(benchmark::State& state)
+{
+    constexpr int kChecks = 50;
+    LoadList("small.config", 1000);
+    RunLoopFor(2000);
+    double gui = 0;
+    for (auto _ : state)
+    {
+        const double before = CpuSeconds(RUSAGE_THREAD);
+        for (int i = 0; i < kChecks; ++i)
+            RunCheck(i, 100);
+        gui = CpuSeconds(RUSAGE_THREAD) - before;
+        state.SetIterationTime(gui);
+    }
+    state.counters["gui_cpu_ms_per_check"] = gui * 1000.0 / kChecks;
+}
+BENCHMARK(BM_CheckResults)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A burst of status texts, as one check sets them (started, bytes read,
+// result), then the event loop until the window has drawn them.
+static void BM_StatusTexts(benchmark::State& state)
+{
+    LoadList("small.config", 1000);
+    ZelvanorFrame* frame = Shared().frame;
+    long n = 0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < 6; ++i)
+            frame->ShowStatus(wxString::Format("Downloading... (%ld bytes read)", ++n), 0);
+        wxTheApp->Yield();
+    }
+    state.SetItemsProcessed(state.iterations() * 6);
+}
+BENCHMARK(BM_StatusTexts)->Unit(benchmark::kMicrosecond);
+
+// A check's eight log lines handed to the hidden log window at once, as the
+// logging service's timer does.
+static void BM_LogLines(benchmark::State& state)
+{
+    LoadList("small.config", 1000);
+    int i = 0;
+    for (auto _ : state)
+    {
+        LogCheck(i++ % 1000);
+        LogManager::Instance()->Flush();
+    }
+    state.SetItemsProcessed(state.iterations() * 8);
+}
+BENCHMARK(BM_LogLines)->Unit(benchmark::kMicrosecond);
+
+// The menu state pass of an idle loop: the toolbar's tools ask for their
+// state, each through the window's one handler.
+static void BM_MenuStatePass(benchmark::State& state)
+{
+    LoadList("small.config", 1000);
+    wxToolBar* tools = Shared().frame->GetToolBar();
+    for (auto _ : state)
+        tools->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+}
+BENCHMARK(BM_MenuStatePass)->Unit(benchmark::kMicrosecond);
+
 int main(int argc, char** argv)
 {
     // Prompts are answered with their default button and written out.
     wxSetEnv("ZELVANOR_UNATTENDED", "1");
     HeadlessDesktop::InstallWhenRequested();
-    return RunGuiBenchmarks(argc, argv, [] { g_fixture.reset(); });
+    // The program's own log window takes the log lines, hidden as it starts.
+    return RunGuiBenchmarks(
+        argc, argv, [] { g_fixture.reset(); }, GuiBenchLog::Window);
 }

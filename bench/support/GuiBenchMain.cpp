@@ -27,7 +27,7 @@ public:
 
 wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
-int RunGuiBenchmarks(int argc, char** argv, const std::function<void()>& cleanUp)
+int RunGuiBenchmarks(int argc, char** argv, const std::function<void()>& cleanUp, GuiBenchLog log)
 {
     benchmark::Initialize(&argc, argv);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
@@ -35,7 +35,8 @@ int RunGuiBenchmarks(int argc, char** argv, const std::function<void()>& cleanUp
         std::fprintf(stderr, "the toolkit could not start (a display is needed)\n");
         return 1;
     }
-    LogManager::SetSinkFactory([]() -> LogSink* { return new DroppingSink; });
+    if (log == GuiBenchLog::Drop)
+        LogManager::SetSinkFactory([]() -> LogSink* { return new DroppingSink; });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (cleanUp)
