@@ -6,6 +6,8 @@
 // next frame: the same texts, the last of a frame shown.
 #pragma once
 
+#include <optional>
+
 #include <wx/statusbr.h>
 
 class StatusLine : public wxStatusBar
@@ -13,6 +15,19 @@ class StatusLine : public wxStatusBar
 public:
     StatusLine(wxWindow* parent, wxWindowID id, const wxString& name);
 
+    // The theme's font and colours, which every repaint asks for several
+    // times: looked up once, and again after the theme changed.
+    wxVisualAttributes GetDefaultAttributes() const override;
+
 protected:
     void DoUpdateStatusText(int number) override;
+
+private:
+    template <class Event> void OnThemeChanged(Event& event)
+    {
+        m_defaults.reset();
+        event.Skip();
+    }
+
+    mutable std::optional<wxVisualAttributes> m_defaults;
 };

@@ -171,6 +171,11 @@ ZelvanorFrame::ZelvanorFrame(CmdLineOptions options)
     m_AutoSaveTimer.Start(30000, wxTIMER_CONTINUOUS);
     m_PromptSaveTimer.SetOwner(this, idPromptSaveTimer);
 
+    // Nothing erases the window's background itself: the theme draws it
+    // directly, without a device context made for each repaint (the list's
+    // redrawing during a batch repaints the window behind it too).
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
+
     m_MainSizer->SetSizeHints(this);
     Center(wxBOTH);
 
@@ -398,6 +403,8 @@ void ZelvanorFrame::SetupListControl()
         m_ListSizer->Layout();
         m_ReportView = false;
     }
+    // As the window's: the theme's background without an erasing context.
+    m_ListCtrl->SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     m_ListCtrl->Bind(wxEVT_CONTEXT_MENU, &ZelvanorFrame::OnListContextMenu, this);
     m_ListCtrl->Bind(wxEVT_KEY_DOWN, &ZelvanorFrame::OnListKeyDown, this);
     m_ListCtrl->Bind(wxEVT_CHAR, &ZelvanorFrame::OnListChar, this);

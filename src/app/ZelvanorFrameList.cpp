@@ -187,7 +187,13 @@ void ZelvanorFrame::UpdateRow(long row, const wxString& guid)
     shown.SetMask(wxLIST_MASK_IMAGE);
     const bool wasUpdated = m_ListCtrl->GetItem(shown) && ShowsUpdated(shown.GetImage());
     const bool selected = m_ListCtrl->GetItemState(row, wxLIST_STATE_SELECTED) != 0;
-    m_ListCtrl->SetItem(row, 0, item ? item->description : wxString(), picture);
+    // Setting the text measures it (for the column's width), which costs more
+    // than the rest of the update: it is set only when it changed.
+    const wxString description = item ? item->description : wxString();
+    if (m_ListCtrl->GetItemText(row) == description)
+        m_ListCtrl->SetItemImage(row, picture);
+    else
+        m_ListCtrl->SetItem(row, 0, description, picture);
     m_ConfigChanged = true;
     // Counting the updated items walks the whole list: only a row whose
     // updated mark changed can change the tray's count.

@@ -180,6 +180,20 @@ TEST_F(ZelvanorFrameListTest, RowsShowEveryItemWithItsStatePictureAndGuid)
     }
     for (long row = 0; row < m_list->GetItemCount(); ++row)
         EXPECT_EQ(kListItems[row].picture + 4, PictureOf(row)) << kListItems[row].guid;
+
+    // A new description shows with the row's next update, the picture with it;
+    // a row whose text stays keeps it.
+    ConfigItem renamed = items->GetItem(kListItems[1].guid);
+    renamed.description = "Renamed & new";
+    items->AddOrReplaceItem(renamed);
+    items->ClearState(kListItems[1].guid, ITEM_STATE_CHECKING);
+    items->ClearState(kListItems[2].guid, ITEM_STATE_CHECKING);
+    EXPECT_TRUE(frame->UpdateRowByGuid(kListItems[1].guid));
+    EXPECT_TRUE(frame->UpdateRowByGuid(kListItems[2].guid));
+    EXPECT_EQ("Renamed & new", m_list->GetItemText(1));
+    EXPECT_EQ(kListItems[1].picture, PictureOf(1));
+    EXPECT_EQ(kListItems[2].description, m_list->GetItemText(2));
+    EXPECT_EQ(kListItems[2].picture, PictureOf(2));
     EXPECT_TRUE(desktop->messages.empty());
 }
 
