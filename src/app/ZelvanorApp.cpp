@@ -25,6 +25,23 @@ ZelvanorApp::~ZelvanorApp()
     delete m_SingleInstanceChecker;
 }
 
+bool ZelvanorApp::Initialize(int& argc, wxChar** argv)
+{
+    return StartWithoutOpenGL([&] { return wxApp::Initialize(argc, argv); });
+}
+
+bool ZelvanorApp::StartWithoutOpenGL(const std::function<bool()>& start)
+{
+    // The program draws nothing with OpenGL, yet the toolkit probes for it
+    // when it opens the display, which loads the whole OpenGL stack: about
+    // half the program's memory and a good part of its start-up.
+    const bool set = !wxGetEnv("GDK_GL", nullptr) && wxSetEnv("GDK_GL", "disable");
+    const bool started = start();
+    if (set)
+        wxUnsetEnv("GDK_GL");
+    return started;
+}
+
 bool ZelvanorApp::OnInit()
 {
     Bind(wxEVT_QUERY_END_SESSION, &ZelvanorApp::OnQueryEndSession, this);

@@ -3,6 +3,8 @@
 // to the window and releases the lock at the end.
 #pragma once
 
+#include <functional>
+
 #include <wx/app.h>
 #include <wx/cmdline.h>
 #include <wx/weakref.h>
@@ -19,6 +21,12 @@ public:
     ZelvanorApp();
     ~ZelvanorApp() override;
 
+    // Starts the toolkit without its OpenGL support.
+    bool Initialize(int& argc, wxChar** argv) override;
+    // Runs `start` with the toolkit's OpenGL switch (GDK_GL) set to
+    // "disable" unless the user set it; the environment is as it was once
+    // `start` returns, for the programs started later.
+    static bool StartWithoutOpenGL(const std::function<bool()>& start);
     bool OnInit() override;
     int OnExit() override;
 
