@@ -18,16 +18,24 @@ public:
     // The theme's font and colours, which every repaint asks for several
     // times: looked up once, and again after the theme changed.
     wxVisualAttributes GetDefaultAttributes() const override;
+    bool SetFont(const wxFont& font) override;
 
 protected:
     void DoUpdateStatusText(int number) override;
 
 private:
+    // The toolkit's drawing of the fields, less its measuring of the font's
+    // height on every repaint (a text layout of its own each time, the most
+    // of a repaint): measured once per font.
+    void OnPaint(wxPaintEvent& event);
+
     template <class Event> void OnThemeChanged(Event& event)
     {
         m_defaults.reset();
+        m_textHeight = -1;
         event.Skip();
     }
 
     mutable std::optional<wxVisualAttributes> m_defaults;
+    int m_textHeight = -1;
 };

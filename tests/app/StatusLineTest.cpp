@@ -1,8 +1,15 @@
 // The main window's status line: a new text is there at once for anyone who
 // reads it, and drawn with the window's next repaint rather than at once, so
-// that the several texts a check sets cost one drawing, not one each.
+// that the several texts a check sets cost one drawing, not one each; drawn
+// as the toolkit's own status bar draws it.
+#include <cstring>
+
 #include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 
 #include "EventPump.h"
 #include "StatusLine.h"
@@ -36,4 +43,68 @@ TEST(StatusLine, TextsAreDrawnWithTheNextRepaintNotEachAtOnce)
     EXPECT_EQ("Check succeeded.", line->GetStatusText());
     frame->Destroy();
     PumpPending();
+}
+
+namespace
+{
+// What the display shows of a window.
+wxImage Picture(wxWindow* window)
+{
+    const wxSize size = window->GetSize();
+    wxBitmap picture(size);
+    {
+        wxWindowDC source(window);
+        wxMemoryDC memory(picture);
+        memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    }
+    return picture.ConvertToImage();
+}
+} // namespace
+
+TEST(StatusLine, DrawsItsTextAsTheToolkitsStatusBarDoes)
+{
+    // It draws its fields itself (the font's height measured once): the
+    // same pixels as the toolkit's own, in the theme's colours and in a
+    // user's.
+    const struct
+    {
+        const char* name;
+        wxColour back, text;
+    } cases[] = {{"theme colours", wxNullColour, wxNullColour},
+                 {"user colours", wxColour(250, 200, 200), wxColour(200, 0, 0)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int paints = 0;
+        wxImage pictures[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            auto* frame = new wxFrame(nullptr, wxID_ANY, "status line", wxPoint(20, 20), wxSize(400, 120));
+            wxStatusBar* line = i == 0 ? static_cast<wxStatusBar*>(new StatusLine(frame, wxID_ANY, "ours"))
+                                       : new wxStatusBar(frame, wxID_ANY, 0, "toolkits");
+            frame->SetStatusBar(line);
+            if (c.back.IsOk())
+                line->SetBackgroundColour(c.back);
+            if (c.text.IsOk())
+                line->SetForegroundColour(c.text);
+            line->SetStatusText(wxString::FromUTF8("Checking 'Gjy & Co. \xc3\xbc' on thread #1..."));
+            paints = 0;
+            line->Bind(wxEVT_PAINT,
+                       [&paints](wxPaintEvent& event)
+                       {
+                           ++paints;
+                           event.Skip();
+                       });
+            frame->Show();
+            ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen() && paints > 0; }));
+            PumpPending();
+            pictures[i] = Picture(line);
+            frame->Destroy();
+            PumpPending();
+        }
+        ASSERT_TRUE(pictures[0].IsOk() && pictures[1].IsOk());
+        ASSERT_EQ(pictures[1].GetSize(), pictures[0].GetSize());
+        EXPECT_EQ(0, std::memcmp(pictures[1].GetData(), pictures[0].GetData(),
+                                 static_cast<size_t>(pictures[0].GetWidth() * pictures[0].GetHeight() * 3)));
+    }
 }
