@@ -16,17 +16,13 @@ namespace K = SettingKeys;
 
 namespace
 {
-wxString Numbered(const char* format, long n)
+// A list entry's key: its format's text (from `skip` on) before the closing
+// "%lu", then the number; built without the formatter, which costs more
+// than the backend's own look-up (thousands of ignore rules; the tool
+// registry, which the menu state pass reads whenever the program goes idle).
+wxString KeyWithNumber(const char* format, size_t skip, long n)
 {
-    return wxString::Format(format, static_cast<unsigned long>(n));
-}
-
-// A rule key's name inside "/Ignores" ("From12"): the format's text before
-// its "%lu", then the number; built without the formatter, which costs more
-// than the backend's own work for thousands of rules.
-wxString InIgnores(const char* format, long n)
-{
-    const char* name = format + wxStrlen(K::IgnoresGroup) + 1;
+    const char* name = format + skip;
     char digits[24];
     char* end = digits + sizeof digits;
     char* p = end;
@@ -37,6 +33,17 @@ wxString InIgnores(const char* format, long n)
     wxString key = wxString::FromAscii(name, wxStrlen(name) - 3);
     key.append(wxString::FromAscii(p, static_cast<size_t>(end - p)));
     return key;
+}
+
+wxString Numbered(const char* format, long n)
+{
+    return KeyWithNumber(format, 0, n);
+}
+
+// A rule key's name inside "/Ignores" ("From12").
+wxString InIgnores(const char* format, long n)
+{
+    return KeyWithNumber(format, wxStrlen(K::IgnoresGroup) + 1, n);
 }
 
 // Keeps the backend in "/Ignores" for a span: a key named without its group
