@@ -395,19 +395,18 @@ void LogDlg::OnClose(wxCloseEvent& event)
 }
 
 void LogDlg::AppendToView(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
-                          bool trim)
+                          long trims)
 {
     view->Freeze();
     if (fore != nullptr && back != nullptr)
         view->SetDefaultStyle(wxTextAttr(*fore, *back));
     view->AppendText(text);
-    if (trim)
-    {
-        // One line per append, from the start up to column 0 of line 1.
-        const long secondLine = view->XYToPosition(0, 1);
-        if (secondLine > 0)
-            view->Remove(0, secondLine);
-    }
+    // One line per trimmed append, from the start, as long as a line
+    // follows: the same lines go as when each left after its own append.
+    const long lines = std::min(trims, static_cast<long>(view->GetNumberOfLines()) - 1);
+    const long kept = lines > 0 ? view->XYToPosition(0, lines) : 0;
+    if (kept > 0)
+        view->Remove(0, kept);
     const long end = view->GetLastPosition();
     view->SetInsertionPoint(end);
     view->SetSelection(end, end);
@@ -463,22 +462,9 @@ void LogDlg::InsertPendingLines()
 {
     if (m_pendingLines.empty())
         return;
-    wxTextCtrl* view = m_txtLog;
-    view->Freeze();
-    view->SetDefaultStyle(wxTextAttr(m_text[m_pendingLevel], m_back[m_pendingLevel]));
-    view->AppendText(m_pendingLines);
+    AppendToView(m_txtLog, m_pendingLines, &m_text[m_pendingLevel], &m_back[m_pendingLevel], m_pendingTrims);
     m_pendingLines.clear();
-    // One line per trimmed append, from the start, as long as a line
-    // follows: the same lines go as when each left after its own append.
-    const long lines = std::min(m_pendingTrims, static_cast<long>(view->GetNumberOfLines()) - 1);
     m_pendingTrims = 0;
-    const long kept = lines > 0 ? view->XYToPosition(0, lines) : 0;
-    if (kept > 0)
-        view->Remove(0, kept);
-    const long end = view->GetLastPosition();
-    view->SetInsertionPoint(end);
-    view->SetSelection(end, end);
-    view->Thaw();
 }
 
 void LogDlg::AppendCurlLog(const wxString& text)
@@ -498,7 +484,7 @@ void LogDlg::AppendCurlLog(const wxString& text)
     // append removes one line.
     const bool trim =
         m_curlMaxEntries > 0 && m_curlLineCounter > static_cast<unsigned long>(m_curlMaxEntries);
-    AppendToView(m_txtCurlLog, text, nullptr, nullptr, trim);
+    AppendToView(m_txtCurlLog, text, nullptr, nullptr, trim ? 1 : 0);
 }
 
 void LogDlg::LogInternal(const wxString& message, bool error, bool toFile)
@@ -508,7 +494,7 @@ void LogDlg::LogInternal(const wxString& message, bool error, bool toFile)
     // The report's lines come from elsewhere; they are hidden like any line.
     const wxString line = wxString::Format(_("<Logger:> %s\n"), RedactSecrets(message));
     const int pair = error ? 3 : 0;
-    AppendToView(m_txtLog, line, &m_text[pair], &m_back[pair], false);
+    AppendToView(m_txtLog, line, &m_text[pair], &m_back[pair], 0);
     if (toFile)
         WriteLogFile(line);
 }

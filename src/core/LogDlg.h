@@ -112,10 +112,11 @@ private:
     void OnFindClose(wxFindDialogEvent& event);
 
     void ShowFindDialog();
-    // Appends with the view frozen, removes the first line when the page is
-    // past its maximum, and leaves the insertion point at the end.
+    // Appends with the view frozen, removes a first line for each of the
+    // appends that passed the page's maximum, and leaves the insertion point
+    // at the end.
     void AppendToView(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
-                      bool trim);
+                      long trims);
     // The "Log" page takes a batch's lines of one level in one insertion,
     // and drops the lines past its maximum in one removal: an insertion
     // costs the text view many times what its length does.

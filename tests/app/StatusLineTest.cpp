@@ -15,12 +15,14 @@
 #include "StatusLine.h"
 #include "TestEnvironment.h"
 
-TEST(StatusLine, TextsAreDrawnWithTheNextRepaintNotEachAtOnce)
+namespace
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "status line");
-    auto* line = new StatusLine(frame, wxID_ANY, "idStatusBar");
+// Shows the frame with the line as its status bar, and counts the line's
+// repaints (the line still draws itself) until it was drawn once.
+bool ShowCountingPaints(wxFrame* frame, wxStatusBar* line, int& paints)
+{
     frame->SetStatusBar(line);
-    int paints = 0;
+    paints = 0;
     line->Bind(wxEVT_PAINT,
                [&paints](wxPaintEvent& event)
                {
@@ -28,8 +30,31 @@ TEST(StatusLine, TextsAreDrawnWithTheNextRepaintNotEachAtOnce)
                    event.Skip();
                });
     frame->Show();
-    ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen() && paints > 0; }));
+    const bool drawn = PumpUntil([&] { return frame->IsShownOnScreen() && paints > 0; });
     PumpPending();
+    return drawn;
+}
+
+// What the display shows of a window.
+wxImage Picture(wxWindow* window)
+{
+    const wxSize size = window->GetSize();
+    wxBitmap picture(size);
+    {
+        wxWindowDC source(window);
+        wxMemoryDC memory(picture);
+        memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    }
+    return picture.ConvertToImage();
+}
+} // namespace
+
+TEST(StatusLine, TextsAreDrawnWithTheNextRepaintNotEachAtOnce)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "status line");
+    auto* line = new StatusLine(frame, wxID_ANY, "idStatusBar");
+    int paints = 0;
+    ASSERT_TRUE(ShowCountingPaints(frame, line, paints));
 
     const int before = paints;
     for (const char* text :
@@ -44,22 +69,6 @@ TEST(StatusLine, TextsAreDrawnWithTheNextRepaintNotEachAtOnce)
     frame->Destroy();
     PumpPending();
 }
-
-namespace
-{
-// What the display shows of a window.
-wxImage Picture(wxWindow* window)
-{
-    const wxSize size = window->GetSize();
-    wxBitmap picture(size);
-    {
-        wxWindowDC source(window);
-        wxMemoryDC memory(picture);
-        memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
-    }
-    return picture.ConvertToImage();
-}
-} // namespace
 
 TEST(StatusLine, DrawsItsTextAsTheToolkitsStatusBarDoes)
 {
@@ -82,22 +91,12 @@ TEST(StatusLine, DrawsItsTextAsTheToolkitsStatusBarDoes)
             auto* frame = new wxFrame(nullptr, wxID_ANY, "status line", wxPoint(20, 20), wxSize(400, 120));
             wxStatusBar* line = i == 0 ? static_cast<wxStatusBar*>(new StatusLine(frame, wxID_ANY, "ours"))
                                        : new wxStatusBar(frame, wxID_ANY, 0, "toolkits");
-            frame->SetStatusBar(line);
             if (c.back.IsOk())
                 line->SetBackgroundColour(c.back);
             if (c.text.IsOk())
                 line->SetForegroundColour(c.text);
             line->SetStatusText(wxString::FromUTF8("Checking 'Gjy & Co. \xc3\xbc' on thread #1..."));
-            paints = 0;
-            line->Bind(wxEVT_PAINT,
-                       [&paints](wxPaintEvent& event)
-                       {
-                           ++paints;
-                           event.Skip();
-                       });
-            frame->Show();
-            ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen() && paints > 0; }));
-            PumpPending();
+            ASSERT_TRUE(ShowCountingPaints(frame, line, paints));
             pictures[i] = Picture(line);
             frame->Destroy();
             PumpPending();
