@@ -419,11 +419,19 @@ public:
     void OpenAll(int mode);
 
 private:
-    // Shows a log file of the history in the browser as a file address.
-    bool OpenLogFile(bool enabled, const wxString& path);
+    // Shows a log file of the history in the browser as a file address, or
+    // says why not: unavailable when it is switched off or missing,
+    // noBrowser (with "%s" for the path) when the browser did not start.
+    void ShowLogFile(bool enabled, const wxString& path, const wxString& unavailable,
+                     const wxString& noBrowser);
     void ShowCountsInStatusBar();
-    // A browser that cannot be started is reported once per window.
+    void ShowBrowserFailure();
+    // A browser that cannot be started is logged every time and shown in a
+    // box once per window; while the open-all commands run, the box waits
+    // until their busy note is gone.
     bool m_BrowserFailureReported = false;
+    bool m_OpeningAll = false;
+    bool m_BrowserFailurePending = false;
     // --
 
     // -- Check now, ping now, check all, queued checks and stop commands

@@ -6,10 +6,14 @@
 #include <wx/confbase.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "CheckScheduling.h"
 #include "ColumnFit.h"
 #include "ConfigManager.h"
+#include "DisplaySettle.h"
+#include "EventPump.h"
 #include "ItemsReportDlg.h"
 #include "Screenshot.h"
 #include "WindowDriver.h"
@@ -296,6 +300,64 @@ TEST_F(ItemsReportDlgTest, ColumnsOpenInViewWithinTheScreen)
         EXPECT_GE(dialog->GetSize().x, std::min(columns, area.width - 100)) << "as wide as the columns";
         DestroyWindow(dialog);
     }
+}
+
+// The header is drawn at the list's horizontal scroll position of the moment
+// it is painted; a header painted last before the rows moved stays where the
+// rows were.
+TEST_F(ItemsReportDlgTest, HeaderFollowsTheRowsScrolledSidewaysWithTheWheel)
+{
+    for (int n = 1; n <= 3; ++n)
+        ConfigManager::Instance()->AddOrReplaceItem(Item(n, wxString('d', 60), 1200, 950));
+    Open();
+    dialog->Show();
+    SettleDisplay();
+    ASSERT_GT(list->GetScrollRange(wxHORIZONTAL), list->GetScrollThumb(wxHORIZONTAL)) << "wider than shown";
+    // The toolkit's list is a header window above a window of rows.
+    ASSERT_EQ(2u, list->GetChildren().size());
+    wxWindow* header = list->GetChildren()[0];
+    wxWindow* rows = list->GetChildren()[1];
+    if (rows->GetPosition().y < header->GetPosition().y)
+        std::swap(header, rows);
+    ASSERT_LT(header->GetPosition().y, rows->GetPosition().y);
+    std::vector<int> paintedAt;
+    header->Bind(wxEVT_PAINT,
+                 [&](wxPaintEvent& event)
+                 {
+                     int x = 0;
+                     list->GetViewStart(&x, nullptr);
+                     paintedAt.push_back(x);
+                     event.Skip();
+                 });
+    wxUIActionSimulator pointer;
+    const wxRect area = rows->GetScreenRect();
+    pointer.MouseMove(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
+    SettleDisplay();
+    for (const int steps : {1, 3, 2})
+    {
+        SCOPED_TRACE(steps);
+        int before = 0;
+        list->GetViewStart(&before, nullptr);
+        paintedAt.clear();
+        // Buttons 6 and 7 are the wheel's sideways steps.
+        // (A synchronous run would disable the windows meanwhile.)
+        ASSERT_EQ(0, wxExecute(wxString::Format("xdotool click --repeat %d 7", steps),
+                               wxEXEC_SYNC | wxEXEC_NODISABLE));
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                int x = 0;
+                list->GetViewStart(&x, nullptr);
+                return x != before;
+            }));
+        SettleDisplay();
+        PumpPending();
+        int now = 0;
+        list->GetViewStart(&now, nullptr);
+        ASSERT_FALSE(paintedAt.empty());
+        EXPECT_EQ(now, paintedAt.back()) << "the header was last drawn at " << paintedAt.back();
+    }
+    DestroyWindow(dialog);
 }
 
 TEST_F(ItemsReportDlgTest, AnEmptyListGivesAnEmptyTable)

@@ -233,6 +233,56 @@ TEST_F(ConfigDlgCookieEditingTest, TextsThatWouldDefineAnotherCookieAreRefused)
     DestroyWindow(dialog);
 }
 
+TEST_F(ConfigDlgCookieEditingTest, ARefusedCookieKeepsTheEditorOpenWithTheTextsAsTyped)
+{
+    ConfigDlg* dialog = Open();
+    WindowDriver ui(dialog);
+    // Each refusal in turn, then texts that are taken.
+    const struct
+    {
+        const char* name;
+        const char* value;
+        const char* refusal; // empty: taken
+    } typed[] = {
+        {"sid", "1; admin=1",
+         "A cookie's name cannot contain \"=\", and neither its name nor its value can contain \";\" or a "
+         "line break."},
+        {"sid", "   ", "Both \"name\" and \"value\" cannot be empty or spaces only."},
+        {"sid", "1", ""},
+    };
+    ModalDialogDriver driver(
+        [&](wxDialog& d)
+        {
+            WindowDriver editor(d);
+            for (const auto& t : typed)
+            {
+                SCOPED_TRACE(t.value);
+                desktop->messages.clear();
+                editor.SetText("ID_TXT_COOKIE_NAME", t.name);
+                editor.SetText("ID_TXT_COOKIE_VALUE", t.value);
+                if (*t.refusal != '\0')
+                    desktop->MessageAnswer(wxOK);
+                editor.Click(wxID_OK);
+                if (*t.refusal == '\0')
+                    break;
+                ASSERT_EQ(1u, desktop->messages.size());
+                EXPECT_EQ(t.refusal, desktop->messages[0].message);
+                ASSERT_TRUE(d.IsModal()) << "the editor stays open";
+                EXPECT_EQ(t.name, editor.Text("ID_TXT_COOKIE_NAME"));
+                EXPECT_EQ(t.value, editor.Text("ID_TXT_COOKIE_VALUE"));
+            }
+        });
+    ui.Click("ID_BTN_ADD_COOKIE");
+    EXPECT_EQ(1, driver.Count());
+    EXPECT_TRUE(desktop->messages.empty());
+    auto* list = ui.Find<wxListCtrl>("ID_LST_COOKIES");
+    ASSERT_EQ(1, list->GetItemCount());
+    EXPECT_EQ("sid", Cell(list, 0, 0));
+    ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
+    EXPECT_EQ("1", Stored("/Cookies/Value1"));
+    DestroyWindow(dialog);
+}
+
 TEST_F(ConfigDlgCookieEditingTest, OkInTheEditorKeepsTextsThatDifferFromOthersOnlyInCase)
 {
     AddItem("g1", "https://example.com/a");

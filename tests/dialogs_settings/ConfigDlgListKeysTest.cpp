@@ -1,12 +1,15 @@
-// The Insert key pressed through the display on the settings dialog's lists:
-// with a row selected it opens the add dialog once; without a selection it
-// does nothing.
+// Keys pressed through the display on the settings dialog's lists and
+// editors: with a row selected Insert opens the add dialog once, without a
+// selection it does nothing; an editor takes the first keys into its first
+// field.
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
 #include <wx/treebook.h>
 
 #include "ConfigDlgFixture.h"
+#include "CookieDlg.h"
 #include "EventPump.h"
+#include "IgnoreDlg.h"
 #include "KeyboardDriver.h"
 #include "ModalDialogDriver.h"
 #include "WindowDriver.h"
@@ -61,5 +64,37 @@ TEST_F(ConfigDlgListKeysTest, InsertPressedOnAListWithASelectedRowOpensTheAddDia
         keys.Press(WXK_INSERT);
         EXPECT_EQ(1, add.Count());
         EXPECT_EQ(1, list->GetItemCount()) << "cancelled";
+    }
+}
+
+// What a person types first into an editor lands in its first field, not on
+// its OK button.
+TEST_F(ConfigDlgListKeysTest, TheEditorsOpenWithTheFocusInTheirFirstField)
+{
+    ASSERT_TRUE(KeyboardDriver::SetLayout("us"));
+    const auto typeInto = [](wxDialog& editor, const char* expected)
+    {
+        KeyboardDriver keys;
+        // The editor keeps the focus where it put it itself.
+        ASSERT_TRUE(keys.Focus(&editor));
+        for (const char key : {'a', 'b'})
+            keys.Press(key);
+        WindowDriver ui(editor);
+        EXPECT_EQ(ui.Find(expected), wxWindow::FindFocus());
+        EXPECT_EQ("ab", ui.Text(expected));
+        ui.Click(wxID_CANCEL);
+    };
+    {
+        CookieDlg cookie(nullptr);
+        ModalDialogDriver::RunModal(cookie, [&](wxDialog& d) { typeInto(d, "ID_TXT_COOKIE_NAME"); });
+    }
+    const char* const firstFields[] = {"ID_TXT_FROM", "ID_TXT_SEARCH", "ID_TXT_REGEX_SEARCH",
+                                       "ID_TXT_REGEX_FILTER"};
+    for (int type = 0; type < 4; ++type)
+    {
+        SCOPED_TRACE(type);
+        IgnoreDlg rule(nullptr);
+        rule.SetType(type);
+        ModalDialogDriver::RunModal(rule, [&](wxDialog& d) { typeInto(d, firstFields[type]); });
     }
 }

@@ -297,6 +297,14 @@ wxString BlankCookie()
     return _("Both \"name\" and \"value\" cannot be empty or spaces only.");
 }
 
+// The editor asks before it ends with OK, so that a refusal leaves the
+// user's texts in it; the page asks again for the texts it takes.
+CookieDlg::Check CookieCheck(wxWindow* parent)
+{
+    return [parent](const wxString& name, const wxString& value)
+    { return BothFilled(parent, name, value, BlankCookie()) && CookieTextsAllowed(parent, name, value); };
+}
+
 wxString BlankIdentifier()
 {
     return _("Both \"domain\" and \"identifier\" cannot be empty or spaces only.");
@@ -311,9 +319,8 @@ void ConfigDlg::OnLstCookiesActivated(wxListEvent& event)
     CookieDlg dialog(this);
     dialog.SetName(m_Cookies[row].name);
     dialog.SetValue(m_Cookies[row].value);
-    if (dialog.ShowModal() != wxID_OK ||
-        !BothFilled(this, dialog.GetName(), dialog.GetValue(), BlankCookie()) ||
-        !CookieTextsAllowed(this, dialog.GetName(), dialog.GetValue()))
+    dialog.SetCheck(CookieCheck(&dialog));
+    if (dialog.ShowModal() != wxID_OK || !CookieCheck(this)(dialog.GetName(), dialog.GetValue()))
         return;
     m_Cookies[row] = CookieEntry{dialog.GetName(), dialog.GetValue()};
     ShowPair(m_LstCookies, row, m_Cookies[row].name, m_Cookies[row].value, true);
@@ -322,9 +329,8 @@ void ConfigDlg::OnLstCookiesActivated(wxListEvent& event)
 void ConfigDlg::OnBtnAddCookie(wxCommandEvent&)
 {
     CookieDlg dialog(this);
-    if (dialog.ShowModal() != wxID_OK ||
-        !BothFilled(this, dialog.GetName(), dialog.GetValue(), BlankCookie()) ||
-        !CookieTextsAllowed(this, dialog.GetName(), dialog.GetValue()))
+    dialog.SetCheck(CookieCheck(&dialog));
+    if (dialog.ShowModal() != wxID_OK || !CookieCheck(this)(dialog.GetName(), dialog.GetValue()))
         return;
     const bool wasEmpty = m_LstCookies->GetItemCount() == 0;
     m_Cookies.push_back(CookieEntry{dialog.GetName(), dialog.GetValue()});

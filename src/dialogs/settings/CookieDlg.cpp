@@ -37,7 +37,23 @@ CookieDlg::CookieDlg(wxWindow* parent)
 
     SetSizer(top);
     top->SetSizeHints(this);
+    Bind(wxEVT_INIT_DIALOG, &CookieDlg::OnInitDialog, this);
+    Bind(wxEVT_BUTTON, &CookieDlg::OnOK, this, wxID_OK);
     Load(this);
+}
+
+void CookieDlg::OnInitDialog(wxInitDialogEvent& event)
+{
+    // What the user types first is the name, not a press of OK.
+    m_TxtCookieName->SetFocus();
+    event.Skip();
+}
+
+void CookieDlg::OnOK(wxCommandEvent& event)
+{
+    if (m_check && !m_check(GetName(), GetValue()))
+        return;
+    event.Skip();
 }
 
 CookieDlg::~CookieDlg()
