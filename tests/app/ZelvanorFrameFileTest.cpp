@@ -4,6 +4,8 @@
 // from elsewhere brings along, and Save settings.
 #include <gtest/gtest.h>
 #include <wx/confbase.h>
+#include <wx/dir.h>
+#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -392,4 +394,142 @@ TEST_F(ZelvanorFrameFileTest, ChangesTheUserMakesAreSavedPromptlyInOneSave)
     m_frame->OnPromptSaveTimer(tick);
     EXPECT_EQ("untouched", ReadBytes(ListFile()));
     EXPECT_TRUE(desktop->messages.empty());
+}
+
+// A Save As that fails leaves the list's own file current: the later saves
+// go there, without a further error box, and the failed path stays unused.
+TEST_F(ZelvanorFrameFileTest, AFailedSaveAsLeavesTheListFileCurrent)
+{
+    OpenTwo();
+    const wxString nowhere = Dir().File("no-such-folder/other.config");
+    desktop->ChooseFileAnswer(nowhere);
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuSaveAs);
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Unable to save configuration file.", desktop->messages[0].message);
+    EXPECT_EQ(ListFile(), CurrentFile());
+    EXPECT_NE(nowhere, AppConfigManager::Instance()->GetLastConfigFile());
+
+    SelectRows({1});
+    Command(ZelvanorFrame::idMenuMoveUp);
+    wxTimerEvent tick;
+    m_frame->OnPromptSaveTimer(tick);
+    EXPECT_EQ(1u, desktop->messages.size()) << "saved without a word";
+    const wxString saved = ReadBytes(ListFile());
+    EXPECT_LT(saved.Find(kFileGuidB), saved.Find(kFileGuidA)) << "the change is in the list's file";
+    EXPECT_FALSE(wxFileExists(nowhere));
+}
+
+// Quit with a list that cannot be saved asks first, and each answer does
+// what it says: another name, quit without saving, or go on running.
+TEST_F(ZelvanorFrameFileTest, QuitAsksBeforeAListThatCannotBeSavedIsLost)
+{
+    const wxString elsewhere = Dir().File("elsewhere.config");
+    const wxString lists = Dir().SubDir("lists");
+    const struct
+    {
+        const char* name;
+        std::vector<int> answers;     // to the questions, in order
+        std::vector<wxString> chosen; // in the Save As chooser; empty: cancelled
+        bool quits;
+    } cases[] = {
+        {"quit without saving", {wxNO}, {}, true},
+        {"save elsewhere", {wxYES}, {elsewhere}, true},
+        {"save elsewhere fails too, then cancel", {wxYES, wxCANCEL}, {Dir().File("gone/x.config")}, false},
+        {"save elsewhere, chooser cancelled", {wxYES}, {wxString()}, false},
+        {"cancel", {wxCANCEL}, {}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // A list saved under lists/, whose folder is gone since.
+        if (wxFileExists(elsewhere))
+            wxRemoveFile(elsewhere);
+        log.reset();
+        desktop.reset();
+        desktop = std::make_unique<ScriptedDesktop>();
+        settings.reset();
+        settings = std::make_unique<LoadedSettings>();
+        settings->Config()->DeleteEntry("/Files/LastConfigFile"); // the list file of the fixture
+        OpenTwo();
+        const wxString listFile = lists + "/list.config";
+        ASSERT_TRUE(wxFileName::Mkdir(lists, 0700, wxPATH_MKDIR_FULL));
+        desktop->ChooseFileAnswer(listFile);
+        desktop->MessageAnswer(wxOK);
+        Command(ZelvanorFrame::idMenuSaveAs);
+        ASSERT_EQ(listFile, CurrentFile());
+        ASSERT_TRUE(wxFileName::Rmdir(lists, wxPATH_RMDIR_RECURSIVE));
+        const size_t before = desktop->messages.size();
+
+        for (int answer : c.answers)
+            desktop->MessageAnswer(answer);
+        for (const wxString& path : c.chosen)
+            if (path.empty())
+                desktop->CancelFileChooser();
+            else
+                desktop->ChooseFileAnswer(path);
+        Command(ZelvanorFrame::idMenuQuit);
+        ASSERT_EQ(before + c.answers.size(), desktop->messages.size());
+        const auto& question = desktop->messages[before];
+        EXPECT_EQ("Zelvanor Question", question.caption);
+        EXPECT_TRUE(question.message.StartsWith("The item list could not be saved to '" + listFile + "'."))
+            << question.message;
+        EXPECT_EQ(wxYES_NO | wxCANCEL, question.buttons);
+        EXPECT_TRUE(log->Contains("Config could not be saved.", LOG_LEVEL_RED));
+        if (!c.quits)
+        {
+            // Still running, with its list; a later quit asks again.
+            PumpPending();
+            ASSERT_TRUE(m_frame);
+            EXPECT_EQ(-1, m_frame->GetCloseReason());
+            EXPECT_EQ(2u, ConfigManager::Instance()->GetCount());
+            desktop->MessageAnswer(wxNO);
+            Command(ZelvanorFrame::idMenuQuit);
+            EXPECT_EQ(before + c.answers.size() + 1, desktop->messages.size());
+        }
+        ASSERT_TRUE(WaitUntilGone());
+        const bool savedElsewhere = !c.chosen.empty() && c.chosen.back() == elsewhere;
+        EXPECT_EQ(savedElsewhere, wxFileExists(elsewhere));
+        EXPECT_FALSE(log->Contains("kept as")) << "no copy is made of a list the user chose not to save";
+        if (savedElsewhere)
+        {
+            const wxString saved = ReadBytes(elsewhere);
+            EXPECT_NE(wxNOT_FOUND, saved.Find(kFileGuidA));
+            EXPECT_NE(wxNOT_FOUND, saved.Find(kFileGuidB));
+            EXPECT_NE(wxNOT_FOUND, saved.Find("<!-- CRC=")) << "the last save of the run";
+            settings.reset();
+            settings = std::make_unique<LoadedSettings>();
+            EXPECT_EQ(elsewhere, settings->Store()->GetLastConfigFile()) << "the next start loads it";
+        }
+        else
+        {
+            EXPECT_TRUE(log->Contains("The item list was not saved to '", LOG_LEVEL_RED));
+        }
+    }
+}
+
+// The kill file (or the end of the session) asks nobody: a list that
+// cannot be saved is kept beside the settings file, in red in the log.
+TEST_F(ZelvanorFrameFileTest, AnEndWithoutAPersonKeepsTheUnsavedListBesideTheSettings)
+{
+    OpenTwo();
+    const wxString lists = Dir().SubDir("lists");
+    desktop->ChooseFileAnswer(lists + "/list.config");
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuSaveAs);
+    ASSERT_TRUE(wxFileName::Rmdir(lists, wxPATH_RMDIR_RECURSIVE));
+    settings->Config()->Write("/Misc/KillFileEnabled", true);
+    ASSERT_TRUE(wxFile().Create(DataDir() + "Zelvanor.kill"));
+    const size_t before = desktop->messages.size();
+    wxTimerEvent tick;
+    m_frame->OnKillFileTimer(tick);
+    ASSERT_TRUE(WaitUntilGone());
+    EXPECT_EQ(before, desktop->messages.size()) << "nothing asked";
+    wxArrayString kept;
+    wxDir::GetAllFiles(DataDir(), &kept, "list.config.unsaved-*", wxDIR_FILES);
+    ASSERT_EQ(1u, kept.size());
+    const wxString copy = ReadBytes(kept[0]);
+    EXPECT_NE(wxNOT_FOUND, copy.Find(kFileGuidA));
+    EXPECT_NE(wxNOT_FOUND, copy.Find(kFileGuidB));
+    EXPECT_TRUE(log->Contains("it was kept as '" + kept[0] + "'", LOG_LEVEL_RED));
 }
