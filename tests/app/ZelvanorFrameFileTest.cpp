@@ -4,6 +4,7 @@
 // from elsewhere brings along, and Save settings.
 #include <gtest/gtest.h>
 #include <wx/confbase.h>
+#include <wx/dialog.h>
 #include <wx/dir.h>
 #include <wx/file.h>
 #include <wx/filedlg.h>
@@ -11,6 +12,8 @@
 #include <wx/filename.h>
 
 #include "AppConfigManager.h"
+#include "DesktopServices.h"
+#include "ModalDialogDriver.h"
 #include "ConfigManager.h"
 #include "RecordFields.h"
 #include "WxPrinters.h"
@@ -66,6 +69,32 @@ protected:
         wxString path;
         ConfigManager::Instance()->GetConfigPath(path);
         return path;
+    }
+
+    // The two items saved as lists/list.config, whose folder is gone since:
+    // every later save of the list fails. The list file's path.
+    wxString OpenWithUnsavableList()
+    {
+        OpenTwo();
+        const wxString listFile = Dir().SubDir("lists") + "/list.config";
+        desktop->ChooseFileAnswer(listFile);
+        desktop->MessageAnswer(wxOK);
+        Command(ZelvanorFrame::idMenuSaveAs);
+        EXPECT_EQ(listFile, CurrentFile());
+        EXPECT_TRUE(wxFileName::Rmdir(Dir().File("lists"), wxPATH_RMDIR_RECURSIVE));
+        return listFile;
+    }
+
+    // The copy the end of the program kept of a list it could not save.
+    void ExpectUnsavedListKept()
+    {
+        wxArrayString kept;
+        wxDir::GetAllFiles(DataDir(), &kept, "list.config.unsaved-*", wxDIR_FILES);
+        ASSERT_EQ(1u, kept.size());
+        const wxString copy = ReadBytes(kept[0]);
+        EXPECT_NE(wxNOT_FOUND, copy.Find(kFileGuidA));
+        EXPECT_NE(wxNOT_FOUND, copy.Find(kFileGuidB));
+        EXPECT_TRUE(log->Contains("it was kept as '" + kept[0] + "'", LOG_LEVEL_RED));
     }
 };
 } // namespace
@@ -425,7 +454,6 @@ TEST_F(ZelvanorFrameFileTest, AFailedSaveAsLeavesTheListFileCurrent)
 TEST_F(ZelvanorFrameFileTest, QuitAsksBeforeAListThatCannotBeSavedIsLost)
 {
     const wxString elsewhere = Dir().File("elsewhere.config");
-    const wxString lists = Dir().SubDir("lists");
     const struct
     {
         const char* name;
@@ -442,7 +470,6 @@ TEST_F(ZelvanorFrameFileTest, QuitAsksBeforeAListThatCannotBeSavedIsLost)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        // A list saved under lists/, whose folder is gone since.
         if (wxFileExists(elsewhere))
             wxRemoveFile(elsewhere);
         log.reset();
@@ -451,14 +478,7 @@ TEST_F(ZelvanorFrameFileTest, QuitAsksBeforeAListThatCannotBeSavedIsLost)
         settings.reset();
         settings = std::make_unique<LoadedSettings>();
         settings->Config()->DeleteEntry("/Files/LastConfigFile"); // the list file of the fixture
-        OpenTwo();
-        const wxString listFile = lists + "/list.config";
-        ASSERT_TRUE(wxFileName::Mkdir(lists, 0700, wxPATH_MKDIR_FULL));
-        desktop->ChooseFileAnswer(listFile);
-        desktop->MessageAnswer(wxOK);
-        Command(ZelvanorFrame::idMenuSaveAs);
-        ASSERT_EQ(listFile, CurrentFile());
-        ASSERT_TRUE(wxFileName::Rmdir(lists, wxPATH_RMDIR_RECURSIVE));
+        const wxString listFile = OpenWithUnsavableList();
         const size_t before = desktop->messages.size();
 
         for (int answer : c.answers)
@@ -512,12 +532,7 @@ TEST_F(ZelvanorFrameFileTest, QuitAsksBeforeAListThatCannotBeSavedIsLost)
 // cannot be saved is kept beside the settings file, in red in the log.
 TEST_F(ZelvanorFrameFileTest, AnEndWithoutAPersonKeepsTheUnsavedListBesideTheSettings)
 {
-    OpenTwo();
-    const wxString lists = Dir().SubDir("lists");
-    desktop->ChooseFileAnswer(lists + "/list.config");
-    desktop->MessageAnswer(wxOK);
-    Command(ZelvanorFrame::idMenuSaveAs);
-    ASSERT_TRUE(wxFileName::Rmdir(lists, wxPATH_RMDIR_RECURSIVE));
+    OpenWithUnsavableList();
     settings->Config()->Write("/Misc/KillFileEnabled", true);
     ASSERT_TRUE(wxFile().Create(DataDir() + "Zelvanor.kill"));
     const size_t before = desktop->messages.size();
@@ -525,11 +540,28 @@ TEST_F(ZelvanorFrameFileTest, AnEndWithoutAPersonKeepsTheUnsavedListBesideTheSet
     m_frame->OnKillFileTimer(tick);
     ASSERT_TRUE(WaitUntilGone());
     EXPECT_EQ(before, desktop->messages.size()) << "nothing asked";
-    wxArrayString kept;
-    wxDir::GetAllFiles(DataDir(), &kept, "list.config.unsaved-*", wxDIR_FILES);
-    ASSERT_EQ(1u, kept.size());
-    const wxString copy = ReadBytes(kept[0]);
-    EXPECT_NE(wxNOT_FOUND, copy.Find(kFileGuidA));
-    EXPECT_NE(wxNOT_FOUND, copy.Find(kFileGuidB));
-    EXPECT_TRUE(log->Contains("it was kept as '" + kept[0] + "'", LOG_LEVEL_RED));
+    ExpectUnsavedListKept();
+}
+
+// The kill file found while the quit's question waits for an answer ends
+// the question (as the toolkit's own box, as on a desktop) and the program,
+// and keeps the list as above.
+TEST_F(ZelvanorFrameFileTest, TheKillFileDuringTheQuitQuestionEndsItAndKeepsTheList)
+{
+    OpenWithUnsavableList();
+    settings->Config()->Write("/Misc/KillFileEnabled", true);
+    ASSERT_TRUE(wxFile().Create(DataDir() + "Zelvanor.kill"));
+    wxWeakRef<ZelvanorFrame> frame(m_frame);
+    DesktopServices* scripted = DesktopServices::Set(nullptr);
+    ModalDialogDriver driver(
+        [&](wxDialog&)
+        {
+            wxTimerEvent tick;
+            frame->OnKillFileTimer(tick);
+        });
+    Command(ZelvanorFrame::idMenuQuit);
+    DesktopServices::Set(scripted);
+    EXPECT_EQ(1, driver.Count());
+    ASSERT_TRUE(WaitUntilGone());
+    ExpectUnsavedListKept();
 }
