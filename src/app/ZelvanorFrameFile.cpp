@@ -208,7 +208,7 @@ bool ZelvanorFrame::SaveListBeforeQuit()
             log->AddLog(wxString::Format(_("The item list was not saved to '%s': the program was quit "
                                            "without saving it."),
                                          path),
-                        LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+                        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
             return true;
         }
         FileChooserResult result;

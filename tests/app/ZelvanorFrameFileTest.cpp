@@ -523,7 +523,7 @@ TEST_F(ZelvanorFrameFileTest, QuitAsksBeforeAListThatCannotBeSavedIsLost)
         }
         else
         {
-            EXPECT_TRUE(log->Contains("The item list was not saved to '", LOG_LEVEL_RED));
+            EXPECT_TRUE(log->Contains("The item list was not saved to '", LOG_LEVEL_YELLOW));
         }
     }
 }
