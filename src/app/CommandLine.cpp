@@ -5,11 +5,8 @@
 
 #include <wx/cmdline.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/utils.h>
-
-#include "StandardDirs.h"
 
 namespace
 {
@@ -112,17 +109,4 @@ wxString BuildCommandLineHelp(wxCmdLineParser& parser, const wxString& commandLi
 wxString SingleInstanceLockName(const wxString& appName, const wxString& user)
 {
     return wxString::Format("%s_%s_SingleInstanceGuard", appName, user);
-}
-
-wxString SingleInstanceLockDir()
-{
-    wxString dir;
-    if (wxGetEnv("XDG_RUNTIME_DIR", &dir) && !dir.empty() && wxFileName::IsDirWritable(dir))
-        return dir;
-    dir = StandardDirs::GetUserLocalDataDir();
-    if (dir.empty())
-        dir = StandardDirs::GetUserDataDir();
-    if (!dir.empty() && !wxDirExists(dir))
-        wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
-    return dir;
 }

@@ -1,5 +1,5 @@
 // The option table, its parsing into CmdLineOptions, the help text and the
-// name and folder of the single-instance lock: plain functions, so that the
+// name of the single-instance lock: plain functions, so that the
 // application object stays thin and the rules can be checked without it.
 #pragma once
 
@@ -36,8 +36,3 @@ wxString BuildCommandLineHelp(wxCmdLineParser& parser, const wxString& commandLi
 
 // "%s_%s_SingleInstanceGuard" from the application name and the login name.
 wxString SingleInstanceLockName(const wxString& appName, const wxString& user);
-
-// The lock's folder: one that only this user can write, so that another user
-// cannot take or remove the lock: $XDG_RUNTIME_DIR when set and present,
-// else the per-user data folder.
-wxString SingleInstanceLockDir();

@@ -6,13 +6,13 @@
 #include <wx/fs_inet.h>
 #include <wx/filesys.h>
 #include <wx/image.h>
-#include <wx/snglinst.h>
 #include <wx/utils.h>
 
 #include "AppConfigManager.h"
 #include "CommandLine.h"
 #include "DesktopServices.h"
 #include "HeadlessDesktop.h"
+#include "InstanceGuard.h"
 #include "ServiceStartup.h"
 
 CmdLineOptions g_CmdLineOptions;
@@ -22,7 +22,7 @@ ZelvanorApp::ZelvanorApp() = default;
 ZelvanorApp::~ZelvanorApp()
 {
     // OnExit does not run when OnInit failed (a second instance).
-    delete m_SingleInstanceChecker;
+    delete m_InstanceGuard;
 }
 
 bool ZelvanorApp::OnInit()
@@ -31,7 +31,7 @@ bool ZelvanorApp::OnInit()
     Bind(wxEVT_END_SESSION, &ZelvanorApp::OnEndSession, this);
 
     m_Frame = nullptr;
-    m_SingleInstanceChecker = nullptr;
+    m_InstanceGuard = nullptr;
     m_MultiInstance = false;
 
     // The per-user folders are named after the program, not the executable.
@@ -68,8 +68,8 @@ int ZelvanorApp::OnExit()
 {
     Unbind(wxEVT_QUERY_END_SESSION, &ZelvanorApp::OnQueryEndSession, this);
     Unbind(wxEVT_END_SESSION, &ZelvanorApp::OnEndSession, this);
-    delete m_SingleInstanceChecker;
-    m_SingleInstanceChecker = nullptr;
+    delete m_InstanceGuard;
+    m_InstanceGuard = nullptr;
     return wxApp::OnExit();
 }
 
@@ -141,10 +141,14 @@ bool ZelvanorApp::CheckSingleInstance()
 {
     if (m_MultiInstance)
         return true;
-    const wxString name = SingleInstanceLockName(GetAppName(), wxGetUserId());
-    m_SingleInstanceChecker = new wxSingleInstanceChecker;
-    m_SingleInstanceChecker->Create(name, SingleInstanceLockDir());
-    if (!m_SingleInstanceChecker->IsAnotherRunning())
+    // The settings file is found, not yet read: nothing is written before
+    // the lock is held.
+    const AppConfigManager* settings = AppConfigManager::Instance();
+    m_InstanceGuard = new InstanceGuard;
+    if (m_InstanceGuard->Acquire(
+            InstanceGuard::Folders(settings->SettingsFileFor(g_CmdLineOptions.appcfgfile),
+                                   settings->GetUserDataDir()),
+            SingleInstanceLockName(GetAppName(), wxGetUserId())))
         return true;
     ShowMessageBox(_("Aborting as another instance of the application is already running.\nUse the "
                      "\"multi\" command line flag to allow multiple instances."),

@@ -11,7 +11,7 @@
 #include "ZelvanorFrame.h"
 
 class wxCloseEvent;
-class wxSingleInstanceChecker;
+class InstanceGuard;
 
 class ZelvanorApp : public wxApp
 {
@@ -37,7 +37,7 @@ private:
     // A weak reference: an end-session event after the window is gone
     // reaches nothing.
     wxWeakRef<ZelvanorFrame> m_Frame;
-    wxSingleInstanceChecker* m_SingleInstanceChecker = nullptr;
+    InstanceGuard* m_InstanceGuard = nullptr;
     wxCmdLineParser m_CmdLineParser;
     bool m_MultiInstance = false;
 };

@@ -50,6 +50,7 @@ class ItemsReportDlg;
 class PingThread;
 class RegExTestbedDlg;
 class TaskBarIcon;
+struct FileChooserResult;
 
 // One tool of the registry as built into the "Run tools..." submenus.
 struct ToolMenuEntry
@@ -109,6 +110,9 @@ public:
     // Off while the list file given at start-up exists but could not be
     // read, until the list is saved under a name or another list is loaded.
     bool IsSavingBlocked() const { return !m_BlockedListFile.empty(); }
+    // Saves the list before the user's quit. When that fails, asks: save it
+    // under another name, quit without saving, or cancel; false to cancel.
+    bool SaveListBeforeQuit();
 
     // Notifications and tray (ZelvanorFrameTray.cpp).
     void ShowStatus(const wxString& text, int kind, const wxString& guid = wxEmptyString);
@@ -487,6 +491,9 @@ public:
 
 private:
     void OnRunTool(wxCommandEvent& event);
+    // The Save As chooser, its folder and file remembered on OK; false when
+    // cancelled.
+    bool ChooseSaveAsFile(FileChooserResult& result);
     // Asks (through the prompt seam) whether items taken from a file may keep
     // the commands listed.
     bool AskAboutItemCommands(const wxArrayString& commands);

@@ -34,6 +34,10 @@ public:
 
     // path: the file given on the command line, or empty for the default.
     bool Load(const wxString& path);
+    // The settings file Load would open for that path (before a legacy file
+    // is moved), without reading anything: the single-instance lock guards
+    // its folder before the file is loaded.
+    wxString SettingsFileFor(const wxString& given) const;
     bool Flush();
 
     bool IsLoaded() const { return m_loaded; }

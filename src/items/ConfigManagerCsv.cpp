@@ -271,6 +271,14 @@ bool ConfigManager::ReadCsvItems(const wxString& path, CsvImportReport& report, 
     {
         const CsvRow& cells = table[r];
         const unsigned long row = static_cast<unsigned long>(r);
+        if (cells.empty())
+        {
+            // A stray line break cuts a row at a place nobody can tell.
+            ++report.invalidRows;
+            LogRow(logged,
+                   wxString::Format(_("Data row %lu refused: it holds a line break outside quotes."), row));
+            continue;
+        }
         // Filled in place: a copy of an item costs as much as reading it.
         ConfigItem& item = items.emplace_back();
         const ItemField* refused = nullptr;

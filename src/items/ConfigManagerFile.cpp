@@ -25,6 +25,7 @@
 #include "GuidGen.h"
 #include "ItemField.h"
 #include "LogManager.h"
+#include "StandardDirs.h"
 #include "TextHelpers.h"
 
 namespace
@@ -403,9 +404,13 @@ void LogItem(const wxString& format, const wxString& badGuid, const ConfigItem& 
 ConfigManager::~ConfigManager()
 {
     // A manager that never read or wrote a file has no list to keep; saving
-    // it would put an empty list over the user's default file.
-    if (!m_currentPath.empty())
-        WriteConfigFile(wxEmptyString, true);
+    // it would put an empty list over the user's default file. Nobody can be
+    // asked here (the kill file, the end of the session): a list that cannot
+    // be saved is kept elsewhere. An empty list refused over an unreadable
+    // file has nothing to keep.
+    if (!m_currentPath.empty() && m_saveAtEnd && !WriteConfigFile(wxEmptyString, true) &&
+        !(m_items.empty() && !m_unreadablePath.empty()))
+        KeepUnsavedList();
     m_document.reset();
     BeforeChange(m_items.size());
     m_items.clear();
@@ -705,6 +710,62 @@ bool ConfigManager::KeepUnreadableFile(const wxString& path)
     return true;
 }
 
+void ConfigManager::KeepUnsavedList()
+{
+    // Beside the settings, where the user's other files are; the temporary
+    // folder when that cannot be written either.
+    wxString settingsFile;
+    AppConfigManager* settings = AppConfigManager::Instance();
+    settings->FindConfigFile(settingsFile);
+    const wxString name = wxFileName(m_currentPath).GetFullName();
+    wxArrayString folders;
+    folders.Add(settingsFile.empty() ? settings->GetUserDataDir() : wxFileName(settingsFile).GetPath());
+    folders.Add(StandardDirs::GetTempDir());
+    const std::string bytes = FileBytes(true);
+    for (const wxString& folder : folders)
+    {
+        const wxString kept =
+            FileText::KeepCopy(wxFileName(folder, name).GetFullPath(), bytes, "unsaved", Now());
+        if (kept.empty())
+            continue;
+        LogManager::Instance()->AddLog(
+            wxString::Format(_("The item list could not be saved to '%s'; it was kept as '%s'. Load that "
+                               "file to go on with the list."),
+                             m_currentPath, kept),
+            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        return;
+    }
+    LogManager::Instance()->AddLog(
+        wxString::Format(_("The item list could not be saved to '%s', nor kept anywhere else; what changed "
+                           "since its last save is lost."),
+                         m_currentPath),
+        LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+}
+
+std::string ConfigManager::FileBytes(bool withMarker) const
+{
+    std::string bytes;
+    bytes.reserve(4096 + m_items.size() * 2048);
+    bytes += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    StringWriter writer(bytes);
+    for (pugi::xml_node node = m_document->first_child(); node; node = node.next_sibling())
+        node.print(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    bytes += "<ZelvanorConfig version=\"";
+    bytes += kVersionMajor;
+    bytes += '.';
+    bytes += kVersionMinor;
+    if (m_items.empty())
+        bytes += "\"/>\n";
+    else
+    {
+        bytes += "\">\n";
+        for (const ConfigItem& item : m_items)
+            WritePage(bytes, item);
+        bytes += "</ZelvanorConfig>\n";
+    }
+    return withMarker ? AppendCrcMarkerUtf8(bytes, CRC_MARKER_XML) : bytes;
+}
+
 bool ConfigManager::WriteConfigFile(const wxString& given, bool withMarker)
 {
     wxString path = given;
@@ -713,7 +774,6 @@ bool ConfigManager::WriteConfigFile(const wxString& given, bool withMarker)
         path = m_currentPath;
     AppConfigManager* settings = AppConfigManager::Instance();
     settings->FindDataFile(path, "config", false);
-    m_currentPath = path;
 
     if (!m_unreadablePath.empty() && path == m_unreadablePath && FileText::Exists(path))
     {
@@ -734,37 +794,18 @@ bool ConfigManager::WriteConfigFile(const wxString& given, bool withMarker)
     if (settings->GetConfigBackups() && FileText::Exists(path))
         MakeDailyBackup(path);
 
-    m_fileVersion = wxString(kVersionMajor) + "." + kVersionMinor;
-    std::string bytes;
-    bytes.reserve(4096 + m_items.size() * 2048);
-    bytes += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    StringWriter writer(bytes);
-    for (pugi::xml_node node = m_document->first_child(); node; node = node.next_sibling())
-        node.print(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
-    bytes += "<ZelvanorConfig version=\"";
-    bytes += kVersionMajor;
-    bytes += '.';
-    bytes += kVersionMinor;
-    if (m_items.empty())
-        bytes += "\"/>\n";
-    else
-    {
-        bytes += "\">\n";
-        for (const ConfigItem& item : m_items)
-            WritePage(bytes, item);
-        bytes += "</ZelvanorConfig>\n";
-    }
-
-    if (withMarker)
-        bytes = AppendCrcMarkerUtf8(bytes, CRC_MARKER_XML);
     wxString error;
-    if (!FileText::WriteAtomic(path, bytes, 0600, &error))
+    if (!FileText::WriteAtomic(path, FileBytes(withMarker), 0600, &error))
     {
         LogManager::Instance()->AddLog(
             wxString::Format(_("The item list file '%s' could not be saved: %s."), path, error),
             LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         return false;
     }
+    // Only a file that holds the list becomes the current one: after a
+    // failed Save As the list goes on being saved where it was.
+    m_currentPath = path;
+    m_fileVersion = wxString(kVersionMajor) + "." + kVersionMinor;
     settings->SetLastConfigFile(path);
     return true;
 }

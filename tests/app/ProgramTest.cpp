@@ -100,6 +100,57 @@ TEST_F(ProgramTest, ASecondInstanceIsRefusedUnlessMultiIsGiven)
     ExpectCleanEnd(LogFile("third.log"));
 }
 
+// The lock belongs to the files: a start from a cron job or su (no runtime
+// folder, another temporary folder) or with another HOME that names the
+// same settings file still finds the first one.
+TEST_F(ProgramTest, ASecondStartOnTheSameFilesIsRefusedWhateverItsEnvironment)
+{
+    const wxString home = HomeDir();
+    wxString tmp;
+    const bool hadTmp = wxGetEnv("TMPDIR", &tmp);
+    wxSetEnv("TMPDIR", Dir().SubDir("tmp-first"));
+    ChildProcess first;
+    ASSERT_TRUE(Start(first, {"-l", Utf8(LogFile("first.log"))}));
+    ASSERT_TRUE(first.WaitForLine(kShown, kStartMs));
+
+    const struct
+    {
+        const char* name;
+        const char* home; // another HOME, or null
+        bool givenSettings;
+    } starts[] = {
+        {"no runtime folder, another temporary folder", nullptr, false},
+        {"another HOME, the same settings file given", "other-home", true},
+    };
+    wxUnsetEnv("XDG_RUNTIME_DIR");
+    wxSetEnv("TMPDIR", Dir().SubDir("tmp-second"));
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE(start.name);
+        if (start.home != nullptr)
+            wxSetEnv("HOME", Dir().SubDir(start.home));
+        std::vector<std::string> args = {"-l", Utf8(LogFile("second.log"))};
+        if (start.givenSettings)
+            args.insert(args.end(), {"-a", Utf8(DataDir() + "Zelvanor.ini")});
+        ChildProcess second;
+        ASSERT_TRUE(Start(second, args));
+        EXPECT_TRUE(second.WaitForLine("Zelvanor Error: Aborting as another instance of the application is "
+                                       "already running.",
+                                       kStartMs));
+        EXPECT_NE(0, second.WaitForExit(kEndMs));
+        EXPECT_FALSE(wxFileExists(LogFile("second.log"))) << "it never got as far as its log";
+    }
+    wxSetEnv("HOME", home);
+    if (hadTmp)
+        wxSetEnv("TMPDIR", tmp);
+    else
+        wxUnsetEnv("TMPDIR");
+
+    first.Signal(SIGTERM);
+    EXPECT_EQ(0, first.WaitForExit(kEndMs));
+    ExpectCleanEnd(LogFile("first.log"));
+}
+
 TEST_F(ProgramTest, HelpAndSyntaxErrorsEndTheProgramBeforeItsWindow)
 {
     const struct

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/confbase.h>
 
 #include "AppConfigManager.h"
@@ -477,13 +478,17 @@ TEST_F(ItemListFileTest, PathsAndVersions)
     EXPECT_TRUE(List().GetConfigPath(current));
     EXPECT_EQ(Path(), current);
 
-    // A failed save changes neither the list nor the last file.
+    // A failed save changes neither the list, nor the last file, nor the
+    // current one: the next save goes where the list was.
     const wxString nowhere = Dir().File("missing-folder/items.config");
     EXPECT_FALSE(List().WriteConfig(nowhere));
     EXPECT_EQ(Path(), Settings().GetLastConfigFile());
-    EXPECT_FALSE(List().GetConfigPath(current));
-    EXPECT_EQ(nowhere, current);
+    EXPECT_TRUE(List().GetConfigPath(current));
+    EXPECT_EQ(Path(), current);
     EXPECT_EQ(1u, List().GetCount());
+    List().AddOrReplaceItem(RichItem(2));
+    ASSERT_TRUE(List().WriteConfig(wxEmptyString));
+    EXPECT_EQ(2u, Count(ReadFileBytes(Path()), "<Page "));
 
     // No path at all: the data file in the data folder.
     std::unique_ptr<ConfigManager> fresh = MakeList();
@@ -595,4 +600,44 @@ TEST_F(ItemListFileTest, AFailedSaveIsLoggedInRed)
     List().AddOrReplaceItem(RichItem(1));
     EXPECT_FALSE(List().WriteConfig(path));
     EXPECT_TRUE(log.Contains("'" + path + "' could not be saved: No such file or directory", LOG_LEVEL_RED));
+}
+
+// The last save, at the end of the program, cannot ask anybody: a list that
+// cannot be written to its file is kept beside the settings file instead,
+// with a red line that names it; a list the user chose not to save is not.
+TEST_F(ItemListFileTest, AListThatCannotBeSavedAtTheEndIsKeptBesideTheSettings)
+{
+    LogCapture log;
+    Fill(List());
+    ASSERT_TRUE(List().WriteConfig(Path()));
+    ASSERT_TRUE(wxFileName::Rmdir(Dir().File("lists"), wxPATH_RMDIR_RECURSIVE));
+    Restart();
+    const wxString kept = DataDir() + "items.config.unsaved-" +
+                          wxDateTime(7, wxDateTime::Mar, 2026, 10, 30, 0).Format("%Y%m%d-%H%M%S");
+    ASSERT_TRUE(wxFileExists(kept));
+    EXPECT_TRUE(
+        log.Contains("The item list could not be saved to '" + Path() + "'; it was kept as '" + kept + "'",
+                     LOG_LEVEL_RED));
+    bool crcOk = false;
+    EXPECT_TRUE(VerifyCrcMarker(kept, CRC_MARKER_XML, crcOk) && crcOk);
+    ConfigManager expected;
+    Fill(expected);
+    std::unique_ptr<ConfigManager> recovered = MakeList();
+    ASSERT_TRUE(recovered->ReadConfig(kept));
+    ExpectSameItems(expected, *recovered);
+    recovered->SkipSaveAtEnd();
+    recovered.reset();
+
+    // Quit without saving: nothing is written, nothing kept.
+    ASSERT_TRUE(wxRemoveFile(kept));
+    Dir().SubDir("lists");
+    Fill(List());
+    ASSERT_TRUE(List().WriteConfig(Path()));
+    ASSERT_TRUE(wxFileName::Rmdir(Dir().File("lists"), wxPATH_RMDIR_RECURSIVE));
+    List().SkipSaveAtEnd();
+    log.Clear();
+    Restart();
+    EXPECT_TRUE(FilesIn(DataDir()).Index(kept) == wxNOT_FOUND);
+    EXPECT_FALSE(wxDirExists(Dir().File("lists")));
+    EXPECT_EQ(0u, log.CountLevel(LOG_LEVEL_RED));
 }
