@@ -4,7 +4,8 @@
 // them. The other string functions give the same answer either way (on
 // well-formed UTF-8 a byte search finds the same characters and XPath's
 // white space is ASCII), so only an expression that calls one of the three
-// needs this copy; the copy costs about as much as a parse.
+// needs this copy (tens of milliseconds for a page of a megabyte, where
+// pugixml's parse takes one or two).
 //
 // Names are taken as pugixml takes them: an element or attribute without a
 // prefix matches a name test without one, whatever default namespace the
