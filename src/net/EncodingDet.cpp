@@ -109,13 +109,13 @@ bool DecodeUtf8(const char* bytes, size_t length, bool stopAtBroken, wxString& t
     return true;
 }
 
-// Whether the bytes are well-formed UTF-8, and whether they hold a
-// multi-byte sequence; stops at the first broken sequence.
-bool CheckUtf8(const char* bytes, size_t length, bool& multiByte)
+// Walks the sequences of the bytes beyond their 7-bit runs: visit gets each
+// one's length, 0 for a broken one (its lead byte and the continuation bytes
+// after it), and returns false to stop.
+template <typename Visit> void ForEachNonAsciiSequence(const char* bytes, size_t length, Visit visit)
 {
-    multiByte = false;
-    if (bytes == nullptr || length == 0)
-        return false;
+    if (bytes == nullptr)
+        return;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
     const unsigned char* const end = p + length;
     while (p < end)
@@ -124,12 +124,35 @@ bool CheckUtf8(const char* bytes, size_t length, bool& multiByte)
         if (p == end)
             break;
         const size_t size = Utf8SequenceAt(p, end);
-        if (size == 0)
-            return false;
-        multiByte = true;
-        p += size;
+        if (!visit(size))
+            return;
+        if (size > 0)
+        {
+            p += size;
+            continue;
+        }
+        ++p;
+        while (p < end && *p >= 0x80 && *p <= 0xBF)
+            ++p;
     }
-    return true;
+}
+
+// Whether the bytes are well-formed UTF-8, and whether they hold a
+// multi-byte sequence; stops at the first broken sequence.
+bool CheckUtf8(const char* bytes, size_t length, bool& multiByte)
+{
+    multiByte = false;
+    if (bytes == nullptr || length == 0)
+        return false;
+    bool valid = true;
+    ForEachNonAsciiSequence(bytes, length,
+                            [&](size_t size)
+                            {
+                                valid = size > 0;
+                                multiByte = multiByte || valid;
+                                return valid;
+                            });
+    return valid;
 }
 
 // The characters of the 256 byte values in one of the web's single-byte
@@ -403,28 +426,12 @@ void EncodingDet::CountUtf8Sequences(const char* bytes, size_t length, size_t& m
 {
     multiByte = 0;
     broken = 0;
-    if (bytes == nullptr)
-        return;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-    const unsigned char* const end = p + length;
-    while (p < end)
-    {
-        p += AsciiRunAt(p, end);
-        if (p == end)
-            break;
-        const size_t size = Utf8SequenceAt(p, end);
-        if (size == 0)
-        {
-            ++broken;
-            ++p;
-            while (p < end && *p >= 0x80 && *p <= 0xBF)
-                ++p;
-            continue;
-        }
-        if (size > 1)
-            ++multiByte;
-        p += size;
-    }
+    ForEachNonAsciiSequence(bytes, length,
+                            [&](size_t size)
+                            {
+                                ++(size == 0 ? broken : multiByte);
+                                return true;
+                            });
 }
 
 bool EncodingDet::ConvertCharset(const char* bytes, size_t length, wxFontEncoding encoding, wxString& text)

@@ -395,6 +395,9 @@ TEST_F(XPathSelectionTest, DeeplyNestedXml)
     EXPECT_EQ("100000", result);
     ASSERT_TRUE(SelectByXPath(xml, "//a[not(a)]", false, result, error)) << error;
     EXPECT_EQ("x", result);
+    // The copy for a string function that counts characters too.
+    ASSERT_TRUE(SelectByXPath(xml, "string-length(//a[not(a)])", false, result, error)) << error;
+    EXPECT_EQ("1", result);
 }
 
 // Tidy refuses XML it does not know as HTML; the warning is logged and the
