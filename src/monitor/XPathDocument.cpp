@@ -189,9 +189,12 @@ void XPathDocument::Copy(const pugi::xml_node& root)
         default:
             break; // not kept by the parse options in use
         }
+        // Decided before adding: a text node that libxml2 merges into the one
+        // before it is gone afterwards.
+        const bool descend = made != nullptr && made->type == XML_ELEMENT_NODE && node.first_child();
         if (made != nullptr)
             xmlAddChild(parent, made);
-        if (made != nullptr && made->type == XML_ELEMENT_NODE && node.first_child())
+        if (descend)
         {
             parent = made;
             node = node.first_child();
