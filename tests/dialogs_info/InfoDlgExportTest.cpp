@@ -13,6 +13,7 @@
 #include "CsvHelpers.h"
 #include "InfoDlgFixture.h"
 #include "TempDir.h"
+#include "TestLanguage.h"
 #include "WindowDriver.h"
 
 namespace
@@ -66,6 +67,33 @@ TEST_F(InfoDlgExportTest, WritesTheHeaderAndTheLinesAsShownInUtf8)
     ASSERT_EQ(3u, sorted.size());
     EXPECT_EQ("12", sorted[1][4]);
     EXPECT_EQ("3", sorted[2][4]);
+}
+
+TEST_F(InfoDlgExportTest, InGermanTheListsTranslateWhileTheFilesStayAsProgramsReadThem)
+{
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    AddContent(kExportGuid, "2024-01-01 09:00:00", 1, 7, 3, "abc");
+    AddPing(kExportGuid, "2024-01-01 08:00:00", 1, 1234, "127.0.0.1");
+    InfoDlg* dialog = Open(kExportGuid);
+    ShowPage(dialog, 1);
+    ShowPage(dialog, 2);
+    EXPECT_EQ((CsvTable{{"2024-01-01 09:00:00", wxString::FromUTF8("OK (binär)"), "abc", "7", "3"}}),
+              Shown(ContentList(dialog)));
+    EXPECT_EQ((CsvTable{{"2024-01-01 08:00:00", "Erreichbar", "1,23", "127.0.0.1"}}),
+              Shown(PingList(dialog)));
+
+    // English result names and a decimal point: what the item list file
+    // and a spreadsheet's CSV import read in any language.
+    ASSERT_TRUE(dialog->WriteContentCsv(Dir().File("Content.csv")));
+    EXPECT_EQ("timestamp;result;content;checksum;size\n"
+              "2024-01-01 09:00:00;OK Binary;abc;7;3\n",
+              ReadFileBytes(Dir().File("Content.csv")));
+    ASSERT_TRUE(dialog->WritePingCsv(Dir().File("Ping.csv")));
+    EXPECT_EQ("timestamp;ping;response;ip\n"
+              "2024-01-01 08:00:00;Alive;1.23;127.0.0.1\n",
+              ReadFileBytes(Dir().File("Ping.csv")));
+    DestroyWindow(dialog); // in the language it was opened in
 }
 
 TEST_F(InfoDlgExportTest, HostileCellsReadBackAsShown)
