@@ -125,6 +125,42 @@ TEST_F(ProgramTest, HelpAndSyntaxErrorsEndTheProgramBeforeItsWindow)
     EXPECT_FALSE(wxFileExists(DataDir() + "Zelvanor.ini")) << "no settings were written";
 }
 
+TEST_F(ProgramTest, HelpSyntaxErrorAndTheSecondInstanceSpeakTheChosenLanguage)
+{
+    // German chosen in the settings, on a system without a German locale.
+    WriteSettings("[Version]\nMajor=3\nMinor=01\n[Translation]\nEnabled=1\nActive=de_DE\n");
+    const std::string before = Utf8(ReadText(DataDir() + "Zelvanor.ini"));
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* expected;
+    } cases[] = {
+        {{"-h"}, "Diese Befehlszeilenhilfe anzeigen"},
+        {{"-h"}, "  -a, --appcfgfile=<str>"},
+        {{"--nonsense"}, "Zelvanor-Fehler: Die Befehlszeile enthielt einen Syntaxfehler."},
+    };
+    for (const auto& c : cases)
+    {
+        ChildProcess program;
+        ASSERT_TRUE(Start(program, c.args));
+        std::vector<std::string> output;
+        EXPECT_TRUE(program.WaitForLine(c.expected, kStartMs, &output)) << c.args[0];
+        EXPECT_NE(0, program.WaitForExit(kEndMs)) << c.args[0];
+    }
+    EXPECT_EQ(before, Utf8(ReadText(DataDir() + "Zelvanor.ini"))) << "the settings are only read";
+
+    ChildProcess first;
+    ASSERT_TRUE(Start(first, {"-l", Utf8(LogFile("first.log"))}));
+    ASSERT_TRUE(first.WaitForLine(kShown, kStartMs));
+    ChildProcess second;
+    ASSERT_TRUE(Start(second, {}));
+    EXPECT_TRUE(second.WaitForLine(
+        "Zelvanor-Fehler: Abbruch, da bereits eine andere Instanz der Anwendung läuft.", kStartMs));
+    EXPECT_NE(0, second.WaitForExit(kEndMs));
+    first.Signal(SIGTERM);
+    EXPECT_EQ(0, first.WaitForExit(kEndMs));
+}
+
 TEST_F(ProgramTest, PathOptionsReachTheSettingsFileGivenByARelativePath)
 {
     const wxString given = Dir().SubDir("given") + "/";
