@@ -36,6 +36,15 @@ CsvTable ReadBack(const wxString& path)
             cell = FromCsvText(cell);
     return table;
 }
+
+// The files both exports write, byte for byte.
+void ExpectExports(InfoDlg* dialog, const TempDir& dir, const std::string& content, const std::string& ping)
+{
+    ASSERT_TRUE(dialog->WriteContentCsv(dir.File("Content.csv")));
+    EXPECT_EQ(content, ReadFileBytes(dir.File("Content.csv")));
+    ASSERT_TRUE(dialog->WritePingCsv(dir.File("Ping.csv")));
+    EXPECT_EQ(ping, ReadFileBytes(dir.File("Ping.csv")));
+}
 } // namespace
 
 TEST_F(InfoDlgExportTest, WritesTheHeaderAndTheLinesAsShownInUtf8)
@@ -47,16 +56,13 @@ TEST_F(InfoDlgExportTest, WritesTheHeaderAndTheLinesAsShownInUtf8)
     ShowPage(dialog, 1);
     ShowPage(dialog, 2);
 
-    ASSERT_TRUE(dialog->WriteContentCsv(Dir().File("Content.csv")));
-    EXPECT_EQ("timestamp;result;content;checksum;size\n"
-              "2024-01-01 08:00:00;OK;Gr\xC3\xBC\xC3\x9F"
-              "e;4294967295;12\n"
-              "2024-01-01 09:00:00;OK Binary;abc;7;3\n",
-              ReadFileBytes(Dir().File("Content.csv")));
-    ASSERT_TRUE(dialog->WritePingCsv(Dir().File("Ping.csv")));
-    EXPECT_EQ("timestamp;ping;response;ip\n"
-              "2024-01-01 08:00:00;Alive;1.23;127.0.0.1\n",
-              ReadFileBytes(Dir().File("Ping.csv")));
+    ExpectExports(dialog, Dir(),
+                  "timestamp;result;content;checksum;size\n"
+                  "2024-01-01 08:00:00;OK;Gr\xC3\xBC\xC3\x9F"
+                  "e;4294967295;12\n"
+                  "2024-01-01 09:00:00;OK Binary;abc;7;3\n",
+                  "timestamp;ping;response;ip\n"
+                  "2024-01-01 08:00:00;Alive;1.23;127.0.0.1\n");
 
     // After a sort by size, descending, the file follows the list.
     wxListCtrl* list = ContentList(dialog);
@@ -85,14 +91,11 @@ TEST_F(InfoDlgExportTest, InGermanTheListsTranslateWhileTheFilesStayAsProgramsRe
 
     // English result names and a decimal point: what the item list file
     // and a spreadsheet's CSV import read in any language.
-    ASSERT_TRUE(dialog->WriteContentCsv(Dir().File("Content.csv")));
-    EXPECT_EQ("timestamp;result;content;checksum;size\n"
-              "2024-01-01 09:00:00;OK Binary;abc;7;3\n",
-              ReadFileBytes(Dir().File("Content.csv")));
-    ASSERT_TRUE(dialog->WritePingCsv(Dir().File("Ping.csv")));
-    EXPECT_EQ("timestamp;ping;response;ip\n"
-              "2024-01-01 08:00:00;Alive;1.23;127.0.0.1\n",
-              ReadFileBytes(Dir().File("Ping.csv")));
+    ExpectExports(dialog, Dir(),
+                  "timestamp;result;content;checksum;size\n"
+                  "2024-01-01 09:00:00;OK Binary;abc;7;3\n",
+                  "timestamp;ping;response;ip\n"
+                  "2024-01-01 08:00:00;Alive;1.23;127.0.0.1\n");
     DestroyWindow(dialog); // in the language it was opened in
 }
 
