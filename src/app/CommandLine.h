@@ -18,7 +18,8 @@ enum CommandLineResult
     COMMAND_LINE_SYNTAX_ERROR = 2
 };
 
-// Gives the parser the program's option table.
+// Gives the parser the program's option table, its descriptions in the
+// language selected at the time.
 void SetupCommandLineParser(wxCmdLineParser& parser);
 
 // The arguments (the program's own name first) joined by one blank each,
@@ -27,7 +28,8 @@ wxString JoinCommandLine(const wxArrayString& args);
 
 // Parses args (program name first) with a parser set up by
 // SetupCommandLineParser, without letting the parser print anything. On
-// success fills options (command_line always) and multi.
+// success, and with what came before a help switch, fills options
+// (command_line always) and multi.
 CommandLineResult ParseCommandLineArgs(wxCmdLineParser& parser, const wxArrayString& args,
                                        CmdLineOptions& options, bool& multi);
 

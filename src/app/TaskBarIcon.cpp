@@ -102,8 +102,8 @@ void TaskBarIcon::BindHandlers(bool bind)
 wxMenu* TaskBarIcon::CreatePopupMenu()
 {
     auto* menu = new wxMenu();
-    menu->Append(ID_CHECK_ALL, _("Chec&k all"), _("Check all items now"));
-    menu->Append(ID_CHECK_ALL_QUEUED, _("Check all &queued"), _("Check all items queued"));
+    menu->Append(ID_CHECK_ALL, _("&Check all"), _("Check all items now"));
+    menu->Append(ID_CHECK_ALL_QUEUED, _("Chec&k all queued"), _("Check all items queued"));
     menu->Append(ID_STOP_ALL, _("Sto&p all"));
     menu->Append(ID_OPEN_ALL_UPDATED, _("Open all &updated"), _("Open all updated webpages in browser"));
     menu->Append(ID_OPEN_ALL_BROKEN, _("Open all &broken"), _("Open all broken webpages in browser"));
@@ -114,7 +114,7 @@ wxMenu* TaskBarIcon::CreatePopupMenu()
     hideShow->Enable(IsTrayAvailable());
     menu->Append(ID_SHOW_LOG, _("Show &log"), _("Show the log window with application messages"));
     menu->AppendSeparator();
-    menu->Append(ID_CONFIGURATION, _("&Configuration"), _("Show configuration dialog"));
+    menu->Append(ID_CONFIGURATION, _("Con&figuration"), _("Show configuration dialog"));
     menu->AppendSeparator();
 
     auto* silence = new wxMenu();

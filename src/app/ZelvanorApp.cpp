@@ -39,20 +39,21 @@ bool ZelvanorApp::OnInit()
     SetVendorName(AppConfigManager::GetVendorName());
     HeadlessDesktop::InstallWhenRequested();
 
+    CommandLineResult parsed = COMMAND_LINE_OK;
     if (argc > 1)
     {
         SetupCommandLineParser(m_CmdLineParser);
-        if (!ParseCommandLine())
-            return false;
+        parsed = ParseCommandLine();
     }
-    if (!CheckSingleInstance())
+    // The settings and the language come first: the help, the syntax error
+    // and the box about another instance speak the user's language too.
+    AppConfigManager::Instance()->Load(g_CmdLineOptions.appcfgfile);
+    SelectStartupLanguage(g_CmdLineOptions.translate);
+    if (!ReportCommandLine(parsed) || !CheckSingleInstance())
         return false;
 
     wxInitAllImageHandlers();
     wxFileSystem::AddHandler(new wxInternetFSHandler);
-
-    AppConfigManager::Instance()->Load(g_CmdLineOptions.appcfgfile);
-    SelectStartupLanguage(g_CmdLineOptions.translate);
 
     SetSignalHandler(SIGTERM, &ZelvanorApp::OnTerminateSignal);
     SetSignalHandler(SIGHUP, &ZelvanorApp::OnTerminateSignal);
@@ -107,12 +108,17 @@ void ZelvanorApp::EndSessionBySignal()
         m_Frame->CloseInOrder(true);
 }
 
-bool ZelvanorApp::ParseCommandLine()
+CommandLineResult ZelvanorApp::ParseCommandLine()
 {
     wxArrayString args;
     for (int i = 0; i < argc; ++i)
         args.Add(argv[i]);
-    switch (ParseCommandLineArgs(m_CmdLineParser, args, g_CmdLineOptions, m_MultiInstance))
+    return ParseCommandLineArgs(m_CmdLineParser, args, g_CmdLineOptions, m_MultiInstance);
+}
+
+bool ZelvanorApp::ReportCommandLine(CommandLineResult parsed)
+{
+    switch (parsed)
     {
     case COMMAND_LINE_OK:
         return true;
@@ -129,7 +135,11 @@ bool ZelvanorApp::ParseCommandLine()
 
 void ZelvanorApp::ShowCommandLineHelp()
 {
-    const wxString text = BuildCommandLineHelp(m_CmdLineParser, g_CmdLineOptions.command_line);
+    // A parser of its own, set up now that the language is selected: its
+    // descriptions are taken translated.
+    wxCmdLineParser parser(argc, argv);
+    SetupCommandLineParser(parser);
+    const wxString text = BuildCommandLineHelp(parser, g_CmdLineOptions.command_line);
     // Also on the terminal the program was started from.
     std::fputs(text.utf8_str(), stdout);
     std::fputs("\n", stdout);

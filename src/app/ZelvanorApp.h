@@ -8,6 +8,7 @@
 #include <wx/weakref.h>
 
 #include "CmdLineOptions.h"
+#include "CommandLine.h"
 #include "ZelvanorFrame.h"
 
 class wxCloseEvent;
@@ -26,7 +27,9 @@ public:
     void OnEndSession(wxCloseEvent& event);
 
 private:
-    bool ParseCommandLine();
+    CommandLineResult ParseCommandLine();
+    // Shows the help or the syntax error; true when the program goes on.
+    bool ReportCommandLine(CommandLineResult parsed);
     void ShowCommandLineHelp();
     bool CheckSingleInstance();
     // SIGTERM and SIGHUP are how a Linux session tells its programs that it

@@ -90,11 +90,13 @@ void ZelvanorFrame::ShowCountsInStatusBar()
     if (m_StatusBar == nullptr)
         return;
     const ConfigManager* items = ConfigManager::Instance();
-    m_StatusBar->SetStatusText(wxString::Format(_("%lu items, %lu updated, %lu broken."),
-                                                static_cast<unsigned long>(items->GetCount()),
-                                                static_cast<unsigned long>(items->GetUpdatedCount()),
-                                                static_cast<unsigned long>(items->GetBrokenCount())),
-                               0);
+    m_StatusBar->SetStatusText(
+        wxString::Format(wxPLURAL("%lu item, %lu updated, %lu broken.", "%lu items, %lu updated, %lu broken.",
+                                  static_cast<unsigned>(items->GetCount())),
+                         static_cast<unsigned long>(items->GetCount()),
+                         static_cast<unsigned long>(items->GetUpdatedCount()),
+                         static_cast<unsigned long>(items->GetBrokenCount())),
+        0);
 }
 
 void ZelvanorFrame::OpenAll(int mode)

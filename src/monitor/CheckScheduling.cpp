@@ -125,9 +125,11 @@ bool DecideDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, ui
 
 wxString NextCheckText(int64_t remaining, const wxDateTime& now)
 {
-    return wxString::Format("in %s (as of %s) -> %s",
+    // TRANSLATORS: the time left until the next check, the time of asking,
+    // and whether the check is due ("needed") or still ahead ("future").
+    return wxString::Format(_("in %s (as of %s) -> %s"),
                             wxTimeSpan::Milliseconds(wxLongLong(remaining)).Format(),
-                            DateTimeToString(now, ' '), remaining < 0 ? "needed" : "future");
+                            DateTimeToString(now, ' '), remaining < 0 ? _("needed") : _("future"));
 }
 } // namespace
 
@@ -266,18 +268,18 @@ bool AreChecksEnabled()
 wxString GetNextCheckText(const wxDateTime& lastCheck)
 {
     if (!AreChecksEnabled())
-        return "Checks are disabled.";
+        return _("Checks are disabled.");
     const wxDateTime now = SchedulingNow();
     int64_t remaining = 0;
     if (!GetTimeUntilGlobalDue(lastCheck, now, remaining))
-        return "Unable to read interval from settings.";
+        return _("Unable to read interval from settings.");
     return NextCheckText(remaining, now);
 }
 
 wxString GetNextCheckTextForInterval(const wxDateTime& lastCheck, long days, long hours, long minutes)
 {
     if (!AreChecksEnabled())
-        return "Checks are disabled.";
+        return _("Checks are disabled.");
     const wxDateTime now = SchedulingNow();
     int64_t remaining = 0;
     GetTimeUntilDue(lastCheck, now, remaining, days, hours, minutes);
@@ -301,6 +303,6 @@ wxString GetGlobalIntervalText()
     long hours = K::IntervalHours.def;
     long minutes = K::IntervalMinutes.def;
     if (!AppConfigManager::Instance()->GetIntervalDaysHoursMinutes(days, hours, minutes))
-        return "Unable to read timer interval from settings.";
+        return _("Unable to read timer interval from settings.");
     return GetIntervalText(days, hours, minutes);
 }

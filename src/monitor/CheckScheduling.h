@@ -67,7 +67,7 @@ bool GetTimeUntilGlobalDue(const wxDateTime& lastCheck, const wxDateTime& now, i
 
 bool AreChecksEnabled();
 
-// "in <span> (as of <now>) -> needed|future".
+// "in <span> (as of <now>) -> needed|future", in the program's language.
 wxString GetNextCheckText(const wxDateTime& lastCheck);
 wxString GetNextCheckTextForInterval(const wxDateTime& lastCheck, long days, long hours, long minutes);
 // "<d> days, <h> hours, <m> minutes".

@@ -630,7 +630,9 @@ void MonitoringManager::EndBatchIfIdle()
     }
 
     ConfigManager* items = ConfigManager::Instance();
-    const wxString summary = wxString::Format(_("Jobs completed: %lu items, %lu updated, %lu broken."),
+    const wxString summary = wxString::Format(wxPLURAL("Jobs completed: %lu item, %lu updated, %lu broken.",
+                                                       "Jobs completed: %lu items, %lu updated, %lu broken.",
+                                                       static_cast<unsigned>(items->GetCount())),
                                               static_cast<unsigned long>(items->GetCount()),
                                               static_cast<unsigned long>(items->GetUpdatedCount()),
                                               static_cast<unsigned long>(items->GetBrokenCount()));

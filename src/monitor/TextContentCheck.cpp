@@ -157,7 +157,7 @@ bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& cont
     if (!selection(result, error))
     {
         record.result = failureResult;
-        record.failure = ResultToText(failureResult) + ": " + error;
+        record.failure = ResultToShownText(failureResult) + ": " + error;
         if (!record.try_out)
             AddCheckLog(wxString::Format(wxGetTranslation(failureFormat), expression, error, item.description,
                                          item.guid, item.address),

@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "InstanceGuard.h"
 #include "TestEnvironment.h"
+#include "TestLanguage.h"
 #include "WxPrinters.h"
 
 namespace
@@ -125,6 +126,34 @@ TEST(CommandLineTest, HelpTextNamesTheOptionsTheCommandLineAndTheWorkingFolder)
         EXPECT_TRUE(text.Contains(part)) << part;
     EXPECT_TRUE(text.EndsWith(wxGetCwd())) << text;
     EXPECT_TRUE(BuildCommandLineHelp(parser, "zelvanor -h").Contains("used:\nzelvanor -h\n")) << text;
+}
+
+TEST(CommandLineTest, WhatComesBeforeHelpIsTaken)
+{
+    // "-t -h" shows the help in the system's language, "-a x -h" in the
+    // language of that settings file.
+    CmdLineOptions options;
+    bool multi = false;
+    ASSERT_EQ(COMMAND_LINE_HELP, Parse(Args({"-t", "-a", "x.ini", "-m", "-h"}), options, multi));
+    EXPECT_TRUE(options.translate);
+    EXPECT_EQ("x.ini", options.appcfgfile);
+    EXPECT_TRUE(multi);
+    EXPECT_EQ("zelvanor -t -a x.ini -m -h", options.command_line);
+}
+
+TEST(CommandLineTest, HelpTextInTheLanguageSelectedWhenTheParserIsSetUp)
+{
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    wxCmdLineParser parser;
+    SetupCommandLineParser(parser);
+    const wxString text = BuildCommandLineHelp(parser, wxEmptyString);
+    for (const char* part :
+         {"Befehlszeilenoptionen", "--appcfgfile", "Die Einstellungsdatei (INI) der Anwendung angeben",
+          "Mehrere gleichzeitig laufende Instanzen der Anwendung erlauben",
+          "Diese Befehlszeilenhilfe anzeigen"})
+        EXPECT_TRUE(text.Contains(wxString::FromUTF8(part))) << part << "\n" << text;
+    EXPECT_FALSE(text.Contains("Specify")) << text;
 }
 
 class SingleInstanceLockTest : public ZvnTest

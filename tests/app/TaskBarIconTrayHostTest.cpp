@@ -133,7 +133,7 @@ TEST_F(TaskBarIconTrayHostTest, RightClickOpensTheMenuWhoseEntriesReachTheWindow
                     [&menuSeen]
                     {
                         menuSeen = true;
-                        const wxRect entry = TrayHost::MenuItemRect("Check all _queued");
+                        const wxRect entry = TrayHost::MenuItemRect("Chec_k all queued");
                         if (entry.IsEmpty())
                         {
                             TrayHost::CloseMenu();

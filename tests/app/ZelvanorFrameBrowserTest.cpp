@@ -15,6 +15,7 @@
 #include "ConfigManager.h"
 #include "EventPump.h"
 #include "ScriptedDesktop.h"
+#include "TestLanguage.h"
 #include "TestText.h"
 #include "TrayFrameFixture.h"
 #include "WxPrinters.h"
@@ -95,6 +96,25 @@ TEST(BrowserAddressTest, OnlyWebFtpAndFileAddressesAreOpened)
 
     EXPECT_EQ("file:///home/u/log.html", FileAddressOf("/home/u/log.html"));
     EXPECT_EQ("file:///C:/logs/content.html", FileAddressOf("C:\\logs\\content.html"));
+}
+
+TEST_F(ZelvanorFrameBrowserTest, TheStatusCountsOneItemInTheSingular)
+{
+    Open({{kUpdated, "Updated", "http://127.0.0.1:9/updated", "", ITEM_STATE_UPDATED}}, true);
+    desktop->BrowserAnswer(true);
+    Activate(0);
+    EXPECT_EQ("1 item, 0 updated, 0 broken.", Status());
+}
+
+TEST_F(ZelvanorFrameBrowserTest, TheStatusCountsInTheProgramsLanguage)
+{
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    Open({{kUpdated, "Updated", "http://127.0.0.1:9/updated", "", ITEM_STATE_UPDATED}}, true);
+    desktop->BrowserAnswer(true);
+    Activate(0);
+    EXPECT_EQ("1 Eintrag, 0 aktualisiert, 0 defekt.", Status());
+    CloseFrame(); // in the language it was opened in
 }
 
 TEST_F(ZelvanorFrameBrowserTest, ActivatingARowOpensItsAddressAndClearsUpdated)

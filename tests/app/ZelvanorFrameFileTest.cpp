@@ -366,7 +366,7 @@ TEST_F(ZelvanorFrameFileTest, TheQuestionAboutCommandsNamesThoseThatAreNoToolsAn
               question.Find("\n    notify-send %desc\n    meld %old %new   (not a registered tool: "
                             "will not run)\n"))
         << question;
-    EXPECT_NE(wxNOT_FOUND, question.Find("1 of these commands are not registered tools")) << question;
+    EXPECT_NE(wxNOT_FOUND, question.Find("1 of these commands is not a registered tool")) << question;
 }
 
 TEST_F(ZelvanorFrameFileTest, ReloadingAListAsksNothingAboutTheCommandsItAlreadyHolds)

@@ -16,6 +16,7 @@
 #include "EventPump.h"
 #include "ItemsReportDlg.h"
 #include "Screenshot.h"
+#include "TestLanguage.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "WxPrinters.h"
@@ -139,6 +140,27 @@ TEST_F(ItemsReportDlgTest, ListsEveryItemWithTheTextsOfItsColumns)
     EXPECT_EQ("in 23:30:00 (as of 2025-03-03 10:30:00) -> future",
               list->GetItemText(0, REPORT_COL_NEXT_CHECK))
         << "the global interval: one day";
+}
+
+TEST_F(ItemsReportDlgTest, ResultsNumbersAndTheNextCheckInTheProgramsLanguage)
+{
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    ConfigItem item = Item(1, "Lamp", 10, 1234);
+    item.result = CHECK_RESULT_STOP_TAG_NOT_FOUND;
+    item.ping_result = PING_RESULT_ALIVE;
+    item.interval = true;
+    item.days = 0;
+    item.hours = 1;
+    item.minutes = 0;
+    ConfigManager::Instance()->AddOrReplaceItem(item);
+    Open();
+    EXPECT_EQ("Stoppmarkierung nicht gefunden", list->GetItemText(0, REPORT_COL_RESULT));
+    EXPECT_EQ("Erreichbar", list->GetItemText(0, REPORT_COL_PING));
+    EXPECT_EQ("1,23", list->GetItemText(0, REPORT_COL_RESPONSE));
+    EXPECT_EQ("in 00:30:00 (Stand 2025-03-03 10:30:00) -> ausstehend",
+              list->GetItemText(0, REPORT_COL_NEXT_CHECK));
+    DestroyWindow(dialog); // in the language it was opened in
 }
 
 TEST_F(ItemsReportDlgTest, ColumnClicksSortByTheRowsNotTheShownTexts)

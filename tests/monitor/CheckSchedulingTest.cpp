@@ -15,6 +15,7 @@
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
+#include "TestLanguage.h"
 #include "TestText.h"
 
 namespace
@@ -361,4 +362,29 @@ TEST_F(CheckSchedulingTest, Texts)
     EXPECT_TRUE(AreChecksEnabled());
     m_settings->Config()->DeleteEntry("/Interval/EnableChecks");
     EXPECT_TRUE(AreChecksEnabled()) << "on when the key is absent";
+}
+
+TEST_F(CheckSchedulingTest, TheNextCheckInTheProgramsLanguage)
+{
+    Apply(IntervalSettings());
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    SetNow(At(Minutes(30)));
+    EXPECT_EQ("in 00:30:00 (Stand 2024-03-05 12:30:00) -> ausstehend", Utf8(GetNextCheckText(At(0))));
+    SetNow(At(Minutes(90)));
+    EXPECT_EQ(wxString::FromUTF8("in -00:01:00 (Stand 2024-03-05 13:30:00) -> fällig").utf8_string(),
+              Utf8(GetNextCheckTextForInterval(At(0), 0, 1, 29)));
+    IntervalSettings noGlobal;
+    noGlobal.minutes = kAbsent;
+    Apply(noGlobal);
+    EXPECT_EQ("Das Intervall kann nicht aus den Einstellungen gelesen werden.",
+              Utf8(GetNextCheckText(At(0))));
+    Apply(noGlobal); // a failed read leaves the default in the store
+    EXPECT_EQ("Das Zeitintervall kann nicht aus den Einstellungen gelesen werden.",
+              Utf8(GetGlobalIntervalText()));
+    IntervalSettings disabled;
+    disabled.checks = false;
+    Apply(disabled);
+    EXPECT_EQ(wxString::FromUTF8("Prüfungen sind ausgeschaltet.").utf8_string(),
+              Utf8(GetNextCheckText(At(0))));
 }

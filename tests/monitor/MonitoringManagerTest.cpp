@@ -32,6 +32,7 @@
 #include "MonitoringManager.h"
 #include "PingThread.h"
 #include "TestEnvironment.h"
+#include "TestLanguage.h"
 #include "ThreadManager.h"
 #include "ZVNEventBase.h"
 #include "TestText.h"
@@ -499,6 +500,31 @@ TEST_F(MonitoringManagerTest, BatchEnd)
     EXPECT_EQ(0, done.extra);
     EXPECT_TRUE(log.Contains("Jobs completed: 4 items, 2 updated, 2 broken.", LOG_LEVEL_GREEN));
     EXPECT_TRUE(manager.m_hostErrors.empty());
+}
+
+TEST_F(MonitoringManagerTest, BatchEndCountsInTheLanguagesPluralForms)
+{
+    ManagerPeer& manager = Start();
+    const ConfigItem a = Add("a");
+    ConfigManager::Instance()->SetState("a", ITEM_STATE_UPDATED);
+    const auto batch = [&]
+    {
+        manager.QueueJob(JOB_TYPE_CONTENT, a);
+        int type = 0;
+        ConfigItem item;
+        EXPECT_TRUE(manager.TakeNextJob(type, item));
+        manager.JobDone(JOB_TYPE_CONTENT, "a");
+        PumpPending();
+        const std::vector<Posted> done = m_parent.Of(zvnEVT_JOBS_DONE);
+        return done.empty() ? std::string() : Utf8(done.back().text);
+    };
+    EXPECT_EQ("Jobs completed: 1 item, 1 updated, 0 broken.", batch());
+
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    EXPECT_EQ("Aufträge erledigt: 1 Eintrag, 1 aktualisiert, 0 defekt.", batch());
+    Add("b");
+    EXPECT_EQ("Aufträge erledigt: 2 Einträge, 1 aktualisiert, 0 defekt.", batch());
 }
 
 TEST_F(MonitoringManagerTest, NoParentNoEvents)

@@ -156,9 +156,10 @@ wxPanel* ConfigDlg::BuildCheckPage(wxTreebook* book)
     m_ChoSizeChangedWarningType->SetToolTip(
         _("Whether an increase, a decrease or both trigger the warning."));
     m_ChoSizeChangedWarningType->Disable();
-    const wxString amounts[] = {"5%", "10%", "25%", "50%", "75%"};
-    m_ChoSizeChangedWarningAmount =
-        NewChoice(b, ZVN_ID(ID_CHO_SIZE_CHANGED_WARNING_AMOUNT), wxArrayString(5, amounts), 3);
+    wxArrayString amounts;
+    for (int percent : {5, 10, 25, 50, 75})
+        amounts.Add(wxString::Format(_("%d%%"), percent)); // "10 %" in German
+    m_ChoSizeChangedWarningAmount = NewChoice(b, ZVN_ID(ID_CHO_SIZE_CHANGED_WARNING_AMOUNT), amounts, 3);
     m_ChoSizeChangedWarningAmount->SetToolTip(_("The percentage of the change."));
     m_ChoSizeChangedWarningAmount->Disable();
     change->Add(m_ChoSizeChangedWarning, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);

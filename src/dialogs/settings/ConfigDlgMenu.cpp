@@ -188,7 +188,7 @@ void ConfigDlg::RefreshAccelList()
     const int rows = m_LstMenuAccel->GetItemCount();
     if (rows == 0)
         return;
-    m_LstMenuAccel->SetColumnWidth(2, wxLIST_AUTOSIZE);
+    FitColumn(m_LstMenuAccel, 2);
     for (int column : {3, 4, 5})
         m_LstMenuAccel->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
     const long row = (selected >= 0 && selected < rows) ? selected : 0;
