@@ -21,6 +21,7 @@
 #include "HtmlText.h"
 #include "ItemCodeTexts.h"
 #include "LogManager.h"
+#include "SecretRedaction.h"
 #include "StateDB.h"
 
 namespace
@@ -200,8 +201,10 @@ void StateLogger::HtmlCell(std::string& out, const wxString& text, bool header)
     out += header ? "</TH>\n" : "</TD>\n";
 }
 
-void StateLogger::HtmlLinkCell(std::string& out, const wxString& description, const wxString& address)
+void StateLogger::HtmlLinkCell(std::string& out, const wxString& description, const wxString& storedAddress)
 {
+    // Rows recorded before addresses were kept without their password.
+    const wxString address = RedactAddress(storedAddress);
     out += "<TD><A HREF=\"";
     // Escaping keeps the address inside its attribute; a script address
     // would still run when the link is followed from the log.

@@ -6,6 +6,7 @@
 #include "CheckScheduling.h"
 #include "ConfigItem.h"
 #include "ItemCodeTexts.h"
+#include "SecretRedaction.h"
 
 namespace
 {
@@ -20,7 +21,7 @@ void ItemsReportRow::Fill(const ConfigItem& item, bool disabled)
 {
     std::array<wxString, REPORT_COL_COUNT>& shown = texts;
     shown[REPORT_COL_DESCRIPTION] = item.description;
-    shown[REPORT_COL_ADDRESS] = item.address;
+    shown[REPORT_COL_ADDRESS] = RedactAddress(item.address);
     shown[REPORT_COL_RESULT] = ResultToText(item.result);
     shown[REPORT_COL_SIZE] = wxString::Format("%lu", static_cast<unsigned long>(item.last_size));
     shown[REPORT_COL_PING] = PingResultToText(item.ping_result);
