@@ -67,10 +67,6 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
                                   bool ownCheck)
 {
     const wxDateTime now = SchedulingNow();
-    item.last_check = now;
-    if (updated)
-        item.last_update = DateTimeToString(now, ' ');
-
     const int updateCheck = item.update_check;
     const bool date = HasFlags(updateCheck, CHECK_TYPE_HEADER_DATE);
     const bool size = HasFlags(updateCheck, CHECK_TYPE_HEADER_SIZE);
@@ -92,6 +88,13 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
 
     if (parts == FINISH_PARTS_PING)
     {
+        // The ping keeps its own time; it is the item's check only for an
+        // item that is only pinged.
+        item.last_ping = now;
+        if (IsPingOnly(updateCheck))
+            item.last_check = now;
+        if (updated)
+            item.last_update = DateTimeToString(now, ' ');
         const bool stateChanged = item.ping_result != record.ping_result;
         item.ping_result = record.ping_result;
         item.ping_resp = record.ping_resp;
@@ -100,13 +103,14 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
         {
             if (stateChanged)
                 PostEvent(zvnEVT_STATE_CHANGED, guid, 2, 0);
-            // Mode 1 takes only the check time and the ping values.
+            // Mode 1 takes only the ping's time and values.
             items->UpdateItem(guid, item, 1);
             if (!poolChecking)
                 items->ClearState(guid, ITEM_STATE_CHECKING);
             RecordHistory(JOB_TYPE_PING, items->GetItem(guid));
             PostEvent(zvnEVT_JOB_REPORT, guid, record.ping_result == PING_RESULT_ALIVE ? 101 : 100,
                       JOB_TYPE_PING);
+            ScheduleAfterCheck(*items->ItemAt(items->IndexOf(guid)));
         }
         else
         {
@@ -121,6 +125,9 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
         return;
     }
 
+    item.last_check = now;
+    if (updated)
+        item.last_update = DateTimeToString(now, ' ');
     const bool stateChanged = item.result != record.result;
     item.result = record.result;
     const bool success = record.result == CHECK_RESULT_OK || record.result == CHECK_RESULT_OK_BINARY;
@@ -181,6 +188,7 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
             items->SetState(guid, ITEM_STATE_UPDATED);
         RecordHistory(JOB_TYPE_CONTENT, items->GetItem(guid));
         PostEvent(zvnEVT_JOB_REPORT, guid, outcome, JOB_TYPE_CONTENT);
+        ScheduleAfterCheck(*items->ItemAt(items->IndexOf(guid)));
     }
     else
     {
