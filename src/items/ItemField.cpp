@@ -199,6 +199,21 @@ void ItemField::DateParts(const wxDateTime& value, long long parts[6])
     parts[5] = tm.sec;
 }
 
+bool ItemField::SameCheckSettings(const ConfigItem& a, const ConfigItem& b)
+{
+    using C = ConfigItem;
+    static const Member kShaping[] = {
+        &C::address,        &C::update_check,  &C::headers,         &C::post,        &C::post_fields,
+        &C::cookies,        &C::tag_start,     &C::tag_start_regex, &C::tag_stop,    &C::tag_stop_regex,
+        &C::reg_ex,         &C::xml_xpath,     &C::xml_xpath_html,  &C::json_xpath,  &C::json_xpath_pointer,
+        &C::ignores,        &C::ignore_groups, &C::whitespace,      &C::interpreter, &C::interpreter_updates,
+        &C::specific_value, &C::data_type,     &C::condition,       &C::value_cmp,   &C::content_contains};
+    for (const Member& member : kShaping)
+        if (!std::visit([&](auto field) { return a.*field == b.*field; }, member))
+            return false;
+    return true;
+}
+
 void ItemField::CopySettings(const ConfigItem& from, ConfigItem& to)
 {
     for (const ItemField& field : All())

@@ -105,6 +105,11 @@ public:
     static void DateParts(const wxDateTime& value, long long parts[6]);
     // Copies the fields that "copy settings" copies.
     static void CopySettings(const ConfigItem& from, ConfigItem& to);
+    // Whether the two records check the item alike: the same address and
+    // the same settings for what is fetched and how it is reduced and
+    // compared (not the schedule, the ping or the actions on update). A
+    // result reached with other ones says nothing about the item as it is.
+    static bool SameCheckSettings(const ConfigItem& a, const ConfigItem& b);
     // The names of the fields that differ, in table order; only those for
     // which `which` is true when given (for example &ItemField::Imported).
     static std::vector<std::string> Differences(const ConfigItem& a, const ConfigItem& b,

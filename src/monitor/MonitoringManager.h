@@ -200,7 +200,9 @@ public:
     // check's result fields into the listed item (what the user edited while
     // the check ran stays), sets its state bits, records the check in the
     // history and reports it (StateChanged, JobReport), then ends the job.
-    // A ping stores its own time (last_ping), and the check time
+    // A content check of an item whose settings changed meanwhile stores
+    // only its time (and its history row): its verdict belongs to the old
+    // settings. A ping stores its own time (last_ping), and the check time
     // only for an item that is only pinged.
     // An item no longer listed is neither stored, recorded nor reported. A
     // check of the main window's own (ownCheck) ends no pool job; it only
@@ -262,6 +264,7 @@ protected:
     // pair runs no such job (a worker's start-up report, a late result).
     ConfigItem* RunningJobItem(long index, int type);
     static void LogRemovedItem(const ConfigItem& item);
+    static void LogStaleResult(const ConfigItem& item);
 
     // The workers of a pair (null past the pool) and the item of the pair's
     // last job (null when the pair never had one).

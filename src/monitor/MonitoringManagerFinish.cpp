@@ -5,7 +5,9 @@
 
 #include "AppConfigManager.h"
 #include "CheckScheduling.h"
+#include "CheckResultLog.h"
 #include "ConfigManager.h"
+#include "ItemField.h"
 #include "LogManager.h"
 #include "StateLogger.h"
 #include "ZVNEventBase.h"
@@ -171,11 +173,26 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
         outcome += valueChanged ? 4 : 2;
     }
 
-    if (listed)
+    ConfigItem stored = listed ? items->GetItem(guid) : ConfigItem();
+    if (listed && !ItemField::SameCheckSettings(stored, item))
+    {
+        // The item's settings changed while it was checked (an edit that kept
+        // its GUID, which starts the item afresh): a verdict reached with the
+        // old ones sets none of its comparison values, its result or its
+        // state. The check keeps its time and its history row.
+        LogStaleResult(item);
+        stored.last_check = item.last_check;
+        items->UpdateItem(guid, stored, 2);
+        if (!poolChecking)
+            items->ClearState(guid, ITEM_STATE_CHECKING);
+        RecordHistory(JOB_TYPE_CONTENT, item);
+        PostEvent(zvnEVT_JOB_REPORT, guid, success ? 1 : 0, JOB_TYPE_CONTENT);
+        ScheduleAfterCheck(*items->ItemAt(items->IndexOf(guid)));
+    }
+    else if (listed)
     {
         if (stateChanged)
             PostEvent(zvnEVT_STATE_CHANGED, guid, 1, 0);
-        ConfigItem stored = items->GetItem(guid);
         TakeContentResult(stored, item, changes);
         items->UpdateItem(guid, stored, 2);
         if (!poolChecking)
@@ -198,6 +215,15 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
         EndBatchIfIdle();
     else
         JobDone(jobType, guid);
+}
+
+void MonitoringManager::LogStaleResult(const ConfigItem& item)
+{
+    LogManager::Instance()->AddLog(
+        ItemLine(_("The settings of %s (GUID='%s', %s) changed while it was checked; the check's result is "
+                   "not kept, the next check starts afresh."),
+                 item),
+        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
 }
 
 void MonitoringManager::LogRemovedItem(const ConfigItem& item)
