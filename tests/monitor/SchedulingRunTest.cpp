@@ -7,7 +7,6 @@
 // waited for.
 #include <cstdlib>
 #include <ctime>
-#include <map>
 #include <string>
 #include <vector>
 
