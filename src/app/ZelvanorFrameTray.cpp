@@ -6,6 +6,7 @@
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
 #include "LogManager.h"
+#include "SecretRedaction.h"
 #include "TaskBarIcon.h"
 #include "TaskBarTipManager.h"
 #include "TrayAvailability.h"
@@ -14,9 +15,11 @@
 
 void ZelvanorFrame::ShowStatus(const wxString& text, int kind, const wxString& guid)
 {
+    // Texts about an item name its address, whose password stays hidden.
+    const wxString shown = RedactAddressPasswords(text);
     if (m_StatusBar != nullptr)
-        m_StatusBar->SetStatusText(text, 0);
-    TaskBarTipManager::Instance()->ShowTip(text, guid, kind);
+        m_StatusBar->SetStatusText(shown, 0);
+    TaskBarTipManager::Instance()->ShowTip(shown, guid, kind);
 }
 
 void ZelvanorFrame::UpdateTaskBarIcon(long updated)

@@ -22,6 +22,7 @@
 #include "ItemCodeTexts.h"
 #include "LogManager.h"
 #include "NumberText.h"
+#include "SecretRedaction.h"
 #include "StateDB.h"
 
 namespace
@@ -201,8 +202,10 @@ void StateLogger::HtmlCell(std::string& out, const wxString& text, bool header)
     out += header ? "</TH>\n" : "</TD>\n";
 }
 
-void StateLogger::HtmlLinkCell(std::string& out, const wxString& description, const wxString& address)
+void StateLogger::HtmlLinkCell(std::string& out, const wxString& description, const wxString& storedAddress)
 {
+    // Rows recorded before addresses were kept without their password.
+    const wxString address = RedactAddress(storedAddress);
     out += "<TD><A HREF=\"";
     // Escaping keeps the address inside its attribute; a script address
     // would still run when the link is followed from the log.

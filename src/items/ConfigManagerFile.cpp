@@ -249,10 +249,19 @@ wxDateTime MakeDate(const long long parts[6], const bool present[6], const long 
     return result;
 }
 
+// A number of a "Page" that its field does not allow, read as the default.
+struct RefusedValue
+{
+    const ItemField* field;
+    const char* text; // the attribute's value, in the parsed document
+};
+
 // One "Page" element into an item; the GUID is checked by the caller.
 // now: the current local time as year, month (1 to 12), day, hour, minute,
-// second.
-void ReadPage(const pugi::xml_node& page, const long long now[6], ConfigItem& item)
+// second. The numbers and codes are held to the values the item editor can
+// store; the others are listed in refused.
+void ReadPage(const pugi::xml_node& page, const long long now[6], ConfigItem& item,
+              std::vector<RefusedValue>& refused)
 {
     item.result = 0; // a missing "result" reads as its default text "OK"
 
@@ -281,19 +290,27 @@ void ReadPage(const pugi::xml_node& page, const long long now[6], ConfigItem& it
         case ItemField::SIGNED:
         {
             long long n = 0;
-            field.Of<int32_t>(item) =
-                ParseSigned(v, field.min, field.max, n) ? static_cast<int32_t>(n) : field.Default<int32_t>();
+            const bool allowed = ParseSigned(v, INT32_MIN, INT32_MAX, n) && field.Allows(n);
+            field.Of<int32_t>(item) = allowed ? static_cast<int32_t>(n) : field.Default<int32_t>();
+            if (!allowed)
+                refused.push_back({&field, v});
             break;
         }
         case ItemField::UNSIGNED:
         {
             uint32_t n = 0;
-            field.Of<uint32_t>(item) =
-                (ParseUnsigned(v, n) && n <= field.max) ? n : field.Default<uint32_t>();
+            const bool allowed = ParseUnsigned(v, n) && field.Allows(n);
+            field.Of<uint32_t>(item) = allowed ? n : field.Default<uint32_t>();
+            if (!allowed)
+                refused.push_back({&field, v});
             break;
         }
         case ItemField::CODE:
-            field.Of<int32_t>(item) = field.codec->fromText(Text(v));
+            if (!field.ReadCode(Text(v), field.Of<int32_t>(item)))
+            {
+                field.Of<int32_t>(item) = field.Default<int32_t>();
+                refused.push_back({&field, v});
+            }
             break;
         case ItemField::FLAG:
             field.Of<bool>(item) = v[0] == '1' && v[1] == '\0'; // only "1" is true
@@ -390,6 +407,27 @@ bool DeclaresUtf8(const std::string& bytes)
     const size_t at = prolog.find("encoding");
     return at == std::string::npos || prolog.find("utf-8", at) != std::string::npos ||
            prolog.find("utf8", at) != std::string::npos;
+}
+
+// The default of a number or code field as the file writes it.
+wxString DefaultText(const ItemField& field)
+{
+    if (field.kind == ItemField::CODE)
+        return field.codec->toText(field.Default<int32_t>());
+    if (field.kind == ItemField::UNSIGNED)
+        return wxString::Format("%lu", static_cast<unsigned long>(field.Default<uint32_t>()));
+    return wxString::Format("%ld", static_cast<long>(field.Default<int32_t>()));
+}
+
+// The file stays as it is until the next save, which writes the default.
+void LogRefusedValue(const RefusedValue& value, const ConfigItem& item)
+{
+    LogManager::Instance()->AddLog(
+        wxString::Format(_("The item list file holds '%s' as '%s' of %s (GUID='%s', %s), which is not "
+                           "allowed there; it reads as '%s'."),
+                         Text(value.text), value.field->name, item.description, item.guid, item.address,
+                         DefaultText(*value.field)),
+        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
 }
 
 void LogItem(const wxString& format, const wxString& badGuid, const ConfigItem& item)
@@ -568,13 +606,15 @@ bool ConfigManager::ReadConfig(const wxString& path)
     const long long now[6] = {tm.year, tm.mon + 1, tm.mday, tm.hour, tm.min, tm.sec};
     std::unordered_set<wxString, StringHash> seen;
     seen.reserve(pages);
+    std::vector<RefusedValue> refused;
     for (pugi::xml_node page = root.first_child(); page; page = page.next_sibling())
     {
         if (page.type() != pugi::node_element || std::strcmp(page.name(), kPageName) != 0)
             continue;
         m_items.emplace_back();
         ConfigItem& item = m_items.back();
-        ReadPage(page, now, item);
+        refused.clear();
+        ReadPage(page, now, item, refused);
         // Only a well-formed GUID may ever become part of a file name, and no
         // two items may share one.
         const bool wellFormed = IsWellFormedGuid(item.guid);
@@ -591,6 +631,8 @@ bool ConfigManager::ReadConfig(const wxString& path)
                     bad, item);
         }
         seen.insert(item.guid);
+        for (const RefusedValue& value : refused)
+            LogRefusedValue(value, item);
     }
     IndexChanged();
 

@@ -267,13 +267,23 @@ TEST_F(InfoDlgTest, OpenHandsTheAddressFieldToTheBrowser)
     EXPECT_EQ("http://127.0.0.1/a b", desktop->browserUrls[0]);
     EXPECT_TRUE(desktop->messages.empty());
 
+    // A password in the address is not shown; the browser gets the address
+    // as typed.
+    dialog->SetAddress("http://alice:s3cret@127.0.0.1/a");
+    EXPECT_EQ("http://alice:***@127.0.0.1/a", ui.Find<wxTextCtrl>("ID_TXT_ADDRESS")->GetValue());
+    desktop->BrowserAnswer(true);
+    ui.Click("ID_BTN_OPEN");
+    ASSERT_EQ(2u, desktop->browserUrls.size());
+    EXPECT_EQ("http://alice:s3cret@127.0.0.1/a", desktop->browserUrls[1]);
+    desktop->browserUrls.clear();
+
     // An empty address still goes to the browser; its failure is reported.
     dialog->SetAddress("");
     desktop->BrowserAnswer(false);
     desktop->MessageAnswer(wxOK);
     ui.Click("ID_BTN_OPEN");
-    ASSERT_EQ(2u, desktop->browserUrls.size());
-    EXPECT_EQ("", desktop->browserUrls[1]);
+    ASSERT_EQ(1u, desktop->browserUrls.size());
+    EXPECT_EQ("", desktop->browserUrls[0]);
     ASSERT_EQ(1u, desktop->messages.size());
     EXPECT_EQ("Unable to launch the item in the web-browser.", desktop->messages[0].message);
     EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);

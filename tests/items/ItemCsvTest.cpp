@@ -41,8 +41,7 @@ bool IsNumber(const wxString& cell)
     return cell.ToLong(&n);
 }
 
-// The item with an interval the item editor can set (the rich item's lies
-// outside it, to test the item list file).
+// The item with the longest interval the item editor can set.
 ConfigItem EditableItem(int n)
 {
     ConfigItem item = RichItem(n, false);
@@ -255,7 +254,7 @@ TEST_F(ItemCsvTest, ExportForms)
                             "4294967295;17;3735928559;1;onetwothree;"));
     EXPECT_NE(std::string::npos, lines[1].find(";CRC invalid;1;10;10000;Alive;123456;::1;13;"));
     EXPECT_NE(std::string::npos, lines[1].find(";String;Above;'-3.5;0;1;\"'=group1;group2\";1;7;"));
-    EXPECT_NE(std::string::npos, lines[1].find(";1;-5;2147483647;-2147483648"));
+    EXPECT_NE(std::string::npos, lines[1].find(";1;58;22;29"));
 
     EXPECT_FALSE(List().ExportCsv(Dir().File("no/such/folder/items.csv")));
 }

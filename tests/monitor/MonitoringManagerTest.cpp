@@ -606,7 +606,7 @@ TEST_F(MonitoringManagerTest, SchedulingPass)
     ConfigItem due = MakeItem("due", "http://h/1");
     due.ping = true;
     ConfigItem notDue = MakeItem("recent", "http://h/2");
-    notDue.last_check = ClockAt(-3600);
+    notDue.last_check = ClockAt(-3599); // due in a second
     ConfigItem own = MakeItem("own", "http://h/3");
     own.interval = true;
     own.days = 0;
@@ -662,7 +662,8 @@ TEST_F(MonitoringManagerTest, SchedulingPass)
     EXPECT_EQ(1, updates.number);
     EXPECT_EQ(0, updates.extra);
     const wxArrayString timers = manager.GetTimerStates();
-    EXPECT_EQ("Job timer is running with an interval of 60000 ms.", Utf8(timers[1]));
+    EXPECT_EQ("Job timer is running with an interval of 1000 ms.", Utf8(timers[1]))
+        << "the next pass comes when the earliest item is due";
     EXPECT_EQ("Download timer is running with an interval of 100 ms.", Utf8(timers[2]));
 }
 

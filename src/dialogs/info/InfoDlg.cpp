@@ -18,6 +18,7 @@
 #include "DesktopHelpers.h"
 #include "DesktopServices.h"
 #include "HistoryListCtrl.h"
+#include "SecretRedaction.h"
 #include "UpdateActions.h"
 
 const long InfoDlg::ID_PAN_INFO = wxNewId();
@@ -236,7 +237,9 @@ void InfoDlg::SetGUID(const wxString& text)
 }
 void InfoDlg::SetAddress(const wxString& text)
 {
-    SetFieldText(m_txtAddress, text);
+    // Shown without its password; the browser gets the address as typed.
+    m_address = text;
+    SetFieldText(m_txtAddress, RedactAddress(text));
 }
 void InfoDlg::SetLastUpdate(const wxString& text)
 {
@@ -382,8 +385,7 @@ bool InfoDlg::ReportUnregisteredCommand(const wxString& name)
 void InfoDlg::OnBtnOpen(wxCommandEvent& /*event*/)
 {
     if (m_txtAddress != nullptr)
-        ReportAction(OpenInBrowser(m_txtAddress->GetValue()),
-                     _("Unable to launch the item in the web-browser."));
+        ReportAction(OpenInBrowser(m_address), _("Unable to launch the item in the web-browser."));
 }
 
 void InfoDlg::RunItemCommand(wxString (*unregistered)(const wxString&), bool (*run)(const wxString&),

@@ -7,6 +7,7 @@
 #include "ConfigItem.h"
 #include "ItemCodeTexts.h"
 #include "NumberText.h"
+#include "SecretRedaction.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ void ItemsReportRow::Fill(const ConfigItem& item, bool disabled)
 {
     std::array<wxString, REPORT_COL_COUNT>& shown = texts;
     shown[REPORT_COL_DESCRIPTION] = item.description;
-    shown[REPORT_COL_ADDRESS] = item.address;
+    shown[REPORT_COL_ADDRESS] = RedactAddress(item.address);
     shown[REPORT_COL_RESULT] = ResultToShownText(item.result);
     shown[REPORT_COL_SIZE] = wxString::Format("%lu", static_cast<unsigned long>(item.last_size));
     shown[REPORT_COL_PING] = PingResultToShownText(item.ping_result);
