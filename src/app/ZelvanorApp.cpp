@@ -1,6 +1,5 @@
 #include "ZelvanorApp.h"
 
-#include <csignal>
 #include <cstdio>
 
 #include <wx/fs_inet.h>
@@ -12,6 +11,7 @@
 #include "AppConfigManager.h"
 #include "CommandLine.h"
 #include "DesktopServices.h"
+#include "EndSignals.h"
 #include "HeadlessDesktop.h"
 #include "ServiceStartup.h"
 
@@ -54,8 +54,7 @@ bool ZelvanorApp::OnInit()
     AppConfigManager::Instance()->Load(g_CmdLineOptions.appcfgfile);
     SelectStartupLanguage(g_CmdLineOptions.translate);
 
-    SetSignalHandler(SIGTERM, &ZelvanorApp::OnTerminateSignal);
-    SetSignalHandler(SIGHUP, &ZelvanorApp::OnTerminateSignal);
+    EndSignals::Install(*this, &ZelvanorApp::OnTerminateSignal);
 
     CmdLineOptions options = g_CmdLineOptions;
     m_Frame = new ZelvanorFrame(options);
