@@ -19,6 +19,7 @@
 #include "EventPump.h"
 #include "LogDlg.h"
 #include "ModalDialogDriver.h"
+#include "ProgramTestSupport.h"
 #include "Screenshot.h"
 #include "StepWhen.h"
 #include "TaskBarIcon.h"
@@ -125,16 +126,8 @@ protected:
         EXPECT_TRUE(quitChosen);
         EXPECT_TRUE(dialogEnded);
         ASSERT_TRUE(WaitUntilGone(m_frame)) << "the program ended";
-        EXPECT_TRUE(ReadText(DataDir() + "Zelvanor.config").Contains(kItem.guid)) << "the item was kept";
-    }
-
-    static wxString ReadText(const wxString& path)
-    {
-        wxString text;
-        wxFile file(path);
-        if (file.IsOpened())
-            file.ReadAll(&text, wxConvUTF8);
-        return text;
+        EXPECT_TRUE(program_test::ReadText(DataDir() + "Zelvanor.config").Contains(kItem.guid))
+            << "the item was kept";
     }
 
     static constexpr TrayTestItem kItem = {"0B000000-00000000-00000000-00000001", "Weather",
