@@ -1,9 +1,11 @@
 #include "TaskBarIcon.h"
 
+#include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/taskbar.h>
 
+#include "ModalWindows.h"
 #include "TrayAvailability.h"
 #include "ZelvanorFrame.h"
 
@@ -49,6 +51,17 @@ const SilenceEntry kSilenceEntries[] = {
 };
 
 using Handler = void (TaskBarIcon::*)(wxCommandEvent&);
+
+// While a modal window is open the toolkit passes on the commands of a menu
+// only when the menu was shown from a dialog, so the tray menu is shown from
+// a dialog of its own (never shown itself); it does not keep the program
+// running once the main window is gone.
+class TrayMenuHost : public wxDialog
+{
+public:
+    TrayMenuHost() : wxDialog(nullptr, wxID_ANY, wxEmptyString) {}
+    bool ShouldPreventAppExit() const override { return false; }
+};
 } // namespace
 
 TaskBarIcon::TaskBarIcon(ZelvanorFrame* owner) : m_Owner(owner)
@@ -59,6 +72,11 @@ TaskBarIcon::TaskBarIcon(ZelvanorFrame* owner) : m_Owner(owner)
 TaskBarIcon::~TaskBarIcon()
 {
     BindHandlers(false);
+    if (m_MenuHost != nullptr)
+    {
+        m_MenuHost->PopEventHandler(false);
+        m_MenuHost->Destroy();
+    }
 }
 
 void TaskBarIcon::BindHandlers(bool bind)
@@ -132,6 +150,20 @@ wxMenu* TaskBarIcon::CreatePopupMenu()
     menu->AppendSeparator();
     menu->Append(ID_QUIT, _("&Quit"), _("Quit the application"));
     return menu;
+}
+
+bool TaskBarIcon::PopupMenu(wxMenu* menu)
+{
+    if (menu == nullptr)
+        return false;
+    if (m_MenuHost == nullptr)
+    {
+        m_MenuHost = new TrayMenuHost();
+        // The menu's commands reach this icon's handlers.
+        m_MenuHost->PushEventHandler(this);
+    }
+    ModalWindows::PopupMenu(*m_MenuHost, *menu, wxDefaultPosition);
+    return true;
 }
 
 int TaskBarIcon::SilenceMinutes(long id)

@@ -1,6 +1,5 @@
 #include "ZelvanorApp.h"
 
-#include <csignal>
 #include <cstdio>
 
 #include <wx/fs_inet.h>
@@ -11,6 +10,7 @@
 #include "AppConfigManager.h"
 #include "CommandLine.h"
 #include "DesktopServices.h"
+#include "EndSignals.h"
 #include "HeadlessDesktop.h"
 #include "InstanceGuard.h"
 #include "ServiceStartup.h"
@@ -45,18 +45,29 @@ bool ZelvanorApp::OnInit()
         SetupCommandLineParser(m_CmdLineParser);
         parsed = ParseCommandLine();
     }
-    // The settings and the language come first: the help, the syntax error
-    // and the box about another instance speak the user's language too.
-    AppConfigManager::Instance()->Load(g_CmdLineOptions.appcfgfile);
+    // Only a start that runs may write (the settings' ".old" copy, a copy of
+    // a damaged file), so its lock comes first: it needs only the settings
+    // file's place. The settings and the language come next: the help, the
+    // syntax error and the box about another instance speak the user's
+    // language too, and read the settings for nothing else.
+    const bool runs = parsed == COMMAND_LINE_OK;
+    const bool alone = !runs || AcquireSingleInstance();
+    AppConfigManager::Instance()->Load(g_CmdLineOptions.appcfgfile, !(runs && alone));
     SelectStartupLanguage(g_CmdLineOptions.translate);
-    if (!ReportCommandLine(parsed) || !CheckSingleInstance())
+    if (!ReportCommandLine(parsed))
         return false;
+    if (!alone)
+    {
+        ShowMessageBox(_("Aborting as another instance of the application is already running.\nUse the "
+                         "\"multi\" command line flag to allow multiple instances."),
+                       _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, nullptr);
+        return false;
+    }
 
     wxInitAllImageHandlers();
     wxFileSystem::AddHandler(new wxInternetFSHandler);
 
-    SetSignalHandler(SIGTERM, &ZelvanorApp::OnTerminateSignal);
-    SetSignalHandler(SIGHUP, &ZelvanorApp::OnTerminateSignal);
+    EndSignals::Install(*this, &ZelvanorApp::OnTerminateSignal);
 
     CmdLineOptions options = g_CmdLineOptions;
     m_Frame = new ZelvanorFrame(options);
@@ -147,7 +158,7 @@ void ZelvanorApp::ShowCommandLineHelp()
     ShowMessageBox(text, _("Zelvanor Information"), wxOK | wxICON_INFORMATION, nullptr);
 }
 
-bool ZelvanorApp::CheckSingleInstance()
+bool ZelvanorApp::AcquireSingleInstance()
 {
     if (m_MultiInstance)
         return true;
@@ -155,13 +166,8 @@ bool ZelvanorApp::CheckSingleInstance()
     // the lock is held.
     const AppConfigManager* settings = AppConfigManager::Instance();
     m_InstanceGuard = new InstanceGuard;
-    if (m_InstanceGuard->Acquire(
-            InstanceGuard::Folders(settings->SettingsFileFor(g_CmdLineOptions.appcfgfile),
-                                   settings->GetUserDataDir()),
-            SingleInstanceLockName(GetAppName(), wxGetUserId())))
-        return true;
-    ShowMessageBox(_("Aborting as another instance of the application is already running.\nUse the "
-                     "\"multi\" command line flag to allow multiple instances."),
-                   _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, nullptr);
-    return false;
+    return m_InstanceGuard->Acquire(
+        InstanceGuard::Folders(settings->SettingsFileFor(g_CmdLineOptions.appcfgfile),
+                               settings->GetUserDataDir()),
+        SingleInstanceLockName(GetAppName(), wxGetUserId()));
 }

@@ -31,7 +31,7 @@ private:
     // Shows the help or the syntax error; true when the program goes on.
     bool ReportCommandLine(CommandLineResult parsed);
     void ShowCommandLineHelp();
-    bool CheckSingleInstance();
+    bool AcquireSingleInstance();
     // SIGTERM and SIGHUP are how a Linux session tells its programs that it
     // ends: the same orderly close as the toolkit's end-session event.
     static void OnTerminateSignal(int signal);

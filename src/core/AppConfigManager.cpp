@@ -102,7 +102,7 @@ wxConfigBase* AppConfigManager::GetConfig() const
     return m_config;
 }
 
-bool AppConfigManager::Load(const wxString& path)
+bool AppConfigManager::Load(const wxString& path, bool readOnly)
 {
     wxMutexLocker lock(m_mutex);
     m_loaded = false;
@@ -115,7 +115,7 @@ bool AppConfigManager::Load(const wxString& path)
     legacyPath += DataFileName("ini");
 
     wxString candidate = SettingsFileFor(path);
-    if (path.empty() && candidate != portablePath)
+    if (path.empty() && candidate != portablePath && !readOnly)
     {
         if (wxFileExists(legacyPath) && !wxFileExists(candidate))
         {
@@ -128,7 +128,7 @@ bool AppConfigManager::Load(const wxString& path)
 
     m_configFile = candidate;
     m_portable = (candidate == portablePath);
-    m_keepFile = false;
+    m_keepFile = readOnly;
 
     std::string bytes;
     wxString text;
@@ -141,7 +141,7 @@ bool AppConfigManager::Load(const wxString& path)
         if (FileText::ReadBytes(candidate, bytes))
         {
             wxString error;
-            if (!FileText::WriteAtomic(candidate + ".old", bytes, 0600, &error))
+            if (!readOnly && !FileText::WriteAtomic(candidate + ".old", bytes, 0600, &error))
                 LogManager::AddLogWhenReady(
                     wxString::Format(_("The copy '%s' of the settings file could not be written: %s."),
                                      candidate + ".old", error),
@@ -181,7 +181,7 @@ bool AppConfigManager::Load(const wxString& path)
     m_config->SetRecordDefaults(true);
     const bool markerText = m_config->HasGroup("/CRC");
     m_config->DeleteGroup("/CRC");
-    if (!bytes.empty())
+    if (!bytes.empty() && !readOnly)
         CheckLoadedFile(candidate, bytes, invalidUtf8, nulBytes, hasMarker, crcOk, markerText);
 
     m_loaded = true;

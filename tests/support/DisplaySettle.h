@@ -14,6 +14,10 @@ class wxTopLevelWindow;
 // was hidden).
 void SettleDisplay();
 
+// Whether a window of any program on the display is shown at the screen
+// point (a top-level window mapped there, the desktop's own not counted).
+bool WindowShownAt(int x, int y);
+
 // Closes the window as the toolkit does (forced or not) and runs the event
 // loop until it is destroyed; top-level windows are deleted at idle time.
 // False when it is still there after 10 s (a vetoed close).
