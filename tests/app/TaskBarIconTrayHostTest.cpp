@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/confbase.h>
 #include <wx/dialog.h>
 #include <wx/file.h>
 #include <wx/menu.h>
