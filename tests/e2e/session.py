@@ -19,6 +19,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop as d  # noqa: E402
+from complaints import complaints  # noqa: E402
 
 FIRST_START = "No valid configuration file found. Assuming first start."
 PASSWORD = "e2e-proxy-secret-7431"
@@ -28,14 +29,6 @@ STEPS = ["enable_history", "add_item", "check_now", "page_changes", "information
 # The price the XPath filter selects from the page: at the first check, and
 # after the page changed.
 PRICES = {"check_now": "10", "page_changes": "12"}
-# A line of GLib or GTK complaining on standard error.
-TOOLKIT_COMPLAINT = re.compile(r"^\(\S+\): [\w-]+-(CRITICAL|WARNING) \*\*")
-# The one complaint that is GTK's own: a notebook page's accessible object,
-# told that its page has left the notebook, asks the notebook for that
-# page's tab (once per page when a window with notebooks closes while an
-# assistive technology, here this session, has looked at the tabs). Nothing
-# the program does with its notebooks avoids it.
-TOOLKIT_OWN_FAULT = "gtk_notebook_get_tab_label: assertion 'list != NULL' failed"
 ITEM_STATE_UPDATED = 8
 
 
@@ -272,8 +265,7 @@ class Session:
         for run in range(1, self.program.runs + 1):
             with open(os.path.join(self.out_dir, "zelvanor-%d.out" % run), encoding="utf-8",
                       errors="replace") as out:
-                lines += ["run %d: %s" % (run, line.rstrip()) for line in out
-                          if TOOLKIT_COMPLAINT.match(line) and TOOLKIT_OWN_FAULT not in line]
+                lines += ["run %d: %s" % (run, line) for line in complaints(out)]
         return lines
 
     # Before step 2: history on, as a person who wants plots would set it.
