@@ -2,6 +2,8 @@
 // Information page and its four action buttons.
 #include "InfoDlg.h"
 
+#include <dlfcn.h>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/display.h>
@@ -58,6 +60,21 @@ const long InfoDlg::ID_NB_INFO_DLG = wxNewId();
 
 namespace
 {
+// The least height the toolkit lays a control out at (GTK complains of a
+// smaller one): a field of several lines holds a scroll bar, which needs
+// more than two lines of text. Asked of the GTK library the toolkit has
+// loaded; its headers are not needed for one call.
+int ToolkitMinHeight(wxWindow* window)
+{
+    using PreferredHeight = void (*)(void*, int*, int*);
+    static const auto preferred =
+        reinterpret_cast<PreferredHeight>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
+    int least = 0;
+    if (preferred != nullptr && window->GetHandle() != nullptr)
+        preferred(window->GetHandle(), &least, nullptr);
+    return least;
+}
+
 // How many lines a text takes in a field of that width, wrapped at blanks
 // (a word wider than the field takes lines of its own).
 int WrappedLineCount(wxWindow* field, const wxString& text, int width)
@@ -314,12 +331,14 @@ void InfoDlg::SetLongFieldText(wxTextCtrl*& field, const wxString& text)
         previous->Destroy();
     }
     field->ChangeValue(text);
-    field->SetMinSize(wxSize(width, lines > 1 ? lines * field->GetCharHeight() + FromDIP(10) : -1));
+    const int lowest = lines > 1 ? ToolkitMinHeight(field) : -1;
+    field->SetMinSize(
+        wxSize(width, lines > 1 ? std::max(lowest, lines * field->GetCharHeight() + FromDIP(10)) : -1));
     // Within the screen's height too: beyond it the field scrolls.
     const int tooHigh = fitting().y - (area.height - FromDIP(48));
     if (lines > 2 && tooHigh > 0)
-        field->SetMinSize(wxSize(
-            width, std::max(2 * field->GetCharHeight() + FromDIP(10), field->GetMinSize().y - tooHigh)));
+        field->SetMinSize(wxSize(width, std::max({lowest, 2 * field->GetCharHeight() + FromDIP(10),
+                                                  field->GetMinSize().y - tooHigh})));
     const wxSize least = fitting();
     SetMinSize(least);
     SetSize(std::max(GetSize().x, least.x), std::max(GetSize().y, least.y));
