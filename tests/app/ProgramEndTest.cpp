@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
-#include <wx/uiaction.h>
 
 #include "ChildProcess.h"
 #include "DisplaySettle.h"
@@ -126,9 +125,7 @@ TEST_F(ProgramEndTest, AnOpenListMenuEndsWithTheProgram)
         ASSERT_TRUE(program.WaitForLine(kProgramShown, kProgramStartMs)) << c.end;
         ASSERT_TRUE(PumpUntil([] { return WindowShownAt(kInTheList.x, kInTheList.y); }, kProgramStartMs));
         // A right click in the item list, as a person opens its menu.
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(kInTheList);
-        mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+        ClickOnDisplay(kInTheList.x, kInTheList.y, 3);
         ASSERT_TRUE(program.WaitForLine(kMenuShown, kProgramStartMs)) << c.end;
         if (c.bySignal)
             program.Signal(SIGTERM);

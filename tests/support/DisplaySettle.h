@@ -18,6 +18,11 @@ void SettleDisplay();
 // point (a top-level window mapped there, the desktop's own not counted).
 bool WindowShownAt(int x, int y);
 
+// Moves the pointer to the screen point and clicks the button there (1 left,
+// 3 right) through XTest, for windows of another process: the toolkit's
+// simulator wants an active window of this process for its scale.
+void ClickOnDisplay(int x, int y, int button);
+
 // Closes the window as the toolkit does (forced or not) and runs the event
 // loop until it is destroyed; top-level windows are deleted at idle time.
 // False when it is still there after 10 s (a vetoed close).
