@@ -2,17 +2,28 @@
 // the list's pop-up menu, the tray menu and every submenu) gives each
 // mnemonic letter to one entry only, in English and in the German catalogue:
 // a letter shared within one menu makes its key pick the first entry or
-// merely cycle between them.
+// merely cycle between them. Keys from the accelerator file or the settings
+// page leave every entry its label and mnemonic, so that Alt and the letters
+// still open the menus and run their entries.
 #include <map>
 #include <vector>
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <wx/accel.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/xml/xml.h>
 
+#include "AppConfigManager.h"
+#include "EventPump.h"
+#include "KeyboardDriver.h"
+#include "MenuAccelManager.h"
+#include "ModalDialogDriver.h"
 #include "TaskBarIcon.h"
 #include "TestLanguage.h"
 #include "TrayFrameFixture.h"
+#include "WindowDriver.h"
 #include "ZelvanorFrame.h"
 
 namespace
@@ -89,9 +100,164 @@ std::vector<wxString> RepeatedMnemonics(ZelvanorFrame* frame)
     return found;
 }
 
+// Every entry of the accelerator store (menu bar and pop-up menu) by its menu
+// and command, with its label before the tab: text and mnemonic as shown.
+// The pop-up's two counts are left out: the window writes them itself.
+std::map<wxString, wxString> EntryLabels()
+{
+    std::map<wxString, wxString> labels;
+    const MenuAccelManager* accels = MenuAccelManager::Instance();
+    for (size_t i = 0; i < accels->GetCount(); ++i)
+    {
+        MenuAccelEntry entry;
+        if (accels->GetEntry(i, entry) && entry.item != nullptr &&
+            entry.item->GetId() != ZelvanorFrame::idPopupSelectionCount &&
+            entry.item->GetId() != ZelvanorFrame::idPopupToolsAmount)
+            labels[wxString::Format("%s/%s/%d", entry.parent, entry.group, entry.item->GetId())] =
+                entry.item->GetItemLabel().BeforeFirst('\t');
+    }
+    return labels;
+}
+
+// The key the menu item shows, "(none)" without one.
+wxString ShownKey(wxMenuItem* item)
+{
+    std::unique_ptr<wxAcceleratorEntry> accel(item != nullptr ? item->GetAccel() : nullptr);
+    return accel && accel->GetKeyCode() != 0 ? accel->ToRawString() : wxString("(none)");
+}
+
+// Keys the store names without asking the user: letters with ALT or CTRL,
+// and function keys.
+bool NamedSilently(int flags, int keycode)
+{
+    const bool letter = keycode < 128 && wxIsalpha(keycode);
+    return (letter && (flags & (wxACCEL_ALT | wxACCEL_CTRL)) != 0) ||
+           (keycode >= WXK_F1 && keycode <= WXK_F24);
+}
+
+const int kFileFlags = wxACCEL_CTRL | wxACCEL_SHIFT;
+const int kFileKey = 'K';
+
+// The accelerator file as an earlier version left it, which dropped the
+// mnemonics of the entries whose keys it set: every entry repeated, each
+// label without its mnemonic, and the user's own key for both entries of the
+// item content command.
+void WriteFileOfAnEarlierVersion(const wxString& path)
+{
+    wxXmlDocument document;
+    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, MenuAccelManager::RootName);
+    root->AddAttribute("version", "1.1");
+    document.SetRoot(root);
+    const MenuAccelManager* accels = MenuAccelManager::Instance();
+    wxXmlNode* last = nullptr;
+    for (size_t i = 0; i < accels->GetCount(); ++i)
+    {
+        MenuAccelEntry entry;
+        ASSERT_TRUE(accels->GetEntry(i, entry));
+        const long id = entry.item->GetId();
+        if (id == ZelvanorFrame::idMenuItemContent || id == ZelvanorFrame::idPopupItemContent)
+            entry.flags = kFileFlags, entry.keycode = kFileKey;
+        wxString label = entry.label; // a key it cannot name silently: repeated as it is
+        if (entry.keycode < 0)
+            label = entry.label_text;
+        else if (NamedSilently(entry.flags, entry.keycode))
+            label = entry.label_text + "\t" +
+                    MenuAccelManager::AccelText((entry.flags & wxACCEL_ALT) != 0,
+                                                (entry.flags & wxACCEL_CTRL) != 0,
+                                                (entry.flags & wxACCEL_SHIFT) != 0, false,
+                                                MenuAccelManager::KeyCodeToName(entry.keycode, true));
+        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, "Accel");
+        node->AddAttribute("label_text", entry.label_text);
+        node->AddAttribute("parent", entry.parent);
+        node->AddAttribute("group", entry.group);
+        node->AddAttribute("flags", wxString::Format("%d", static_cast<int>(entry.flags)));
+        node->AddAttribute("keycode", wxString::Format("%d", static_cast<int>(entry.keycode)));
+        node->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxEmptyString, label));
+        if (last == nullptr)
+            root->AddChild(node);
+        else
+            root->InsertChildAfter(node, last);
+        last = node;
+    }
+    ASSERT_TRUE(document.Save(path, 2));
+}
+
+// The index of the store's entry for the command in the menu bar or the
+// pop-up menu; the count when there is none.
+size_t EntryOf(long id)
+{
+    const MenuAccelManager* accels = MenuAccelManager::Instance();
+    for (size_t i = 0; i < accels->GetCount(); ++i)
+    {
+        MenuAccelEntry entry;
+        if (accels->GetEntry(i, entry) && entry.item != nullptr && entry.item->GetId() == id)
+            return i;
+    }
+    return accels->GetCount();
+}
+
+// Each entry whose label differs from the one it had, with both.
+void ExpectLabelsKept(const std::map<wxString, wxString>& before, const char* when)
+{
+    const std::map<wxString, wxString> after = EntryLabels();
+    EXPECT_EQ(before.size(), after.size()) << when;
+    for (const auto& [where, label] : before)
+    {
+        const auto found = after.find(where);
+        if (found == after.end())
+            ADD_FAILURE() << when << ": " << where << " is gone";
+        else if (found->second != label)
+            ADD_FAILURE() << when << ": " << where << " shows \"" << found->second << "\", not \"" << label
+                          << "\"";
+    }
+}
+
+// The window's menu commands recorded, and the menus it opened counted, for
+// the life of the object.
+class RecordedMenus
+{
+public:
+    RecordedMenus(ZelvanorFrame* frame, const std::vector<long>& ids) : commands(ids), m_frame(frame)
+    {
+        m_frame->PushEventHandler(&commands);
+        m_frame->Bind(wxEVT_MENU_OPEN, &RecordedMenus::OnOpen, this);
+    }
+    ~RecordedMenus()
+    {
+        m_frame->Unbind(wxEVT_MENU_OPEN, &RecordedMenus::OnOpen, this);
+        m_frame->RemoveEventHandler(&commands);
+    }
+    RecordedMenus(const RecordedMenus&) = delete;
+    RecordedMenus& operator=(const RecordedMenus&) = delete;
+
+    MenuCommandRecorder commands;
+    int opened = 0;
+
+private:
+    void OnOpen(wxMenuEvent& event)
+    {
+        ++opened;
+        event.Skip();
+    }
+    ZelvanorFrame* m_frame;
+};
+
 class MenuMnemonicsTest : public TrayFrameTest
 {
 protected:
+    // The window of the language's first start, with the labels it shows;
+    // then closed, the accelerator file of an earlier version written, and
+    // opened again over that file.
+    std::map<wxString, wxString> OpenOverAFileOfAnEarlierVersion()
+    {
+        Open({{"00000000-00000000-00000000-00000001", "AAA", "http://127.0.0.1:9/a", "", 0}});
+        std::map<wxString, wxString> labels = EntryLabels();
+        WriteFileOfAnEarlierVersion(settings->Store()->GetAccelFilePath());
+        CloseFrame();
+        Open({{"00000000-00000000-00000000-00000001", "AAA", "http://127.0.0.1:9/a", "", 0}});
+        return labels;
+    }
+
     // An empty language: the program's own English texts.
     void ExpectDistinct(const wxString& language, const wxString& fileLabel)
     {
@@ -135,4 +301,125 @@ TEST_F(MenuMnemonicsTest, EveryMenuGivesEachLetterToOneEntryInEnglish)
 TEST_F(MenuMnemonicsTest, EveryMenuGivesEachLetterToOneEntryInGerman)
 {
     ExpectDistinct("de_DE", "&Datei");
+}
+
+// Keys set from the file at start and on the settings page (set and removed,
+// each for a command offered in both menus whose labels differ) leave every
+// entry its own label and mnemonic, also through the file the page saves.
+TEST_F(MenuMnemonicsTest, KeysFromTheFileOrTheSettingsPageLeaveEveryEntryItsLabel)
+{
+    using F = ZelvanorFrame;
+    for (const char* language : {"", "de_DE"})
+    {
+        SCOPED_TRACE(*language ? language : "English");
+        const ScopedLanguage selected(language);
+        ASSERT_TRUE(selected.Selected());
+        const std::map<wxString, wxString> before = OpenOverAFileOfAnEarlierVersion();
+        wxMenuBar* bar = m_frame->GetMenuBar();
+        wxMenu* popup = m_frame->GetPopupMenu();
+        // The file was applied, and every entry kept its label.
+        EXPECT_EQ("Ctrl+Shift+K", ShownKey(bar->FindItem(F::idMenuItemContent)));
+        EXPECT_EQ("Ctrl+Shift+K", ShownKey(popup->FindItem(F::idPopupItemContent)));
+        EXPECT_EQ("(none)", ShownKey(bar->FindItem(F::idMenuCleanUp)));
+        ExpectLabelsKept(before, "after the file");
+        for (const wxString& line : RepeatedMnemonics(m_frame))
+            ADD_FAILURE() << line;
+
+        // On the settings page: a key for the pop-up's entry, which its twin
+        // in the menu bar takes too, and no key for "Save" any more.
+        const size_t itemContent = EntryOf(F::idPopupItemContent), save = EntryOf(F::idMenuSave);
+        ModalDialogDriver page(
+            [&](wxDialog& dialog)
+            {
+                WindowDriver ui(dialog);
+                auto* list = ui.Find<wxListView>("ID_LST_MENU_ACCEL");
+                ASSERT_NE(nullptr, list);
+                list->Select(static_cast<long>(itemContent));
+                ui.SetCheck("ID_CHK_MENU_ACCEL_ALT", true);
+                ui.SetCheck("ID_CHK_MENU_ACCEL_CTRL", true);
+                ui.SetCheck("ID_CHK_MENU_ACCEL_SHIFT", false);
+                ui.SetText("ID_TXT_MENU_ACCEL_KEY_STR", "K");
+                ui.SetText("ID_TXT_MENU_ACCEL_KEY_CODE", "75");
+                ui.Click("ID_BTN_MENU_ACCEL_UPDATE");
+                list->Select(static_cast<long>(save));
+                ui.Click("ID_BTN_MENU_ACCEL_REMOVE");
+                ui.Click(wxID_OK);
+            });
+        m_frame->ShowConfiguration();
+        EXPECT_EQ(1, page.Count());
+        EXPECT_EQ("Alt+Ctrl+K", ShownKey(bar->FindItem(F::idMenuItemContent)));
+        EXPECT_EQ("Alt+Ctrl+K", ShownKey(popup->FindItem(F::idPopupItemContent)));
+        EXPECT_EQ("(none)", ShownKey(bar->FindItem(F::idMenuSave)));
+        ExpectLabelsKept(before, "after the settings page");
+
+        // The next start reads the file the page saved.
+        CloseFrame();
+        Open();
+        EXPECT_EQ("Alt+Ctrl+K", ShownKey(m_frame->GetMenuBar()->FindItem(F::idMenuItemContent)));
+        EXPECT_EQ("(none)", ShownKey(m_frame->GetMenuBar()->FindItem(F::idMenuSave)));
+        ExpectLabelsKept(before, "at the next start");
+        CloseFrame();
+        ASSERT_TRUE(wxRemoveFile(settings->Store()->GetAccelFilePath()));
+    }
+}
+
+// Pressed through the display after a start over the whole file: Alt and a
+// title's letter open each menu of the menu bar, and an entry's letter runs
+// its command.
+TEST_F(MenuMnemonicsTest, AltAndTheLettersOpenTheMenusAndRunTheirEntriesAfterAFullFile)
+{
+    ASSERT_TRUE(KeyboardDriver::SetLayout("us"));
+    for (const char* language : {"", "de_DE"})
+    {
+        SCOPED_TRACE(*language ? language : "English");
+        const ScopedLanguage selected(language);
+        ASSERT_TRUE(selected.Selected());
+        const std::map<wxString, wxString> before = OpenOverAFileOfAnEarlierVersion();
+        wxMenuBar* bar = m_frame->GetMenuBar();
+        {
+            std::vector<long> ids;
+            for (const auto& [where, label] : before)
+                ids.push_back(wxAtol(where.AfterLast('/')));
+            RecordedMenus menus(m_frame, ids);
+            KeyboardDriver keys;
+            for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            {
+                const wxString title = bar->GetMenuLabel(i);
+                SCOPED_TRACE(title);
+                const wxUniChar titleLetter = MnemonicOf(title);
+                ASSERT_TRUE(titleLetter.IsAscii());
+                ASSERT_TRUE(keys.Focus(m_frame->FindWindow("ID_LST_ITEMS")));
+                const int opened = menus.opened;
+                ASSERT_TRUE(keys.PressUntil(static_cast<int>(titleLetter), wxMOD_ALT,
+                                            [&] { return menus.opened > opened; }))
+                    << "Alt+" << wxString(titleLetter) << " opened no menu";
+                // The first entry the open menu offers enabled whose label
+                // had a letter at the first start.
+                const wxMenuItem* chosen = nullptr;
+                wxUniChar letter = 0;
+                for (const wxMenuItem* item : bar->GetMenu(i)->GetMenuItems())
+                {
+                    const auto found =
+                        before.find(wxString::Format("%s//%d", bar->GetMenuLabelText(i), item->GetId()));
+                    if (chosen != nullptr || found == before.end() || !item->IsEnabled())
+                        continue;
+                    letter = MnemonicOf(found->second);
+                    if (letter != 0 && letter.IsAscii())
+                        chosen = item;
+                }
+                ASSERT_NE(nullptr, chosen);
+                SCOPED_TRACE(
+                    before.at(wxString::Format("%s//%d", bar->GetMenuLabelText(i), chosen->GetId())));
+                const size_t seen = menus.commands.seen.size();
+                const bool ran = keys.PressUntil(static_cast<int>(letter), 0,
+                                                 [&] { return menus.commands.seen.size() > seen; });
+                if (!ran)
+                    keys.PressUntil(WXK_ESCAPE, 0, [] { return true; });
+                ASSERT_TRUE(ran) << "its letter ran no command";
+                EXPECT_EQ(chosen->GetId(), menus.commands.seen.back());
+            }
+        }
+        CloseFrame();
+        ASSERT_TRUE(wxRemoveFile(settings->Store()->GetAccelFilePath()));
+    }
 }
