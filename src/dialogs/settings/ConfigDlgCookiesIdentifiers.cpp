@@ -309,6 +309,12 @@ wxString BlankIdentifier()
 {
     return _("Both \"domain\" and \"identifier\" cannot be empty or spaces only.");
 }
+
+IdentifierDlg::Check IdentifierCheck(wxWindow* parent)
+{
+    return [parent](const wxString& domain, const wxString& identifier)
+    { return BothFilled(parent, domain, identifier, BlankIdentifier()); };
+}
 } // namespace
 
 void ConfigDlg::OnLstCookiesActivated(wxListEvent& event)
@@ -348,8 +354,8 @@ void ConfigDlg::OnLstIdentifiersActivated(wxListEvent& event)
     FillIdentifierChoices(dialog, m_Identifiers);
     dialog.SelectDomain(m_Identifiers[row].domain);
     dialog.SelectIdentifier(m_Identifiers[row].identifier);
-    if (dialog.ShowModal() != wxID_OK ||
-        !BothFilled(this, dialog.GetDomain(), dialog.GetIdentifier(), BlankIdentifier()))
+    dialog.SetCheck(IdentifierCheck(&dialog));
+    if (dialog.ShowModal() != wxID_OK || !IdentifierCheck(this)(dialog.GetDomain(), dialog.GetIdentifier()))
         return;
     m_Identifiers[row] = IdentifierEntry{dialog.GetDomain(), dialog.GetIdentifier()};
     ShowPair(m_LstIdentifiers, row, m_Identifiers[row].domain, m_Identifiers[row].identifier, false);
@@ -359,8 +365,8 @@ void ConfigDlg::OnBtnAddIdentifier(wxCommandEvent&)
 {
     IdentifierDlg dialog(this);
     FillIdentifierChoices(dialog, m_Identifiers);
-    if (dialog.ShowModal() != wxID_OK ||
-        !BothFilled(this, dialog.GetDomain(), dialog.GetIdentifier(), BlankIdentifier()))
+    dialog.SetCheck(IdentifierCheck(&dialog));
+    if (dialog.ShowModal() != wxID_OK || !IdentifierCheck(this)(dialog.GetDomain(), dialog.GetIdentifier()))
         return;
     const bool wasEmpty = m_LstIdentifiers->GetItemCount() == 0;
     m_Identifiers.push_back(IdentifierEntry{dialog.GetDomain(), dialog.GetIdentifier()});

@@ -37,16 +37,9 @@ CookieDlg::CookieDlg(wxWindow* parent)
 
     SetSizer(top);
     top->SetSizeHints(this);
-    Bind(wxEVT_INIT_DIALOG, &CookieDlg::OnInitDialog, this);
+    SettingsControls::StartIn(this, m_TxtCookieName);
     Bind(wxEVT_BUTTON, &CookieDlg::OnOK, this, wxID_OK);
     Load(this);
-}
-
-void CookieDlg::OnInitDialog(wxInitDialogEvent& event)
-{
-    // What the user types first is the name, not a press of OK.
-    m_TxtCookieName->SetFocus();
-    event.Skip();
 }
 
 void CookieDlg::OnOK(wxCommandEvent& event)

@@ -31,7 +31,6 @@ public:
     static const long ID_TXT_COOKIE_VALUE;
 
 private:
-    void OnInitDialog(wxInitDialogEvent& event);
     void OnOK(wxCommandEvent& event);
 
     Check m_check;

@@ -88,6 +88,16 @@ wxBoxSizer* Row(std::initializer_list<wxWindow*> windows)
     return row;
 }
 
+void StartIn(wxWindow* dialog, wxWindow* field)
+{
+    dialog->Bind(wxEVT_INIT_DIALOG,
+                 [field](wxInitDialogEvent& event)
+                 {
+                     field->SetFocus();
+                     event.Skip();
+                 });
+}
+
 std::vector<long> SelectedRows(const wxListCtrl* list)
 {
     std::vector<long> rows;

@@ -50,6 +50,9 @@ std::vector<long> SelectedRows(const wxListCtrl* list);
 wxArrayString Entries(std::initializer_list<wxString> entries);
 // A horizontal row of controls, centred vertically, 5 pixels apart.
 wxBoxSizer* Row(std::initializer_list<wxWindow*> windows);
+// Gives the field the focus when the dialog opens, so that what the user
+// types first lands there and not on the OK button.
+void StartIn(wxWindow* dialog, wxWindow* field);
 
 // Check box: the getter's value.
 void LoadCheckBox(wxCheckBox* box, bool value);
