@@ -56,6 +56,7 @@ std::vector<std::pair<wxString, wxString>> ExpectedLibraries()
         {"wxWidgets", ZVN_EXPECTED_WX_VERSION},
         {"HTML Tidy", ZVN_EXPECTED_TIDY_VERSION},
         {"pugixml", ZVN_EXPECTED_PUGIXML_VERSION},
+        {"libxml2", ZVN_EXPECTED_LIBXML2_VERSION},
         {"nlohmann-json", ZVN_EXPECTED_JSON_VERSION},
         {"uchardet", ZVN_EXPECTED_UCHARDET_VERSION},
     };
