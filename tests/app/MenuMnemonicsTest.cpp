@@ -5,6 +5,7 @@
 // merely cycle between them. Keys from the accelerator file or the settings
 // page leave every entry its label and mnemonic, so that Alt and the letters
 // still open the menus and run their entries.
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -135,49 +136,46 @@ bool NamedSilently(int flags, int keycode)
            (keycode >= WXK_F1 && keycode <= WXK_F24);
 }
 
-const int kFileFlags = wxACCEL_CTRL | wxACCEL_SHIFT;
-const int kFileKey = 'K';
-
 // The accelerator file as an earlier version left it, which dropped the
-// mnemonics of the entries whose keys it set: every entry repeated, each
-// label without its mnemonic, and the user's own key for both entries of the
-// item content command.
+// mnemonics of the entries whose keys it set: every entry as the store saves
+// it, each label without its mnemonic, and the user's own key (Ctrl+Shift+K)
+// for both entries of the item content command.
 void WriteFileOfAnEarlierVersion(const wxString& path)
 {
-    wxXmlDocument document;
-    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, MenuAccelManager::RootName);
-    root->AddAttribute("version", "1.1");
-    document.SetRoot(root);
     const MenuAccelManager* accels = MenuAccelManager::Instance();
-    wxXmlNode* last = nullptr;
-    for (size_t i = 0; i < accels->GetCount(); ++i)
+    ASSERT_TRUE(MenuAccelManager::Instance()->Save(path));
+    wxXmlDocument document;
+    ASSERT_TRUE(document.Load(path));
+    // One element per entry, in the entries' order.
+    size_t index = 0;
+    for (wxXmlNode* node = document.GetRoot()->GetChildren(); node != nullptr; node = node->GetNext())
     {
+        if (node->GetType() != wxXML_ELEMENT_NODE)
+            continue;
         MenuAccelEntry entry;
-        ASSERT_TRUE(accels->GetEntry(i, entry));
+        ASSERT_TRUE(accels->GetEntry(index++, entry));
+        long flags = -1, keycode = -1;
+        node->GetAttribute("flags").ToLong(&flags);
+        node->GetAttribute("keycode").ToLong(&keycode);
         const long id = entry.item->GetId();
         if (id == ZelvanorFrame::idMenuItemContent || id == ZelvanorFrame::idPopupItemContent)
-            entry.flags = kFileFlags, entry.keycode = kFileKey;
-        wxString label = entry.label; // a key it cannot name silently: repeated as it is
-        if (entry.keycode < 0)
-            label = entry.label_text;
-        else if (NamedSilently(entry.flags, entry.keycode))
-            label = entry.label_text + "\t" +
-                    MenuAccelManager::AccelText((entry.flags & wxACCEL_ALT) != 0,
-                                                (entry.flags & wxACCEL_CTRL) != 0,
-                                                (entry.flags & wxACCEL_SHIFT) != 0, false,
-                                                MenuAccelManager::KeyCodeToName(entry.keycode, true));
-        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, "Accel");
-        node->AddAttribute("label_text", entry.label_text);
-        node->AddAttribute("parent", entry.parent);
-        node->AddAttribute("group", entry.group);
-        node->AddAttribute("flags", wxString::Format("%d", static_cast<int>(entry.flags)));
-        node->AddAttribute("keycode", wxString::Format("%d", static_cast<int>(entry.keycode)));
-        node->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxEmptyString, label));
-        if (last == nullptr)
-            root->AddChild(node);
-        else
-            root->InsertChildAfter(node, last);
-        last = node;
+        {
+            flags = wxACCEL_CTRL | wxACCEL_SHIFT, keycode = 'K';
+            node->DeleteAttribute("flags");
+            node->DeleteAttribute("keycode");
+            node->AddAttribute("flags", wxString::Format("%ld", flags));
+            node->AddAttribute("keycode", wxString::Format("%ld", keycode));
+        }
+        // A key the store cannot name silently stays as it was saved.
+        if (keycode >= 0 && !NamedSilently(static_cast<int>(flags), static_cast<int>(keycode)))
+            continue;
+        wxString label = entry.label_text;
+        if (keycode >= 0)
+            label +=
+                "\t" + MenuAccelManager::AccelText((flags & wxACCEL_ALT) != 0, (flags & wxACCEL_CTRL) != 0,
+                                                   (flags & wxACCEL_SHIFT) != 0, false,
+                                                   MenuAccelManager::KeyCodeToName(keycode, true));
+        node->GetChildren()->SetContent(label);
     }
     ASSERT_TRUE(document.Save(path, 2));
 }
@@ -245,17 +243,29 @@ private:
 class MenuMnemonicsTest : public TrayFrameTest
 {
 protected:
-    // The window of the language's first start, with the labels it shows;
-    // then closed, the accelerator file of an earlier version written, and
-    // opened again over that file.
-    std::map<wxString, wxString> OpenOverAFileOfAnEarlierVersion()
+    // In English and in German: the window of the language's first start
+    // with the labels it shows (handed to the check), closed, the
+    // accelerator file of an earlier version written, and the window opened
+    // again over that file for the check; closed again at its end and the
+    // file removed.
+    void OverAFileOfAnEarlierVersion(const std::function<void(const std::map<wxString, wxString>&)>& check)
     {
-        Open({{"00000000-00000000-00000000-00000001", "AAA", "http://127.0.0.1:9/a", "", 0}});
-        std::map<wxString, wxString> labels = EntryLabels();
-        WriteFileOfAnEarlierVersion(settings->Store()->GetAccelFilePath());
-        CloseFrame();
-        Open({{"00000000-00000000-00000000-00000001", "AAA", "http://127.0.0.1:9/a", "", 0}});
-        return labels;
+        const std::vector<TrayTestItem> items = {
+            {"00000000-00000000-00000000-00000001", "AAA", "http://127.0.0.1:9/a", "", 0}};
+        for (const char* language : {"", "de_DE"})
+        {
+            SCOPED_TRACE(*language ? language : "English");
+            const ScopedLanguage selected(language);
+            ASSERT_TRUE(selected.Selected());
+            Open(items);
+            const std::map<wxString, wxString> labels = EntryLabels();
+            WriteFileOfAnEarlierVersion(settings->Store()->GetAccelFilePath());
+            CloseFrame();
+            Open(items);
+            check(labels);
+            CloseFrame();
+            ASSERT_TRUE(wxRemoveFile(settings->Store()->GetAccelFilePath()));
+        }
     }
 
     // An empty language: the program's own English texts.
@@ -309,58 +319,53 @@ TEST_F(MenuMnemonicsTest, EveryMenuGivesEachLetterToOneEntryInGerman)
 TEST_F(MenuMnemonicsTest, KeysFromTheFileOrTheSettingsPageLeaveEveryEntryItsLabel)
 {
     using F = ZelvanorFrame;
-    for (const char* language : {"", "de_DE"})
-    {
-        SCOPED_TRACE(*language ? language : "English");
-        const ScopedLanguage selected(language);
-        ASSERT_TRUE(selected.Selected());
-        const std::map<wxString, wxString> before = OpenOverAFileOfAnEarlierVersion();
-        wxMenuBar* bar = m_frame->GetMenuBar();
-        wxMenu* popup = m_frame->GetPopupMenu();
-        // The file was applied, and every entry kept its label.
-        EXPECT_EQ("Ctrl+Shift+K", ShownKey(bar->FindItem(F::idMenuItemContent)));
-        EXPECT_EQ("Ctrl+Shift+K", ShownKey(popup->FindItem(F::idPopupItemContent)));
-        EXPECT_EQ("(none)", ShownKey(bar->FindItem(F::idMenuCleanUp)));
-        ExpectLabelsKept(before, "after the file");
-        for (const wxString& line : RepeatedMnemonics(m_frame))
-            ADD_FAILURE() << line;
+    OverAFileOfAnEarlierVersion(
+        [this](const std::map<wxString, wxString>& before)
+        {
+            wxMenuBar* bar = m_frame->GetMenuBar();
+            wxMenu* popup = m_frame->GetPopupMenu();
+            // The file was applied, and every entry kept its label.
+            EXPECT_EQ("Ctrl+Shift+K", ShownKey(bar->FindItem(F::idMenuItemContent)));
+            EXPECT_EQ("Ctrl+Shift+K", ShownKey(popup->FindItem(F::idPopupItemContent)));
+            EXPECT_EQ("(none)", ShownKey(bar->FindItem(F::idMenuCleanUp)));
+            ExpectLabelsKept(before, "after the file");
+            for (const wxString& line : RepeatedMnemonics(m_frame))
+                ADD_FAILURE() << line;
 
-        // On the settings page: a key for the pop-up's entry, which its twin
-        // in the menu bar takes too, and no key for "Save" any more.
-        const size_t itemContent = EntryOf(F::idPopupItemContent), save = EntryOf(F::idMenuSave);
-        ModalDialogDriver page(
-            [&](wxDialog& dialog)
-            {
-                WindowDriver ui(dialog);
-                auto* list = ui.Find<wxListView>("ID_LST_MENU_ACCEL");
-                ASSERT_NE(nullptr, list);
-                list->Select(static_cast<long>(itemContent));
-                ui.SetCheck("ID_CHK_MENU_ACCEL_ALT", true);
-                ui.SetCheck("ID_CHK_MENU_ACCEL_CTRL", true);
-                ui.SetCheck("ID_CHK_MENU_ACCEL_SHIFT", false);
-                ui.SetText("ID_TXT_MENU_ACCEL_KEY_STR", "K");
-                ui.SetText("ID_TXT_MENU_ACCEL_KEY_CODE", "75");
-                ui.Click("ID_BTN_MENU_ACCEL_UPDATE");
-                list->Select(static_cast<long>(save));
-                ui.Click("ID_BTN_MENU_ACCEL_REMOVE");
-                ui.Click(wxID_OK);
-            });
-        m_frame->ShowConfiguration();
-        EXPECT_EQ(1, page.Count());
-        EXPECT_EQ("Alt+Ctrl+K", ShownKey(bar->FindItem(F::idMenuItemContent)));
-        EXPECT_EQ("Alt+Ctrl+K", ShownKey(popup->FindItem(F::idPopupItemContent)));
-        EXPECT_EQ("(none)", ShownKey(bar->FindItem(F::idMenuSave)));
-        ExpectLabelsKept(before, "after the settings page");
+            // On the settings page: a key for the pop-up's entry, which its
+            // twin in the menu bar takes too, and no key for "Save" any more.
+            const size_t itemContent = EntryOf(F::idPopupItemContent), save = EntryOf(F::idMenuSave);
+            ModalDialogDriver page(
+                [&](wxDialog& dialog)
+                {
+                    WindowDriver ui(dialog);
+                    auto* list = ui.Find<wxListView>("ID_LST_MENU_ACCEL");
+                    ASSERT_NE(nullptr, list);
+                    list->Select(static_cast<long>(itemContent));
+                    ui.SetCheck("ID_CHK_MENU_ACCEL_ALT", true);
+                    ui.SetCheck("ID_CHK_MENU_ACCEL_CTRL", true);
+                    ui.SetCheck("ID_CHK_MENU_ACCEL_SHIFT", false);
+                    ui.SetText("ID_TXT_MENU_ACCEL_KEY_STR", "K");
+                    ui.SetText("ID_TXT_MENU_ACCEL_KEY_CODE", "75");
+                    ui.Click("ID_BTN_MENU_ACCEL_UPDATE");
+                    list->Select(static_cast<long>(save));
+                    ui.Click("ID_BTN_MENU_ACCEL_REMOVE");
+                    ui.Click(wxID_OK);
+                });
+            m_frame->ShowConfiguration();
+            EXPECT_EQ(1, page.Count());
+            EXPECT_EQ("Alt+Ctrl+K", ShownKey(bar->FindItem(F::idMenuItemContent)));
+            EXPECT_EQ("Alt+Ctrl+K", ShownKey(popup->FindItem(F::idPopupItemContent)));
+            EXPECT_EQ("(none)", ShownKey(bar->FindItem(F::idMenuSave)));
+            ExpectLabelsKept(before, "after the settings page");
 
-        // The next start reads the file the page saved.
-        CloseFrame();
-        Open();
-        EXPECT_EQ("Alt+Ctrl+K", ShownKey(m_frame->GetMenuBar()->FindItem(F::idMenuItemContent)));
-        EXPECT_EQ("(none)", ShownKey(m_frame->GetMenuBar()->FindItem(F::idMenuSave)));
-        ExpectLabelsKept(before, "at the next start");
-        CloseFrame();
-        ASSERT_TRUE(wxRemoveFile(settings->Store()->GetAccelFilePath()));
-    }
+            // The next start reads the file the page saved.
+            CloseFrame();
+            Open();
+            EXPECT_EQ("Alt+Ctrl+K", ShownKey(m_frame->GetMenuBar()->FindItem(F::idMenuItemContent)));
+            EXPECT_EQ("(none)", ShownKey(m_frame->GetMenuBar()->FindItem(F::idMenuSave)));
+            ExpectLabelsKept(before, "at the next start");
+        });
 }
 
 // Pressed through the display after a start over the whole file: Alt and a
@@ -369,14 +374,10 @@ TEST_F(MenuMnemonicsTest, KeysFromTheFileOrTheSettingsPageLeaveEveryEntryItsLabe
 TEST_F(MenuMnemonicsTest, AltAndTheLettersOpenTheMenusAndRunTheirEntriesAfterAFullFile)
 {
     ASSERT_TRUE(KeyboardDriver::SetLayout("us"));
-    for (const char* language : {"", "de_DE"})
-    {
-        SCOPED_TRACE(*language ? language : "English");
-        const ScopedLanguage selected(language);
-        ASSERT_TRUE(selected.Selected());
-        const std::map<wxString, wxString> before = OpenOverAFileOfAnEarlierVersion();
-        wxMenuBar* bar = m_frame->GetMenuBar();
+    OverAFileOfAnEarlierVersion(
+        [this](const std::map<wxString, wxString>& before)
         {
+            wxMenuBar* bar = m_frame->GetMenuBar();
             std::vector<long> ids;
             for (const auto& [where, label] : before)
                 ids.push_back(wxAtol(where.AfterLast('/')));
@@ -418,8 +419,5 @@ TEST_F(MenuMnemonicsTest, AltAndTheLettersOpenTheMenusAndRunTheirEntriesAfterAFu
                 ASSERT_TRUE(ran) << "its letter ran no command";
                 EXPECT_EQ(chosen->GetId(), menus.commands.seen.back());
             }
-        }
-        CloseFrame();
-        ASSERT_TRUE(wxRemoveFile(settings->Store()->GetAccelFilePath()));
-    }
+        });
 }
