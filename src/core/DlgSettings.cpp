@@ -1,5 +1,7 @@
 #include "DlgSettings.h"
 
+#include <algorithm>
+
 #include <wx/confbase.h>
 #include <wx/display.h>
 #include <wx/settings.h>
@@ -52,6 +54,21 @@ bool DlgSettings::IsOnADisplay(const wxPoint& point)
         return false;
     }
     return wxDisplay::GetFromPoint(point) != wxNOT_FOUND;
+}
+
+void DlgSettings::KeepOnDisplay(wxTopLevelWindow* dialog)
+{
+    if (dialog == nullptr)
+        return;
+    const int display = wxDisplay::GetFromWindow(dialog);
+    const wxRect area =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxRect rect = dialog->GetRect();
+    wxPoint position = rect.GetPosition();
+    position.x = std::max(area.x, std::min(position.x, area.GetRight() + 1 - rect.width));
+    position.y = std::max(area.y, std::min(position.y, area.GetBottom() + 1 - rect.height));
+    if (position != rect.GetPosition())
+        dialog->Move(position);
 }
 
 void DlgSettings::OnDialogShow(wxShowEvent& event)

@@ -59,6 +59,10 @@ public:
     using DisplaysSource = std::function<std::vector<wxRect>()>;
     static void SetDisplaysSource(DisplaysSource source);
     static bool IsOnADisplay(const wxPoint& point);
+    // Moves a dialog that grew beyond the work area of its display back onto
+    // it, as little as that takes (its top-left corner stays on the area
+    // where the dialog is larger than the area).
+    static void KeepOnDisplay(wxTopLevelWindow* dialog);
 
 private:
     void OnDialogShow(wxShowEvent& event);

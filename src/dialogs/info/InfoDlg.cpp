@@ -342,6 +342,8 @@ void InfoDlg::SetLongFieldText(wxTextCtrl*& field, const wxString& text)
     const wxSize least = fitting();
     SetMinSize(least);
     SetSize(std::max(GetSize().x, least.x), std::max(GetSize().y, least.y));
+    // Grown to the right and down: still wholly on the screen.
+    KeepOnDisplay(this);
     Layout();
     field->GetParent()->Layout();
 }

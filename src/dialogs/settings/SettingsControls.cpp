@@ -32,6 +32,13 @@ wxStaticText* Label(wxWindow* parent, const wxString& label)
     return new wxStaticText(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, "wxID_ANY");
 }
 
+wxStaticText* WrappedLabel(wxWindow* parent, const wxString& label)
+{
+    wxStaticText* text = Label(parent, label);
+    text->Wrap(parent->FromDIP(560));
+    return text;
+}
+
 wxSlider* NewSlider(wxWindow* parent, long id, const char* name, int min, int max, int value)
 {
     return new wxSlider(parent, id, value, min, max, wxDefaultPosition, wxDefaultSize,
