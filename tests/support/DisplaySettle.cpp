@@ -50,14 +50,23 @@ bool WindowShownAt(int x, int y)
     return translate(display, desktop, desktop, x, y, &atX, &atY, &child) != 0 && child != 0;
 }
 
-void ClickOnDisplay(int x, int y, int button)
+void MovePointerOnDisplay(int x, int y)
 {
     static const auto move = XFunction<int (*)(void*, int, int, int, unsigned long)>("XTestFakeMotionEvent");
-    static const auto press = XFunction<int (*)(void*, unsigned, int, unsigned long)>("XTestFakeButtonEvent");
     static const auto flush = XFunction<int (*)(void*)>("XFlush");
     void* display = XDisplay();
-    ASSERT_TRUE(display != nullptr && move != nullptr && press != nullptr && flush != nullptr);
+    ASSERT_TRUE(display != nullptr && move != nullptr && flush != nullptr);
     move(display, -1, x, y, 0);
+    flush(display);
+}
+
+void ClickOnDisplay(int x, int y, int button)
+{
+    static const auto press = XFunction<int (*)(void*, unsigned, int, unsigned long)>("XTestFakeButtonEvent");
+    static const auto flush = XFunction<int (*)(void*)>("XFlush");
+    MovePointerOnDisplay(x, y);
+    void* display = XDisplay();
+    ASSERT_TRUE(display != nullptr && press != nullptr && flush != nullptr);
     press(display, static_cast<unsigned>(button), 1, 0);
     press(display, static_cast<unsigned>(button), 0, 0);
     flush(display);

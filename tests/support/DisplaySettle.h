@@ -18,9 +18,11 @@ void SettleDisplay();
 // point (a top-level window mapped there, the desktop's own not counted).
 bool WindowShownAt(int x, int y);
 
-// Moves the pointer to the screen point and clicks the button there (1 left,
-// 3 right) through XTest, for windows of another process: the toolkit's
-// simulator wants an active window of this process for its scale.
+// Moves the pointer to the screen point through XTest, and clicks the button
+// there (1 left, 3 right): the toolkit's simulator asks the active window of
+// this process for its scale, and complains when there is none (a window of
+// another process, a notification pop-up that takes no focus).
+void MovePointerOnDisplay(int x, int y);
 void ClickOnDisplay(int x, int y, int button);
 
 // Closes the window as the toolkit does (forced or not) and runs the event
