@@ -6,16 +6,10 @@
 // the toolkit squeezes a window into a smaller screen, and the items report
 // widens itself to the screen it is on, so only a real small screen shows
 // both.
-#include <cerrno>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/display.h>
@@ -26,7 +20,6 @@
 #include "ConfigManager.h"
 #include "CookieDlg.h"
 #include "CopySettingsFromDlg.h"
-#include "DaemonProcess.h"
 #include "DateTimeSelectDlg.h"
 #include "DisplaySettle.h"
 #include "EventPump.h"
@@ -39,8 +32,8 @@
 #include "LogDlg.h"
 #include "RegExTestbedDlg.h"
 #include "ReplaceWithOptDlg.h"
+#include "ScreenOfItsOwn.h"
 #include "SearchItemDlg.h"
-#include "TempDir.h"
 #include "TestLanguage.h"
 #include "TrayAvailability.h"
 #include "WindowTest.h"
@@ -180,82 +173,8 @@ TEST_F(WindowsOnTheSmallestScreen, EveryWindowFitsTheScreen)
     }
 }
 
-namespace
-{
-// A virtual X server with one 1024x768 screen, on a display number it picks
-// itself (so that servers started at once never collide).
-class SmallScreen
-{
-public:
-    SmallScreen()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return;
-        const int null = ::open("/dev/null", O_WRONLY);
-        std::string why;
-        m_pid = SpawnDaemon({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp", "-noreset"},
-                            EnvironmentWith({}), -1, null, null, why);
-        ::close(fds[1]);
-        ::close(null);
-        // The server writes its display number once it takes clients.
-        pollfd ready{fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (m_pid > 0 && ::poll(&ready, 1, 60000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0)
-            m_display = ":" + std::to_string(std::strtol(number, nullptr, 10));
-        ::close(fds[0]);
-    }
-    ~SmallScreen() { TerminateDaemon(m_pid); }
-    SmallScreen(const SmallScreen&) = delete;
-    SmallScreen& operator=(const SmallScreen&) = delete;
-
-    // ":N", empty when the server did not start.
-    const std::string& Display() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
-
-// This test program's own path.
-std::string OwnProgram()
-{
-    char path[4096] = {};
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-} // namespace
-
 TEST(WindowSize, EveryWindowFitsA1024x768ScreenInEnglishAndGerman)
 {
-    const SmallScreen screen;
-    ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
-    const TempDir outputs;
-    for (const char* language : {"", "de_DE"})
-    {
-        SCOPED_TRACE(*language ? language : "English");
-        const std::string output = std::string(outputs.File(*language ? language : "en").utf8_str());
-        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(out, 0);
-        std::vector<std::pair<std::string, std::string>> variables = {{"DISPLAY", screen.Display()},
-                                                                      {kSmallScreenMark, "1"}};
-        std::vector<std::string> dropped = {"ZVN_SCREENSHOT_DIR"};
-        if (*language)
-            variables.emplace_back("ZVN_TEST_LANGUAGE", language);
-        else
-            dropped.emplace_back("ZVN_TEST_LANGUAGE");
-        std::string why;
-        const pid_t child = SpawnDaemon({OwnProgram(), "--gtest_filter=WindowsOnTheSmallestScreen.*"},
-                                        EnvironmentWith(variables, dropped), -1, out, out, why);
-        ::close(out);
-        ASSERT_GT(child, 0) << why;
-        int status = -1;
-        // A hang ends with the run's time-out; nothing here waits on a clock.
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
-            ;
-        const std::string printed = ReadWholeFile(output);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
-        EXPECT_NE(std::string::npos, printed.find("[  PASSED  ] 1 test.")) << printed;
-    }
+    ScreenOfItsOwn("1024x768x24")
+        .ExpectOwnCasesPassInEnglishAndGerman("WindowsOnTheSmallestScreen.*", kSmallScreenMark, 1);
 }
