@@ -345,7 +345,16 @@ void InfoDlg::SetLongFieldText(wxTextCtrl*& field, const wxString& text)
     // Grown to the right and down: still wholly on the screen.
     KeepOnDisplay(this);
     Layout();
-    field->GetParent()->Layout();
+    // The notebook gives the page its new size only when the toolkit next
+    // lays the window out, and the toolkit then places the page's controls
+    // where they are: laid out at the page's old, smaller size, the last rows
+    // would be squeezed below what a button needs. The page is laid out at
+    // the size it is about to get (it never shrinks here).
+    wxWindow* page = field->GetParent();
+    wxSizer* rows = page->GetSizer();
+    const wxSize pageLeast = rows->GetMinSize();
+    const wxSize now = page->GetClientSize();
+    rows->SetDimension(wxPoint(0, 0), wxSize(std::max(now.x, pageLeast.x), std::max(now.y, pageLeast.y)));
 }
 void InfoDlg::SetState(const wxString& text)
 {
