@@ -1,5 +1,7 @@
 // XPath selection on a 1 MiB page shaped like a shop's category page:
-// HTML Tidy's conversion, pugixml's parse and the query, alone and together.
+// HTML Tidy's conversion, pugixml's parse and query and, for an expression
+// whose string functions count characters, the copy of the tree that
+// libxml2 queries and its query; alone and together.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,6 +10,7 @@
 #include <wx/init.h>
 #include <wx/string.h>
 
+#include "XPathDocument.h"
 #include "XPathSelection.h"
 
 namespace
@@ -62,6 +65,8 @@ const std::string& ConvertedPage()
 }
 
 const char* const kQuery = "//div[@id='p1500']/span[@class='price']";
+// The same, by libxml2: substring counts characters.
+const char* const kCharacterQuery = "substring(//div[@id='p1500']/span[@class='price'], 1, 5)";
 
 } // namespace
 
@@ -84,7 +89,7 @@ static void BM_XmlParse1MiB(benchmark::State& state)
     for (auto _ : state)
     {
         pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_string(xml.c_str(), pugi::parse_default));
+        benchmark::DoNotOptimize(doc.load_string(xml.c_str(), XmlParseOptions()));
     }
 }
 BENCHMARK(BM_XmlParse1MiB)->Unit(benchmark::kMillisecond);
@@ -92,12 +97,42 @@ BENCHMARK(BM_XmlParse1MiB)->Unit(benchmark::kMillisecond);
 static void BM_XPathQuery1MiB(benchmark::State& state)
 {
     pugi::xml_document doc;
-    doc.load_string(ConvertedPage().c_str(), pugi::parse_default);
+    doc.load_string(ConvertedPage().c_str(), XmlParseOptions());
     const pugi::xpath_query query(kQuery);
     for (auto _ : state)
         benchmark::DoNotOptimize(query.evaluate_string(doc));
 }
 BENCHMARK(BM_XPathQuery1MiB)->Unit(benchmark::kMillisecond);
+
+// The copy of the tree that an expression counting characters is evaluated on.
+static void BM_XPathDocument1MiB(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    doc.load_string(ConvertedPage().c_str(), XmlParseOptions());
+    for (auto _ : state)
+    {
+        const XPathDocument document(doc);
+        benchmark::DoNotOptimize(&document);
+    }
+}
+BENCHMARK(BM_XPathDocument1MiB)->Unit(benchmark::kMillisecond);
+
+static void BM_XPathQueryByCharacters1MiB(benchmark::State& state)
+{
+    pugi::xml_document doc;
+    doc.load_string(ConvertedPage().c_str(), XmlParseOptions());
+    const XPathDocument document(doc);
+    std::string value, error;
+    long offset = 0;
+    for (auto _ : state)
+    {
+        document.EvaluateString(kCharacterQuery, value, error, offset);
+        benchmark::DoNotOptimize(value);
+    }
+    if (value.empty())
+        state.SkipWithError("the query found nothing");
+}
+BENCHMARK(BM_XPathQueryByCharacters1MiB)->Unit(benchmark::kMillisecond);
 
 // Everything one selection on HTML does: convert, parse, compile, evaluate.
 static void BM_XPathSelectionFromHtml1MiB(benchmark::State& state)
@@ -108,7 +143,7 @@ static void BM_XPathSelectionFromHtml1MiB(benchmark::State& state)
         bool failed = false;
         const std::string xml = ConvertHtmlToXml(XPathPage(), failed);
         pugi::xml_document doc;
-        doc.load_string(xml.c_str(), pugi::parse_default);
+        doc.load_string(xml.c_str(), XmlParseOptions());
         value = pugi::xpath_query(kQuery).evaluate_string(doc);
     }
     if (value.empty())
@@ -116,17 +151,20 @@ static void BM_XPathSelectionFromHtml1MiB(benchmark::State& state)
 }
 BENCHMARK(BM_XPathSelectionFromHtml1MiB)->Unit(benchmark::kMillisecond);
 
-// The content function as the pipeline calls it, from the wide string on.
+// The content function as the pipeline calls it, from the wide string on,
+// with a plain path and with a string function that counts characters.
 static void BM_SelectByXPathHtml1MiB(benchmark::State& state)
 {
     // The settings store behind the debug switch needs the toolkit started.
     static wxInitializer toolkit;
     const wxString content = wxString::FromUTF8(XPathPage().data(), XPathPage().size());
+    const char* const query = state.range(0) == 0 ? kQuery : kCharacterQuery;
     wxString result, error;
     for (auto _ : state)
     {
-        if (!SelectByXPath(content, kQuery, true, result, error))
+        if (!SelectByXPath(content, query, true, result, error))
             state.SkipWithError("the selection failed");
     }
+    state.SetLabel(query);
 }
-BENCHMARK(BM_SelectByXPathHtml1MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectByXPathHtml1MiB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

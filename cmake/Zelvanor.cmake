@@ -103,13 +103,18 @@ function(zvn_add_test_suite name)
         PROPERTIES ENVIRONMENT ${environment}
                    TIMEOUT 120)
     foreach(test ${ARG_ALONE})
-        add_test(NAME ${test} COMMAND ${name} --gtest_filter=${test}
-                 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-        # As the discovered tests: a skipped case counts as skipped; and the
-        # one case must have run and passed (a filter that matches no test
-        # would pass with nothing run).
-        set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE ENVIRONMENT ${environment} TIMEOUT 120
-                             SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
-                             PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
+        zvn_add_alone_test(${test} $<TARGET_FILE:${name}> --gtest_filter=${test})
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT ${environment})
     endforeach()
+endfunction()
+
+# zvn_add_alone_test(<test> <program> <arguments...>): one GoogleTest case
+# run on its own, beside no other test. The case must have run and passed (a
+# filter that matches no test would pass with nothing run) and the program
+# must end with status 0; a skipped case counts as skipped. (A pass pattern
+# alone would have CTest ignore the exit status.)
+set(ZVN_ONE_CASE_RUNNER ${CMAKE_CURRENT_LIST_DIR}/../tests/support/run-one-case)
+function(zvn_add_alone_test test)
+    add_test(NAME ${test} COMMAND sh ${ZVN_ONE_CASE_RUNNER} ${ARGN} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE TIMEOUT 120 SKIP_RETURN_CODE 77)
 endfunction()

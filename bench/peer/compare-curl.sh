@@ -20,7 +20,9 @@
 # microsecond. The fixed part (start-up, shut-down, the first connection) is
 # printed beside it. The ratio is the engine's CPU per check over curl's
 # marginal CPU per fetch. Goals: small at most 2, xpath at most 3, changed at
-# most 12 ms per check.
+# most 12 ms per check. A figure at zero or below (too few pages to measure)
+# meets no goal, and curl runs that disagree are warned about
+# (curl-figures.sh).
 #
 # Usage: bench/peer/compare-curl.sh [BUILD_DIR] [PAGES]
 #
@@ -34,6 +36,7 @@ pages=${2:-100}
 
 me=compare-curl
 . "$root/bench/peer/page-server.sh"
+. "$root/bench/peer/curl-figures.sh"
 need python3 curl
 
 # curl_config NAME TIMES: curl's list of fetches, every page TIMES times.
@@ -111,15 +114,16 @@ measure() {
         exit 1
     fi
     engine=$(sed -n 's/^engine CPU: .*(\([0-9.]*\) ms per check).*/\1/p' "$work/$name.again")
+    engine=${engine:-0} # not reported: not measured
     sed -n 's/^engine checks: /  engine: /p' "$work/$name.again"
-    once=$(awk '{ s += $1 } END { printf "%.6f", s / NR }' "$work/$name.cputime1")
-    tenfold=$(awk '{ s += $1 } END { printf "%.6f", s / NR }' "$work/$name.cputime10")
-    curl=$(echo "$once $tenfold $pages" | awk '{ printf "%.4f", 1000 * ($2 - $1) / (9 * $3) }')
+    read -r once tenfold curl steady <<EOF
+$(curl_margin "$pages" "$work/$name.cputime1" "$work/$name.cputime10")
+EOF
     echo "$once $tenfold $curl $pages" | awk '{
         printf "  curl: %.1f ms CPU for %d fetches, %.1f ms for %d; %.4f ms per fetch at the margin, %.1f ms fixed per process\n",
             1000 * $1, $4, 1000 * $2, 10 * $4, $3, 1000 * $1 - $3 * $4
     }'
-    echo "$name $engine $curl $5 $6" >>"$results"
+    echo "$name $engine $curl $5 $6 $steady" >>"$results"
 }
 
 measure small 0 0 none ratio 2
@@ -127,11 +131,4 @@ measure xpath 12000 0 xpath ratio 3
 measure changed 207000 1 xpath ms 12
 
 echo
-printf "%-8s %16s %16s %8s %10s\n" "case" "engine ms/check" "curl ms/fetch*" "ratio" "goal"
-awk '{
-    ratio = $3 > 0 ? $2 / $3 : 0
-    if ($4 == "ratio") { goal = "<= " $5 "x"; met = ratio <= $5 }
-    else { goal = "<= " $5 " ms"; met = $2 <= $5 }
-    printf "%-8s %16.2f %16.3f %7.1fx %10s %s\n", $1, $2, $3, ratio, goal, met ? "met" : "MISSED"
-}' "$results"
-echo "* curl's marginal CPU per fetch, its start-up left out as the engine's is"
+verdicts "$results"

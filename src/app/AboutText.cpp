@@ -27,6 +27,23 @@ wxString CompilerText()
 const char* const kProjectPage = "https://zelvanor.example.org/";
 } // namespace
 
+wxString BuildDateText(const char* date, const char* time)
+{
+    // The compiler's "Mmm dd yyyy" names the month in English.
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const wxString text(date);
+    unsigned long day = 0, year = 0;
+    int month = 0;
+    for (int i = 0; i < 12; ++i)
+        if (text.StartsWith(months[i]))
+            month = i + 1;
+    const wxString rest = text.Mid(3).Trim(false);
+    if (month == 0 || !rest.BeforeFirst(' ').ToULong(&day) || !rest.AfterFirst(' ').ToULong(&year))
+        return wxString(date) + " " + time;
+    return wxString::Format("%04lu-%02d-%02lu %s", year, month, day, time);
+}
+
 AboutFacts GatherAboutFacts()
 {
     AboutFacts facts;
@@ -62,7 +79,7 @@ wxString AboutConfigurationText(const AboutFacts& facts)
 {
     wxString text = _("\nApplication configuration:\n");
     text += CompilerText();
-    text += _("- built on ") + wxString(__DATE__) + ", " + wxString(__TIME__) + "\n";
+    text += _("- built on ") + BuildDateText(__DATE__, __TIME__) + "\n";
     // Each library as it reports itself at run time where it can.
     for (const LinkedLibrary& library : GetLinkedLibraries())
         text += wxString::Format(_("- utilising %s version %s\n"), library.name,

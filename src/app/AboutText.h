@@ -33,5 +33,8 @@ wxString AboutConfigurationText(const AboutFacts& facts);
 wxString AboutDisclaimerText();
 // Credit lines, then the three texts.
 wxString AboutText(const AboutFacts& facts);
+// The compiler's build date and time ("Dec  5 2026", "10:20:30") as the
+// program writes dates: "2026-12-05 10:20:30", the same in every language.
+wxString BuildDateText(const char* date, const char* time);
 // "Welcome to Zelvanor 3.01."
 wxString AboutCaption();

@@ -5,41 +5,42 @@
 
 #include <wx/cmdline.h>
 #include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/utils.h>
 
-#include "StandardDirs.h"
-
 namespace
 {
+// The descriptions are translated when the parser takes the table: the help
+// is built by a parser set up once the language is selected.
 const wxCmdLineEntryDesc kOptionTable[] = {
-    {wxCMD_LINE_SWITCH, "?", "help", "Show this command line help", wxCMD_LINE_VAL_NONE,
+    {wxCMD_LINE_SWITCH, "?", "help", wxTRANSLATE("Show this command line help"), wxCMD_LINE_VAL_NONE,
      wxCMD_LINE_OPTION_HELP},
-    {wxCMD_LINE_SWITCH, "h", "help", "Show this command line help", wxCMD_LINE_VAL_NONE,
+    {wxCMD_LINE_SWITCH, "h", "help", wxTRANSLATE("Show this command line help"), wxCMD_LINE_VAL_NONE,
      wxCMD_LINE_OPTION_HELP},
     {wxCMD_LINE_SWITCH, "t", "translate",
-     "Translate application to system locale (if translation is available)", wxCMD_LINE_VAL_NONE,
+     wxTRANSLATE("Translate application to system locale (if translation is available)"), wxCMD_LINE_VAL_NONE,
      wxCMD_LINE_PARAM_OPTIONAL},
-    {wxCMD_LINE_SWITCH, "m", "multi", "Allow multiple instances of the application running in parallel",
-     wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
-    {wxCMD_LINE_OPTION, "a", "appcfgfile", "Specify application config (INI) file", wxCMD_LINE_VAL_STRING,
-     wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_NEEDS_SEPARATOR},
-    {wxCMD_LINE_OPTION, "c", "cfgfile", "Specify config (XML) file", wxCMD_LINE_VAL_STRING,
-     wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_NEEDS_SEPARATOR},
-    {wxCMD_LINE_OPTION, "e", "tempdir", "Specify the folder for temporary files (downloaded pages)",
+    {wxCMD_LINE_SWITCH, "m", "multi",
+     wxTRANSLATE("Allow multiple instances of the application running in parallel"), wxCMD_LINE_VAL_NONE,
+     wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, "a", "appcfgfile", wxTRANSLATE("Specify application config (INI) file"),
      wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_NEEDS_SEPARATOR},
-    {wxCMD_LINE_OPTION, "l", "logfile", "Specify log file", wxCMD_LINE_VAL_STRING,
+    {wxCMD_LINE_OPTION, "c", "cfgfile", wxTRANSLATE("Specify config (XML) file"), wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_NEEDS_SEPARATOR},
-    {wxCMD_LINE_OPTION, "s", "statedb", "Specify the state database file", wxCMD_LINE_VAL_STRING,
+    {wxCMD_LINE_OPTION, "e", "tempdir",
+     wxTRANSLATE("Specify the folder for temporary files (downloaded pages)"), wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_NEEDS_SEPARATOR},
-    {wxCMD_LINE_OPTION, "o", "contenthtml", "Specify HTML content log file", wxCMD_LINE_VAL_STRING,
+    {wxCMD_LINE_OPTION, "l", "logfile", wxTRANSLATE("Specify log file"), wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_NEEDS_SEPARATOR},
-    {wxCMD_LINE_OPTION, "p", "pinghtml", "Specify HTML ping log file", wxCMD_LINE_VAL_STRING,
+    {wxCMD_LINE_OPTION, "s", "statedb", wxTRANSLATE("Specify the state database file"), wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_NEEDS_SEPARATOR},
-    {wxCMD_LINE_OPTION, "n", "menuaccel", "Specify menu accelerator file", wxCMD_LINE_VAL_STRING,
+    {wxCMD_LINE_OPTION, "o", "contenthtml", wxTRANSLATE("Specify HTML content log file"),
+     wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_NEEDS_SEPARATOR},
+    {wxCMD_LINE_OPTION, "p", "pinghtml", wxTRANSLATE("Specify HTML ping log file"), wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_NEEDS_SEPARATOR},
-    {wxCMD_LINE_OPTION, "i", "cainfo", "Specify CA info file", wxCMD_LINE_VAL_STRING,
+    {wxCMD_LINE_OPTION, "n", "menuaccel", wxTRANSLATE("Specify menu accelerator file"), wxCMD_LINE_VAL_STRING,
+     wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_NEEDS_SEPARATOR},
+    {wxCMD_LINE_OPTION, "i", "cainfo", wxTRANSLATE("Specify CA info file"), wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_NEEDS_SEPARATOR},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
 } // namespace
@@ -72,10 +73,10 @@ CommandLineResult ParseCommandLineArgs(wxCmdLineParser& parser, const wxArrayStr
     argv.push_back(nullptr);
     parser.SetCmdLine(static_cast<int>(copies.size()), argv.data());
 
+    // Help stops the parser at its switch: what came before it is taken, so
+    // that "-t -h" shows the help translated.
     const int result = parser.Parse(false);
-    if (result == -1)
-        return COMMAND_LINE_HELP;
-    if (result != 0)
+    if (result != 0 && result != -1)
         return COMMAND_LINE_SYNTAX_ERROR;
 
     options.translate = parser.Found("translate");
@@ -95,7 +96,7 @@ CommandLineResult ParseCommandLineArgs(wxCmdLineParser& parser, const wxArrayStr
         if (parser.Found(path.name, &value))
             options.*(path.field) = value;
     }
-    return COMMAND_LINE_OK;
+    return result == -1 ? COMMAND_LINE_HELP : COMMAND_LINE_OK;
 }
 
 wxString BuildCommandLineHelp(wxCmdLineParser& parser, const wxString& commandLine)
@@ -112,17 +113,4 @@ wxString BuildCommandLineHelp(wxCmdLineParser& parser, const wxString& commandLi
 wxString SingleInstanceLockName(const wxString& appName, const wxString& user)
 {
     return wxString::Format("%s_%s_SingleInstanceGuard", appName, user);
-}
-
-wxString SingleInstanceLockDir()
-{
-    wxString dir;
-    if (wxGetEnv("XDG_RUNTIME_DIR", &dir) && !dir.empty() && wxFileName::IsDirWritable(dir))
-        return dir;
-    dir = StandardDirs::GetUserLocalDataDir();
-    if (dir.empty())
-        dir = StandardDirs::GetUserDataDir();
-    if (!dir.empty() && !wxDirExists(dir))
-        wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
-    return dir;
 }

@@ -1,5 +1,5 @@
 // The option table, its parsing into CmdLineOptions, the help text and the
-// name and folder of the single-instance lock: plain functions, so that the
+// name of the single-instance lock: plain functions, so that the
 // application object stays thin and the rules can be checked without it.
 #pragma once
 
@@ -18,7 +18,8 @@ enum CommandLineResult
     COMMAND_LINE_SYNTAX_ERROR = 2
 };
 
-// Gives the parser the program's option table.
+// Gives the parser the program's option table, its descriptions in the
+// language selected at the time.
 void SetupCommandLineParser(wxCmdLineParser& parser);
 
 // The arguments (the program's own name first) joined by one blank each,
@@ -27,7 +28,8 @@ wxString JoinCommandLine(const wxArrayString& args);
 
 // Parses args (program name first) with a parser set up by
 // SetupCommandLineParser, without letting the parser print anything. On
-// success fills options (command_line always) and multi.
+// success, and with what came before a help switch, fills options
+// (command_line always) and multi.
 CommandLineResult ParseCommandLineArgs(wxCmdLineParser& parser, const wxArrayString& args,
                                        CmdLineOptions& options, bool& multi);
 
@@ -36,8 +38,3 @@ wxString BuildCommandLineHelp(wxCmdLineParser& parser, const wxString& commandLi
 
 // "%s_%s_SingleInstanceGuard" from the application name and the login name.
 wxString SingleInstanceLockName(const wxString& appName, const wxString& user);
-
-// The lock's folder: one that only this user can write, so that another user
-// cannot take or remove the lock: $XDG_RUNTIME_DIR when set and present,
-// else the per-user data folder.
-wxString SingleInstanceLockDir();

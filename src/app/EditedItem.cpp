@@ -1,11 +1,13 @@
 #include "EditedItem.h"
 
+#include "ItemField.h"
+
 namespace
 {
 constexpr uint32_t kResultBits = ITEM_STATE_BROKEN | ITEM_STATE_UPDATED;
 
-// Every field a finished content check or ping writes into the listed item.
-template <class F> void ForEachResult(F&& visit)
+// Every field a finished content check writes into the listed item.
+template <class F> void ForEachContentResult(F&& visit)
 {
     using C = ConfigItem;
     visit(&C::last_check);
@@ -23,6 +25,13 @@ template <class F> void ForEachResult(F&& visit)
     visit(&C::last_size);
     visit(&C::prev_size);
     visit(&C::content_contains_found);
+}
+
+// Every field a finished ping writes into the listed item.
+template <class F> void ForEachPingResult(F&& visit)
+{
+    using C = ConfigItem;
+    visit(&C::last_ping);
     visit(&C::ping_result);
     visit(&C::ping_resp);
     visit(&C::ping_ip);
@@ -32,7 +41,9 @@ template <class F> void ForEachResult(F&& visit)
 bool EditedItem::CheckFinishedBetween(const ConfigItem& before, const ConfigItem& after)
 {
     bool changed = (before.state & kResultBits) != (after.state & kResultBits);
-    ForEachResult([&](auto member) { changed = changed || !(before.*member == after.*member); });
+    const auto differs = [&](auto member) { changed = changed || !(before.*member == after.*member); };
+    ForEachContentResult(differs);
+    ForEachPingResult(differs);
     return changed;
 }
 
@@ -48,8 +59,19 @@ ConfigItem EditedItem::Merge(const ConfigItem& before, const ConfigItem& listed,
     uint32_t results = edited.state & kResultBits;
     if (CheckFinishedBetween(before, listed))
     {
-        ForEachResult([&](auto member) { stored.*member = listed.*member; });
-        results = listed.state & kResultBits;
+        const auto take = [&](auto member) { stored.*member = listed.*member; };
+        ForEachPingResult(take);
+        if (ItemField::SameCheckSettings(before, edited))
+        {
+            ForEachContentResult(take);
+            results = listed.state & kResultBits;
+        }
+        else
+        {
+            // The check judged the item by the settings the edit replaced:
+            // only its time stays, and the next check starts afresh.
+            stored.last_check = listed.last_check;
+        }
     }
     stored.state = disabled | results | (listed.state & ITEM_STATE_CHECKING);
     return stored;

@@ -2,7 +2,9 @@
 // opened and leaves its check results reset; a check may finish while it is
 // open and write its result into the listed item. The edit then stores the
 // editor's settings with that check's results, as the engine would have
-// stored them onto the edited item, so the edit does not undo the check. A
+// stored them onto the edited item, so the edit does not undo the check;
+// when the edit changed how the item is checked, the check's verdict belongs
+// to the old settings and only its time (and the ping's results) stay. A
 // record whose GUID the edit changed is a new item: it takes nothing of the
 // old one's results or state.
 #pragma once

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <wx/defs.h>
+#include <wx/menu.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
@@ -14,6 +15,14 @@ void WriteLine(const wxString& text)
     std::fputs(text.utf8_str(), stdout);
     std::fputs("\n", stdout);
     std::fflush(stdout);
+}
+
+void ReportMenuShown(wxMenuEvent& event)
+{
+    // Submenus open under the menu; only the menu itself is reported.
+    if (event.GetMenu() != nullptr && event.GetMenu()->GetParent() == nullptr)
+        WriteLine("Zelvanor: pop-up menu shown");
+    event.Skip();
 }
 } // namespace
 
@@ -88,4 +97,11 @@ bool HeadlessDesktop::LaunchDefaultBrowser(const wxString&)
 long HeadlessDesktop::Execute(const wxArrayString&, int)
 {
     return 0;
+}
+
+void HeadlessDesktop::ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoint& pos)
+{
+    menu.Bind(wxEVT_MENU_OPEN, &ReportMenuShown);
+    DesktopServices::ShowPopupMenu(window, menu, pos);
+    menu.Unbind(wxEVT_MENU_OPEN, &ReportMenuShown);
 }

@@ -2,8 +2,10 @@
 // binary): with ZELVANOR_UNATTENDED=1 in the environment every message box is
 // written to standard output as "caption: message" and answered with its
 // default button instead of waiting for a user; the other choosers cancel,
-// and nothing is started. ZELVANOR_KILL_FILE_INTERVAL_MS shortens the
-// kill-file poll, so that such a run can be ended within a second.
+// and nothing is started. Pop-up menus are the toolkit's own and wait for a
+// choice; "Zelvanor: pop-up menu shown" on standard output says when one is on
+// the screen. ZELVANOR_KILL_FILE_INTERVAL_MS shortens the kill-file poll, so
+// that such a run can be ended within a second.
 #pragma once
 
 #include "DesktopServices.h"
@@ -31,4 +33,5 @@ public:
                       wxColour& chosen) override;
     bool LaunchDefaultBrowser(const wxString& url) override;
     long Execute(const wxArrayString& argv, int flags) override;
+    void ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoint& pos) override;
 };

@@ -6,6 +6,7 @@
 #include "CheckScheduling.h"
 #include "ConfigItem.h"
 #include "ItemCodeTexts.h"
+#include "NumberText.h"
 
 namespace
 {
@@ -73,7 +74,7 @@ ItemInfoTexts ItemInfoTexts::Make(const ConfigItem& item)
         next, static_cast<unsigned>(item.retry_count));
     texts.interval =
         item.interval ? GetIntervalText(item.days, item.hours, item.minutes) : GetGlobalIntervalText();
-    texts.result = ResultToText(item.result);
+    texts.result = ResultToShownText(item.result);
     texts.content =
         wxString::Format(_("content = '%s' (prev. content = '%s')"), item.content, item.prev_content);
     texts.len_crc = wxString::Format(
@@ -88,8 +89,8 @@ ItemInfoTexts ItemInfoTexts::Make(const ConfigItem& item)
     const wxString pingWord = item.ping_result == PING_RESULT_UNKNOWN  ? wxString(_("unknown"))
                               : item.ping_result == PING_RESULT_BROKEN ? wxString(_("broken"))
                                                                        : wxString(_("alive"));
-    texts.ping = wxString::Format(_("host: '%s' (IP: '%s'); response: %.2fms"), pingWord,
-                                  OrUnknown(item.ping_ip), item.ping_resp / 1000.0);
+    texts.ping = wxString::Format(_("host: '%s' (IP: '%s'); response: %sms"), pingWord,
+                                  OrUnknown(item.ping_ip), FormatDecimal(item.ping_resp / 1000.0, 2));
     texts.command = SelectedByTrigger(item.cmd_trigger, item.cmd, settings->GetCommand());
     texts.command_tool = ToolCommandOf(texts.command);
     texts.sound = SelectedByTrigger(item.snd_trigger, item.snd, settings->GetSoundPath());

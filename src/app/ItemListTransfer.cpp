@@ -110,9 +110,13 @@ wxString ItemListTransfer::CommandQuestion(const wxArrayString& commands, const 
         listed += wxString::Format(_("    ... and %lu more.\n"),
                                    static_cast<unsigned long>(commands.size() - kListedCommands));
     if (idleCount > 0)
-        listed += "\n" + wxString::Format(_("%lu of these commands are not registered tools (Settings > "
-                                            "Folders/Tools) and so will not run, even if kept.\n"),
-                                          static_cast<unsigned long>(idleCount));
+        listed +=
+            "\n" + wxString::Format(wxPLURAL("%lu of these commands is not a registered tool (Settings > "
+                                             "Folders/Tools) and so will not run, even if kept.\n",
+                                             "%lu of these commands are not registered tools (Settings > "
+                                             "Folders/Tools) and so will not run, even if kept.\n",
+                                             static_cast<unsigned>(idleCount)),
+                                    static_cast<unsigned long>(idleCount));
     return wxString::Format(_("The items to be taken name commands that they run on update or on "
                               "compare:\n\n%s\nKeep these commands? With \"No\" the items are taken "
                               "without them."),

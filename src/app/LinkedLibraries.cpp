@@ -1,12 +1,26 @@
 #include "LinkedLibraries.h"
 
 #include <curl/curl.h>
+#include <libxml/parser.h>
 
 #include <wx/utils.h>
 #include <wx/versioninfo.h>
 
 #include "LibraryInfo.h"
 #include "SqliteApi.h"
+
+namespace
+{
+// libxml2 as the loaded library reports itself: "20914" stands for 2.9.14.
+wxString Libxml2Version()
+{
+    long number = 0;
+    const char* version = xmlParserVersion;
+    if (version == nullptr || !wxString::FromUTF8(version).ToLong(&number) || number <= 0)
+        return wxString();
+    return wxString::Format("%ld.%ld.%ld", number / 10000, number / 100 % 100, number % 100);
+}
+} // namespace
 
 std::vector<LinkedLibrary> GetLinkedLibraries()
 {
@@ -28,6 +42,7 @@ std::vector<LinkedLibrary> GetLinkedLibraries()
          wxString::Format("%d.%d.%d", toolkit.GetMajor(), toolkit.GetMinor(), toolkit.GetMicro())},
         {"HTML Tidy", tidy},
         {"pugixml", pugixml},
+        {"libxml2", Libxml2Version()},
         {GetJsonLibraryName(), json},
         {GetCharsetDetectorName(), charsetDetector},
     };

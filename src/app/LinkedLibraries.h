@@ -1,6 +1,7 @@
 // The libraries the program links, with the versions they report: asked of
 // the libraries themselves at run time where they can say (libcurl, SQLite,
-// wxWidgets, HTML Tidy), else the version of the headers built against.
+// wxWidgets, HTML Tidy, libxml2), else the version of the headers built
+// against.
 #pragma once
 
 #include <vector>
@@ -13,8 +14,8 @@ struct LinkedLibrary
     wxString version;
 };
 
-// libcurl, SQLite, wxWidgets, HTML Tidy, pugixml, the JSON library and the
-// charset detector, in this order.
+// libcurl, SQLite, wxWidgets, HTML Tidy, pugixml, libxml2, the JSON library
+// and the charset detector, in this order.
 std::vector<LinkedLibrary> GetLinkedLibraries();
 
 // "name version, name version, ..."

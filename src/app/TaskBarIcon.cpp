@@ -1,9 +1,11 @@
 #include "TaskBarIcon.h"
 
+#include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/taskbar.h>
 
+#include "ModalWindows.h"
 #include "TrayAvailability.h"
 #include "ZelvanorFrame.h"
 
@@ -49,6 +51,17 @@ const SilenceEntry kSilenceEntries[] = {
 };
 
 using Handler = void (TaskBarIcon::*)(wxCommandEvent&);
+
+// While a modal window is open the toolkit passes on the commands of a menu
+// only when the menu was shown from a dialog, so the tray menu is shown from
+// a dialog of its own (never shown itself); it does not keep the program
+// running once the main window is gone.
+class TrayMenuHost : public wxDialog
+{
+public:
+    TrayMenuHost() : wxDialog(nullptr, wxID_ANY, wxEmptyString) {}
+    bool ShouldPreventAppExit() const override { return false; }
+};
 } // namespace
 
 TaskBarIcon::TaskBarIcon(ZelvanorFrame* owner) : m_Owner(owner)
@@ -59,6 +72,11 @@ TaskBarIcon::TaskBarIcon(ZelvanorFrame* owner) : m_Owner(owner)
 TaskBarIcon::~TaskBarIcon()
 {
     BindHandlers(false);
+    if (m_MenuHost != nullptr)
+    {
+        m_MenuHost->PopEventHandler(false);
+        m_MenuHost->Destroy();
+    }
 }
 
 void TaskBarIcon::BindHandlers(bool bind)
@@ -102,8 +120,8 @@ void TaskBarIcon::BindHandlers(bool bind)
 wxMenu* TaskBarIcon::CreatePopupMenu()
 {
     auto* menu = new wxMenu();
-    menu->Append(ID_CHECK_ALL, _("Chec&k all"), _("Check all items now"));
-    menu->Append(ID_CHECK_ALL_QUEUED, _("Check all &queued"), _("Check all items queued"));
+    menu->Append(ID_CHECK_ALL, _("&Check all"), _("Check all items now"));
+    menu->Append(ID_CHECK_ALL_QUEUED, _("Chec&k all queued"), _("Check all items queued"));
     menu->Append(ID_STOP_ALL, _("Sto&p all"));
     menu->Append(ID_OPEN_ALL_UPDATED, _("Open all &updated"), _("Open all updated webpages in browser"));
     menu->Append(ID_OPEN_ALL_BROKEN, _("Open all &broken"), _("Open all broken webpages in browser"));
@@ -114,7 +132,7 @@ wxMenu* TaskBarIcon::CreatePopupMenu()
     hideShow->Enable(IsTrayAvailable());
     menu->Append(ID_SHOW_LOG, _("Show &log"), _("Show the log window with application messages"));
     menu->AppendSeparator();
-    menu->Append(ID_CONFIGURATION, _("&Configuration"), _("Show configuration dialog"));
+    menu->Append(ID_CONFIGURATION, _("Con&figuration"), _("Show configuration dialog"));
     menu->AppendSeparator();
 
     auto* silence = new wxMenu();
@@ -132,6 +150,20 @@ wxMenu* TaskBarIcon::CreatePopupMenu()
     menu->AppendSeparator();
     menu->Append(ID_QUIT, _("&Quit"), _("Quit the application"));
     return menu;
+}
+
+bool TaskBarIcon::PopupMenu(wxMenu* menu)
+{
+    if (menu == nullptr)
+        return false;
+    if (m_MenuHost == nullptr)
+    {
+        m_MenuHost = new TrayMenuHost();
+        // The menu's commands reach this icon's handlers.
+        m_MenuHost->PushEventHandler(this);
+    }
+    ModalWindows::PopupMenu(*m_MenuHost, *menu, wxDefaultPosition);
+    return true;
 }
 
 int TaskBarIcon::SilenceMinutes(long id)

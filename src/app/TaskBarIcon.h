@@ -7,6 +7,7 @@
 #include <wx/taskbar.h>
 
 class wxCommandEvent;
+class wxDialog;
 class wxMenu;
 class wxTaskBarIconEvent;
 class ZelvanorFrame;
@@ -35,6 +36,9 @@ public:
 
     // A fresh menu each time the tray menu opens; the caller deletes it.
     wxMenu* CreatePopupMenu() override;
+    // Shows the tray menu at the pointer until it is closed (an orderly end
+    // of the program closes it too).
+    bool PopupMenu(wxMenu* menu) override;
     // Silencing has ended: "Silencing turned off" is ticked again.
     void ResetSilenceSelection() { m_SilenceSelection = -1; }
     int GetSilenceSelection() const { return m_SilenceSelection; }
@@ -64,6 +68,9 @@ private:
     void BindHandlers(bool bind);
 
     ZelvanorFrame* m_Owner = nullptr;
+    // The hidden window the tray menu is shown from; created with the first
+    // menu.
+    wxDialog* m_MenuHost = nullptr;
     // The silence entry chosen last; -1 for none.
     int m_SilenceSelection = -1;
 };

@@ -1,5 +1,7 @@
 #include "TaskBarTipManager.h"
 
+#include <glib.h>
+
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/notifmsg.h>
@@ -23,6 +25,17 @@ wxString DoubleAmpersands(const wxString& text)
     wxString doubled(text);
     doubled.Replace("&", "&&");
     return doubled;
+}
+
+// The desktop's notification service reads a body as markup: an item's "&",
+// "<" and "<span>" must arrive as the text they are.
+wxString EscapedForMarkup(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    gchar* escaped = g_markup_escape_text(utf8.data(), static_cast<gssize>(utf8.length()));
+    const wxString result = wxString::FromUTF8(escaped);
+    g_free(escaped);
+    return result;
 }
 } // namespace
 
@@ -110,9 +123,10 @@ void TaskBarTipManager::ShowTip(const wxString& message, const wxString& guid, i
     }
     else if (style == 1)
     {
-        // The desktop shows the texts as they are: "&" is no mnemonic there.
+        // The desktop shows the texts as they are: "&" is no mnemonic there,
+        // but the body is markup.
         const wxString title = wxString("Zelvanor") + (error ? _(" Error") : _(" Success"));
-        const wxString body = description.empty() ? message : description + ":\n" + message;
+        const wxString body = EscapedForMarkup(description.empty() ? message : description + ":\n" + message);
         info.notification = std::make_shared<wxNotificationMessage>(title, body, m_ParentWindow);
     }
 

@@ -1,18 +1,18 @@
 #include "ZelvanorApp.h"
 
-#include <csignal>
 #include <cstdio>
 
 #include <wx/fs_inet.h>
 #include <wx/filesys.h>
 #include <wx/image.h>
-#include <wx/snglinst.h>
 #include <wx/utils.h>
 
 #include "AppConfigManager.h"
 #include "CommandLine.h"
 #include "DesktopServices.h"
+#include "EndSignals.h"
 #include "HeadlessDesktop.h"
+#include "InstanceGuard.h"
 #include "ServiceStartup.h"
 
 CmdLineOptions g_CmdLineOptions;
@@ -22,7 +22,7 @@ ZelvanorApp::ZelvanorApp() = default;
 ZelvanorApp::~ZelvanorApp()
 {
     // OnExit does not run when OnInit failed (a second instance).
-    delete m_SingleInstanceChecker;
+    delete m_InstanceGuard;
 }
 
 bool ZelvanorApp::Initialize(int& argc, wxChar** argv)
@@ -48,7 +48,7 @@ bool ZelvanorApp::OnInit()
     Bind(wxEVT_END_SESSION, &ZelvanorApp::OnEndSession, this);
 
     m_Frame = nullptr;
-    m_SingleInstanceChecker = nullptr;
+    m_InstanceGuard = nullptr;
     m_MultiInstance = false;
 
     // The per-user folders are named after the program, not the executable.
@@ -56,23 +56,35 @@ bool ZelvanorApp::OnInit()
     SetVendorName(AppConfigManager::GetVendorName());
     HeadlessDesktop::InstallWhenRequested();
 
+    CommandLineResult parsed = COMMAND_LINE_OK;
     if (argc > 1)
     {
         SetupCommandLineParser(m_CmdLineParser);
-        if (!ParseCommandLine())
-            return false;
+        parsed = ParseCommandLine();
     }
-    if (!CheckSingleInstance())
+    // Only a start that runs may write (the settings' ".old" copy, a copy of
+    // a damaged file), so its lock comes first: it needs only the settings
+    // file's place. The settings and the language come next: the help, the
+    // syntax error and the box about another instance speak the user's
+    // language too, and read the settings for nothing else.
+    const bool runs = parsed == COMMAND_LINE_OK;
+    const bool alone = !runs || AcquireSingleInstance();
+    AppConfigManager::Instance()->Load(g_CmdLineOptions.appcfgfile, !(runs && alone));
+    SelectStartupLanguage(g_CmdLineOptions.translate);
+    if (!ReportCommandLine(parsed))
         return false;
+    if (!alone)
+    {
+        ShowMessageBox(_("Aborting as another instance of the application is already running.\nUse the "
+                         "\"multi\" command line flag to allow multiple instances."),
+                       _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, nullptr);
+        return false;
+    }
 
     wxInitAllImageHandlers();
     wxFileSystem::AddHandler(new wxInternetFSHandler);
 
-    AppConfigManager::Instance()->Load(g_CmdLineOptions.appcfgfile);
-    SelectStartupLanguage(g_CmdLineOptions.translate);
-
-    SetSignalHandler(SIGTERM, &ZelvanorApp::OnTerminateSignal);
-    SetSignalHandler(SIGHUP, &ZelvanorApp::OnTerminateSignal);
+    EndSignals::Install(*this, &ZelvanorApp::OnTerminateSignal);
 
     CmdLineOptions options = g_CmdLineOptions;
     m_Frame = new ZelvanorFrame(options);
@@ -85,8 +97,8 @@ int ZelvanorApp::OnExit()
 {
     Unbind(wxEVT_QUERY_END_SESSION, &ZelvanorApp::OnQueryEndSession, this);
     Unbind(wxEVT_END_SESSION, &ZelvanorApp::OnEndSession, this);
-    delete m_SingleInstanceChecker;
-    m_SingleInstanceChecker = nullptr;
+    delete m_InstanceGuard;
+    m_InstanceGuard = nullptr;
     return wxApp::OnExit();
 }
 
@@ -124,12 +136,17 @@ void ZelvanorApp::EndSessionBySignal()
         m_Frame->CloseInOrder(true);
 }
 
-bool ZelvanorApp::ParseCommandLine()
+CommandLineResult ZelvanorApp::ParseCommandLine()
 {
     wxArrayString args;
     for (int i = 0; i < argc; ++i)
         args.Add(argv[i]);
-    switch (ParseCommandLineArgs(m_CmdLineParser, args, g_CmdLineOptions, m_MultiInstance))
+    return ParseCommandLineArgs(m_CmdLineParser, args, g_CmdLineOptions, m_MultiInstance);
+}
+
+bool ZelvanorApp::ReportCommandLine(CommandLineResult parsed)
+{
+    switch (parsed)
     {
     case COMMAND_LINE_OK:
         return true;
@@ -146,7 +163,11 @@ bool ZelvanorApp::ParseCommandLine()
 
 void ZelvanorApp::ShowCommandLineHelp()
 {
-    const wxString text = BuildCommandLineHelp(m_CmdLineParser, g_CmdLineOptions.command_line);
+    // A parser of its own, set up now that the language is selected: its
+    // descriptions are taken translated.
+    wxCmdLineParser parser(argc, argv);
+    SetupCommandLineParser(parser);
+    const wxString text = BuildCommandLineHelp(parser, g_CmdLineOptions.command_line);
     // Also on the terminal the program was started from.
     std::fputs(text.utf8_str(), stdout);
     std::fputs("\n", stdout);
@@ -154,17 +175,16 @@ void ZelvanorApp::ShowCommandLineHelp()
     ShowMessageBox(text, _("Zelvanor Information"), wxOK | wxICON_INFORMATION, nullptr);
 }
 
-bool ZelvanorApp::CheckSingleInstance()
+bool ZelvanorApp::AcquireSingleInstance()
 {
     if (m_MultiInstance)
         return true;
-    const wxString name = SingleInstanceLockName(GetAppName(), wxGetUserId());
-    m_SingleInstanceChecker = new wxSingleInstanceChecker;
-    m_SingleInstanceChecker->Create(name, SingleInstanceLockDir());
-    if (!m_SingleInstanceChecker->IsAnotherRunning())
-        return true;
-    ShowMessageBox(_("Aborting as another instance of the application is already running.\nUse the "
-                     "\"multi\" command line flag to allow multiple instances."),
-                   _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, nullptr);
-    return false;
+    // The settings file is found, not yet read: nothing is written before
+    // the lock is held.
+    const AppConfigManager* settings = AppConfigManager::Instance();
+    m_InstanceGuard = new InstanceGuard;
+    return m_InstanceGuard->Acquire(
+        InstanceGuard::Folders(settings->SettingsFileFor(g_CmdLineOptions.appcfgfile),
+                               settings->GetUserDataDir()),
+        SingleInstanceLockName(GetAppName(), wxGetUserId()));
 }

@@ -10,10 +10,11 @@
 #include <wx/weakref.h>
 
 #include "CmdLineOptions.h"
+#include "CommandLine.h"
 #include "ZelvanorFrame.h"
 
 class wxCloseEvent;
-class wxSingleInstanceChecker;
+class InstanceGuard;
 
 class ZelvanorApp : public wxApp
 {
@@ -34,9 +35,11 @@ public:
     void OnEndSession(wxCloseEvent& event);
 
 private:
-    bool ParseCommandLine();
+    CommandLineResult ParseCommandLine();
+    // Shows the help or the syntax error; true when the program goes on.
+    bool ReportCommandLine(CommandLineResult parsed);
     void ShowCommandLineHelp();
-    bool CheckSingleInstance();
+    bool AcquireSingleInstance();
     // SIGTERM and SIGHUP are how a Linux session tells its programs that it
     // ends: the same orderly close as the toolkit's end-session event.
     static void OnTerminateSignal(int signal);
@@ -45,7 +48,7 @@ private:
     // A weak reference: an end-session event after the window is gone
     // reaches nothing.
     wxWeakRef<ZelvanorFrame> m_Frame;
-    wxSingleInstanceChecker* m_SingleInstanceChecker = nullptr;
+    InstanceGuard* m_InstanceGuard = nullptr;
     wxCmdLineParser m_CmdLineParser;
     bool m_MultiInstance = false;
 };

@@ -50,6 +50,7 @@ class ItemsReportDlg;
 class PingThread;
 class RegExTestbedDlg;
 class TaskBarIcon;
+struct FileChooserResult;
 
 // One tool of the registry as built into the "Run tools..." submenus.
 struct ToolMenuEntry
@@ -109,6 +110,9 @@ public:
     // Off while the list file given at start-up exists but could not be
     // read, until the list is saved under a name or another list is loaded.
     bool IsSavingBlocked() const { return !m_BlockedListFile.empty(); }
+    // Saves the list before the user's quit. When that fails, asks: save it
+    // under another name, quit without saving, or cancel; false to cancel.
+    bool SaveListBeforeQuit();
 
     // Notifications and tray (ZelvanorFrameTray.cpp).
     void ShowStatus(const wxString& text, int kind, const wxString& guid = wxEmptyString);
@@ -419,11 +423,19 @@ public:
     void OpenAll(int mode);
 
 private:
-    // Shows a log file of the history in the browser as a file address.
-    bool OpenLogFile(bool enabled, const wxString& path);
+    // Shows a log file of the history in the browser as a file address, or
+    // says why not: unavailable when it is switched off or missing,
+    // noBrowser (with "%s" for the path) when the browser did not start.
+    void ShowLogFile(bool enabled, const wxString& path, const wxString& unavailable,
+                     const wxString& noBrowser);
     void ShowCountsInStatusBar();
-    // A browser that cannot be started is reported once per window.
+    void ShowBrowserFailure();
+    // A browser that cannot be started is logged every time and shown in a
+    // box once per window; while the open-all commands run, the box waits
+    // until their busy note is gone.
     bool m_BrowserFailureReported = false;
+    bool m_OpeningAll = false;
+    bool m_BrowserFailurePending = false;
     // --
 
     // -- Check now, ping now, check all, queued checks and stop commands
@@ -479,6 +491,9 @@ public:
 
 private:
     void OnRunTool(wxCommandEvent& event);
+    // The Save As chooser, its folder and file remembered on OK; false when
+    // cancelled.
+    bool ChooseSaveAsFile(FileChooserResult& result);
     // Asks (through the prompt seam) whether items taken from a file may keep
     // the commands listed.
     bool AskAboutItemCommands(const wxArrayString& commands);

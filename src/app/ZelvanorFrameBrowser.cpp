@@ -60,12 +60,16 @@ void ZelvanorFrame::OpenItem(const wxString& guid, const wxString& address)
 
     if (!Browse(open))
     {
+        // Every failure is logged; the box comes once per run, and never
+        // while the busy note of the open-all commands covers the screen.
+        LogManager::Instance()->AddLog(wxString::Format(_("Unable to open '%s' in the web-browser."), open));
         if (m_BrowserFailureReported)
             return;
         m_BrowserFailureReported = true;
-        const wxString text = _("Unable to launch item in the web-browser.");
-        LogManager::Instance()->AddLog(text);
-        ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+        if (m_OpeningAll)
+            m_BrowserFailurePending = true;
+        else
+            ShowBrowserFailure();
         return;
     }
     items->ClearState(guid, ITEM_STATE_UPDATED);
@@ -75,22 +79,32 @@ void ZelvanorFrame::OpenItem(const wxString& guid, const wxString& address)
     ShowCountsInStatusBar();
 }
 
+void ZelvanorFrame::ShowBrowserFailure()
+{
+    ShowMessageBox(_("Unable to launch item in the web-browser."), _("Zelvanor Error"),
+                   wxOK | wxICON_EXCLAMATION, this);
+}
+
 void ZelvanorFrame::ShowCountsInStatusBar()
 {
     if (m_StatusBar == nullptr)
         return;
     const ConfigManager* items = ConfigManager::Instance();
-    m_StatusBar->SetStatusText(wxString::Format(_("%lu items, %lu updated, %lu broken."),
-                                                static_cast<unsigned long>(items->GetCount()),
-                                                static_cast<unsigned long>(items->GetUpdatedCount()),
-                                                static_cast<unsigned long>(items->GetBrokenCount())),
-                               0);
+    m_StatusBar->SetStatusText(
+        wxString::Format(wxPLURAL("%lu item, %lu updated, %lu broken.", "%lu items, %lu updated, %lu broken.",
+                                  static_cast<unsigned>(items->GetCount())),
+                         static_cast<unsigned long>(items->GetCount()),
+                         static_cast<unsigned long>(items->GetUpdatedCount()),
+                         static_cast<unsigned long>(items->GetBrokenCount())),
+        0);
 }
 
 void ZelvanorFrame::OpenAll(int mode)
 {
     bool found = false;
     {
+        m_OpeningAll = true;
+        m_BrowserFailurePending = false;
         wxWindowDisabler disabler(this);
         wxBusyInfo busy(
             wxBusyInfoFlags().Parent(this).Text(_("Opening webpages in browser.\nPlease wait...")));
@@ -133,9 +147,15 @@ void ZelvanorFrame::OpenAll(int mode)
                 OpenItem(guid, wxEmptyString);
             }
         }
+        m_OpeningAll = false;
     }
     if (IsSessionEnding())
         return;
+    if (m_BrowserFailurePending)
+    {
+        m_BrowserFailurePending = false;
+        ShowBrowserFailure();
+    }
 
     const auto note = [this](const wxString& text)
     { ShowMessageBox(text, _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this); };
@@ -188,31 +208,39 @@ void ZelvanorFrame::OnOpenAllSelected(wxCommandEvent&)
     OpenAll(3);
 }
 
-bool ZelvanorFrame::OpenLogFile(bool enabled, const wxString& path)
+void ZelvanorFrame::ShowLogFile(bool enabled, const wxString& path, const wxString& unavailable,
+                                const wxString& noBrowser)
 {
     AppConfigManager* settings = AppConfigManager::Instance();
-    if (!settings->GetLogStateDBEnabled() || !enabled || !wxFileName::FileExists(path))
-        return false;
-    return Browse(FileAddressOf(path));
+    wxString refusal = unavailable;
+    if (settings->GetLogStateDBEnabled() && enabled && wxFileName::FileExists(path))
+    {
+        if (Browse(FileAddressOf(path)))
+            return;
+        // The file is there and the option on: the browser is what failed.
+        refusal = wxString::Format(noBrowser, path);
+        LogManager::Instance()->AddLog(refusal);
+    }
+    ShowMessageBox(refusal, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
 }
 
 void ZelvanorFrame::OnShowHtmlContentLog(wxCommandEvent&)
 {
     AppConfigManager* settings = AppConfigManager::Instance();
-    if (!OpenLogFile(settings->GetHTMLContentLogEnabled(), settings->GetHTMLContentLogPath()))
-        ShowMessageBox(_("Could not open the HTML content log file.\nEither the option is not enabled or the "
-                         "file is not accessible."),
-                       _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+    ShowLogFile(
+        settings->GetHTMLContentLogEnabled(), settings->GetHTMLContentLogPath(),
+        _("Could not open the HTML content log file.\nEither the option is not enabled or the file is "
+          "not accessible."),
+        _("Could not open the HTML content log file '%s': the web-browser could not be started."));
 }
 
 void ZelvanorFrame::OnShowHtmlPingLog(wxCommandEvent&)
 {
     AppConfigManager* settings = AppConfigManager::Instance();
-    if (!OpenLogFile(settings->GetHTMLPingLogEnabled(), settings->GetHTMLPingLogPath()))
-        ShowMessageBox(
-            _("Could not open the HTML ping log file.\nEither the option is not enabled or the file "
-              "is not accessible."),
-            _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+    ShowLogFile(settings->GetHTMLPingLogEnabled(), settings->GetHTMLPingLogPath(),
+                _("Could not open the HTML ping log file.\nEither the option is not enabled or the file is "
+                  "not accessible."),
+                _("Could not open the HTML ping log file '%s': the web-browser could not be started."));
 }
 
 void ZelvanorFrame::OnHelpLink(wxCommandEvent& event)

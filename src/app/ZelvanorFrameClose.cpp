@@ -66,6 +66,17 @@ void ZelvanorFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    // A person quitting is asked before a list that cannot be saved is lost.
+    // An end that comes while the question is open (kill file, end of the
+    // session) ends the question and closes the window itself.
+    const int reason = m_CloseReason;
+    if (event.CanVeto() && (reason == -1 || reason == 5) && !SaveListBeforeQuit())
+    {
+        if (m_CloseReason == reason)
+            m_CloseReason = -1;
+        event.Veto();
+        return;
+    }
     LogManager::Instance()->AddLog(wxString::Format(_("Application close initiated; shut-down/log-off: %s."),
                                                     CloseYesNo(m_CloseReason == 1 || m_CloseReason == 3)));
     Iconize(false);

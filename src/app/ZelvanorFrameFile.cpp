@@ -154,6 +154,13 @@ void ZelvanorFrame::OnSave(wxCommandEvent&)
 
 void ZelvanorFrame::OnSaveAs(wxCommandEvent&)
 {
+    FileChooserResult result;
+    if (ChooseSaveAsFile(result))
+        SaveConfig(true, result.path);
+}
+
+bool ZelvanorFrame::ChooseSaveAsFile(FileChooserResult& result)
+{
     AppConfigManager* settings = AppConfigManager::Instance();
     const wxString name = "ZelvanorFrame_ConfigSaveAs";
     FileDialogPath remembered = settings->GetFileDialogPath(name);
@@ -167,13 +174,51 @@ void ZelvanorFrame::OnSaveAs(wxCommandEvent&)
             remembered.file = file.GetFullName();
         }
     }
-    FileChooserResult result;
     if (!ChooseListFile(this, remembered, _("Save as Zelvanor config file"),
                         _("Config files") + " (*.config)|*.config|" + AllFilesWildcard(),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT, result))
-        return;
+        return false;
     settings->SetFileDialogPath(name, FileDialogPath{result.directory, result.filename});
-    SaveConfig(true, result.path);
+    return true;
+}
+
+bool ZelvanorFrame::SaveListBeforeQuit()
+{
+    // An unreadable list file is left to the list's own rules at the end.
+    ConfigManager* list = ConfigManager::Instance();
+    wxString path;
+    list->GetConfigPath(path);
+    if (path.empty() || IsSavingBlocked())
+        return true;
+    LogManager* log = LogManager::Instance();
+    bool saved = list->WriteConfig(wxEmptyString);
+    while (!saved)
+    {
+        log->AddLog(_("Config could not be saved."), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        const int answer =
+            ShowMessageBox(wxString::Format(_("The item list could not be saved to '%s'.\n\nYes: save it "
+                                              "under another name.\nNo: quit without saving it; what "
+                                              "changed since its last save is lost.\nCancel: keep the "
+                                              "program running."),
+                                            path),
+                           _("Zelvanor Question"), wxYES_NO | wxCANCEL | wxICON_EXCLAMATION, this);
+        if (answer == wxNO)
+        {
+            list->SkipSaveAtEnd();
+            log->AddLog(wxString::Format(_("The item list was not saved to '%s': the program was quit "
+                                           "without saving it."),
+                                         path),
+                        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+            return true;
+        }
+        FileChooserResult result;
+        if (answer != wxYES || !ChooseSaveAsFile(result))
+            return false;
+        path = result.path;
+        saved = list->WriteConfig(path);
+    }
+    log->AddLog(_("Config saved."), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_FILE_WIN_OPS);
+    return true;
 }
 
 void ZelvanorFrame::OnImport(wxCommandEvent&)

@@ -21,6 +21,7 @@
 #include "ConfigManager.h"
 #include "DesktopServices.h"
 #include "ItemOrder.h"
+#include "SecretRedaction.h"
 #include "ZelvanorFrame.h"
 
 void ZelvanorFrame::RunMenuCommand(long id)
@@ -251,7 +252,7 @@ void ZelvanorFrame::OnListItemSelected(wxListEvent& event)
 {
     wxString guid;
     if (GetSelectedGuid(guid, event.GetIndex()) && m_StatusBar)
-        m_StatusBar->SetStatusText(ConfigManager::Instance()->GetItem(guid).address, 0);
+        m_StatusBar->SetStatusText(RedactAddress(ConfigManager::Instance()->GetItem(guid).address), 0);
 }
 
 void ZelvanorFrame::SortItems(int kind, const wxString& question)

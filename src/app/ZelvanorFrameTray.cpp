@@ -6,6 +6,8 @@
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
 #include "LogManager.h"
+#include "ModalWindows.h"
+#include "SecretRedaction.h"
 #include "TaskBarIcon.h"
 #include "TaskBarTipManager.h"
 #include "TrayAvailability.h"
@@ -14,9 +16,11 @@
 
 void ZelvanorFrame::ShowStatus(const wxString& text, int kind, const wxString& guid)
 {
+    // Texts about an item name its address, whose password stays hidden.
+    const wxString shown = RedactAddressPasswords(text);
     if (m_StatusBar != nullptr)
-        m_StatusBar->SetStatusText(text, 0);
-    TaskBarTipManager::Instance()->ShowTip(text, guid, kind);
+        m_StatusBar->SetStatusText(shown, 0);
+    TaskBarTipManager::Instance()->ShowTip(shown, guid, kind);
 }
 
 void ZelvanorFrame::UpdateTaskBarIcon(long updated)
@@ -105,6 +109,15 @@ void ZelvanorFrame::DoTaskBarCommand(int code, int minutes)
         event.SetEventObject(this);
         ProcessWindowEvent(event);
     };
+    // A window opened over an open dialog would take no input until that
+    // dialog is closed (a second settings dialog would even edit the same
+    // settings twice): the user is told instead. Quit ends the dialogs first.
+    if ((code == TBC_SHOW_LOG || code == TBC_CONFIGURATION || code == TBC_ABOUT) &&
+        ModalWindows::DialogOpen())
+    {
+        ShowStatus(_("Close the open dialog first: this command opens a window of its own."), 0);
+        return;
+    }
     switch (code)
     {
     case TBC_CHECK_ALL:

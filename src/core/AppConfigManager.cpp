@@ -102,7 +102,7 @@ wxConfigBase* AppConfigManager::GetConfig() const
     return m_config;
 }
 
-bool AppConfigManager::Load(const wxString& path)
+bool AppConfigManager::Load(const wxString& path, bool readOnly)
 {
     wxMutexLocker lock(m_mutex);
     m_loaded = false;
@@ -114,13 +114,9 @@ bool AppConfigManager::Load(const wxString& path)
         legacyPath += sep;
     legacyPath += DataFileName("ini");
 
-    // A relative path is fixed against the working folder once, here, so
-    // that the file is read and later written at the same place.
-    wxString candidate = path.empty() ? portablePath : AbsolutePath(path);
-    if (path.empty() && !wxFileExists(portablePath))
+    wxString candidate = SettingsFileFor(path);
+    if (path.empty() && candidate != portablePath && !readOnly)
     {
-        candidate.clear();
-        FindDataFile(candidate, "ini", false);
         if (wxFileExists(legacyPath) && !wxFileExists(candidate))
         {
             wxLogNull silence; // on a worker thread this silences only that thread
@@ -132,7 +128,7 @@ bool AppConfigManager::Load(const wxString& path)
 
     m_configFile = candidate;
     m_portable = (candidate == portablePath);
-    m_keepFile = false;
+    m_keepFile = readOnly;
 
     std::string bytes;
     wxString text;
@@ -144,7 +140,12 @@ bool AppConfigManager::Load(const wxString& path)
     {
         if (FileText::ReadBytes(candidate, bytes))
         {
-            FileText::WriteAtomic(candidate + ".old", bytes, 0600);
+            wxString error;
+            if (!readOnly && !FileText::WriteAtomic(candidate + ".old", bytes, 0600, &error))
+                LogManager::AddLogWhenReady(
+                    wxString::Format(_("The copy '%s' of the settings file could not be written: %s."),
+                                     candidate + ".old", error),
+                    LOG_LEVEL_YELLOW);
             hasMarker = VerifyCrcMarkerBytes(bytes, CRC_MARKER_INI, crcOk);
             text = FileText::DecodeUtf8(bytes, invalidUtf8);
             // A NUL would end the line for the parser and glue the next
@@ -180,11 +181,25 @@ bool AppConfigManager::Load(const wxString& path)
     m_config->SetRecordDefaults(true);
     const bool markerText = m_config->HasGroup("/CRC");
     m_config->DeleteGroup("/CRC");
-    if (!bytes.empty())
+    if (!bytes.empty() && !readOnly)
         CheckLoadedFile(candidate, bytes, invalidUtf8, nulBytes, hasMarker, crcOk, markerText);
 
     m_loaded = true;
     return true;
+}
+
+wxString AppConfigManager::SettingsFileFor(const wxString& given) const
+{
+    // A relative path is fixed against the working folder once, here, so
+    // that the file is read and later written at the same place.
+    if (!given.empty())
+        return AbsolutePath(given);
+    const wxString portablePath = StandardDirs::GetExecutableDir() + DataFileName("ini");
+    if (wxFileExists(portablePath))
+        return portablePath;
+    wxString standard;
+    FindDataFile(standard, "ini", false);
+    return standard;
 }
 
 void AppConfigManager::CheckLoadedFile(const wxString& path, const std::string& bytes, bool invalidUtf8,
@@ -207,9 +222,13 @@ void AppConfigManager::CheckLoadedFile(const wxString& path, const std::string& 
     const bool hasVersion =
         m_config->Read("/Version/Major", &major) && m_config->Read("/Version/Minor", &minor);
     const int version = hasVersion ? CompareVersion(kVersionMajor, kVersionMinor, major, minor) : -2;
+    // A file cut inside this version's keys ("Minor=0" of "01") reads as an
+    // older version; no older version wrote such a text.
+    const bool thisVersionCut =
+        hasVersion && major == kVersionMajor && !minor.empty() && wxString(kVersionMinor).StartsWith(minor);
     if (!hasMarker && markerText)
         reasons.Add(_("its checksum marker is unreadable")), damaged = true;
-    else if (!hasMarker && hasMajor && version != -1)
+    else if (!hasMarker && hasMajor && (version != -1 || thisVersionCut))
         reasons.Add(_("its checksum marker is missing")), damaged = true;
     else if (!hasMarker && !hasMajor && HoldsText(bytes))
         reasons.Add(_("it has neither the version group nor the checksum marker that every save writes; it "

@@ -33,7 +33,14 @@ public:
     virtual ~AppConfigManager();
 
     // path: the file given on the command line, or empty for the default.
-    bool Load(const wxString& path);
+    // readOnly: a start that will not run (its help, or another instance
+    // runs) reads the settings for its language only: nothing is moved,
+    // copied or kept aside, and nothing is saved later.
+    bool Load(const wxString& path, bool readOnly = false);
+    // The settings file Load would open for that path (before a legacy file
+    // is moved), without reading anything: the single-instance lock guards
+    // its folder before the file is loaded.
+    wxString SettingsFileFor(const wxString& given) const;
     bool Flush();
 
     bool IsLoaded() const { return m_loaded; }

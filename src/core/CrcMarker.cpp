@@ -69,12 +69,29 @@ bool MarkerNumber(wxString marker, int style, uint32_t& number)
     return true;
 }
 
+// The marker is the last occurrence of its start at the start of a line: a
+// value that holds the marker's text (a path, a command, an ignore rule)
+// stands inside a line and never splits the file.
+template <class Text> size_t FindMarker(const Text& text, const char* start, size_t begin)
+{
+    size_t pos = text.rfind(start);
+    while (pos != Text::npos && pos >= begin)
+    {
+        if (pos == begin || text[pos - 1] == '\n' || text[pos - 1] == '\r')
+            return pos;
+        if (pos == 0)
+            break;
+        pos = text.rfind(start, pos - 1);
+    }
+    return Text::npos;
+}
+
 bool VerifyText(const wxString& text, int style, bool& crcOk)
 {
     const char* start = MarkerStart(style);
     if (start == nullptr)
         return false;
-    const size_t pos = text.find(start);
+    const size_t pos = FindMarker(text, start, 0);
     if (pos == wxString::npos)
         return false;
     uint32_t number = 0;
@@ -261,10 +278,10 @@ bool VerifyCrcMarkerBytes(const std::string& bytes, int style, bool& crcOk)
     if (HasOtherBom(bytes) || !IsUtf8(bytes))
         return VerifyText(FileText::Decode(bytes), style, crcOk);
 
-    // ASCII never occurs inside a UTF-8 sequence: the first marker in the
-    // bytes is the first in the text.
+    // ASCII never occurs inside a UTF-8 sequence: the marker found in the
+    // bytes is the one in the text.
     const size_t begin = HasUtf8Bom(bytes) ? 3 : 0;
-    const size_t pos = bytes.find(start, begin);
+    const size_t pos = FindMarker(bytes, start, begin);
     if (pos == std::string::npos)
         return false;
     uint32_t number = 0;

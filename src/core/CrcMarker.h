@@ -17,6 +17,8 @@ bool WriteCrcMarker(const wxString& path, int style);
 
 // False when the file has no usable marker (callers then count it as valid);
 // otherwise true, with crcOk telling whether the text matches the marker.
+// The marker is the last occurrence of its start ("[CRC]", "<!-- CRC=") at
+// the start of a line, so a value holding that text does not count.
 bool VerifyCrcMarker(const wxString& path, int style, bool& crcOk);
 
 // The text as it is written with its marker appended (line ends kept in the

@@ -107,25 +107,53 @@ CsvRow ParseCsvLine(const wxString& line, bool keepLineBreaks)
 
 namespace
 {
+// Where the line from pos on ends (end) and the next one begins (next).
+// With lfLines only LF and CR LF end a line: a lone CR is part of it.
+void FindLineEnd(const wxString& text, size_t pos, bool lfLines, size_t& end, size_t& next)
+{
+    end = lfLines ? text.find('\n', pos) : text.find_first_of("\r\n", pos);
+    if (end == wxString::npos)
+    {
+        end = next = text.length();
+        return;
+    }
+    next = end + 1;
+    if (lfLines && end > pos && text[end - 1] == '\r')
+        --end;
+    else if (!lfLines && text[end] == '\r' && next < text.length() && text[next] == '\n')
+        ++next;
+}
+
+// Whether the record holds a line break outside quotes.
+bool HasBareLineBreak(const wxString& record)
+{
+    bool quoted = false;
+    for (wxUniChar ch : record)
+    {
+        if (ch == '"')
+            quoted = !quoted;
+        else if (!quoted && IsLineBreak(ch))
+            return true;
+    }
+    return false;
+}
+
 // The next record of the text from pos on: one line, or with
 // quotedLineBreaks as many lines as a quote stays open (an odd number of
 // double quotes so far), their line breaks kept. Empty lines before it are
 // skipped; lines counts the lines that are not empty, first is the number of
 // the record's first line. False at the end of the text.
-bool NextRecord(const wxString& text, size_t& pos, bool quotedLineBreaks, long& lines, long& first,
-                wxString& record)
+bool NextRecord(const wxString& text, size_t& pos, bool quotedLineBreaks, bool lfLines, long& lines,
+                long& first, wxString& record)
 {
     record.clear();
     first = 0;
     bool open = false;
     while (pos < text.length())
     {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == wxString::npos)
-            end = text.length();
-        size_t next = end;
-        if (next < text.length())
-            next += (text[next] == '\r' && next + 1 < text.length() && text[next + 1] == '\n') ? 2 : 1;
+        size_t end = 0;
+        size_t next = 0;
+        FindLineEnd(text, pos, lfLines, end, next);
         if (end > pos)
         {
             ++lines;
@@ -165,11 +193,19 @@ CsvTable ParseCsvText(const wxString& text, bool quotedLineBreaks, CsvReadError&
     long first = 0;
     size_t columns = 0;
     wxString record;
-    while (NextRecord(text, pos, quotedLineBreaks, lines, first, record))
+    // In a file of LF lines a lone CR ends no line: it is a stray character
+    // that spoils its record alone, not every record after it.
+    const bool lfLines = quotedLineBreaks && text.find('\n') != wxString::npos;
+    while (NextRecord(text, pos, quotedLineBreaks, lfLines, lines, first, record))
     {
         record.Trim(true);
         if (record.empty())
             continue;
+        if (lfLines && !table.empty() && HasBareLineBreak(record))
+        {
+            table.emplace_back();
+            continue;
+        }
         CsvRow row = ParseCsvLine(record, quotedLineBreaks);
         if (row.size() == 1 && row[0].empty())
             continue;

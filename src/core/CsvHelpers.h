@@ -37,7 +37,10 @@ wxString FromCsvText(const wxString& cell);
 
 // The rows of a whole text; empty lines are skipped, each record loses its
 // trailing whitespace. With quotedLineBreaks a line that leaves a quote open
-// continues on the next line, its line break kept in the field. On
+// continues on the next line, its line break kept in the field; and in a
+// text of LF (or CR LF) lines a lone CR outside quotes ends no line: the
+// data row that holds it is read as a row of no fields, for the caller to
+// refuse (a text without LF keeps CR as its line end). On
 // CSV_ERROR_COLUMNS, lineNumber (counted among the lines that are not empty)
 // and lineText name the row whose field count differs from the first row's;
 // the rows before it are kept.

@@ -14,6 +14,8 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include "ModalWindows.h"
+
 namespace
 {
 bool IsExecutableFile(const wxString& path)
@@ -167,13 +169,13 @@ DesktopServices* DesktopServices::Set(DesktopServices* services)
 
 void DesktopServices::ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoint& pos)
 {
-    window->PopupMenu(&menu, pos);
+    ModalWindows::PopupMenu(*window, menu, pos);
 }
 
 int DesktopServices::DragAndDrop(wxWindow* window, wxDataObject& data, int flags)
 {
     wxDropSource source(data, window);
-    return source.DoDragDrop(flags);
+    return ModalWindows::DoDragDrop(source, flags);
 }
 
 int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent)

@@ -70,10 +70,12 @@ public:
     // (a name without a slash is looked for along PATH).
     virtual long Execute(const wxArrayString& argv, int flags) = 0;
     // A modal pop-up menu on the window at pos (window coordinates); the
-    // chosen command reaches the window as wxEVT_MENU.
+    // chosen command reaches the window as wxEVT_MENU. An orderly end of the
+    // program dismisses it (ModalWindows).
     virtual void ShowPopupMenu(wxWindow* window, wxMenu& menu, const wxPoint& pos);
     // Drags the data from the window until it is dropped or given up (the
     // toolkit's modal drag loop); returns the wxDragResult. flags: wxDrag_*.
+    // An orderly end of the program gives the drag up (ModalWindows).
     virtual int DragAndDrop(wxWindow* window, wxDataObject& data, int flags);
 
     // GUI thread. The installed services, or the toolkit's.

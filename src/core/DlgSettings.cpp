@@ -1,6 +1,9 @@
 #include "DlgSettings.h"
 
+#include <algorithm>
+
 #include <wx/confbase.h>
+#include <wx/display.h>
 #include <wx/settings.h>
 #include <wx/toplevel.h>
 
@@ -14,6 +17,12 @@ DlgSettings::ScreenSizeSource& ScreenSource()
     return source;
 }
 
+DlgSettings::DisplaysSource& Displays()
+{
+    static DlgSettings::DisplaysSource source;
+    return source;
+}
+
 wxString Key(const wxString& group, const char* name)
 {
     return wxString::Format("/%s/%s", group, name);
@@ -24,7 +33,49 @@ DlgSettings::DlgSettings(const wxString& name) : m_name(name) {}
 
 DlgSettings::~DlgSettings()
 {
+    // The dialog itself goes after this base.
+    if (m_dialog)
+        m_dialog->Unbind(wxEVT_SHOW, m_showHandler);
     Save();
+}
+
+void DlgSettings::SetDisplaysSource(DisplaysSource source)
+{
+    Displays() = std::move(source);
+}
+
+bool DlgSettings::IsOnADisplay(const wxPoint& point)
+{
+    if (Displays())
+    {
+        for (const wxRect& display : Displays()())
+            if (display.Contains(point))
+                return true;
+        return false;
+    }
+    return wxDisplay::GetFromPoint(point) != wxNOT_FOUND;
+}
+
+void DlgSettings::KeepOnDisplay(wxTopLevelWindow* dialog)
+{
+    if (dialog == nullptr)
+        return;
+    const int display = wxDisplay::GetFromWindow(dialog);
+    const wxRect area =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxRect rect = dialog->GetRect();
+    wxPoint position = rect.GetPosition();
+    position.x = std::max(area.x, std::min(position.x, area.GetRight() + 1 - rect.width));
+    position.y = std::max(area.y, std::min(position.y, area.GetBottom() + 1 - rect.height));
+    if (position != rect.GetPosition())
+        dialog->Move(position);
+}
+
+void DlgSettings::OnDialogShow(wxShowEvent& event)
+{
+    if (event.IsShown())
+        m_shown = true;
+    event.Skip();
 }
 
 void DlgSettings::SetScreenSizeSource(ScreenSizeSource source)
@@ -43,6 +94,13 @@ void DlgSettings::Load(wxTopLevelWindow* dialog)
 {
     if (dialog == nullptr || m_name.empty())
         return;
+    if (!m_dialog)
+    {
+        m_dialog = dialog;
+        m_shown = dialog->IsShown();
+        m_showHandler = [this](wxShowEvent& event) { OnDialogShow(event); };
+        dialog->Bind(wxEVT_SHOW, m_showHandler);
+    }
 
     const wxSize screen = GetScreenSize();
     const int sw = screen.GetWidth();
@@ -83,14 +141,24 @@ void DlgSettings::Load(wxTopLevelWindow* dialog)
         ApplyGeometry(dialog);
     }
     else
+    {
         m_maximised = false;
+        dialog->CentreOnParent();
+    }
 }
 
 void DlgSettings::ApplyGeometry(wxTopLevelWindow* dialog)
 {
     if (dialog == nullptr)
         return;
-    dialog->SetSize(m_x, m_y, m_w, m_h, wxSIZE_AUTO);
+    const bool placed = m_x != -1 && m_y != -1 && IsOnADisplay(wxPoint(m_x, m_y));
+    if (placed)
+        dialog->SetSize(m_x, m_y, m_w, m_h, wxSIZE_AUTO);
+    else
+    {
+        dialog->SetSize(-1, -1, m_w, m_h, wxSIZE_AUTO);
+        dialog->CentreOnParent();
+    }
     dialog->Maximize(m_maximised);
     dialog->Iconize(m_iconised);
     dialog->Layout();
@@ -100,10 +168,15 @@ void DlgSettings::CaptureGeometry(wxTopLevelWindow* dialog)
 {
     if (dialog == nullptr)
         return;
-    const wxPoint pos = dialog->GetScreenPosition();
+    // Before it was ever shown, a dialog's position is the toolkit's
+    // default (or what Load put there), not a place on the screen.
+    if (m_shown || dialog->IsShown())
+    {
+        const wxPoint pos = dialog->GetScreenPosition();
+        m_x = pos.x;
+        m_y = pos.y;
+    }
     const wxSize size = dialog->GetSize();
-    m_x = pos.x;
-    m_y = pos.y;
     m_w = size.GetWidth();
     m_h = size.GetHeight();
     m_iconised = dialog->IsIconized();

@@ -2,13 +2,21 @@
 // maximised, under "/<group>/FrameX" ... "/<group>/Maximised" in the settings
 // store. Every dialog has it as its second base class; it loads once its
 // controls are laid out and saves from the destructor.
+//
+// A position is taken only from a dialog that has been on the screen (one
+// ended before it was ever shown reports the toolkit's default corner, not a
+// place the user chose), and put back only where it lies on one of today's
+// displays; otherwise the dialog opens centred on its parent.
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
+class wxShowEvent;
 class wxTopLevelWindow;
 
 class DlgSettings
@@ -17,9 +25,14 @@ public:
     explicit DlgSettings(const wxString& name);
     virtual ~DlgSettings();
 
-    // Reads the six keys and applies them only when every one was read.
+    // Reads the six keys and applies them only when every one was read;
+    // otherwise centres the dialog on its parent. From here on it follows
+    // whether the dialog is shown.
     void Load(wxTopLevelWindow* dialog);
+    // The size always; the position only once the dialog has been shown.
     void CaptureGeometry(wxTopLevelWindow* dialog);
+    // A position that lies on no display is not applied: the dialog is
+    // centred on its parent instead.
     void ApplyGeometry(wxTopLevelWindow* dialog);
     // Writes the six keys unless nothing was captured or the geometry was
     // already stored.
@@ -40,8 +53,25 @@ public:
     using ScreenSizeSource = std::function<wxSize()>;
     static void SetScreenSizeSource(ScreenSizeSource source);
     static wxSize GetScreenSize();
+    // The displays a position must lie on (their rectangles in screen
+    // coordinates); tests set their own. An empty function restores the
+    // toolkit's displays.
+    using DisplaysSource = std::function<std::vector<wxRect>()>;
+    static void SetDisplaysSource(DisplaysSource source);
+    static bool IsOnADisplay(const wxPoint& point);
+    // Moves a dialog that grew beyond the work area of its display back onto
+    // it, as little as that takes (its top-left corner stays on the area
+    // where the dialog is larger than the area).
+    static void KeepOnDisplay(wxTopLevelWindow* dialog);
 
 private:
+    void OnDialogShow(wxShowEvent& event);
+
+    // The dialog Load follows, and whether it has been shown since.
+    wxWeakRef<wxTopLevelWindow> m_dialog;
+    std::function<void(wxShowEvent&)> m_showHandler;
+    bool m_shown = false;
+
     wxString m_name;
     int m_x = -1;
     int m_y = -1;

@@ -128,10 +128,11 @@ bool LocaleManager::SetLanguage(const wxLanguageInfo* info)
     // why the rest does not follow.
     if (m_locale == nullptr)
         LogManager::AddLogWhenReady(
-            wxString::Format(_("The system has no locale for '%s': the program's texts are shown in that "
-                               "language, but the toolkit's own texts and the formats of numbers and dates "
-                               "follow the system's locale."),
-                             info->CanonicalName),
+            wxString::Format(
+                _("The system has no locale for '%s': the program's texts and numbers are shown "
+                  "in that language, but the toolkit's own texts and formats follow the system's "
+                  "locale."),
+                info->CanonicalName),
             LOG_LEVEL_YELLOW);
 
     m_activeLanguage = info->CanonicalName.Clone();

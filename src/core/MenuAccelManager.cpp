@@ -588,7 +588,6 @@ bool MenuAccelManager::SetAccel(size_t index, bool alt, bool ctrl, bool shift, b
     // A command offered in both menus keeps one accelerator: its twins are the
     // entries of the other scope with the same label text, in either case
     // ("Item content..." in the menu bar is "Item Content..." in the pop-up).
-    const wxString labelText = m_entries[index].item->GetItemLabelText();
     const bool popup = IsPopup(m_entries[index]);
     std::vector<MenuAccelEntry*> targets{&m_entries[index]};
     for (MenuAccelEntry& entry : m_entries)
@@ -596,38 +595,32 @@ bool MenuAccelManager::SetAccel(size_t index, bool alt, bool ctrl, bool shift, b
             entry.label_text.IsSameAs(m_entries[index].label_text, false))
             targets.push_back(&entry);
 
-    if (keyName.empty())
-    {
-        for (MenuAccelEntry* entry : targets)
-        {
-            entry->label = labelText;
-            entry->label_text = labelText;
-            entry->flags = -1;
-            entry->keycode = -1;
-            entry->item->SetItemLabel(labelText);
-            entry->item->SetAccel(nullptr);
-        }
-        m_modified = true;
-        return true;
-    }
-
-    const wxString fullLabel = labelText + "\t" + AccelText(alt, ctrl, shift, cmd, keyName);
     std::unique_ptr<wxAcceleratorEntry> accel;
+    wxString accelText;
+    if (!keyName.empty())
     {
-        wxLogNull noLog; // a refused text is reported by the result
-        accel.reset(wxAcceleratorEntry::Create(fullLabel));
+        accelText = AccelText(alt, ctrl, shift, cmd, keyName);
+        {
+            wxLogNull noLog; // a refused text is reported by the result
+            accel.reset(
+                wxAcceleratorEntry::Create(m_entries[index].item->GetItemLabelText() + "\t" + accelText));
+        }
+        if (!accel || accel->GetKeyCode() == 0)
+            return false;
+        accel->Set(accel->GetFlags(), accel->GetKeyCode(), m_entries[index].item->GetId());
     }
-    if (!accel || accel->GetKeyCode() == 0)
-        return false;
-    accel->Set(accel->GetFlags(), accel->GetKeyCode(), m_entries[index].item->GetId());
 
     for (MenuAccelEntry* entry : targets)
     {
-        entry->label = fullLabel;
-        entry->label_text = labelText;
-        entry->flags = accel->GetFlags();
-        entry->keycode = accel->GetKeyCode();
-        entry->item->SetItemLabel(fullLabel);
+        // Each entry keeps its own label, mnemonic and translated text
+        // included: only the key after the TAB changes. (The twin's mnemonic
+        // may differ, and a label without one loses Alt+letter.)
+        const wxString ownLabel = entry->item->GetItemLabel().BeforeFirst('\t');
+        entry->label = accel ? ownLabel + "\t" + accelText : ownLabel;
+        entry->label_text = entry->item->GetItemLabelText();
+        entry->flags = accel ? accel->GetFlags() : -1;
+        entry->keycode = accel ? accel->GetKeyCode() : -1;
+        entry->item->SetItemLabel(entry->label);
         entry->item->SetAccel(accel.get());
     }
     m_modified = true;

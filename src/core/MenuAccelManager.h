@@ -66,8 +66,9 @@ public:
     // Whether another entry of the same scope (menu bar or context menu)
     // already uses the combination; true for an index out of range.
     bool HasAccelConflict(size_t index, bool alt, bool ctrl, bool shift, bool cmd, int32_t keycode) const;
-    // Sets the accelerator of the entry and of its twins in the other scope;
-    // an empty key name removes it. False when the toolkit refuses it.
+    // Sets the accelerator of the entry and of its twins in the other scope,
+    // each keeping its own label with its mnemonic; an empty key name removes
+    // it. False when the toolkit refuses it.
     bool SetAccel(size_t index, bool alt, bool ctrl, bool shift, bool cmd, const wxString& keyName);
 
     // The name of a key for an accelerator; empty, after telling the user,

@@ -349,6 +349,36 @@ bool MightHoldSecret(const wxString& text)
     return false;
 }
 
+// The mark that stands for the password of an address.
+const char* const kPasswordMark = "***";
+
+// The authority of an address runs from start to the path, query or
+// fragment, or to a blank or the end of the text. In its user part (before
+// its last "@"), what follows the first ":" is the password: the range is
+// returned through passwordStart and passwordEnd, false when there is none.
+bool FindAddressPassword(const wxString& text, size_t start, size_t& passwordStart, size_t& passwordEnd)
+{
+    size_t end = start;
+    size_t at = wxString::npos;
+    while (end < text.length())
+    {
+        const wxUniChar c = text[end];
+        if (c == '/' || c == '?' || c == '#' || c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            break;
+        if (c == '@')
+            at = end;
+        ++end;
+    }
+    if (at == wxString::npos)
+        return false;
+    const size_t colon = text.find(':', start);
+    if (colon == wxString::npos || colon >= at || colon + 1 == at)
+        return false;
+    passwordStart = colon + 1;
+    passwordEnd = at;
+    return true;
+}
+
 uint64_t Mix(uint64_t x)
 {
     x ^= x >> 30;
@@ -385,8 +415,45 @@ wxString RedactValue(const wxString& value)
                             static_cast<unsigned>(h & 0xFFFF));
 }
 
-wxString RedactSecrets(const wxString& text)
+wxString RedactAddressPasswords(const wxString& text)
 {
+    wxString out;
+    size_t copied = 0;
+    size_t from = 0;
+    for (;;)
+    {
+        const size_t scheme = text.find("://", from);
+        if (scheme == wxString::npos)
+            break;
+        from = scheme + 3;
+        size_t passwordStart = 0;
+        size_t passwordEnd = 0;
+        if (!FindAddressPassword(text, from, passwordStart, passwordEnd))
+            continue;
+        out += text.Mid(copied, passwordStart - copied) + kPasswordMark;
+        copied = passwordEnd;
+        from = passwordEnd;
+    }
+    if (copied == 0)
+        return text;
+    return out + text.Mid(copied);
+}
+
+wxString RedactAddress(const wxString& address)
+{
+    if (address.find("://") != wxString::npos)
+        return RedactAddressPasswords(address);
+    size_t passwordStart = 0;
+    size_t passwordEnd = 0;
+    if (!FindAddressPassword(address, 0, passwordStart, passwordEnd))
+        return address;
+    return address.Left(passwordStart) + kPasswordMark + address.Mid(passwordEnd);
+}
+
+wxString RedactSecrets(const wxString& original)
+{
+    // Addresses first; the header and cookie rules then see the mark.
+    const wxString text = RedactAddressPasswords(original);
     if (text.empty() || !MightHoldSecret(text))
         return text;
     wxString out;

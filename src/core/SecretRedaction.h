@@ -1,9 +1,12 @@
 // Secrets never reach the log window or the log file in clear: cookie values
 // and the values of the Cookie, Set-Cookie, Authorization and
 // Proxy-Authorization header lines are replaced by a short mark that keeps
-// the length and a fingerprint, so two values can still be told apart.
+// the length and a fingerprint, so two values can still be told apart; the
+// password of an address (scheme://user:password@host) shows as "***".
 // The logging service passes every text through RedactSecrets before it
-// queues it.
+// queues it; other texts written for reading that hold an address (the HTML
+// logs, the status line, notifications, reports) go through
+// RedactAddressPasswords or RedactAddress.
 #pragma once
 
 #include <wx/string.h>
@@ -16,8 +19,18 @@
 //   expiry, name, value; separated by tabs or, once whitespace has been
 //   normalised, by blanks);
 // - the cookie notices of the transfer library's debug text
-//   (Added cookie name="value" for domain ...).
+//   (Added cookie name="value" for domain ...);
+// - the passwords of addresses, as RedactAddressPasswords.
 wxString RedactSecrets(const wxString& text);
+
+// Every address in the text ("scheme://" followed by its authority) that
+// carries a password shows "***" in its place; the user name stays. The
+// text is returned as it is when it holds no such address.
+wxString RedactAddressPasswords(const wxString& text);
+
+// One address as the user typed it, the scheme perhaps left out
+// ("user:password@host/page", which the transfer takes as HTTP).
+wxString RedactAddress(const wxString& address);
 
 // The mark that replaces one secret value: "[redacted, N chars, #XXXX]".
 // An empty value stays empty. Equal values give equal marks within one run

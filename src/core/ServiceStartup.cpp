@@ -40,16 +40,22 @@ void LogTranslationState()
 {
     AppConfigManager* settings = AppConfigManager::Instance();
     LogManager* log = LogManager::Instance();
+    const wxString current = LocaleManager::Instance()->GetActiveLanguage();
     if (!settings->GetTranslationEnabled())
     {
-        log->AddLog(_("Translation is disabled."));
+        // The "translate" switch selects a language whatever the settings say.
+        if (current != SettingKeys::TranslationDefault)
+            log->AddLog(wxString::Format(
+                _("Translation is enabled by the command line (currently active = '%s')."), current));
+        else
+            log->AddLog(_("Translation is disabled."));
         return;
     }
     wxString active = settings->GetTranslationActive();
     if (active.empty())
         active = _("(not setup)");
     log->AddLog(wxString::Format(_("Translation is enabled and setup to: '%s' (currently active = '%s')"),
-                                 active, LocaleManager::Instance()->GetActiveLanguage()));
+                                 active, current));
 }
 
 bool InitMenuAccelerators(wxMenuBar* menuBar, wxMenu* popupMenu, const wxString& filePath)

@@ -8,6 +8,7 @@
 #include "CurrentTime.h"
 #include "ConfigItem.h"
 #include "LogManager.h"
+#include "SecretRedaction.h"
 #include "StateDB.h"
 
 namespace
@@ -145,11 +146,13 @@ void StateLogger::AddEntry(int jobType, const ConfigItem& item)
         return;
     StateEntry entry;
     entry.guid = item.guid;
-    entry.address = item.address;
-    entry.alt_address = item.alt_address;
+    // The history keeps no password: it feeds the HTML logs and reports.
+    entry.address = RedactAddress(item.address);
+    entry.alt_address = RedactAddress(item.alt_address);
     entry.description = item.description;
-    // A check without a valid time was just made.
-    entry.timestamp = DateTimeToString(item.last_check.IsValid() ? item.last_check : Now(), ' ');
+    // A ping keeps its own time. A check without a valid time was just made.
+    const wxDateTime& time = jobType == 2 && item.last_ping.IsValid() ? item.last_ping : item.last_check;
+    entry.timestamp = DateTimeToString(time.IsValid() ? time : Now(), ' ');
     StateDB::Lock db;
     bool stored = true;
     if (jobType == 1)

@@ -21,6 +21,8 @@
 #include "HtmlText.h"
 #include "ItemCodeTexts.h"
 #include "LogManager.h"
+#include "NumberText.h"
+#include "SecretRedaction.h"
 #include "StateDB.h"
 
 namespace
@@ -169,14 +171,14 @@ void AppendRow(std::string& row, int kind, const StateEntry& entry, const wxStri
     StateLogger::HtmlCell(row, entry.timestamp, false);
     if (kind == HTML_LOG_PING)
     {
-        StateLogger::HtmlCell(row, PingResultToText(entry.ping_result), false);
+        StateLogger::HtmlCell(row, PingResultToShownText(entry.ping_result), false);
         StateLogger::HtmlMillisecondsCell(row, entry.ping_resp / 1000.0);
         StateLogger::HtmlCell(row, entry.ping_ip, false);
         StateLogger::HtmlCell(row, guid, false);
     }
     else
     {
-        StateLogger::HtmlCell(row, ResultToText(entry.result), false);
+        StateLogger::HtmlCell(row, ResultToShownText(entry.result), false);
         StateLogger::HtmlCell(row, entry.content, false);
         StateLogger::HtmlNumberCell(row, entry.checksum);
         StateLogger::HtmlNumberCell(row, entry.size);
@@ -200,8 +202,10 @@ void StateLogger::HtmlCell(std::string& out, const wxString& text, bool header)
     out += header ? "</TH>\n" : "</TD>\n";
 }
 
-void StateLogger::HtmlLinkCell(std::string& out, const wxString& description, const wxString& address)
+void StateLogger::HtmlLinkCell(std::string& out, const wxString& description, const wxString& storedAddress)
 {
+    // Rows recorded before addresses were kept without their password.
+    const wxString address = RedactAddress(storedAddress);
     out += "<TD><A HREF=\"";
     // Escaping keeps the address inside its attribute; a script address
     // would still run when the link is followed from the log.
@@ -223,10 +227,10 @@ void StateLogger::HtmlNumberCell(std::string& out, std::uint32_t number)
 
 void StateLogger::HtmlMillisecondsCell(std::string& out, double milliseconds)
 {
-    // The locale's decimal separator, as the rest of the user's desktop.
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "<TD>%.2f</TD>\n", milliseconds);
-    out += buffer;
+    // The decimal separator of the program's language, as the page's headings.
+    out += "<TD>";
+    out += FormatDecimal(milliseconds, 2).utf8_str();
+    out += "</TD>\n";
 }
 
 bool StateLogger::WriteHtmlLog(const HtmlLogRequest& request)

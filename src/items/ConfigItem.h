@@ -186,4 +186,9 @@ public:
     // Retries in a row after failed content checks; run-time only, never
     // stored, 0 after loading. Travels with the item's copies through a job.
     uint32_t retry_count = 0;
+    // When the item was last pinged: the pings keep their own schedule, so
+    // that retries of a failing content check do not hold them back.
+    // Run-time only, never stored; invalid after loading, when the pings
+    // count from last_check.
+    wxDateTime last_ping;
 };

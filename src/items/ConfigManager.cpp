@@ -186,10 +186,14 @@ void ConfigManager::UpdateItem(const wxString& guid, const ConfigItem& item, int
     ConfigItem& stored = m_items[i];
     if (mode == 1)
     {
-        // A ping result never undoes what a content check stored meanwhile;
-        // it brings an update time only when this very check recorded one.
-        stored.last_check = item.last_check;
-        if (item.last_update == DateTimeToString(item.last_check, ' '))
+        // A ping result never undoes what a content check stored meanwhile:
+        // it brings its own time (the check time only for an item that is
+        // only pinged), and an update time only when this very ping
+        // recorded one.
+        stored.last_ping = item.last_ping;
+        if (IsPingOnly(item.update_check))
+            stored.last_check = item.last_check;
+        if (item.last_ping.IsValid() && item.last_update == DateTimeToString(item.last_ping, ' '))
             stored.last_update = item.last_update;
         stored.ping_result = item.ping_result;
         stored.ping_resp = item.ping_resp;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 #include <wx/arrstr.h>
@@ -29,7 +30,10 @@ class ConfigManager : public CSingleton<ConfigManager>
 public:
     ConfigManager();
     // Saves the list with its checksum marker to the current file, in one
-    // atomic write (nothing when no file was ever read or written).
+    // atomic write (nothing when no file was ever read or written). A list
+    // that cannot be saved there is kept beside the settings file (else in
+    // the temporary folder) as "<list file name>.unsaved-<time>", logged in
+    // red.
     virtual ~ConfigManager();
 
     // ---------------------------------------------------------------------
@@ -116,10 +120,14 @@ public:
     using ListReview = std::function<void(std::vector<ConfigItem>& items)>;
     bool ReadConfigReplacing(const wxString& path, const ListReview& review);
     // Writes the list atomically (empty path: the current file), after the
-    // daily backup copy. A file that failed to read in this session is never
-    // replaced by an empty list: the write is refused; once the list holds
-    // items the unreadable file is first renamed aside and kept.
+    // daily backup copy. The file written becomes the current file; after a
+    // failed write the current file stays what it was. A file that failed to
+    // read in this session is never replaced by an empty list: the write is
+    // refused; once the list holds items the unreadable file is first
+    // renamed aside and kept.
     bool WriteConfig(const wxString& path);
+    // The user chose to quit without saving: the destructor writes nothing.
+    void SkipSaveAtEnd() { m_saveAtEnd = false; }
 
     // ---------------------------------------------------------------------
     // CSV (";"-separated, header line of column names).
@@ -162,6 +170,10 @@ private:
     void BeforeChange(size_t index) const;
     static inline ChangeWatch s_changeWatch;
     bool WriteConfigFile(const wxString& path, bool withMarker);
+    // The file's bytes for the list as it is.
+    std::string FileBytes(bool withMarker) const;
+    // The list that the destructor could not save, kept where it can be.
+    void KeepUnsavedList();
     void MakeDailyBackup(const wxString& path) const;
     // Copies a file that read with damage aside (logged with the reasons);
     // without a copy the file counts as unreadable.
@@ -170,6 +182,7 @@ private:
     bool KeepUnreadableFile(const wxString& path);
 
     bool m_loaded = false;
+    bool m_saveAtEnd = true;
     wxString m_currentPath;
     wxString m_fileVersion;
     // The nodes around the root element of the file read last (comments,

@@ -55,22 +55,6 @@ wxString OneLine(wxString text)
     return text;
 }
 
-// Whether a number is a value the item editor can store in the field; the
-// item list file takes a wider range for some.
-bool EditorAllows(const ItemField& field, long n)
-{
-    const std::string name = field.name;
-    if (name == "update_check")
-        return IsEditorCheckType(n);
-    if (name == "minutes")
-        return n >= 0 && n <= kEditorMaxMinutes;
-    if (name == "hours")
-        return n >= 0 && n <= kEditorMaxHours;
-    if (name == "days")
-        return n >= 0 && n <= kEditorMaxDays;
-    return field.InRange(n);
-}
-
 // Reads the cell into the field; false when the cell holds a value the item
 // editor would not allow (an empty number cell leaves the default).
 bool ReadCell(ConfigItem& item, const ItemField& field, const wxString& cell)
@@ -88,38 +72,19 @@ bool ReadCell(ConfigItem& item, const ItemField& field, const wxString& cell)
     case ItemField::SIGNED:
         if (blank)
             return true;
-        if (!ToNumber(cell, n) || !EditorAllows(field, n))
+        if (!ToNumber(cell, n) || !field.Allows(n))
             return false;
         field.Of<int32_t>(item) = static_cast<int32_t>(n);
         return true;
     case ItemField::CODE:
-    {
-        if (blank)
-            return true;
         // The export writes the texts of codes; a number is read as well.
-        if (ToNumber(cell, n))
-        {
-            if (!field.InRange(n))
-                return false;
-            field.Of<int32_t>(item) = static_cast<int32_t>(n);
-            return true;
-        }
-        if (field.codec->numeric)
-            return false;
-        const wxString text = wxString(cell).Trim(true).Trim(false);
-        const int code = field.codec->fromText(text);
-        // An unknown text reads as the default code.
-        if (code == field.Default<int32_t>() && field.codec->toText(code) != text)
-            return false;
-        field.Of<int32_t>(item) = code;
-        return true;
-    }
+        return blank || field.ReadCode(cell, field.Of<int32_t>(item));
     case ItemField::UNSIGNED:
     {
         if (blank)
             return true;
         unsigned long u = 0;
-        if (!cell.ToULong(&u, 10) || !field.Accepts(u))
+        if (!cell.ToULong(&u, 10) || !field.Allows(static_cast<int64_t>(u)))
             return false;
         field.Of<uint32_t>(item) = static_cast<uint32_t>(u);
         return true;
@@ -271,6 +236,14 @@ bool ConfigManager::ReadCsvItems(const wxString& path, CsvImportReport& report, 
     {
         const CsvRow& cells = table[r];
         const unsigned long row = static_cast<unsigned long>(r);
+        if (cells.empty())
+        {
+            // A stray line break cuts a row at a place nobody can tell.
+            ++report.invalidRows;
+            LogRow(logged,
+                   wxString::Format(_("Data row %lu refused: it holds a line break outside quotes."), row));
+            continue;
+        }
         // Filled in place: a copy of an item costs as much as reading it.
         ConfigItem& item = items.emplace_back();
         const ItemField* refused = nullptr;

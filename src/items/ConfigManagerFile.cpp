@@ -25,6 +25,7 @@
 #include "GuidGen.h"
 #include "ItemField.h"
 #include "LogManager.h"
+#include "StandardDirs.h"
 #include "TextHelpers.h"
 
 namespace
@@ -248,10 +249,19 @@ wxDateTime MakeDate(const long long parts[6], const bool present[6], const long 
     return result;
 }
 
+// A number of a "Page" that its field does not allow, read as the default.
+struct RefusedValue
+{
+    const ItemField* field;
+    const char* text; // the attribute's value, in the parsed document
+};
+
 // One "Page" element into an item; the GUID is checked by the caller.
 // now: the current local time as year, month (1 to 12), day, hour, minute,
-// second.
-void ReadPage(const pugi::xml_node& page, const long long now[6], ConfigItem& item)
+// second. The numbers and codes are held to the values the item editor can
+// store; the others are listed in refused.
+void ReadPage(const pugi::xml_node& page, const long long now[6], ConfigItem& item,
+              std::vector<RefusedValue>& refused)
 {
     item.result = 0; // a missing "result" reads as its default text "OK"
 
@@ -280,19 +290,27 @@ void ReadPage(const pugi::xml_node& page, const long long now[6], ConfigItem& it
         case ItemField::SIGNED:
         {
             long long n = 0;
-            field.Of<int32_t>(item) =
-                ParseSigned(v, field.min, field.max, n) ? static_cast<int32_t>(n) : field.Default<int32_t>();
+            const bool allowed = ParseSigned(v, INT32_MIN, INT32_MAX, n) && field.Allows(n);
+            field.Of<int32_t>(item) = allowed ? static_cast<int32_t>(n) : field.Default<int32_t>();
+            if (!allowed)
+                refused.push_back({&field, v});
             break;
         }
         case ItemField::UNSIGNED:
         {
             uint32_t n = 0;
-            field.Of<uint32_t>(item) =
-                (ParseUnsigned(v, n) && n <= field.max) ? n : field.Default<uint32_t>();
+            const bool allowed = ParseUnsigned(v, n) && field.Allows(n);
+            field.Of<uint32_t>(item) = allowed ? n : field.Default<uint32_t>();
+            if (!allowed)
+                refused.push_back({&field, v});
             break;
         }
         case ItemField::CODE:
-            field.Of<int32_t>(item) = field.codec->fromText(Text(v));
+            if (!field.ReadCode(Text(v), field.Of<int32_t>(item)))
+            {
+                field.Of<int32_t>(item) = field.Default<int32_t>();
+                refused.push_back({&field, v});
+            }
             break;
         case ItemField::FLAG:
             field.Of<bool>(item) = v[0] == '1' && v[1] == '\0'; // only "1" is true
@@ -391,6 +409,27 @@ bool DeclaresUtf8(const std::string& bytes)
            prolog.find("utf8", at) != std::string::npos;
 }
 
+// The default of a number or code field as the file writes it.
+wxString DefaultText(const ItemField& field)
+{
+    if (field.kind == ItemField::CODE)
+        return field.codec->toText(field.Default<int32_t>());
+    if (field.kind == ItemField::UNSIGNED)
+        return wxString::Format("%lu", static_cast<unsigned long>(field.Default<uint32_t>()));
+    return wxString::Format("%ld", static_cast<long>(field.Default<int32_t>()));
+}
+
+// The file stays as it is until the next save, which writes the default.
+void LogRefusedValue(const RefusedValue& value, const ConfigItem& item)
+{
+    LogManager::Instance()->AddLog(
+        wxString::Format(_("The item list file holds '%s' as '%s' of %s (GUID='%s', %s), which is not "
+                           "allowed there; it reads as '%s'."),
+                         Text(value.text), value.field->name, item.description, item.guid, item.address,
+                         DefaultText(*value.field)),
+        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+}
+
 void LogItem(const wxString& format, const wxString& badGuid, const ConfigItem& item)
 {
     LogManager::Instance()->AddLog(
@@ -403,9 +442,13 @@ void LogItem(const wxString& format, const wxString& badGuid, const ConfigItem& 
 ConfigManager::~ConfigManager()
 {
     // A manager that never read or wrote a file has no list to keep; saving
-    // it would put an empty list over the user's default file.
-    if (!m_currentPath.empty())
-        WriteConfigFile(wxEmptyString, true);
+    // it would put an empty list over the user's default file. Nobody can be
+    // asked here (the kill file, the end of the session): a list that cannot
+    // be saved is kept elsewhere. An empty list refused over an unreadable
+    // file has nothing to keep.
+    if (!m_currentPath.empty() && m_saveAtEnd && !WriteConfigFile(wxEmptyString, true) &&
+        !(m_items.empty() && !m_unreadablePath.empty()))
+        KeepUnsavedList();
     m_document.reset();
     BeforeChange(m_items.size());
     m_items.clear();
@@ -563,13 +606,15 @@ bool ConfigManager::ReadConfig(const wxString& path)
     const long long now[6] = {tm.year, tm.mon + 1, tm.mday, tm.hour, tm.min, tm.sec};
     std::unordered_set<wxString, StringHash> seen;
     seen.reserve(pages);
+    std::vector<RefusedValue> refused;
     for (pugi::xml_node page = root.first_child(); page; page = page.next_sibling())
     {
         if (page.type() != pugi::node_element || std::strcmp(page.name(), kPageName) != 0)
             continue;
         m_items.emplace_back();
         ConfigItem& item = m_items.back();
-        ReadPage(page, now, item);
+        refused.clear();
+        ReadPage(page, now, item, refused);
         // Only a well-formed GUID may ever become part of a file name, and no
         // two items may share one.
         const bool wellFormed = IsWellFormedGuid(item.guid);
@@ -586,6 +631,8 @@ bool ConfigManager::ReadConfig(const wxString& path)
                     bad, item);
         }
         seen.insert(item.guid);
+        for (const RefusedValue& value : refused)
+            LogRefusedValue(value, item);
     }
     IndexChanged();
 
@@ -705,6 +752,62 @@ bool ConfigManager::KeepUnreadableFile(const wxString& path)
     return true;
 }
 
+void ConfigManager::KeepUnsavedList()
+{
+    // Beside the settings, where the user's other files are; the temporary
+    // folder when that cannot be written either.
+    wxString settingsFile;
+    AppConfigManager* settings = AppConfigManager::Instance();
+    settings->FindConfigFile(settingsFile);
+    const wxString name = wxFileName(m_currentPath).GetFullName();
+    wxArrayString folders;
+    folders.Add(settingsFile.empty() ? settings->GetUserDataDir() : wxFileName(settingsFile).GetPath());
+    folders.Add(StandardDirs::GetTempDir());
+    const std::string bytes = FileBytes(true);
+    for (const wxString& folder : folders)
+    {
+        const wxString kept =
+            FileText::KeepCopy(wxFileName(folder, name).GetFullPath(), bytes, "unsaved", Now());
+        if (kept.empty())
+            continue;
+        LogManager::Instance()->AddLog(
+            wxString::Format(_("The item list could not be saved to '%s'; it was kept as '%s'. Load that "
+                               "file to go on with the list."),
+                             m_currentPath, kept),
+            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+        return;
+    }
+    LogManager::Instance()->AddLog(
+        wxString::Format(_("The item list could not be saved to '%s', nor kept anywhere else; what changed "
+                           "since its last save is lost."),
+                         m_currentPath),
+        LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+}
+
+std::string ConfigManager::FileBytes(bool withMarker) const
+{
+    std::string bytes;
+    bytes.reserve(4096 + m_items.size() * 2048);
+    bytes += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    StringWriter writer(bytes);
+    for (pugi::xml_node node = m_document->first_child(); node; node = node.next_sibling())
+        node.print(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    bytes += "<ZelvanorConfig version=\"";
+    bytes += kVersionMajor;
+    bytes += '.';
+    bytes += kVersionMinor;
+    if (m_items.empty())
+        bytes += "\"/>\n";
+    else
+    {
+        bytes += "\">\n";
+        for (const ConfigItem& item : m_items)
+            WritePage(bytes, item);
+        bytes += "</ZelvanorConfig>\n";
+    }
+    return withMarker ? AppendCrcMarkerUtf8(bytes, CRC_MARKER_XML) : bytes;
+}
+
 bool ConfigManager::WriteConfigFile(const wxString& given, bool withMarker)
 {
     wxString path = given;
@@ -713,7 +816,6 @@ bool ConfigManager::WriteConfigFile(const wxString& given, bool withMarker)
         path = m_currentPath;
     AppConfigManager* settings = AppConfigManager::Instance();
     settings->FindDataFile(path, "config", false);
-    m_currentPath = path;
 
     if (!m_unreadablePath.empty() && path == m_unreadablePath && FileText::Exists(path))
     {
@@ -734,37 +836,18 @@ bool ConfigManager::WriteConfigFile(const wxString& given, bool withMarker)
     if (settings->GetConfigBackups() && FileText::Exists(path))
         MakeDailyBackup(path);
 
-    m_fileVersion = wxString(kVersionMajor) + "." + kVersionMinor;
-    std::string bytes;
-    bytes.reserve(4096 + m_items.size() * 2048);
-    bytes += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    StringWriter writer(bytes);
-    for (pugi::xml_node node = m_document->first_child(); node; node = node.next_sibling())
-        node.print(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
-    bytes += "<ZelvanorConfig version=\"";
-    bytes += kVersionMajor;
-    bytes += '.';
-    bytes += kVersionMinor;
-    if (m_items.empty())
-        bytes += "\"/>\n";
-    else
-    {
-        bytes += "\">\n";
-        for (const ConfigItem& item : m_items)
-            WritePage(bytes, item);
-        bytes += "</ZelvanorConfig>\n";
-    }
-
-    if (withMarker)
-        bytes = AppendCrcMarkerUtf8(bytes, CRC_MARKER_XML);
     wxString error;
-    if (!FileText::WriteAtomic(path, bytes, 0600, &error))
+    if (!FileText::WriteAtomic(path, FileBytes(withMarker), 0600, &error))
     {
         LogManager::Instance()->AddLog(
             wxString::Format(_("The item list file '%s' could not be saved: %s."), path, error),
             LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         return false;
     }
+    // Only a file that holds the list becomes the current one: after a
+    // failed Save As the list goes on being saved where it was.
+    m_currentPath = path;
+    m_fileVersion = wxString(kVersionMajor) + "." + kVersionMinor;
     settings->SetLastConfigFile(path);
     return true;
 }

@@ -2,25 +2,29 @@
 
 #include "ConfigItem.h"
 
+#include <wx/intl.h>
+
 #include <iterator>
 
 namespace
 {
-const char* const kResultTexts[] = {"OK",
-                                    "OK Binary",
-                                    "Connection error",
-                                    "CURL error",
-                                    "No content",
-                                    "No header date",
-                                    "No header size",
-                                    "CRC invalid",
-                                    "Start tag not found",
-                                    "Stop tag not found",
-                                    "RegEx invalid",
-                                    "XML/XPath invalid",
-                                    "JSON/XPath invalid",
-                                    "Interpreter failed",
-                                    "Unknown state"};
+// Marked for the catalogue: the file texts stay English, ResultToShownText
+// translates them.
+const char* const kResultTexts[] = {wxTRANSLATE("OK"),
+                                    wxTRANSLATE("OK Binary"),
+                                    wxTRANSLATE("Connection error"),
+                                    wxTRANSLATE("CURL error"),
+                                    wxTRANSLATE("No content"),
+                                    wxTRANSLATE("No header date"),
+                                    wxTRANSLATE("No header size"),
+                                    wxTRANSLATE("CRC invalid"),
+                                    wxTRANSLATE("Start tag not found"),
+                                    wxTRANSLATE("Stop tag not found"),
+                                    wxTRANSLATE("RegEx invalid"),
+                                    wxTRANSLATE("XML/XPath invalid"),
+                                    wxTRANSLATE("JSON/XPath invalid"),
+                                    wxTRANSLATE("Interpreter failed"),
+                                    wxTRANSLATE("Unknown state")};
 const char* const kDataTypeTexts[] = {"Boolean",       "IntegerDot",    "IntegerColon",
                                       "FloatDotColon", "FloatColonDot", "String"};
 const char* const kConditionTexts[] = {"Equal", "NotEqual", "Above", "Below"};
@@ -67,12 +71,22 @@ wxString PingResultToText(int result)
     switch (result)
     {
     case 0:
-        return "Broken";
+        return wxTRANSLATE("Broken");
     case 1:
-        return "Alive";
+        return wxTRANSLATE("Alive");
     default:
-        return "Unknown";
+        return wxTRANSLATE("Unknown");
     }
+}
+
+wxString ResultToShownText(int result)
+{
+    return wxGetTranslation(ResultToText(result));
+}
+
+wxString PingResultToShownText(int result)
+{
+    return wxGetTranslation(PingResultToText(result));
 }
 
 int TextToPingResult(const wxString& text)

@@ -16,3 +16,8 @@ wxString ConditionToText(int condition);    // unknown value: "Below"
 int TextToCondition(const wxString& text);  // unknown text: 3
 wxString TriggerToText(int trigger);        // "0" to "8"; unknown value: "0"
 int TextToTrigger(const wxString& text);    // unknown text: 0
+
+// The result texts as a person reads them (windows, logs, reports): the
+// texts above in the program's language.
+wxString ResultToShownText(int result);
+wxString PingResultToShownText(int result);

@@ -13,7 +13,8 @@ const ItemField::Codec kDataType = {DataTypeToText, TextToDataType, false};
 const ItemField::Codec kCondition = {ConditionToText, TextToCondition, false};
 const ItemField::Codec kTrigger = {TriggerToText, TextToTrigger, true};
 
-// The values the item editor offers; the CSV import takes no others.
+// The values the item editor offers; the CSV import and the item list file
+// take no others.
 const std::vector<uint32_t> kPingSequences = {1, 2, 3, 5, 10};
 const std::vector<uint32_t> kPingIntervals = {500, 1000, 2000, 3000, 5000, 10000};
 
@@ -85,9 +86,9 @@ std::vector<ItemField> MakeTable()
         {"comp_cmd_trigger", F::CODE, F::SETTING, &C::comp_cmd_trigger, 0, 1, &kTrigger},
         {"comp_cmd", F::TEXT, F::SETTING, &C::comp_cmd},
         {"interval", F::FLAG, F::SETTING, &C::interval},
-        {"minutes", F::SIGNED, F::SETTING, &C::minutes, INT32_MIN, INT32_MAX},
-        {"hours", F::SIGNED, F::SETTING, &C::hours, INT32_MIN, INT32_MAX},
-        {"days", F::SIGNED, F::SETTING, &C::days, INT32_MIN, INT32_MAX},
+        {"minutes", F::SIGNED, F::SETTING, &C::minutes, 0, kEditorMaxMinutes},
+        {"hours", F::SIGNED, F::SETTING, &C::hours, 0, kEditorMaxHours},
+        {"days", F::SIGNED, F::SETTING, &C::days, 0, kEditorMaxDays},
     };
 }
 } // namespace
@@ -123,11 +124,34 @@ const std::vector<ItemField::Column>& ItemField::Columns()
     return columns;
 }
 
-bool ItemField::Accepts(unsigned long value) const
+bool ItemField::Allows(int64_t value) const
 {
-    if (oneOf == nullptr)
-        return InRange(static_cast<int64_t>(value));
-    return std::find(oneOf->begin(), oneOf->end(), value) != oneOf->end();
+    if (member == Member(&ConfigItem::update_check))
+        return IsEditorCheckType(value);
+    if (oneOf != nullptr)
+        return std::find(oneOf->begin(), oneOf->end(), value) != oneOf->end();
+    return InRange(value);
+}
+
+bool ItemField::ReadCode(const wxString& text, int32_t& code) const
+{
+    const wxString trimmed = wxString(text).Trim(true).Trim(false);
+    long n = 0;
+    if (trimmed.ToLong(&n, 10))
+    {
+        if (!InRange(n))
+            return false;
+        code = static_cast<int32_t>(n);
+        return true;
+    }
+    if (codec->numeric)
+        return false;
+    const int read = codec->fromText(trimmed);
+    // An unknown text reads as the default code.
+    if (read == Default<int32_t>() && codec->toText(read) != trimmed)
+        return false;
+    code = read;
+    return true;
 }
 
 void ItemField::Copy(const ConfigItem& from, ConfigItem& to) const
@@ -173,6 +197,21 @@ void ItemField::DateParts(const wxDateTime& value, long long parts[6])
     parts[3] = tm.hour;
     parts[4] = tm.min;
     parts[5] = tm.sec;
+}
+
+bool ItemField::SameCheckSettings(const ConfigItem& a, const ConfigItem& b)
+{
+    using C = ConfigItem;
+    static const Member kShaping[] = {
+        &C::address,        &C::update_check,  &C::headers,         &C::post,        &C::post_fields,
+        &C::cookies,        &C::tag_start,     &C::tag_start_regex, &C::tag_stop,    &C::tag_stop_regex,
+        &C::reg_ex,         &C::xml_xpath,     &C::xml_xpath_html,  &C::json_xpath,  &C::json_xpath_pointer,
+        &C::ignores,        &C::ignore_groups, &C::whitespace,      &C::interpreter, &C::interpreter_updates,
+        &C::specific_value, &C::data_type,     &C::condition,       &C::value_cmp,   &C::content_contains};
+    for (const Member& member : kShaping)
+        if (!std::visit([&](auto field) { return a.*field == b.*field; }, member))
+            return false;
+    return true;
 }
 
 void ItemField::CopySettings(const ConfigItem& from, ConfigItem& to)

@@ -23,8 +23,8 @@ public:
     {
         TEXT,     // wxString, taken as it is
         LINE,     // wxString of one line; the CSV import drops blanks at its end
-        SIGNED,   // int32_t within [min, max], else the default
-        UNSIGNED, // uint32_t up to max (the CSV import: one of oneOf), else the default
+        SIGNED,   // int32_t the item editor allows (Allows), else the default
+        UNSIGNED, // uint32_t the item editor allows (Allows), else the default
         CODE,     // int32_t written as the text of its codec
         FLAG,     // bool
         LIST,     // wxArrayString, sorted lines joined by TAB
@@ -67,14 +67,19 @@ public:
     int64_t min = 0;
     int64_t max = 0;
     const Codec* codec = nullptr;
-    const std::vector<uint32_t>* oneOf = nullptr; // the values the CSV import takes
+    const std::vector<uint32_t>* oneOf = nullptr; // the only values the item editor offers
 
     bool Exported() const { return role != FILE_RESULT; }
     bool Imported() const { return role == DESCRIPTION || role == SETTING; }
     bool Copied() const { return role == SETTING; }
     bool InRange(int64_t value) const { return value >= min && value <= max; }
-    // Whether the CSV import takes the unsigned value.
-    bool Accepts(unsigned long value) const;
+    // Whether the item editor can store the number in the field: what the
+    // CSV import and the item list file take (SIGNED and UNSIGNED fields).
+    bool Allows(int64_t value) const;
+    // A code as the text of its codec or as its number (blanks around it
+    // dropped); false, with code untouched, for an unknown text or a number
+    // outside [min, max].
+    bool ReadCode(const wxString& text, int32_t& code) const;
 
     // The field in an item, as the type of the kind.
     template <class T> T& Of(ConfigItem& item) const { return item.*std::get<T ConfigItem::*>(member); }
@@ -100,6 +105,11 @@ public:
     static void DateParts(const wxDateTime& value, long long parts[6]);
     // Copies the fields that "copy settings" copies.
     static void CopySettings(const ConfigItem& from, ConfigItem& to);
+    // Whether the two records check the item alike: the same address and
+    // the same settings for what is fetched and how it is reduced and
+    // compared (not the schedule, the ping or the actions on update). A
+    // result reached with other ones says nothing about the item as it is.
+    static bool SameCheckSettings(const ConfigItem& a, const ConfigItem& b);
     // The names of the fields that differ, in table order; only those for
     // which `which` is true when given (for example &ItemField::Imported).
     static std::vector<std::string> Differences(const ConfigItem& a, const ConfigItem& b,

@@ -75,13 +75,55 @@ int64_t SaturatedMul(int64_t a, int64_t b)
     return product;
 }
 
+// The retry rule; untilRetry receives the milliseconds until the retry
+// minutes have passed (0 or less once they have).
+bool RetryDue(const wxDateTime& lastCheck, const wxDateTime& now, uint32_t retryCount, bool& limitReached,
+              int64_t& untilRetry)
+{
+    limitReached = false;
+    AppConfigManager* settings = AppConfigManager::Instance();
+
+    // A missing or unreadable key takes the key's default: without it a
+    // failed item would wait for a retry that never comes and never be
+    // checked again.
+    const long minutes = Remembered(&SettingsMemo::retry_minutes,
+                                    [settings]
+                                    {
+                                        long value = K::IntervalRetryMinutes.def;
+                                        settings->GetIntervalRetryMinutes(value);
+                                        return value;
+                                    });
+
+    GetTimeUntilDue(lastCheck, now, untilRetry, 0, 0, minutes);
+    if (untilRetry > 0)
+        return false;
+
+    if (!Remembered(&SettingsMemo::enable_retry_limit,
+                    [settings] { return settings->GetIntervalEnableRetryLimit(); }))
+        return true;
+
+    const long amount = Remembered(&SettingsMemo::retry_amount,
+                                   [settings]
+                                   {
+                                       long value = K::IntervalRetryAmount.def;
+                                       settings->GetIntervalRetryAmount(value);
+                                       return value;
+                                   });
+    if (static_cast<unsigned long>(retryCount) < static_cast<unsigned long>(amount))
+        return true;
+    limitReached = true;
+    return false;
+}
+
 // The common due decision; remainingTime answers false when the interval
-// cannot be known.
+// cannot be known. wait receives the milliseconds until a decision that is
+// not due will be (kNeverDue when time alone does not make it due).
 template <class Remaining>
 bool DecideDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount,
-               int& reason, Remaining remainingTime)
+               int& reason, int64_t& wait, Remaining remainingTime)
 {
     reason = CHECK_DUE_REASON_NONE;
+    wait = kNeverDue;
     if (!EnableChecks())
     {
         reason = CHECK_DUE_REASON_DISABLED;
@@ -89,12 +131,24 @@ bool DecideDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, ui
     }
     const wxDateTime now = SchedulingNow();
 
+    // A check time ahead of the clock (a clock set back, a list file from a
+    // machine whose clock ran ahead, a local hour read back in the other
+    // offset of a repeated hour) would hold the item back for that long:
+    // it is checked now, at worst once early.
+    if (lastCheck.IsValid() && now.IsValid() && lastCheck > now)
+    {
+        retryCount = 0;
+        reason = CHECK_DUE_REASON_FUTURE;
+        return true;
+    }
+
     if (allowRetry && lastFailed &&
         Remembered(&SettingsMemo::enable_retry,
                    [] { return AppConfigManager::Instance()->GetIntervalEnableRetry(); }))
     {
         bool limitReached = false;
-        if (IsRetryDue(lastCheck, now, retryCount, limitReached))
+        int64_t untilRetry = kNeverDue;
+        if (RetryDue(lastCheck, now, retryCount, limitReached, untilRetry))
         {
             ++retryCount;
             reason = CHECK_DUE_REASON_RETRY;
@@ -103,6 +157,7 @@ bool DecideDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, ui
         if (!limitReached)
         {
             reason = CHECK_DUE_REASON_RETRY_PENDING;
+            wait = untilRetry;
             return false;
         }
     }
@@ -113,9 +168,12 @@ bool DecideDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, ui
         reason = CHECK_DUE_REASON_NO_INTERVAL;
         return false;
     }
-    if (remaining >= 0)
+    // Due once the interval has passed: the pass that wakes at the due
+    // second finds it due.
+    if (remaining > 0)
     {
         reason = CHECK_DUE_REASON_NOT_YET;
+        wait = remaining;
         return false;
     }
     retryCount = 0;
@@ -123,11 +181,25 @@ bool DecideDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, ui
     return true;
 }
 
-wxString NextCheckText(int64_t remaining, const wxDateTime& now)
+// Hands a decision's wait to a caller that asked for it.
+bool WithWait(bool due, int64_t wait, int64_t* untilDue)
 {
-    return wxString::Format("in %s (as of %s) -> %s",
+    if (untilDue != nullptr)
+        *untilDue = due ? 0 : wait;
+    return due;
+}
+
+// A check time ahead of the clock makes the item due now, as the decision
+// says.
+wxString NextCheckText(const wxDateTime& lastCheck, int64_t remaining, const wxDateTime& now)
+{
+    if (lastCheck.IsValid() && now.IsValid() && lastCheck > now)
+        remaining = 0;
+    // TRANSLATORS: the time left until the next check, the time of asking,
+    // and whether the check is due ("needed") or still ahead ("future").
+    return wxString::Format(_("in %s (as of %s) -> %s"),
                             wxTimeSpan::Milliseconds(wxLongLong(remaining)).Format(),
-                            DateTimeToString(now, ' '), remaining < 0 ? "needed" : "future");
+                            DateTimeToString(now, ' '), remaining <= 0 ? _("needed") : _("future"));
 }
 } // namespace
 
@@ -153,6 +225,11 @@ void SetSchedulingClock(SchedulingClock clock)
     Clock() = std::move(clock);
 }
 
+wxDateTime SchedulingNowPrecise()
+{
+    return Clock() ? Clock()() : wxDateTime::UNow();
+}
+
 wxDateTime SchedulingNow()
 {
     wxDateTime now = Clock() ? Clock()() : CurrentTime();
@@ -162,60 +239,33 @@ wxDateTime SchedulingNow()
 }
 
 bool IsCheckDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount,
-                int& reason)
+                int& reason, int64_t* untilDue)
 {
-    return DecideDue(lastCheck, allowRetry, lastFailed, retryCount, reason,
-                     [&lastCheck](const wxDateTime& now, int64_t& remaining)
-                     { return GetTimeUntilGlobalDue(lastCheck, now, remaining); });
+    int64_t wait = kNeverDue;
+    const bool due = DecideDue(lastCheck, allowRetry, lastFailed, retryCount, reason, wait,
+                               [&lastCheck](const wxDateTime& now, int64_t& remaining)
+                               { return GetTimeUntilGlobalDue(lastCheck, now, remaining); });
+    return WithWait(due, wait, untilDue);
 }
 
 bool IsCheckDueForInterval(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed,
-                           uint32_t& retryCount, long days, long hours, long minutes, int& reason)
+                           uint32_t& retryCount, long days, long hours, long minutes, int& reason,
+                           int64_t* untilDue)
 {
-    return DecideDue(lastCheck, allowRetry, lastFailed, retryCount, reason,
-                     [&](const wxDateTime& now, int64_t& remaining)
-                     {
-                         GetTimeUntilDue(lastCheck, now, remaining, days, hours, minutes);
-                         return true;
-                     });
+    int64_t wait = kNeverDue;
+    const bool due = DecideDue(lastCheck, allowRetry, lastFailed, retryCount, reason, wait,
+                               [&](const wxDateTime& now, int64_t& remaining)
+                               {
+                                   GetTimeUntilDue(lastCheck, now, remaining, days, hours, minutes);
+                                   return true;
+                               });
+    return WithWait(due, wait, untilDue);
 }
 
 bool IsRetryDue(const wxDateTime& lastCheck, const wxDateTime& now, uint32_t retryCount, bool& limitReached)
 {
-    limitReached = false;
-    AppConfigManager* settings = AppConfigManager::Instance();
-
-    // A missing or unreadable key takes the key's default: without it a
-    // failed item would wait for a retry that never comes and never be
-    // checked again.
-    const long minutes = Remembered(&SettingsMemo::retry_minutes,
-                                    [settings]
-                                    {
-                                        long value = K::IntervalRetryMinutes.def;
-                                        settings->GetIntervalRetryMinutes(value);
-                                        return value;
-                                    });
-
     int64_t untilRetry = 0;
-    GetTimeUntilDue(lastCheck, now, untilRetry, 0, 0, minutes);
-    if (untilRetry >= 0)
-        return false;
-
-    if (!Remembered(&SettingsMemo::enable_retry_limit,
-                    [settings] { return settings->GetIntervalEnableRetryLimit(); }))
-        return true;
-
-    const long amount = Remembered(&SettingsMemo::retry_amount,
-                                   [settings]
-                                   {
-                                       long value = K::IntervalRetryAmount.def;
-                                       settings->GetIntervalRetryAmount(value);
-                                       return value;
-                                   });
-    if (static_cast<unsigned long>(retryCount) < static_cast<unsigned long>(amount))
-        return true;
-    limitReached = true;
-    return false;
+    return RetryDue(lastCheck, now, retryCount, limitReached, untilRetry);
 }
 
 void GetTimeUntilDue(const wxDateTime& lastCheck, const wxDateTime& now, int64_t& remaining, long days,
@@ -266,22 +316,22 @@ bool AreChecksEnabled()
 wxString GetNextCheckText(const wxDateTime& lastCheck)
 {
     if (!AreChecksEnabled())
-        return "Checks are disabled.";
+        return _("Checks are disabled.");
     const wxDateTime now = SchedulingNow();
     int64_t remaining = 0;
     if (!GetTimeUntilGlobalDue(lastCheck, now, remaining))
-        return "Unable to read interval from settings.";
-    return NextCheckText(remaining, now);
+        return _("Unable to read interval from settings.");
+    return NextCheckText(lastCheck, remaining, now);
 }
 
 wxString GetNextCheckTextForInterval(const wxDateTime& lastCheck, long days, long hours, long minutes)
 {
     if (!AreChecksEnabled())
-        return "Checks are disabled.";
+        return _("Checks are disabled.");
     const wxDateTime now = SchedulingNow();
     int64_t remaining = 0;
     GetTimeUntilDue(lastCheck, now, remaining, days, hours, minutes);
-    return NextCheckText(remaining, now);
+    return NextCheckText(lastCheck, remaining, now);
 }
 
 wxString GetIntervalText(long days, long hours, long minutes)
@@ -301,6 +351,6 @@ wxString GetGlobalIntervalText()
     long hours = K::IntervalHours.def;
     long minutes = K::IntervalMinutes.def;
     if (!AppConfigManager::Instance()->GetIntervalDaysHoursMinutes(days, hours, minutes))
-        return "Unable to read timer interval from settings.";
+        return _("Unable to read timer interval from settings.");
     return GetIntervalText(days, hours, minutes);
 }

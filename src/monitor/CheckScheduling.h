@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -21,8 +22,13 @@ enum CheckDueReason
     CHECK_DUE_REASON_RETRY_PENDING = 2, // the last check failed, its retry is not due yet
     CHECK_DUE_REASON_INTERVAL = 3,      // due: the interval elapsed; the retry count was reset
     CHECK_DUE_REASON_NOT_YET = 4,       // the interval has not elapsed
-    CHECK_DUE_REASON_NO_INTERVAL = 5    // the global interval is not in the settings
+    CHECK_DUE_REASON_NO_INTERVAL = 5,   // the global interval is not in the settings
+    CHECK_DUE_REASON_FUTURE = 6         // due: the last check lies in the future (the clock was
+                                        // set back); the retry count was reset
 };
+
+// The wait of a decision that time alone never ends.
+constexpr int64_t kNeverDue = std::numeric_limits<int64_t>::max();
 
 // Where the scheduling reads the current local time; the system clock unless
 // replaced (an empty function restores it).
@@ -30,6 +36,9 @@ using SchedulingClock = std::function<wxDateTime()>;
 void SetSchedulingClock(SchedulingClock clock);
 // The current local time in whole seconds, as check times are kept.
 wxDateTime SchedulingNow();
+// The same to the millisecond: the timer of the next scheduling pass is
+// armed from it.
+wxDateTime SchedulingNowPrecise();
 
 // While one lives, the due decisions on this thread read each interval
 // setting once, on first need, and reuse it: a scheduling pass decides for
@@ -46,18 +55,26 @@ private:
     bool m_owner = false; // false inside another scope, whose memo serves
 };
 
-// Due decision on the global interval. retryCount is raised by a due retry
-// and reset when the interval elapsed; reason receives a CheckDueReason.
+// Due decision on the global interval: due once the interval (or the retry
+// minutes after a failed check) has passed, or when the last check lies in
+// the future. retryCount is raised by a due retry and reset when the
+// interval elapsed; reason receives a CheckDueReason. untilDue, when given,
+// receives for a decision that is not due the milliseconds from now (in
+// whole seconds) until it will be: kNeverDue when time alone never makes it
+// due (checks off, no global interval) or the span is not positive (a zero
+// interval is due at every scheduling pass, not at once again).
 bool IsCheckDue(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed, uint32_t& retryCount,
-                int& reason);
+                int& reason, int64_t* untilDue = nullptr);
 // The same on an item's own interval (never reason 5).
 bool IsCheckDueForInterval(const wxDateTime& lastCheck, bool allowRetry, bool lastFailed,
-                           uint32_t& retryCount, long days, long hours, long minutes, int& reason);
-// Whether the retry of a failed check is due at now. limitReached is set when
-// the retry limit stops it (the regular interval decides then).
+                           uint32_t& retryCount, long days, long hours, long minutes, int& reason,
+                           int64_t* untilDue = nullptr);
+// Whether the retry of a failed check is due at now (its minutes have
+// passed). limitReached is set when the retry limit stops it (the regular
+// interval decides then).
 bool IsRetryDue(const wxDateTime& lastCheck, const wxDateTime& now, uint32_t retryCount, bool& limitReached);
 
-// Milliseconds from now until the interval after lastCheck ends; negative
+// Milliseconds from now until the interval after lastCheck ends; 0 or less
 // once it has elapsed.
 void GetTimeUntilDue(const wxDateTime& lastCheck, const wxDateTime& now, int64_t& remaining, long days,
                      long hours, long minutes);
@@ -67,7 +84,7 @@ bool GetTimeUntilGlobalDue(const wxDateTime& lastCheck, const wxDateTime& now, i
 
 bool AreChecksEnabled();
 
-// "in <span> (as of <now>) -> needed|future".
+// "in <span> (as of <now>) -> needed|future", in the program's language.
 wxString GetNextCheckText(const wxDateTime& lastCheck);
 wxString GetNextCheckTextForInterval(const wxDateTime& lastCheck, long days, long hours, long minutes);
 // "<d> days, <h> hours, <m> minutes".

@@ -1,5 +1,6 @@
 #include "ContentPreparation.h"
 
+#include <wx/numformatter.h>
 #include <wx/string.h>
 
 #include "AppConfigManager.h"
@@ -8,6 +9,7 @@
 #include "GlobalIgnoreRules.h"
 #include "TextContentCheck.h"
 #include "TextFunctions.h"
+#include "ValueInterpreter.h"
 
 int PrepareFilterInput(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits)
 {
@@ -61,10 +63,8 @@ void PrepareInterpreterInput(const ConfigItem& item, wxString& value, wxString& 
         compare = item.value_cmp;
         return;
     }
-    compare = item.prev_content;
-    // A stored result uses the locale's decimal separator; this type reads
-    // "." as the thousands separator.
-    if (item.data_type == DATA_TYPE_FLOAT_DOT_COLON)
-        compare.Replace(".", ",");
-    compare.Trim(true).Trim(false);
+    // The last stored result: each change is compared once, on the check
+    // where it happens.
+    compare =
+        StoredResultAsComparison(item.content, item.data_type, wxNumberFormatter::GetDecimalSeparator());
 }

@@ -40,6 +40,6 @@ int PrepareContent(CheckEvaluation& record, const ConfigItem& item, wxString& co
 
 // The interpreter's inputs: the processed text loses a plain start tag that
 // the tag step kept in front of the value; the comparison text is the item's
-// fixed value, or its previous result with the decimal-separator rule of its
-// data type applied and trimmed.
+// fixed value, or its last result (content) written in its data type's
+// notation and trimmed.
 void PrepareInterpreterInput(const ConfigItem& item, wxString& value, wxString& compare);

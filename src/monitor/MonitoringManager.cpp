@@ -114,7 +114,7 @@ MonitoringManager::MonitoringManager() : m_timings(SharedTimings())
     m_jobTimer = new wxTimer(this, ids.job);
     Bind(wxEVT_TIMER, &MonitoringManager::OnJobTimer, this, ids.job);
     if (m_startupTimer == nullptr || !m_startupTimer->IsRunning())
-        StartTimer(m_jobTimer, m_timings.first_pass_ms);
+        StartJobTimer(m_timings.first_pass_ms);
 
     m_downloadTimer = new wxTimer(this, ids.download);
     Bind(wxEVT_TIMER, &MonitoringManager::OnDownloadTimer, this, ids.download);
@@ -430,7 +430,7 @@ bool MonitoringManager::RunJobsNow()
     if (!FindIdleThreads(pair) || m_jobTimer == nullptr)
         return false;
     m_jobTimer->Stop();
-    StartTimer(m_jobTimer, m_timings.immediate_pass_ms);
+    StartJobTimer(m_timings.immediate_pass_ms);
     return true;
 }
 
@@ -497,7 +497,9 @@ void MonitoringManager::OnDownloadTimer(wxTimerEvent&)
     if (!RunJob(pair.first, pair.second))
         Log("Unable to obtain and run job from queue.", LOG_LEVEL_YELLOW, LOG_MSG_TYPE_QUEUING);
     StartTimer(m_downloadTimer, m_timings.download_tick_ms);
-    StartTimer(m_jobTimer, m_timings.pass_period_ms);
+    // A job start does not put the next pass off: it still comes when the
+    // next item is due.
+    ArmJobTimer();
 }
 
 bool MonitoringManager::TakeNextJob(int& type, ConfigItem& item)
@@ -630,7 +632,9 @@ void MonitoringManager::EndBatchIfIdle()
     }
 
     ConfigManager* items = ConfigManager::Instance();
-    const wxString summary = wxString::Format(_("Jobs completed: %lu items, %lu updated, %lu broken."),
+    const wxString summary = wxString::Format(wxPLURAL("Jobs completed: %lu item, %lu updated, %lu broken.",
+                                                       "Jobs completed: %lu items, %lu updated, %lu broken.",
+                                                       static_cast<unsigned>(items->GetCount())),
                                               static_cast<unsigned long>(items->GetCount()),
                                               static_cast<unsigned long>(items->GetUpdatedCount()),
                                               static_cast<unsigned long>(items->GetBrokenCount()));
@@ -668,7 +672,7 @@ ConfigItem* MonitoringManager::ItemSlotAt(size_t index)
 
 void MonitoringManager::OnStartupDelayTimer(wxTimerEvent&)
 {
-    StartTimer(m_jobTimer, m_timings.immediate_pass_ms);
+    StartJobTimer(m_timings.immediate_pass_ms);
 }
 
 void MonitoringManager::OnDownloadThreadState(wxCommandEvent& event)

@@ -98,7 +98,7 @@ struct MonitoringTimings
     int startup_minute_ms = 60000; // one minute of the start-up delay
     int first_pass_ms = 1000;      // first scheduling pass after construction
     int immediate_pass_ms = 10;    // after the start-up delay and on RunJobsNow
-    int pass_period_ms = 60000;    // after every pass and every job start
+    int pass_period_ms = 60000;    // the longest wait for the next pass
     int download_tick_ms = 100;    // hand-over of waiting jobs
 };
 
@@ -200,6 +200,10 @@ public:
     // check's result fields into the listed item (what the user edited while
     // the check ran stays), sets its state bits, records the check in the
     // history and reports it (StateChanged, JobReport), then ends the job.
+    // A content check of an item whose settings changed meanwhile stores
+    // only its time (and its history row): its verdict belongs to the old
+    // settings. A ping stores its own time (last_ping), and the check time
+    // only for an item that is only pinged.
     // An item no longer listed is neither stored, recorded nor reported. A
     // check of the main window's own (ownCheck) ends no pool job; it only
     // reports the batch's end when the pool is idle.
@@ -231,7 +235,9 @@ public:
 protected:
     // Timer handlers.
     void OnStartupDelayTimer(wxTimerEvent& event);
-    void OnJobTimer(wxTimerEvent& event); // the scheduling pass
+    // The scheduling pass. The next one comes when the earliest item that
+    // was not due will be, at the latest a pass period later.
+    void OnJobTimer(wxTimerEvent& event);
     void OnDownloadTimer(wxTimerEvent& event);
 
     // Worker events.
@@ -258,6 +264,7 @@ protected:
     // pair runs no such job (a worker's start-up report, a late result).
     ConfigItem* RunningJobItem(long index, int type);
     static void LogRemovedItem(const ConfigItem& item);
+    static void LogStaleResult(const ConfigItem& item);
 
     // The workers of a pair (null past the pool) and the item of the pair's
     // last job (null when the pair never had one).
@@ -289,6 +296,11 @@ protected:
     std::list<MonitoringJob> m_activeJobs;
     CheckEvaluation m_ownEvaluation;  // the main window's own checks
     CheckEvaluation m_poolEvaluation; // the pool workers' results
+    // When the earliest item not due at the last pass will be (scheduling
+    // clock, whole seconds); invalid when none will be by time alone.
+    wxDateTime m_nextPassDue;
+    // When the job timer fires (scheduling clock), as it was last started.
+    wxDateTime m_jobTimerFiresAt;
 
 private:
     void BindWorkerEvents(bool bind);
@@ -333,6 +345,14 @@ private:
     wxString m_busyLine;
     void StartTimer(wxTimer* timer, int periodMs, bool oneShot = false);
     void ReleaseWorkers();
+    // The job timer, with the moment it will fire.
+    void StartJobTimer(int periodMs);
+    // The job timer for the next pass due (m_nextPassDue), at the latest a
+    // pass period from now.
+    void ArmJobTimer();
+    // A finished check of the item: the next pass comes no later than the
+    // item's next check or ping is due.
+    void ScheduleAfterCheck(const ConfigItem& item);
 
     MonitoringTimings m_timings;
 };

@@ -5,7 +5,9 @@
 
 #include "AppConfigManager.h"
 #include "CheckScheduling.h"
+#include "CheckResultLog.h"
 #include "ConfigManager.h"
+#include "ItemField.h"
 #include "LogManager.h"
 #include "StateLogger.h"
 #include "ZVNEventBase.h"
@@ -67,10 +69,6 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
                                   bool ownCheck)
 {
     const wxDateTime now = SchedulingNow();
-    item.last_check = now;
-    if (updated)
-        item.last_update = DateTimeToString(now, ' ');
-
     const int updateCheck = item.update_check;
     const bool date = HasFlags(updateCheck, CHECK_TYPE_HEADER_DATE);
     const bool size = HasFlags(updateCheck, CHECK_TYPE_HEADER_SIZE);
@@ -92,6 +90,13 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
 
     if (parts == FINISH_PARTS_PING)
     {
+        // The ping keeps its own time; it is the item's check only for an
+        // item that is only pinged.
+        item.last_ping = now;
+        if (IsPingOnly(updateCheck))
+            item.last_check = now;
+        if (updated)
+            item.last_update = DateTimeToString(now, ' ');
         const bool stateChanged = item.ping_result != record.ping_result;
         item.ping_result = record.ping_result;
         item.ping_resp = record.ping_resp;
@@ -100,13 +105,14 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
         {
             if (stateChanged)
                 PostEvent(zvnEVT_STATE_CHANGED, guid, 2, 0);
-            // Mode 1 takes only the check time and the ping values.
+            // Mode 1 takes only the ping's time and values.
             items->UpdateItem(guid, item, 1);
             if (!poolChecking)
                 items->ClearState(guid, ITEM_STATE_CHECKING);
             RecordHistory(JOB_TYPE_PING, items->GetItem(guid));
             PostEvent(zvnEVT_JOB_REPORT, guid, record.ping_result == PING_RESULT_ALIVE ? 101 : 100,
                       JOB_TYPE_PING);
+            ScheduleAfterCheck(*items->ItemAt(items->IndexOf(guid)));
         }
         else
         {
@@ -121,6 +127,9 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
         return;
     }
 
+    item.last_check = now;
+    if (updated)
+        item.last_update = DateTimeToString(now, ' ');
     const bool stateChanged = item.result != record.result;
     item.result = record.result;
     const bool success = record.result == CHECK_RESULT_OK || record.result == CHECK_RESULT_OK_BINARY;
@@ -164,11 +173,26 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
         outcome += valueChanged ? 4 : 2;
     }
 
-    if (listed)
+    ConfigItem stored = listed ? items->GetItem(guid) : ConfigItem();
+    if (listed && !ItemField::SameCheckSettings(stored, item))
+    {
+        // The item's settings changed while it was checked (an edit that kept
+        // its GUID, which starts the item afresh): a verdict reached with the
+        // old ones sets none of its comparison values, its result or its
+        // state. The check keeps its time and its history row.
+        LogStaleResult(item);
+        stored.last_check = item.last_check;
+        items->UpdateItem(guid, stored, 2);
+        if (!poolChecking)
+            items->ClearState(guid, ITEM_STATE_CHECKING);
+        RecordHistory(JOB_TYPE_CONTENT, item);
+        PostEvent(zvnEVT_JOB_REPORT, guid, success ? 1 : 0, JOB_TYPE_CONTENT);
+        ScheduleAfterCheck(*items->ItemAt(items->IndexOf(guid)));
+    }
+    else if (listed)
     {
         if (stateChanged)
             PostEvent(zvnEVT_STATE_CHANGED, guid, 1, 0);
-        ConfigItem stored = items->GetItem(guid);
         TakeContentResult(stored, item, changes);
         items->UpdateItem(guid, stored, 2);
         if (!poolChecking)
@@ -181,6 +205,7 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
             items->SetState(guid, ITEM_STATE_UPDATED);
         RecordHistory(JOB_TYPE_CONTENT, items->GetItem(guid));
         PostEvent(zvnEVT_JOB_REPORT, guid, outcome, JOB_TYPE_CONTENT);
+        ScheduleAfterCheck(*items->ItemAt(items->IndexOf(guid)));
     }
     else
     {
@@ -190,6 +215,15 @@ void MonitoringManager::FinishJob(int parts, const CheckEvaluation& record, Conf
         EndBatchIfIdle();
     else
         JobDone(jobType, guid);
+}
+
+void MonitoringManager::LogStaleResult(const ConfigItem& item)
+{
+    LogManager::Instance()->AddLog(
+        ItemLine(_("The settings of %s (GUID='%s', %s) changed while it was checked; the check's result is "
+                   "not kept, the next check starts afresh."),
+                 item),
+        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
 }
 
 void MonitoringManager::LogRemovedItem(const ConfigItem& item)

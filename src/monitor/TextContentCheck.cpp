@@ -82,9 +82,10 @@ bool InterpretValue(CheckEvaluation& record, const ConfigItem& item, wxString& p
     wxString resultText;
     if (!item.specific_value && compare.empty())
     {
-        // Nothing to compare with yet: keep the cleaned value for the next check.
+        // Nothing to compare with yet: keep the value, in the form the
+        // interpreter stores, for the next check.
         CleanupText(processed, item.data_type != DATA_TYPE_STRING);
-        resultText = processed;
+        resultText = InterpreterResultText(processed, item.data_type);
         verdict.updated = false;
     }
     else
@@ -157,7 +158,7 @@ bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& cont
     if (!selection(result, error))
     {
         record.result = failureResult;
-        record.failure = ResultToText(failureResult) + ": " + error;
+        record.failure = ResultToShownText(failureResult) + ": " + error;
         if (!record.try_out)
             AddCheckLog(wxString::Format(wxGetTranslation(failureFormat), expression, error, item.description,
                                          item.guid, item.address),

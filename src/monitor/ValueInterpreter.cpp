@@ -120,6 +120,49 @@ wxString ProcessFloatSeparators(const wxString& text, int dataType, wxUniChar de
     return processed;
 }
 
+wxString ApplyTypeSeparators(const wxString& text, int dataType, wxUniChar decimalSeparator)
+{
+    switch (dataType)
+    {
+    case kIntegerDot:
+    case kIntegerColon:
+    {
+        wxString processed = text;
+        processed.Replace(dataType == kIntegerDot ? "." : ",", wxEmptyString);
+        return processed;
+    }
+    case kFloatDotColon:
+    case kFloatColonDot:
+        return ProcessFloatSeparators(text, dataType, decimalSeparator);
+    default:
+        return text;
+    }
+}
+
+wxString InterpreterResultText(const wxString& content, int dataType)
+{
+    wxString text = content;
+    CleanupText(text, dataType != kString);
+    return ApplyTypeSeparators(text, dataType, wxNumberFormatter::GetDecimalSeparator());
+}
+
+wxString StoredResultAsComparison(const wxString& stored, int dataType, wxUniChar decimalSeparator)
+{
+    wxString compare = stored;
+    compare.Trim(true).Trim(false);
+    if (dataType != kFloatDotColon && dataType != kFloatColonDot)
+        return compare;
+    if (decimalSeparator != '.' && decimalSeparator != ',')
+        return compare;
+    size_t separators = 0;
+    for (const wxUniChar c : compare)
+        separators += (c == '.' || c == ',') ? 1 : 0;
+    if (separators != 1)
+        return compare;
+    compare.Replace(wxString(decimalSeparator), dataType == kFloatDotColon ? "," : ".");
+    return compare;
+}
+
 bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& compare, int dataType,
                          int condition, wxString& result, wxString& error)
 {
@@ -165,7 +208,10 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
     }
     else if (dataType == kIntegerDot || dataType == kIntegerColon)
     {
-        v.Replace(dataType == kIntegerDot ? "." : ",", wxEmptyString);
+        // Both sides alike: a comparison value may be written as the page
+        // writes its numbers ("1.000"), and a stored result reads back.
+        v = ApplyTypeSeparators(v, dataType, wxUniChar());
+        const wxString compareNumber = ApplyTypeSeparators(c, dataType, wxUniChar());
         long value = 0;
         long comp = 0;
         if (!ReadInteger(v, value))
@@ -173,8 +219,9 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
         else if (!updates)
             detail = wxString::Format("(int): [value: '%s'][comp.: '%s'][content: '%s'][result: '%s']", v, c,
                                       v, InterpreterYesNo(false));
-        else if (!ReadInteger(c, comp))
-            error = wxString::Format(_("Cannot convert comparison value ('%s') to an integer type."), c);
+        else if (!ReadInteger(compareNumber, comp))
+            error = wxString::Format(_("Cannot convert comparison value ('%s') to an integer type."),
+                                     compareNumber);
         else
         {
             outcome = Holds(condition, value, comp);

@@ -26,6 +26,26 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
 // the locale's decimal separator when that is one of them.
 wxString ProcessFloatSeparators(const wxString& text, int dataType, wxUniChar decimalSeparator);
 
+// How the data type reads the separators of a number, the same for the
+// selected content and the comparison value: the integer types drop their
+// thousands separator, the floating-point types as ProcessFloatSeparators;
+// truth values and texts stay as they are.
+wxString ApplyTypeSeparators(const wxString& text, int dataType, wxUniChar decimalSeparator);
+
+// The result text the interpreter would store for the content: cleaned up
+// (blanks removed but for texts) and read by the type's separators. For a
+// check that has nothing to compare with yet, so that every stored result
+// has the interpreter's own form.
+wxString InterpreterResultText(const wxString& content, int dataType);
+
+// A result text the interpreter stored, written back in the data type's own
+// notation so that it reads as the same number: the stored form has no
+// thousands separator and the locale's decimal separator, which becomes the
+// type's decimal mark. A text with more than one separator was stored
+// before results had that form (the page's own notation) and stays as it
+// is. Trimmed.
+wxString StoredResultAsComparison(const wxString& stored, int dataType, wxUniChar decimalSeparator);
+
 // How a text reads as a truth value: false for "0" and, in any case, for
 // FALSE, NO, OFF, OFFLINE and DISABLED; true for everything else.
 bool ReadTruthValue(const wxString& text);

@@ -1,6 +1,7 @@
-// HTML Tidy turns downloaded HTML into XML that pugixml can parse; pugixml
-// evaluates the XPath expression. All text crosses into the libraries as
-// UTF-8, whatever the process locale is.
+// HTML Tidy turns downloaded HTML into XML that pugixml parses and queries;
+// an expression whose string functions count characters is evaluated by
+// libxml2 on a copy of pugixml's tree. All text crosses into the libraries
+// as UTF-8, whatever the process locale is.
 #include "XPathSelection.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "AppConfigManager.h"
 #include "LogManager.h"
+#include "XPathDocument.h"
 
 namespace
 {
@@ -51,6 +53,37 @@ bool IsImplicitlyClosed(std::string_view name)
 bool IsRawText(std::string_view name)
 {
     return IsOneOf(name, {"script", "style", "textarea", "title", "xmp"});
+}
+
+// The errors among Tidy's findings ("line 3 column 1 - Error: <string> is
+// not recognized!"), a few of them, on one line.
+std::string TidyErrors(const TidyBuffer& diagnostics)
+{
+    constexpr int kMaxErrors = 3;
+    std::string errors;
+    if (diagnostics.bp == nullptr)
+        return errors;
+    const std::string text(reinterpret_cast<const char*>(diagnostics.bp),
+                           strnlen(reinterpret_cast<const char*>(diagnostics.bp), diagnostics.size));
+    int count = 0;
+    for (size_t start = 0; start < text.size() && count < kMaxErrors;)
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (line.find("Error:") != std::string::npos)
+            errors += (count++ > 0 ? "; " : "") + line;
+        start = end + 1;
+    }
+    if (errors.empty())
+    {
+        // No error line: the first thing Tidy said.
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        if (first != std::string::npos)
+            errors = text.substr(first, text.find('\n', first) - first);
+    }
+    return errors;
 }
 
 } // namespace
@@ -139,12 +172,17 @@ size_t EstimateHtmlNesting(const std::string& html, size_t limit)
     return deepest;
 }
 
-std::string ConvertHtmlToXml(const std::string& html, bool& failed)
+std::string ConvertHtmlToXml(const std::string& html, bool& failed, std::string* reason)
 {
     failed = true;
     std::string result;
     if (EstimateHtmlNesting(html, kMaxHtmlNesting) > kMaxHtmlNesting)
+    {
+        if (reason != nullptr)
+            *reason =
+                wxString::Format(_("the markup nests deeper than %zu levels"), kMaxHtmlNesting).utf8_str();
         return html;
+    }
 
     TidyDoc doc = tidyCreate();
     TidyBuffer output;
@@ -152,11 +190,17 @@ std::string ConvertHtmlToXml(const std::string& html, bool& failed)
     tidyBufInit(&output);
     tidyBufInit(&diagnostics);
 
-    // Without an error buffer Tidy prints its findings on stderr.
+    // Without an error buffer Tidy prints its findings on stderr. The XHTML
+    // printer keeps inline content on its line (the XML printer breaks the
+    // line before every inline element: "12<sup>th</sup>" became "12\nth")
+    // and ends block elements with a line break, so their words stay apart;
+    // no wrapping puts breaks into text either. Custom elements
+    // (<relative-time>) are inline, as browsers show them.
     const bool configured = tidySetErrorBuffer(doc, &diagnostics) >= 0 &&
-                            tidyOptSetBool(doc, TidyXmlOut, yes) && tidyOptSetBool(doc, TidyQuiet, yes) &&
+                            tidyOptSetBool(doc, TidyXhtmlOut, yes) && tidyOptSetBool(doc, TidyQuiet, yes) &&
                             tidyOptSetBool(doc, TidyNumEntities, yes) &&
-                            tidyOptSetBool(doc, TidyShowWarnings, no);
+                            tidyOptSetBool(doc, TidyShowWarnings, no) && tidyOptSetInt(doc, TidyWrapLen, 0) &&
+                            tidyOptSetInt(doc, TidyUseCustomTags, TidyCustomInline);
     // Recoverable problems (return values 1 and 2) are accepted; when Tidy
     // finds errors it writes no output, which ends in the fall-back below.
     if (configured && tidyParseString(doc, html.c_str()) >= 0 && tidyCleanAndRepair(doc) >= 0 &&
@@ -167,6 +211,8 @@ std::string ConvertHtmlToXml(const std::string& html, bool& failed)
         failed = result.empty();
     }
 
+    if (failed && reason != nullptr)
+        *reason = TidyErrors(diagnostics);
     tidyBufFree(&output);
     tidyBufFree(&diagnostics);
     tidyRelease(doc);
@@ -188,16 +234,22 @@ std::string ToUtf8CString(const wxString& text)
 
 } // namespace
 
+unsigned int XmlParseOptions()
+{
+    return pugi::parse_default | pugi::parse_ws_pcdata;
+}
+
 bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wxString& result,
                    wxString& error)
 {
     result.clear();
 
     std::string xml = ToUtf8CString(content);
+    std::string refusal;
     if (html)
     {
         bool failed = false;
-        std::string converted = ConvertHtmlToXml(xml, failed);
+        std::string converted = ConvertHtmlToXml(xml, failed, &refusal);
         if (failed)
             LogManager::Instance()->AddLog(
                 "XML/XPath: Unable to convert content from HTML to XML. Is it really HTML? "
@@ -206,35 +258,53 @@ bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wx
         else
             xml.swap(converted);
     }
+    // A failure after Tidy refused the page says why it did.
+    const auto fail = [&](const wxString& text)
+    {
+        error = text;
+        if (!refusal.empty())
+            error += " " + wxString::Format(_("HTML Tidy refused the page: %s"), wxString::FromUTF8(refusal));
+        return false;
+    };
 
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_string(xml.c_str(), pugi::parse_default);
+    const pugi::xml_parse_result parsed = doc.load_string(xml.c_str(), XmlParseOptions());
     if (!parsed)
-    {
-        error = wxString::Format(_("XML/XPath: Error parsing XML: %s at offset %ld."),
-                                 wxString::FromUTF8(parsed.description()), static_cast<long>(parsed.offset));
-        return false;
-    }
+        return fail(wxString::Format(_("XML/XPath: Error parsing XML: %s at offset %ld."),
+                                     wxString::FromUTF8(parsed.description()),
+                                     static_cast<long>(parsed.offset)));
 
+    // pugixml compiles the expression (its error texts and offsets are the
+    // ones users know) and evaluates it, unless a string function must count
+    // characters: libxml2 does that on a copy of the tree.
+    const std::string expression = ToUtf8CString(xpath);
+    const bool byCharacters = XPathDocument::CountsCharacters(expression);
     std::string value;
     try
     {
-        const pugi::xpath_query query(ToUtf8CString(xpath).c_str());
-        value = query.evaluate_string(doc);
+        const pugi::xpath_query query(expression.c_str());
+        if (!byCharacters)
+            value = query.evaluate_string(doc);
     }
     catch (const pugi::xpath_exception& e)
     {
-        error = wxString::Format(_("XML/XPath: Error applying XPath: %s at offset %ld."),
-                                 wxString::FromUTF8(e.what()), static_cast<long>(e.result().offset));
-        return false;
+        return fail(wxString::Format(_("XML/XPath: Error applying XPath: %s at offset %ld."),
+                                     wxString::FromUTF8(e.what()), static_cast<long>(e.result().offset)));
+    }
+    if (byCharacters)
+    {
+        std::string evaluationError;
+        long offset = 0;
+        const XPathDocument document(doc);
+        doc.reset();
+        if (!document.EvaluateString(expression, value, evaluationError, offset))
+            return fail(wxString::Format(_("XML/XPath: Error applying XPath: %s at offset %ld."),
+                                         wxString::FromUTF8(evaluationError), offset));
     }
 
     result = wxString::FromUTF8(value);
     if (result.empty())
-    {
-        error = _("XML/XPath: Error obtaining result / match: Result is empty.");
-        return false;
-    }
+        return fail(_("XML/XPath: Error obtaining result / match: Result is empty."));
     if (AppConfigManager::Instance()->GetDebugContentFilter())
         LogManager::Instance()->AddLog(
             wxString::Format("XML/XPath: [path: '%s'][value: '%s']", xpath, result), LOG_LEVEL_DEFAULT,

@@ -10,22 +10,28 @@ class wxString;
 // Evaluates the XPath 1.0 expression on the content (converted from HTML
 // first when html is set) and gives the string value of the result: for a
 // node set the text of its first node in document order. True only for a
-// non-empty value; otherwise error holds the reason and result is empty.
+// non-empty value; otherwise error holds the reason (followed by Tidy's, when
+// Tidy refused the HTML) and result is empty.
 // Content after a NUL character is ignored. Logs a warning when the HTML
 // conversion fails and, with "/Misc/DebugContentFilter", the value.
 bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wxString& result,
                    wxString& error);
 
+// pugixml's parse options for the XML: its defaults, and white space between
+// elements kept as text of the page ("<b>Hello</b> <i>World</i>" reads
+// "Hello World").
+unsigned int XmlParseOptions();
+
 // Runs HTML Tidy over UTF-8 HTML and gives well-formed XML (UTF-8). When
-// Tidy cannot convert it (it refuses documents with errors), failed is set
-// and the input comes back unchanged. Tidy's diagnostics are kept away from
-// the terminal.
+// Tidy cannot convert it (it refuses documents with errors), failed is set,
+// the input comes back unchanged and reason (when given) tells why, in
+// Tidy's words. Tidy's diagnostics are kept away from the terminal.
 //
 // Tidy recurses once per nesting level (up to about 400 bytes of stack per
 // level, 8 MiB overflow near 20,000 levels of some elements), so markup that
 // nests deeper than kMaxHtmlNesting is not handed to it and counts as not
 // convertible.
-std::string ConvertHtmlToXml(const std::string& html, bool& failed);
+std::string ConvertHtmlToXml(const std::string& html, bool& failed, std::string* reason = nullptr);
 
 constexpr size_t kMaxHtmlNesting = 5000;
 

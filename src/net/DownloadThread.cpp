@@ -60,15 +60,15 @@ wxString DownloadThread::StateToText(int state)
     switch (state)
     {
     case WORKER_STATE_CREATE_CURL:
-        return "CreateCURL";
+        return _("CreateCURL");
     case WORKER_STATE_CURL_CREATED:
-        return "CURLCreated";
+        return _("CURLCreated");
     case WORKER_STATE_APPLYING_CONTENT:
-        return "ApplyingContent";
+        return _("ApplyingContent");
     case WORKER_STATE_CONTENT_APPLIED:
-        return "ContentApplied";
+        return _("ContentApplied");
     case WORKER_STATE_DOWNLOAD_CLEANUP:
-        return "Cleanup";
+        return _("Cleanup");
     default:
         return CommonStateToText(state);
     }

@@ -109,6 +109,81 @@ bool DecodeUtf8(const char* bytes, size_t length, bool stopAtBroken, wxString& t
     return true;
 }
 
+// Walks the sequences of the bytes beyond their 7-bit runs: visit gets each
+// one's length, 0 for a broken one (its lead byte and the continuation bytes
+// after it), and returns false to stop.
+template <typename Visit> void ForEachNonAsciiSequence(const char* bytes, size_t length, Visit visit)
+{
+    if (bytes == nullptr)
+        return;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* const end = p + length;
+    while (p < end)
+    {
+        p += AsciiRunAt(p, end);
+        if (p == end)
+            break;
+        const size_t size = Utf8SequenceAt(p, end);
+        if (!visit(size))
+            return;
+        if (size > 0)
+        {
+            p += size;
+            continue;
+        }
+        ++p;
+        while (p < end && *p >= 0x80 && *p <= 0xBF)
+            ++p;
+    }
+}
+
+// Whether the bytes are well-formed UTF-8, and whether they hold a
+// multi-byte sequence; stops at the first broken sequence.
+bool CheckUtf8(const char* bytes, size_t length, bool& multiByte)
+{
+    multiByte = false;
+    if (bytes == nullptr || length == 0)
+        return false;
+    bool valid = true;
+    ForEachNonAsciiSequence(bytes, length,
+                            [&](size_t size)
+                            {
+                                valid = size > 0;
+                                multiByte = multiByte || valid;
+                                return valid;
+                            });
+    return valid;
+}
+
+// The characters of the 256 byte values in one of the web's single-byte
+// code pages, made once from the system's converter.
+struct SingleByteTable
+{
+    explicit SingleByteTable(const char* charset)
+    {
+        wxCSConv conv(charset);
+        for (int byte = 0; byte < 256; ++byte)
+        {
+            const char in = static_cast<char>(byte);
+            size_t outLength = 0;
+            const wxWCharBuffer out = conv.IsOk() ? conv.cMB2WC(&in, 1, &outLength) : wxWCharBuffer();
+            characters[byte] = (out.data() != nullptr && outLength == 1) ? out.data()[0] : wchar_t(byte);
+        }
+    }
+    wchar_t characters[256];
+};
+
+const SingleByteTable* WebTable(int encoding)
+{
+    static const SingleByteTable windows1252("WINDOWS-1252");
+    static const SingleByteTable windows1254("WINDOWS-1254");
+    if (encoding == ENC_CP1252)
+        return &windows1252;
+    if (encoding == ENC_CP1254)
+        return &windows1254;
+    return nullptr;
+}
+
 // Cuts trailing U+0000 characters off, unless the text has nothing else.
 void CutTrailingNuls(wxString& text)
 {
@@ -137,6 +212,7 @@ void PrepareToolkitConverters()
     EncodingDet::SystemEncoding();
     wxCSConv probe("ISO-8859-2");
     (void)probe.IsOk();
+    WebTable(ENC_CP1252);
 }
 } // namespace
 
@@ -215,8 +291,10 @@ wxString EncodingDet::Convert(const char* bytes, size_t length, const std::strin
     }
 
     wxFontEncoding fontEncoding;
-    bool converted =
-        ToFontEncoding(answer.encoding, fontEncoding) && ConvertCharset(bytes, length, fontEncoding, text);
+    bool converted = IsWebSingleByte(answer.encoding)
+                         ? ConvertWebSingleByte(bytes, length, answer.encoding, text)
+                         : ToFontEncoding(answer.encoding, fontEncoding) &&
+                               ConvertCharset(bytes, length, fontEncoding, text);
     // A charset the table has no character set for (GB18030, ISO-2022-JP,
     // ...) or whose character set the toolkit cannot build here (cp852) is
     // converted by the detector's own name through iconv.
@@ -334,49 +412,26 @@ bool EncodingDet::ConvertUtf8Replacing(const char* bytes, size_t length, wxStrin
 
 bool EncodingDet::IsValidUtf8(const char* bytes, size_t length)
 {
-    if (bytes == nullptr || length == 0)
-        return false;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-    const unsigned char* const end = p + length;
-    while (p < end)
-    {
-        p += AsciiRunAt(p, end);
-        if (p == end)
-            break;
-        const size_t size = Utf8SequenceAt(p, end);
-        if (size == 0)
-            return false;
-        p += size;
-    }
-    return true;
+    bool multiByte = false;
+    return CheckUtf8(bytes, length, multiByte);
+}
+
+bool EncodingDet::IsMultiByteUtf8(const char* bytes, size_t length)
+{
+    bool multiByte = false;
+    return CheckUtf8(bytes, length, multiByte) && multiByte;
 }
 
 void EncodingDet::CountUtf8Sequences(const char* bytes, size_t length, size_t& multiByte, size_t& broken)
 {
     multiByte = 0;
     broken = 0;
-    if (bytes == nullptr)
-        return;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-    const unsigned char* const end = p + length;
-    while (p < end)
-    {
-        p += AsciiRunAt(p, end);
-        if (p == end)
-            break;
-        const size_t size = Utf8SequenceAt(p, end);
-        if (size == 0)
-        {
-            ++broken;
-            ++p;
-            while (p < end && *p >= 0x80 && *p <= 0xBF)
-                ++p;
-            continue;
-        }
-        if (size > 1)
-            ++multiByte;
-        p += size;
-    }
+    ForEachNonAsciiSequence(bytes, length,
+                            [&](size_t size)
+                            {
+                                ++(size == 0 ? broken : multiByte);
+                                return true;
+                            });
 }
 
 bool EncodingDet::ConvertCharset(const char* bytes, size_t length, wxFontEncoding encoding, wxString& text)
@@ -419,6 +474,33 @@ bool EncodingDet::ConvertLocale(const char* bytes, size_t length, wxString& text
     text = wxSafeConvertMB2WX(terminated.c_str());
     CutTrailingNuls(text);
     return !text.empty();
+}
+
+bool EncodingDet::IsWebSingleByte(int encoding)
+{
+    return WebTable(encoding) != nullptr;
+}
+
+bool EncodingDet::ConvertWebSingleByte(const char* bytes, size_t length, int encoding, wxString& text)
+{
+    const SingleByteTable* table = WebTable(encoding);
+    if (table == nullptr || bytes == nullptr || length == 0)
+        return false;
+    constexpr size_t kSlice = 16 * 1024;
+    wchar_t slice[kSlice];
+    text.clear();
+    text.reserve(length);
+    AskForHugePages(text, length);
+    for (size_t done = 0; done < length;)
+    {
+        const size_t count = std::min(kSlice, length - done);
+        for (size_t i = 0; i < count; ++i)
+            slice[i] = table->characters[static_cast<unsigned char>(bytes[done + i])];
+        text.append(slice, count);
+        done += count;
+    }
+    CutTrailingNuls(text);
+    return true;
 }
 
 bool EncodingDet::ToFontEncoding(int encoding, wxFontEncoding& fontEncoding)

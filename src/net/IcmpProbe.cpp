@@ -18,6 +18,7 @@
 
 #include "IcmpPacket.h"
 #include "IcmpProbeSystem.h"
+#include "NumberText.h"
 #include "PingRequest.h"
 
 namespace
@@ -58,9 +59,10 @@ struct AddrInfoDeleter
     void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
 
-double Milliseconds(uint64_t us)
+// Milliseconds with two decimals, as the log shows them.
+wxString Milliseconds(uint64_t us)
 {
-    return static_cast<double>(us) / 1000.0;
+    return FormatDecimal(static_cast<double>(us) / 1000.0, 2);
 }
 } // namespace
 
@@ -169,8 +171,8 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
         {
             if (result.log_text.empty())
                 result.log_text = wxString::Format(
-                    _("Request timed out for '%s' ('%s'), sequence=%lu, response=%.2fms, max=%.2fms."),
-                    server, result.ip, static_cast<unsigned long>(sequence), Milliseconds(result.response_us),
+                    _("Request timed out for '%s' ('%s'), sequence=%lu, response=%sms, max=%sms."), server,
+                    result.ip, static_cast<unsigned long>(sequence), Milliseconds(result.response_us),
                     Milliseconds(request.timeout_us));
         };
         unsigned lastType = kNoPacketType;
@@ -242,7 +244,7 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
                     case IcmpMatch::TimeExceeded:
                         result.log_text = wxString::Format(
                             _("Received time exceeded error %u for '%s' ('%s'), sequence=%lu, response=%lu, "
-                              "max=%.2fms."),
+                              "max=%sms."),
                             unsigned(info.code), server, result.ip, static_cast<unsigned long>(sequence),
                             static_cast<unsigned long>(result.response_us / 1000),
                             Milliseconds(request.timeout_us));
@@ -251,7 +253,7 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
                     case IcmpMatch::Unreachable:
                         result.log_text = wxString::Format(
                             _("Received destination unreachable error %u for '%s' ('%s'), sequence=%lu, "
-                              "response=%lu, max=%.2fms."),
+                              "response=%lu, max=%sms."),
                             unsigned(info.code), server, result.ip, static_cast<unsigned long>(sequence),
                             static_cast<unsigned long>(result.response_us / 1000),
                             Milliseconds(request.timeout_us));
@@ -267,7 +269,7 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
                                                                                unsigned(check.computed));
                         result.log_text =
                             wxString::Format(_("Received ICMP echo reply from '%s' ('%s'): sequence=%hu, "
-                                               "response=%.2fms%s."),
+                                               "response=%sms%s."),
                                              server, result.ip, static_cast<unsigned>(info.sequence),
                                              Milliseconds(result.response_us), note);
                         return true;

@@ -22,7 +22,7 @@ PingThread::~PingThread() = default;
 wxString PingThread::StateToText(int state)
 {
     if (state == WORKER_STATE_PING_CLEANUP)
-        return "Cleanup";
+        return _("Cleanup");
     return CommonStateToText(state);
 }
 

@@ -1,6 +1,7 @@
 #include "TransferTexts.h"
 
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <wx/intl.h>
 
 #include "CurlOptions.h"
+#include "NumberText.h"
 
 namespace
 {
@@ -125,18 +127,32 @@ std::string FormatMicroseconds(int64_t us)
 
 std::string FormatStatistics(const std::string& url, const std::string& guid, const TransferFigures& figures)
 {
-    std::string text = "Statistics for: " + url + " (GUID='" + guid + "'): ";
+    const auto seconds = [](int64_t us)
+    {
+        wxString text = wxString::FromUTF8(FormatMicroseconds(us));
+        text.Replace(".", DecimalSeparator());
+        return text;
+    };
+    const auto count = [](int64_t number) { return wxString::FromUTF8(std::to_string(number)); };
+    wxString text = wxString::Format(_("Statistics for: %s (GUID='%s'): "), FromBytes(url), FromBytes(guid));
     if (figures.downloaded_bytes > 0)
-        text += "Downloaded: " + std::to_string(figures.downloaded_bytes) + " bytes. ";
+    {
+        // The plural rule takes 32 bits: a larger count keeps its last digits.
+        const int64_t bytes = figures.downloaded_bytes;
+        const unsigned rule = bytes <= UINT_MAX ? static_cast<unsigned>(bytes)
+                                                : static_cast<unsigned>(1000000000 + bytes % 1000000);
+        text +=
+            wxString::Format(wxPLURAL("Downloaded: %s byte. ", "Downloaded: %s bytes. ", rule), count(bytes));
+    }
     if (figures.total_time_us > 0)
-        text += "Total d/l time: " + FormatMicroseconds(figures.total_time_us) + " s. ";
+        text += wxString::Format(_("Total d/l time: %s s. "), seconds(figures.total_time_us));
     if (figures.speed_bytes_per_s > 0)
-        text += "Average d/l speed: " + std::to_string(figures.speed_bytes_per_s / 1024) + " kB/s ";
+        text += wxString::Format(_("Average d/l speed: %s kB/s "), count(figures.speed_bytes_per_s / 1024));
     if (figures.name_lookup_us > 0)
-        text += "Name lookup: " + FormatMicroseconds(figures.name_lookup_us) + " s. ";
+        text += wxString::Format(_("Name lookup: %s s. "), seconds(figures.name_lookup_us));
     if (figures.connect_us > 0)
-        text += "Connect: " + FormatMicroseconds(figures.connect_us) + " s.";
-    return text;
+        text += wxString::Format(_("Connect: %s s."), seconds(figures.connect_us));
+    return std::string(text.utf8_str());
 }
 
 wxString ProgressText(int64_t done, int64_t total, bool upload)
@@ -144,7 +160,8 @@ wxString ProgressText(int64_t done, int64_t total, bool upload)
     if (total > 0)
     {
         const double percent = static_cast<double>(done) * 100.0 / static_cast<double>(total);
-        return wxString::Format(upload ? _("%.2f%% uploaded") : _("%.2f%% downloaded"), percent);
+        return wxString::Format(upload ? _("%s%% uploaded") : _("%s%% downloaded"),
+                                FormatDecimal(percent, 2));
     }
     // Without a known total a percentage has no finite value.
     const wxString count = wxString::Format("%" wxLongLongFmtSpec "d", static_cast<wxLongLong_t>(done));

@@ -37,14 +37,14 @@ struct TransferFigures
 };
 
 // "Statistics for: <url> (GUID='<guid>'): " and a part for each figure that
-// is greater than 0.
+// is greater than 0, in the program's language (UTF-8).
 std::string FormatStatistics(const std::string& url, const std::string& guid, const TransferFigures& figures);
 
 // Microseconds as seconds with six decimals ("3.004500").
 std::string FormatMicroseconds(int64_t us);
 
 // The text of a progress event: the percentage of the total, or the byte count
-// when the total is not known (0).
+// when the total is not known (0), in the program's language.
 wxString ProgressText(int64_t done, int64_t total, bool upload);
 
 // The text of a debug event for a libcurl info type: the info text itself,

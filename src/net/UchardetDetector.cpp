@@ -63,6 +63,28 @@ bool IsUtf8Label(const std::string& name)
     return name == "utf-8" || name == "utf8";
 }
 
+// The labels that the web's encoding standard reads as another charset than
+// their name says: a page labelled ISO-8859-1 (or ASCII) that holds bytes
+// 0x80 to 0x9F means the quotes, dashes and euro sign of windows-1252, as
+// every browser shows them; ISO-8859-9 likewise means windows-1254.
+std::string WebLabel(const std::string& label)
+{
+    static const char* const kWindows1252[] = {
+        "ansi_x3.4-1968", "ascii",        "cp1252",   "cp819",      "csisolatin1",     "ibm819", "iso-8859-1",
+        "iso-ir-100",     "iso8859-1",    "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1",     "latin1",
+        "us-ascii",       "windows-1252", "x-cp1252"};
+    static const char* const kWindows1254[] = {"cp1254",    "csisolatin5", "iso-8859-9",   "iso-ir-148",
+                                               "iso8859-9", "iso88599",    "iso_8859-9",   "iso_8859-9:1989",
+                                               "l5",        "latin5",      "windows-1254", "x-cp1254"};
+    for (const char* name : kWindows1252)
+        if (label == name)
+            return "windows-1252";
+    for (const char* name : kWindows1254)
+        if (label == name)
+            return "windows-1254";
+    return label;
+}
+
 bool IsTagSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
@@ -223,7 +245,7 @@ EncodingAnswer UchardetDetector::Detect(const char* bytes, size_t length, const 
     std::string label = Normalised(httpCharset);
     if (label.empty())
         label = MetaCharset(bytes, length);
-    label = WithByteOrder(label, bytes, length);
+    label = WebLabel(WithByteOrder(label, bytes, length));
 
     // Text in 16 or 32 bits holds zero bytes: the declared charset beats the
     // binary check when the bytes decode with it.
@@ -242,6 +264,12 @@ EncodingAnswer UchardetDetector::Detect(const char* bytes, size_t length, const 
         return DeclaredAnswer(label);
     if (IsUtf8Label(label) && IsMostlyUtf8(bytes, length))
         return DeclaredAnswer(label);
+
+    // Text in a legacy code page with bytes above 0x7F is almost never
+    // well-formed UTF-8 by chance; uchardet still calls short UTF-8 texts
+    // (JSON, which is served without a charset) a legacy code page at times.
+    if (EncodingDet::IsMultiByteUtf8(bytes, length))
+        return AnswerFor("UTF-8", true);
 
     const std::string detected = RunUchardet(bytes, length);
     if (detected.empty())
@@ -346,8 +374,11 @@ bool UchardetDetector::IsConsistentWith(const char* bytes, size_t length, const 
         return EncodingDet::IsValidUtf8(bytes, length);
     if (encoding == ENC_ASCII_7BIT)
         return IsSevenBit(bytes, length);
-    if (!IsWideUnicodeLabel(label) && !IsSevenBit(bytes, length) && EncodingDet::IsValidUtf8(bytes, length))
+    if (!IsWideUnicodeLabel(label) && EncodingDet::IsMultiByteUtf8(bytes, length))
         return false;
+    // The web's reading of these gives a character for every byte.
+    if (EncodingDet::IsWebSingleByte(encoding))
+        return true;
 
     wxCSConv conv(wxString::FromUTF8(label.c_str()));
     if (!conv.IsOk())

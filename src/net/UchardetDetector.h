@@ -2,12 +2,14 @@
 // not offer itself: a binary verdict, a reliability flag and the charset the
 // server or the page declares. The verdicts, in order:
 // - the declared charset is the server's, else the one a <meta> tag at the
-//   head of the page names (as browsers read it);
+//   head of the page names (as browsers read it, ISO-8859-1 and us-ascii as
+//   windows-1252, ISO-8859-9 as windows-1254);
 // - a declared UTF-16/UTF-32 charset that the bytes decode with;
 // - binary, when the first bytes as a whole are not text: many zero bytes
 //   or many control bytes;
 // - the declared charset, when the bytes are consistent with it, or UTF-8
 //   declared for bytes that are UTF-8 but for a few broken sequences;
+// - UTF-8, for well-formed UTF-8 with multi-byte sequences;
 // - uchardet's answer, reliable when it names a charset.
 #pragma once
 
@@ -47,9 +49,10 @@ public:
     static bool IsMostlyUtf8(const char* bytes, size_t length);
 
     // Whether the bytes can be text in the named charset: valid UTF-8 for
-    // UTF-8, 7-bit bytes for ASCII, otherwise a strict decoding by the name
-    // that succeeds, unless the bytes are well-formed UTF-8 with multi-byte
-    // sequences (a legacy label on a UTF-8 page, the common server mistake).
+    // UTF-8, 7-bit bytes for ASCII, any bytes for windows-1252 and -1254,
+    // otherwise a strict decoding by the name that succeeds; never when the
+    // bytes are well-formed UTF-8 with multi-byte sequences (a legacy label
+    // on a UTF-8 page, the common server mistake).
     static bool IsConsistentWith(const char* bytes, size_t length, const std::string& charset);
 
     // uchardet's charset name for the bytes; empty when it names none.

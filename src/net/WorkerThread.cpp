@@ -5,6 +5,8 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <wx/intl.h>
+
 #include "EventBatch.h"
 #include "ThreadManager.h"
 #include "ThreadStateInfo.h"
@@ -123,37 +125,37 @@ wxString WorkerThread::CommonStateToText(int state)
     switch (state)
     {
     case WORKER_STATE_INVALID:
-        return "Invalid";
+        return _("Invalid");
     case WORKER_STATE_UNKNOWN:
-        return "Unknown";
+        return _("Unknown");
     case WORKER_STATE_STARTING:
-        return "Starting";
+        return _("Starting");
     case WORKER_STATE_STARTED:
-        return "Started";
+        return _("Started");
     case WORKER_STATE_STOPPING:
-        return "Stopping";
+        return _("Stopping");
     case WORKER_STATE_STOPPED:
-        return "Stopped";
+        return _("Stopped");
     case WORKER_STATE_EXITING:
-        return "Exiting";
+        return _("Exiting");
     case WORKER_STATE_TEST_DESTROY_1:
-        return "TestDestroy1";
+        return _("TestDestroy1");
     case WORKER_STATE_TEST_DESTROY_2:
-        return "TestDestroy2";
+        return _("TestDestroy2");
     case WORKER_STATE_TEST_DESTROY_3:
-        return "TestDestroy3";
+        return _("TestDestroy3");
     case WORKER_STATE_TEST_DESTROY_4:
-        return "TestDestroy4";
+        return _("TestDestroy4");
     case WORKER_STATE_DESTRUCTOR:
-        return "Destructor";
+        return _("Destructor");
     case WORKER_STATE_SETTING_ITEM:
-        return "SettingItem";
+        return _("SettingItem");
     case WORKER_STATE_ITEM_SET:
-        return "ItemSet";
+        return _("ItemSet");
     case WORKER_STATE_SLEEP:
-        return "Sleep";
+        return _("Sleep");
     default:
-        return "UNKNOWN_STATE";
+        return _("UNKNOWN_STATE");
     }
 }
 

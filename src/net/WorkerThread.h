@@ -153,7 +153,7 @@ protected:
     };
     WorkerThread(const Kind& kind, wxEvtHandler* handler, const wxString& threadName, unsigned long index);
     // The names of the states both kinds share (-1 to 13); "UNKNOWN_STATE"
-    // for any other number.
+    // for any other number. In the program's language: the log shows them.
     static wxString CommonStateToText(int state);
     // "Starting", create and run the thread, "Started", register it.
     void Launch();

@@ -1,13 +1,16 @@
 // The option table and its parsing into CmdLineOptions, the help text and
-// the single-instance lock's name and folder.
+// the single-instance lock's name and folders.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wx/cmdline.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
 #include "CommandLine.h"
+#include "InstanceGuard.h"
 #include "TestEnvironment.h"
+#include "TestLanguage.h"
 #include "WxPrinters.h"
 
 namespace
@@ -125,23 +128,87 @@ TEST(CommandLineTest, HelpTextNamesTheOptionsTheCommandLineAndTheWorkingFolder)
     EXPECT_TRUE(BuildCommandLineHelp(parser, "zelvanor -h").Contains("used:\nzelvanor -h\n")) << text;
 }
 
+TEST(CommandLineTest, WhatComesBeforeHelpIsTaken)
+{
+    // "-t -h" shows the help in the system's language, "-a x -h" in the
+    // language of that settings file.
+    CmdLineOptions options;
+    bool multi = false;
+    ASSERT_EQ(COMMAND_LINE_HELP, Parse(Args({"-t", "-a", "x.ini", "-m", "-h"}), options, multi));
+    EXPECT_TRUE(options.translate);
+    EXPECT_EQ("x.ini", options.appcfgfile);
+    EXPECT_TRUE(multi);
+    EXPECT_EQ("zelvanor -t -a x.ini -m -h", options.command_line);
+}
+
+TEST(CommandLineTest, HelpTextInTheLanguageSelectedWhenTheParserIsSetUp)
+{
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    wxCmdLineParser parser;
+    SetupCommandLineParser(parser);
+    const wxString text = BuildCommandLineHelp(parser, wxEmptyString);
+    for (const char* part :
+         {"Befehlszeilenoptionen", "--appcfgfile", "Die Einstellungsdatei (INI) der Anwendung angeben",
+          "Mehrere gleichzeitig laufende Instanzen der Anwendung erlauben",
+          "Diese Befehlszeilenhilfe anzeigen"})
+        EXPECT_TRUE(text.Contains(wxString::FromUTF8(part))) << part << "\n" << text;
+    EXPECT_FALSE(text.Contains("Specify")) << text;
+}
+
 class SingleInstanceLockTest : public ZvnTest
 {
+protected:
+    static wxString Real(const wxString& dir) { return wxFileName::DirName(dir).GetPath(); }
 };
 
-TEST_F(SingleInstanceLockTest, NamedAfterProgramAndUserInAFolderOfTheUser)
+// The lock lies where the guarded files are, not where the environment
+// points: the settings file's folder (through a link too) and the data
+// folder, each once. (Two processes see each other: ProgramTest.)
+TEST_F(SingleInstanceLockTest, NamedAfterProgramAndUserInTheFoldersOfTheFilesItGuards)
 {
     EXPECT_EQ("Zelvanor_alice_SingleInstanceGuard", SingleInstanceLockName("Zelvanor", "alice"));
+    ASSERT_TRUE(wxFileName::Mkdir(DataDir(), 0700, wxPATH_MKDIR_FULL));
+    const wxString elsewhere = Dir().SubDir("elsewhere");
+    ASSERT_EQ(0, ::symlink(elsewhere.utf8_str(), Dir().File("link").utf8_str()));
 
-    wxString runtime;
-    const bool hadRuntime = wxGetEnv("XDG_RUNTIME_DIR", &runtime);
-    wxSetEnv("XDG_RUNTIME_DIR", Dir().Path());
-    EXPECT_EQ(Dir().Path(), SingleInstanceLockDir());
-    // Never the shared temporary folder, which every user can write.
-    wxUnsetEnv("XDG_RUNTIME_DIR");
-    EXPECT_TRUE(wxFileName::DirName(DataDir()).SameAs(wxFileName::DirName(SingleInstanceLockDir())))
-        << SingleInstanceLockDir();
-    EXPECT_TRUE(wxDirExists(DataDir()));
-    if (hadRuntime)
-        wxSetEnv("XDG_RUNTIME_DIR", runtime);
+    const wxString variables[] = {"XDG_RUNTIME_DIR", "TMPDIR"};
+    wxString values[2];
+    bool had[2];
+    for (int i = 0; i < 2; ++i)
+        had[i] = wxGetEnv(variables[i], &values[i]);
+    for (const bool set : {true, false})
+    {
+        SCOPED_TRACE(set ? "runtime and temporary folders set" : "unset");
+        for (const wxString& variable : variables)
+            if (set)
+                wxSetEnv(variable, Dir().SubDir(variable));
+            else
+                wxUnsetEnv(variable);
+        const wxArrayString one = InstanceGuard::Folders(DataDir() + "Zelvanor.ini", DataDir());
+        ASSERT_EQ(1u, one.size());
+        EXPECT_EQ(Real(DataDir()), one[0]);
+        const wxArrayString both = InstanceGuard::Folders(Dir().File("link/other.ini"), DataDir() + "/./");
+        ASSERT_EQ(2u, both.size());
+        EXPECT_EQ(Real(elsewhere), both[0]);
+        EXPECT_EQ(Real(DataDir()), both[1]);
+        // A folder that is not there holds no lock (the settings file is made later).
+        EXPECT_EQ(1u, InstanceGuard::Folders(Dir().File("none/other.ini"), DataDir()).size());
+    }
+    for (int i = 0; i < 2; ++i)
+        if (had[i])
+            wxSetEnv(variables[i], values[i]);
+        else
+            wxUnsetEnv(variables[i]);
+
+    // The lock file lies in each folder while it is held.
+    const wxString name = SingleInstanceLockName("Zelvanor", "alice");
+    {
+        InstanceGuard guard;
+        EXPECT_TRUE(guard.Acquire(InstanceGuard::Folders(elsewhere + "/x.ini", DataDir()), name));
+        EXPECT_TRUE(wxFileExists(elsewhere + "/" + name));
+        EXPECT_TRUE(wxFileExists(DataDir() + name));
+    }
+    EXPECT_FALSE(wxFileExists(elsewhere + "/" + name));
+    EXPECT_FALSE(wxFileExists(DataDir() + name));
 }

@@ -98,6 +98,45 @@ TEST(EditedItemTest, KeepsWhatACheckWroteMeanwhileOnlyUnderTheSameGuid)
     EXPECT_EQ(11u, stored.prev_checksum);
 }
 
+// A check that ended while the editor was open judged the item by the
+// settings it had then: when the edit changed how the item is checked, the
+// check's verdict would make the next check report a change that is none.
+TEST(EditedItemTest, AnEditOfHowTheItemIsCheckedTakesOnlyTheTimeOfACheckMeanwhile)
+{
+    const ConfigItem before = Before();
+    ConfigItem checked = before;
+    checked.last_check = wxDateTime(2, wxDateTime::Jan, 2025, 10, 0, 0);
+    checked.result = CHECK_RESULT_OK;
+    checked.checksum = 22;
+    checked.content = "new";
+    checked.state = ITEM_STATE_UPDATED;
+    checked.ping_result = PING_RESULT_BROKEN;
+
+    ConfigItem retagged = Edited(kCommandGuid, false);
+    retagged.tag_start = "<main>";
+    ConfigItem moved = Edited(kCommandGuid, false);
+    moved.address = "http://moved.example/";
+    for (const ConfigItem& edited : {retagged, moved})
+    {
+        const ConfigItem stored = EditedItem::Merge(before, checked, edited);
+        EXPECT_EQ(CHECK_RESULT_UNKNOWN, stored.result) << edited.address;
+        EXPECT_EQ(0u, stored.checksum) << edited.address;
+        EXPECT_EQ("", stored.content) << edited.address;
+        EXPECT_EQ(0u, stored.state) << edited.address << ": not updated, not broken";
+        EXPECT_EQ(checked.last_check, stored.last_check) << edited.address << ": the check's time stays";
+        EXPECT_EQ(PING_RESULT_BROKEN, stored.ping_result) << edited.address << ": a ping's result stays";
+    }
+
+    // What the check does not depend on (its actions, its schedule) keeps
+    // the check's verdict.
+    ConfigItem renamed = Edited(kCommandGuid, false);
+    renamed.cmd = "notify-send %desc";
+    renamed.interval = true;
+    const ConfigItem stored = EditedItem::Merge(before, checked, renamed);
+    EXPECT_EQ(22u, stored.checksum);
+    EXPECT_EQ(uint32_t(ITEM_STATE_UPDATED), stored.state);
+}
+
 TEST(QuickConfigurationTest, OptionsOnlyAdd)
 {
     using Q = QuickConfiguration;

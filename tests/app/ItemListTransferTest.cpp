@@ -7,6 +7,7 @@
 #include "ConfigManager.h"
 #include "ItemListTransfer.h"
 #include "TestEnvironment.h"
+#include "TestLanguage.h"
 #include "WxPrinters.h"
 
 namespace
@@ -110,4 +111,19 @@ TEST(ItemListTransferTest, TheQuestionSaysWhichCommandsAreNoRegisteredToolsAndSo
     commands.resize(1);
     EXPECT_EQ(wxNOT_FOUND, ItemListTransfer::CommandQuestion(commands, isTool).Find("registered"))
         << "a tool's command is not marked";
+}
+
+TEST(ItemListTransferTest, OneCommandThatIsNoRegisteredToolIsCountedInTheSingular)
+{
+    wxArrayString commands;
+    commands.Add("idle");
+    const ItemListTransfer::IsTool none = [](const wxString&) { return false; };
+    EXPECT_NE(wxNOT_FOUND,
+              ItemListTransfer::CommandQuestion(commands, none)
+                  .Find("1 of these commands is not a registered tool (Settings > Folders/Tools) and "
+                        "so will not run, even if kept."));
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    EXPECT_NE(wxNOT_FOUND, ItemListTransfer::CommandQuestion(commands, none)
+                               .Find(wxString::FromUTF8("1 dieser Befehle ist kein eingetragenes Werkzeug")));
 }

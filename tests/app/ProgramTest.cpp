@@ -26,7 +26,22 @@ const char* const kShown = kProgramShown;
 constexpr int kStartMs = kProgramStartMs;
 constexpr int kEndMs = kProgramEndMs;
 
-using ProgramTest = ProgramFixture;
+class ProgramTest : public ProgramFixture
+{
+protected:
+    // Started with args, the program prints a line with `expected` and ends
+    // with an error status before it shows its window.
+    void ExpectEndBeforeTheWindow(const std::vector<std::string>& args, const char* expected)
+    {
+        ChildProcess program;
+        ASSERT_TRUE(Start(program, args));
+        std::vector<std::string> output;
+        EXPECT_TRUE(program.WaitForLine(expected, kStartMs, &output)) << args[0];
+        EXPECT_NE(0, program.WaitForExit(kEndMs)) << args[0];
+        for (const std::string& line : output)
+            EXPECT_EQ(std::string::npos, line.find(kShown)) << args[0];
+    }
+};
 } // namespace
 
 TEST_F(ProgramTest, FirstStartShowsTheWindowAndTheKillFileEndsIt)
@@ -100,6 +115,57 @@ TEST_F(ProgramTest, ASecondInstanceIsRefusedUnlessMultiIsGiven)
     ExpectCleanEnd(LogFile("third.log"));
 }
 
+// The lock belongs to the files: a start from a cron job or su (no runtime
+// folder, another temporary folder) or with another HOME that names the
+// same settings file still finds the first one.
+TEST_F(ProgramTest, ASecondStartOnTheSameFilesIsRefusedWhateverItsEnvironment)
+{
+    const wxString home = HomeDir();
+    wxString tmp;
+    const bool hadTmp = wxGetEnv("TMPDIR", &tmp);
+    wxSetEnv("TMPDIR", Dir().SubDir("tmp-first"));
+    ChildProcess first;
+    ASSERT_TRUE(Start(first, {"-l", Utf8(LogFile("first.log"))}));
+    ASSERT_TRUE(first.WaitForLine(kShown, kStartMs));
+
+    const struct
+    {
+        const char* name;
+        const char* home; // another HOME, or null
+        bool givenSettings;
+    } starts[] = {
+        {"no runtime folder, another temporary folder", nullptr, false},
+        {"another HOME, the same settings file given", "other-home", true},
+    };
+    wxUnsetEnv("XDG_RUNTIME_DIR");
+    wxSetEnv("TMPDIR", Dir().SubDir("tmp-second"));
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE(start.name);
+        if (start.home != nullptr)
+            wxSetEnv("HOME", Dir().SubDir(start.home));
+        std::vector<std::string> args = {"-l", Utf8(LogFile("second.log"))};
+        if (start.givenSettings)
+            args.insert(args.end(), {"-a", Utf8(DataDir() + "Zelvanor.ini")});
+        ChildProcess second;
+        ASSERT_TRUE(Start(second, args));
+        EXPECT_TRUE(second.WaitForLine("Zelvanor Error: Aborting as another instance of the application is "
+                                       "already running.",
+                                       kStartMs));
+        EXPECT_NE(0, second.WaitForExit(kEndMs));
+        EXPECT_FALSE(wxFileExists(LogFile("second.log"))) << "it never got as far as its log";
+    }
+    wxSetEnv("HOME", home);
+    if (hadTmp)
+        wxSetEnv("TMPDIR", tmp);
+    else
+        wxUnsetEnv("TMPDIR");
+
+    first.Signal(SIGTERM);
+    EXPECT_EQ(0, first.WaitForExit(kEndMs));
+    ExpectCleanEnd(LogFile("first.log"));
+}
+
 TEST_F(ProgramTest, HelpAndSyntaxErrorsEndTheProgramBeforeItsWindow)
 {
     const struct
@@ -113,16 +179,38 @@ TEST_F(ProgramTest, HelpAndSyntaxErrorsEndTheProgramBeforeItsWindow)
         {{"--nonsense"}, "Zelvanor Error: There was a syntax error in the command line."},
     };
     for (const auto& c : cases)
-    {
-        ChildProcess program;
-        ASSERT_TRUE(Start(program, c.args));
-        std::vector<std::string> output;
-        EXPECT_TRUE(program.WaitForLine(c.expected, kStartMs, &output)) << c.args[0];
-        EXPECT_NE(0, program.WaitForExit(kEndMs)) << c.args[0];
-        for (const std::string& line : output)
-            EXPECT_EQ(std::string::npos, line.find(kShown)) << c.args[0];
-    }
+        ExpectEndBeforeTheWindow(c.args, c.expected);
     EXPECT_FALSE(wxFileExists(DataDir() + "Zelvanor.ini")) << "no settings were written";
+}
+
+TEST_F(ProgramTest, HelpSyntaxErrorAndTheSecondInstanceSpeakTheChosenLanguage)
+{
+    // German chosen in the settings, on a system without a German locale.
+    WriteSettings("[Version]\nMajor=3\nMinor=01\n[Translation]\nEnabled=1\nActive=de_DE\n");
+    const std::string before = Utf8(ReadText(DataDir() + "Zelvanor.ini"));
+    const struct
+    {
+        std::vector<std::string> args;
+        const char* expected;
+    } cases[] = {
+        {{"-h"}, "Diese Befehlszeilenhilfe anzeigen"},
+        {{"-h"}, "  -a, --appcfgfile=<str>"},
+        {{"--nonsense"}, "Zelvanor-Fehler: Die Befehlszeile enthielt einen Syntaxfehler."},
+    };
+    for (const auto& c : cases)
+        ExpectEndBeforeTheWindow(c.args, c.expected);
+    EXPECT_EQ(before, Utf8(ReadText(DataDir() + "Zelvanor.ini"))) << "the settings are only read";
+
+    ChildProcess first;
+    ASSERT_TRUE(Start(first, {"-l", Utf8(LogFile("first.log"))}));
+    ASSERT_TRUE(first.WaitForLine(kShown, kStartMs));
+    ChildProcess second;
+    ASSERT_TRUE(Start(second, {}));
+    EXPECT_TRUE(second.WaitForLine(
+        "Zelvanor-Fehler: Abbruch, da bereits eine andere Instanz der Anwendung läuft.", kStartMs));
+    EXPECT_NE(0, second.WaitForExit(kEndMs));
+    first.Signal(SIGTERM);
+    EXPECT_EQ(0, first.WaitForExit(kEndMs));
 }
 
 TEST_F(ProgramTest, PathOptionsReachTheSettingsFileGivenByARelativePath)

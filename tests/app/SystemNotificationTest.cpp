@@ -40,10 +40,12 @@ TEST_F(SystemNotificationTest, NoticesArriveWithTitleTextIconAndDisplayTime)
         const char* icon;
         long timeoutMs;
     } cases[] = {
-        {2, kGuidA, 10000, "Zelvanor Success", "Shop & more:\nOK & fine", "dialog-information", 10000},
-        {3, kGuidA, 7200000, "Zelvanor Error", "Shop & more:\nOK & fine", "dialog-error", 7200000},
-        {5, kGuidA, 7000, "Zelvanor Success", "Shop & more:\nOK & fine", "dialog-information", 5000},
-        {1, "", 15000, "Zelvanor Error", "OK & fine", "dialog-error", 15000},
+        // The body is markup to the service: "&" goes as "&amp;".
+        {2, kGuidA, 10000, "Zelvanor Success", "Shop &amp; more:\nOK &amp; fine", "dialog-information",
+         10000},
+        {3, kGuidA, 7200000, "Zelvanor Error", "Shop &amp; more:\nOK &amp; fine", "dialog-error", 7200000},
+        {5, kGuidA, 7000, "Zelvanor Success", "Shop &amp; more:\nOK &amp; fine", "dialog-information", 5000},
+        {1, "", 15000, "Zelvanor Error", "OK &amp; fine", "dialog-error", 15000},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
     {
@@ -72,6 +74,31 @@ TEST_F(SystemNotificationTest, NoticesArriveWithTitleTextIconAndDisplayTime)
     manager->CloseAll();
     EXPECT_TRUE(manager->NormalNotices().empty());
     EXPECT_TRUE(manager->ErrorNotices().empty());
+}
+
+TEST_F(SystemNotificationTest, TextsThatLookLikeMarkupArriveAsText)
+{
+    const struct
+    {
+        const char* description;
+        const char* message;
+        const char* body; // as the service receives it
+    } cases[] = {
+        {"Tom & Jerry <shop>", "Updated", "Tom &amp; Jerry &lt;shop&gt;:\nUpdated"},
+        {"<span foreground=\"red\" size=\"xx-large\">Sale</span>", "Price \"10\" > 5",
+         "&lt;span foreground=&quot;red&quot; size=&quot;xx-large&quot;&gt;Sale&lt;/span&gt;:\nPrice "
+         "&quot;10&quot; &gt; 5"},
+        {"Caf\xC3\xA9 <b>", "\xE2\x82\xAC 5", "Caf\xC3\xA9 &lt;b&gt;:\n\xE2\x82\xAC 5"}, // beyond ASCII
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.description);
+        AddItem(kGuidA, wxString::FromUTF8(c.description));
+        manager->ShowTip(wxString::FromUTF8(c.message), kGuidA, 2);
+        ASSERT_TRUE(daemon.WaitForCount(i + 1));
+        EXPECT_EQ(c.body, daemon.Received()[i].body);
+    }
 }
 
 TEST_F(SystemNotificationTest, AFailureIsLoggedOnceAndAPopUpEndsIt)

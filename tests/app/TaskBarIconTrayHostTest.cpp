@@ -1,18 +1,28 @@
 // The tray icon in a real tray host (trayer) on the test's display: it
 // appears with its picture and tool tip, a left click hides and shows the
 // main window, and a right click opens its menu, whose entries reach the
-// window. These tests run alone (tests/app/CMakeLists.txt): the tray belongs
+// window, also while a dialog is open; an orderly end closes the open menu
+// first. These tests run alone (tests/app/CMakeLists.txt): the tray belongs
 // to the whole display.
 #include <functional>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/confbase.h>
+#include <wx/dialog.h>
+#include <wx/file.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
+#include "DesktopServices.h"
 #include "EventPump.h"
+#include "LogDlg.h"
+#include "ModalDialogDriver.h"
+#include "ProgramTestSupport.h"
 #include "Screenshot.h"
+#include "StepWhen.h"
 #include "TaskBarIcon.h"
 #include "TrayFrameFixture.h"
 #include "TrayHost.h"
@@ -21,36 +31,11 @@
 
 namespace
 {
-// Runs a step inside whichever event loop is running, the pop-up menu's own
-// among them, once a condition holds.
-class StepWhen : public wxTimer
-{
-public:
-    StepWhen(std::function<bool()> condition, std::function<void()> step)
-        : m_condition(std::move(condition)), m_step(std::move(step))
-    {
-        Start(20);
-    }
-    void Notify() override
-    {
-        if (done || !m_condition())
-            return;
-        done = true;
-        Stop();
-        m_step();
-    }
-    bool done = false;
-
-private:
-    std::function<bool()> m_condition;
-    std::function<void()> m_step;
-};
-
 class TaskBarIconTrayHostTest : public TrayFrameTest
 {
 protected:
     // The window with its icon embedded in a running tray host.
-    bool OpenInTray()
+    bool OpenInTray(const std::vector<TrayTestItem>& items = {})
     {
         std::string why;
         if (!m_host.Start(why))
@@ -58,7 +43,7 @@ protected:
             ADD_FAILURE() << why;
             return false;
         }
-        Open();
+        Open(items);
         return PumpUntil(
             []
             {
@@ -75,6 +60,79 @@ protected:
         mouse.MouseMove(icon.x + icon.width / 2, icon.y + icon.height / 2);
         mouse.MouseClick(button);
     }
+
+    // Opens the tray menu with a right click and clicks its entry (the label
+    // as GTK keeps it, mnemonic marked with "_"); false when the menu did not
+    // open or has no such entry. Returns once the menu is closed.
+    bool ChooseInTrayMenu(const wxString& label)
+    {
+        bool clicked = false;
+        StepWhen choose([] { return TrayHost::MenuShown(); },
+                        [&clicked, &label]
+                        {
+                            const wxRect entry = TrayHost::MenuItemRect(label);
+                            if (entry.IsEmpty())
+                            {
+                                TrayHost::CloseMenu();
+                                return;
+                            }
+                            wxUIActionSimulator mouse;
+                            mouse.MouseMove(entry.x + entry.width / 2, entry.y + entry.height / 2);
+                            mouse.MouseClick();
+                            clicked = true;
+                        });
+        ClickIcon(wxMOUSE_BTN_RIGHT);
+        const bool closed = PumpUntil([&choose] { return choose.done && !TrayHost::MenuShown(); }, 10000);
+        return clicked && closed;
+    }
+
+    static bool LogWindowShown()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<LogDlg*>(window) != nullptr && window->IsShown())
+                return true;
+        return false;
+    }
+
+    // Opens a modal dialog by the main window's command and, while it is
+    // open, chooses Show log and then Quit from the tray menu: the first says
+    // why it cannot show the log now, the second ends the dialog, as if
+    // cancelled, and then the program. With toolkitPrompts the questions are
+    // the toolkit's own message boxes, as on a desktop.
+    void ShowLogAndQuitFromTheTrayWhileOpen(long command, bool toolkitPrompts = false)
+    {
+        ASSERT_TRUE(OpenInTray({kItem}));
+        m_frame->SelectRow(0, true, true);
+        DesktopServices* scripted = toolkitPrompts ? DesktopServices::Set(nullptr) : nullptr;
+        bool showLogChosen = false, logShown = true, quitChosen = false, dialogEnded = false;
+        wxString status;
+        ModalDialogDriver driver(
+            [&](wxDialog& dialog)
+            {
+                showLogChosen = ChooseInTrayMenu("Show _log");
+                status = Status();
+                logShown = LogWindowShown();
+                quitChosen = ChooseInTrayMenu("_Quit");
+                dialogEnded = PumpUntil([&dialog] { return !dialog.IsModal(); });
+            });
+        wxCommandEvent event(wxEVT_MENU, static_cast<int>(command));
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+        if (toolkitPrompts)
+            DesktopServices::Set(scripted);
+        EXPECT_EQ(1, driver.Count());
+        EXPECT_TRUE(showLogChosen);
+        EXPECT_EQ("Close the open dialog first: this command opens a window of its own.", status);
+        EXPECT_FALSE(logShown);
+        EXPECT_TRUE(quitChosen);
+        EXPECT_TRUE(dialogEnded);
+        ASSERT_TRUE(WaitUntilGone(m_frame)) << "the program ended";
+        EXPECT_TRUE(program_test::ReadText(DataDir() + "Zelvanor.config").Contains(kItem.guid))
+            << "the item was kept";
+    }
+
+    static constexpr TrayTestItem kItem = {"0B000000-00000000-00000000-00000001", "Weather",
+                                           "http://127.0.0.1:9/w", "", 0};
 
     TrayHost m_host;
 };
@@ -128,27 +186,52 @@ TEST_F(TaskBarIconTrayHostTest, RightClickOpensTheMenuWhoseEntriesReachTheWindow
     ASSERT_TRUE(OpenInTray());
     auto* recorder = new MenuCommandRecorder({ZelvanorFrame::idMenuCheckAllQueued});
     m_frame->PushEventHandler(recorder);
-    bool menuSeen = false;
-    StepWhen choose([] { return TrayHost::MenuShown(); },
-                    [&menuSeen]
-                    {
-                        menuSeen = true;
-                        const wxRect entry = TrayHost::MenuItemRect("Check all _queued");
-                        if (entry.IsEmpty())
-                        {
-                            TrayHost::CloseMenu();
-                            return;
-                        }
-                        wxUIActionSimulator mouse;
-                        mouse.MouseMove(entry.x + entry.width / 2, entry.y + entry.height / 2);
-                        mouse.MouseClick();
-                    });
-    ClickIcon(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(ChooseInTrayMenu("Chec_k all queued"));
     EXPECT_TRUE(PumpUntil([&recorder] { return !recorder->seen.empty(); }, 10000));
-    EXPECT_TRUE(menuSeen);
     EXPECT_EQ(std::vector<long>{ZelvanorFrame::idMenuCheckAllQueued}, recorder->seen);
-    EXPECT_TRUE(PumpUntil([] { return !TrayHost::MenuShown(); }));
+    EXPECT_FALSE(TrayHost::MenuShown());
     m_frame->PopEventHandler(true);
+}
+
+TEST_F(TaskBarIconTrayHostTest, TheKillFileClosesTheOpenTrayMenuFirst)
+{
+    ASSERT_TRUE(OpenInTray());
+    settings->Config()->Write("/Misc/KillFileEnabled", true);
+    ASSERT_TRUE(wxFile().Create(DataDir() + "Zelvanor.kill"));
+    // The kill file is found while the menu waits for a choice.
+    StepWhen kill([] { return TrayHost::MenuShown(); },
+                  [this]
+                  {
+                      wxTimer timer;
+                      wxTimerEvent tick(timer);
+                      m_frame->OnKillFileTimer(tick);
+                  });
+    ClickIcon(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitUntilGone(m_frame));
+    EXPECT_TRUE(kill.done);
+    EXPECT_FALSE(TrayHost::MenuShown());
+    EXPECT_TRUE(PumpUntil(
+        []
+        {
+            SettleDisplay();
+            return !TrayHost::IconEmbedded();
+        }))
+        << "the icon left the tray with the program";
+}
+
+TEST_F(TaskBarIconTrayHostTest, TrayMenuWhileAQuestionIsOpen)
+{
+    ShowLogAndQuitFromTheTrayWhileOpen(ZelvanorFrame::idMenuRemove, true);
+}
+
+TEST_F(TaskBarIconTrayHostTest, TrayMenuWhileTheItemEditorIsOpen)
+{
+    ShowLogAndQuitFromTheTrayWhileOpen(ZelvanorFrame::idMenuEdit);
+}
+
+TEST_F(TaskBarIconTrayHostTest, TrayMenuWhileTheSettingsDialogIsOpen)
+{
+    ShowLogAndQuitFromTheTrayWhileOpen(ZelvanorFrame::idMenuConfiguration);
 }
 
 TEST_F(TaskBarIconTrayHostTest, ScreenshotTrayHostWithTheIconAndItsMenu)

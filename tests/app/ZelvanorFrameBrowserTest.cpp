@@ -14,6 +14,9 @@
 #include "BrowserAddress.h"
 #include "ConfigManager.h"
 #include "EventPump.h"
+#include "ScriptedDesktop.h"
+#include "TestLanguage.h"
+#include "TestText.h"
 #include "TrayFrameFixture.h"
 #include "WxPrinters.h"
 #include "ZVNEventBase.h"
@@ -93,6 +96,25 @@ TEST(BrowserAddressTest, OnlyWebFtpAndFileAddressesAreOpened)
 
     EXPECT_EQ("file:///home/u/log.html", FileAddressOf("/home/u/log.html"));
     EXPECT_EQ("file:///C:/logs/content.html", FileAddressOf("C:\\logs\\content.html"));
+}
+
+TEST_F(ZelvanorFrameBrowserTest, TheStatusCountsOneItemInTheSingular)
+{
+    Open({{kUpdated, "Updated", "http://127.0.0.1:9/updated", "", ITEM_STATE_UPDATED}}, true);
+    desktop->BrowserAnswer(true);
+    Activate(0);
+    EXPECT_EQ("1 item, 0 updated, 0 broken.", Status());
+}
+
+TEST_F(ZelvanorFrameBrowserTest, TheStatusCountsInTheProgramsLanguage)
+{
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    Open({{kUpdated, "Updated", "http://127.0.0.1:9/updated", "", ITEM_STATE_UPDATED}}, true);
+    desktop->BrowserAnswer(true);
+    Activate(0);
+    EXPECT_EQ("1 Eintrag, 0 aktualisiert, 0 defekt.", Status());
+    CloseFrame(); // in the language it was opened in
 }
 
 TEST_F(ZelvanorFrameBrowserTest, ActivatingARowOpensItsAddressAndClearsUpdated)
@@ -191,10 +213,25 @@ TEST_F(ZelvanorFrameBrowserTest, OpenAllCommandsOpenTheirItemsOrSayThereAreNone)
     EXPECT_EQ("No broken items found to open (all items are OK).", MessageTexts().back());
 }
 
-TEST_F(ZelvanorFrameBrowserTest, AFailedBrowserIsReportedOnceAndTheTrayKeepsTheUpdatedCount)
+TEST_F(ZelvanorFrameBrowserTest, AFailedBrowserIsLoggedEveryTimeShownOnceAndTheTrayKeepsTheUpdatedCount)
 {
     Open(kItems, true);
     ASSERT_TRUE(log->Contains("Setting taskbar icon to 2 entries"));
+    // What else is on the screen when the box appears: the busy note of the
+    // open-all command must be gone (it covered the box), and no window left
+    // disabled.
+    std::vector<wxString> besideTheBox;
+    desktop->onMessage = [&](const ScriptedDesktop::Message&)
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            if (!window->IsEnabled())
+                besideTheBox.push_back("disabled: " + window->GetName());
+            // (A window closed earlier goes at the next idle time.)
+            if (window != m_frame.get() && window->IsShown() && !wxPendingDelete.Member(window))
+                besideTheBox.push_back("shown: " + window->GetLabel());
+        }
+    };
     desktop->BrowserAnswer(false);
     desktop->BrowserAnswer(false);
     desktop->MessageAnswer(wxOK);
@@ -203,17 +240,27 @@ TEST_F(ZelvanorFrameBrowserTest, AFailedBrowserIsReportedOnceAndTheTrayKeepsTheU
     EXPECT_EQ(std::vector<wxString>{"Unable to launch item in the web-browser."}, MessageTexts());
     EXPECT_EQ("Zelvanor Error", desktop->messages.back().caption);
     EXPECT_EQ(wxICON_EXCLAMATION, desktop->messages.back().icon);
+    EXPECT_TRUE(besideTheBox.empty()) << Utf8(besideTheBox.front());
     EXPECT_EQ(2u, ConfigManager::Instance()->GetUpdatedCount()) << "both stay updated";
-    const std::vector<wxString> texts = log->Texts();
-    EXPECT_EQ(1,
-              std::count(texts.begin(), texts.end(), wxString("Unable to launch item in the web-browser.")));
+    // One line per failure, naming what did not open.
+    const auto failures = [this]
+    {
+        std::vector<wxString> lines;
+        for (const wxString& text : log->Texts())
+            if (text.StartsWith("Unable to open '"))
+                lines.push_back(text);
+        return lines;
+    };
+    EXPECT_EQ((std::vector<wxString>{"Unable to open 'http://127.0.0.1:9/page' in the web-browser.",
+                                     "Unable to open 'https://127.0.0.1:9/updated' in the web-browser."}),
+              failures());
 
     // The tray still counts two: the default picture never came back.
     log->Clear();
     desktop->BrowserAnswer(false);
-    Activate(2);
-    EXPECT_EQ(1u, MessageTexts().size()) << "later failures are silent";
-    EXPECT_FALSE(log->Contains("Unable to launch item in the web-browser."));
+    Activate(0);
+    EXPECT_EQ(1u, MessageTexts().size()) << "the box comes once per run";
+    EXPECT_EQ(1u, failures().size()) << "the line comes every time";
     m_frame->UpdateTaskBarIcon(2);
     EXPECT_FALSE(log->Contains("Setting taskbar icon")) << "the tray shows 2 already";
 
@@ -223,6 +270,22 @@ TEST_F(ZelvanorFrameBrowserTest, AFailedBrowserIsReportedOnceAndTheTrayKeepsTheU
     Command(ZelvanorFrame::idMenuOpenAllUpdated);
     EXPECT_EQ(1u, ConfigManager::Instance()->GetUpdatedCount());
     EXPECT_TRUE(log->Contains("Setting taskbar icon to 1 entries"));
+    EXPECT_EQ(2u, failures().size());
+    desktop->onMessage = nullptr;
+}
+
+TEST_F(ZelvanorFrameBrowserTest, AFailedBrowserOutsideTheOpenAllCommandsShowsItsBoxAtOnce)
+{
+    Open(kItems);
+    desktop->BrowserAnswer(false);
+    desktop->MessageAnswer(wxOK);
+    m_frame->OpenItem(kUpdated, "");
+    EXPECT_EQ(std::vector<wxString>{"Unable to launch item in the web-browser."}, MessageTexts());
+    // The box came once; the recently-opened command after it shows none,
+    // and no earlier failure is carried into it.
+    desktop->BrowserAnswer(false);
+    Command(ZelvanorFrame::idMenuOpenAllRecent);
+    EXPECT_EQ(1u, MessageTexts().size());
 }
 
 TEST_F(ZelvanorFrameBrowserTest, AddressesThatAreNotWebOrFileAreNeverHandedOn)
@@ -351,14 +414,27 @@ TEST_F(ZelvanorFrameBrowserTest, HtmlLogsOpenAsFileAddressesOnlyWhenSwitchedOnAn
         }
     }
 
-    // A browser that does not start gives the same box.
-    desktop->BrowserAnswer(false);
-    desktop->MessageAnswer(wxOK);
+    // Switched on and present, but the browser does not start: that is
+    // what the box and the log say.
     config->Write("/Log/StateDBEnabled", true);
     config->Write("/Log/HTMLContentLogEnabled", true);
+    config->Write("/Log/HTMLPingLogEnabled", true);
     wxFFile(content, "w").Write("<html></html>");
-    Command(ZelvanorFrame::idMenuShowHtmlContentLog);
-    EXPECT_EQ(contentError, desktop->messages.back().message);
+    wxFFile(ping, "w").Write("<html></html>");
+    log->Clear();
+    const wxString noBrowser[] = {
+        "Could not open the HTML content log file '" + content + "': the web-browser could not be started.",
+        "Could not open the HTML ping log file '" + ping + "': the web-browser could not be started."};
+    const long commands[] = {ZelvanorFrame::idMenuShowHtmlContentLog, ZelvanorFrame::idMenuShowHtmlPingLog};
+    for (int i = 0; i < 2; ++i)
+    {
+        desktop->BrowserAnswer(false);
+        desktop->MessageAnswer(wxOK);
+        Command(commands[i]);
+        EXPECT_EQ(noBrowser[i], desktop->messages.back().message);
+        EXPECT_EQ("Zelvanor Error", desktop->messages.back().caption);
+        EXPECT_TRUE(log->Contains(noBrowser[i])) << i;
+    }
 }
 
 TEST_F(ZelvanorFrameBrowserTest, HelpPagesOpenTheProjectsPagesOrSayWhy)

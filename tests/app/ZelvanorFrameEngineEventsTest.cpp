@@ -16,6 +16,7 @@
 #include "DisplaySettle.h"
 #include "EventPump.h"
 #include "LogCapture.h"
+#include "TaskBarTipManager.h"
 #include "ThreadStateInfo.h"
 #include "TrayAvailability.h"
 #include "WindowTest.h"
@@ -221,6 +222,34 @@ TEST_F(ZelvanorFrameEngineEventsTest, TransferEventsAreLoggedAndTheirRecordsTake
     const std::vector<wxString>& curl = log->CurlTexts();
     ASSERT_EQ(1u, curl.size());
     EXPECT_EQ("* Connected to 127.0.0.1\n", curl[0]);
+}
+
+// The status line, the notices and the log name an item by its address,
+// without the password the address may carry.
+TEST_F(ZelvanorFrameEngineEventsTest, AnAddressPasswordStaysOutOfTheStatusLineAndTheNotices)
+{
+    settings->Config()->Write("/Interval/StateChangedWarning", true);
+    settings->Config()->Write("/Misc/ToolTipsType", 0L);
+    settings->Config()->Write("/Misc/ToolTipsFilter", 0L);
+    ConfigItem item = ConfigManager::Instance()->GetItem(kEngineGuid);
+    item.address = "http://alice:s3cret@127.0.0.1:9/";
+    ConfigManager::Instance()->AddOrReplaceItem(item);
+    log->Clear();
+    Send(zvnEVT_STATE_CHANGED, kEngineGuid, 1, 0);
+
+    const wxString expected = wxString::Format(
+        "Item download state changed for 'Watched page' (GUID='%s', http://alice:***@127.0.0.1:9/).",
+        kEngineGuid);
+    EXPECT_EQ(expected, m_frame->GetStatusBar()->GetStatusText(0));
+    const auto& notices = TaskBarTipManager::Instance()->NormalNotices();
+    const auto notice = notices.find(kEngineGuid);
+    ASSERT_NE(notices.end(), notice);
+    EXPECT_EQ(expected, notice->second.message);
+    ASSERT_FALSE(log->Entries().empty());
+    for (const CapturedLog& entry : log->Entries())
+        EXPECT_FALSE(entry.line.Contains("s3cret")) << entry.line;
+    TaskBarTipManager::Instance()->CloseAll();
+    PumpPending();
 }
 
 TEST_F(ZelvanorFrameEngineEventsTest, TheTrayPictureFollowsTheCountOfUpdatedItems)

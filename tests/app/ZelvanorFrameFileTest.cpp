@@ -4,11 +4,16 @@
 // from elsewhere brings along, and Save settings.
 #include <gtest/gtest.h>
 #include <wx/confbase.h>
+#include <wx/dialog.h>
+#include <wx/dir.h>
+#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include "AppConfigManager.h"
+#include "DesktopServices.h"
+#include "ModalDialogDriver.h"
 #include "ConfigManager.h"
 #include "RecordFields.h"
 #include "WxPrinters.h"
@@ -64,6 +69,32 @@ protected:
         wxString path;
         ConfigManager::Instance()->GetConfigPath(path);
         return path;
+    }
+
+    // The two items saved as lists/list.config, whose folder is gone since:
+    // every later save of the list fails. The list file's path.
+    wxString OpenWithUnsavableList()
+    {
+        OpenTwo();
+        const wxString listFile = Dir().SubDir("lists") + "/list.config";
+        desktop->ChooseFileAnswer(listFile);
+        desktop->MessageAnswer(wxOK);
+        Command(ZelvanorFrame::idMenuSaveAs);
+        EXPECT_EQ(listFile, CurrentFile());
+        EXPECT_TRUE(wxFileName::Rmdir(Dir().File("lists"), wxPATH_RMDIR_RECURSIVE));
+        return listFile;
+    }
+
+    // The copy the end of the program kept of a list it could not save.
+    void ExpectUnsavedListKept()
+    {
+        wxArrayString kept;
+        wxDir::GetAllFiles(DataDir(), &kept, "list.config.unsaved-*", wxDIR_FILES);
+        ASSERT_EQ(1u, kept.size());
+        const wxString copy = ReadBytes(kept[0]);
+        EXPECT_NE(wxNOT_FOUND, copy.Find(kFileGuidA));
+        EXPECT_NE(wxNOT_FOUND, copy.Find(kFileGuidB));
+        EXPECT_TRUE(log->Contains("it was kept as '" + kept[0] + "'", LOG_LEVEL_RED));
     }
 };
 } // namespace
@@ -335,7 +366,7 @@ TEST_F(ZelvanorFrameFileTest, TheQuestionAboutCommandsNamesThoseThatAreNoToolsAn
               question.Find("\n    notify-send %desc\n    meld %old %new   (not a registered tool: "
                             "will not run)\n"))
         << question;
-    EXPECT_NE(wxNOT_FOUND, question.Find("1 of these commands are not registered tools")) << question;
+    EXPECT_NE(wxNOT_FOUND, question.Find("1 of these commands is not a registered tool")) << question;
 }
 
 TEST_F(ZelvanorFrameFileTest, ReloadingAListAsksNothingAboutTheCommandsItAlreadyHolds)
@@ -392,4 +423,145 @@ TEST_F(ZelvanorFrameFileTest, ChangesTheUserMakesAreSavedPromptlyInOneSave)
     m_frame->OnPromptSaveTimer(tick);
     EXPECT_EQ("untouched", ReadBytes(ListFile()));
     EXPECT_TRUE(desktop->messages.empty());
+}
+
+// A Save As that fails leaves the list's own file current: the later saves
+// go there, without a further error box, and the failed path stays unused.
+TEST_F(ZelvanorFrameFileTest, AFailedSaveAsLeavesTheListFileCurrent)
+{
+    OpenTwo();
+    const wxString nowhere = Dir().File("no-such-folder/other.config");
+    desktop->ChooseFileAnswer(nowhere);
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuSaveAs);
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Unable to save configuration file.", desktop->messages[0].message);
+    EXPECT_EQ(ListFile(), CurrentFile());
+    EXPECT_NE(nowhere, AppConfigManager::Instance()->GetLastConfigFile());
+
+    SelectRows({1});
+    Command(ZelvanorFrame::idMenuMoveUp);
+    wxTimerEvent tick;
+    m_frame->OnPromptSaveTimer(tick);
+    EXPECT_EQ(1u, desktop->messages.size()) << "saved without a word";
+    const wxString saved = ReadBytes(ListFile());
+    EXPECT_LT(saved.Find(kFileGuidB), saved.Find(kFileGuidA)) << "the change is in the list's file";
+    EXPECT_FALSE(wxFileExists(nowhere));
+}
+
+// Quit with a list that cannot be saved asks first, and each answer does
+// what it says: another name, quit without saving, or go on running.
+TEST_F(ZelvanorFrameFileTest, QuitAsksBeforeAListThatCannotBeSavedIsLost)
+{
+    const wxString elsewhere = Dir().File("elsewhere.config");
+    const struct
+    {
+        const char* name;
+        std::vector<int> answers;     // to the questions, in order
+        std::vector<wxString> chosen; // in the Save As chooser; empty: cancelled
+        bool quits;
+    } cases[] = {
+        {"quit without saving", {wxNO}, {}, true},
+        {"save elsewhere", {wxYES}, {elsewhere}, true},
+        {"save elsewhere fails too, then cancel", {wxYES, wxCANCEL}, {Dir().File("gone/x.config")}, false},
+        {"save elsewhere, chooser cancelled", {wxYES}, {wxString()}, false},
+        {"cancel", {wxCANCEL}, {}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (wxFileExists(elsewhere))
+            wxRemoveFile(elsewhere);
+        log.reset();
+        desktop.reset();
+        desktop = std::make_unique<ScriptedDesktop>();
+        settings.reset();
+        settings = std::make_unique<LoadedSettings>();
+        settings->Config()->DeleteEntry("/Files/LastConfigFile"); // the list file of the fixture
+        const wxString listFile = OpenWithUnsavableList();
+        const size_t before = desktop->messages.size();
+
+        for (int answer : c.answers)
+            desktop->MessageAnswer(answer);
+        for (const wxString& path : c.chosen)
+            if (path.empty())
+                desktop->CancelFileChooser();
+            else
+                desktop->ChooseFileAnswer(path);
+        Command(ZelvanorFrame::idMenuQuit);
+        ASSERT_EQ(before + c.answers.size(), desktop->messages.size());
+        const auto& question = desktop->messages[before];
+        EXPECT_EQ("Zelvanor Question", question.caption);
+        EXPECT_TRUE(question.message.StartsWith("The item list could not be saved to '" + listFile + "'."))
+            << question.message;
+        EXPECT_EQ(wxYES_NO | wxCANCEL, question.buttons);
+        EXPECT_TRUE(log->Contains("Config could not be saved.", LOG_LEVEL_RED));
+        if (!c.quits)
+        {
+            // Still running, with its list; a later quit asks again.
+            PumpPending();
+            ASSERT_TRUE(m_frame);
+            EXPECT_EQ(-1, m_frame->GetCloseReason());
+            EXPECT_EQ(2u, ConfigManager::Instance()->GetCount());
+            desktop->MessageAnswer(wxNO);
+            Command(ZelvanorFrame::idMenuQuit);
+            EXPECT_EQ(before + c.answers.size() + 1, desktop->messages.size());
+        }
+        ASSERT_TRUE(WaitUntilGone());
+        const bool savedElsewhere = !c.chosen.empty() && c.chosen.back() == elsewhere;
+        EXPECT_EQ(savedElsewhere, wxFileExists(elsewhere));
+        EXPECT_FALSE(log->Contains("kept as")) << "no copy is made of a list the user chose not to save";
+        if (savedElsewhere)
+        {
+            const wxString saved = ReadBytes(elsewhere);
+            EXPECT_NE(wxNOT_FOUND, saved.Find(kFileGuidA));
+            EXPECT_NE(wxNOT_FOUND, saved.Find(kFileGuidB));
+            EXPECT_NE(wxNOT_FOUND, saved.Find("<!-- CRC=")) << "the last save of the run";
+            settings.reset();
+            settings = std::make_unique<LoadedSettings>();
+            EXPECT_EQ(elsewhere, settings->Store()->GetLastConfigFile()) << "the next start loads it";
+        }
+        else
+        {
+            EXPECT_TRUE(log->Contains("The item list was not saved to '", LOG_LEVEL_YELLOW));
+        }
+    }
+}
+
+// The kill file (or the end of the session) asks nobody: a list that
+// cannot be saved is kept beside the settings file, in red in the log.
+TEST_F(ZelvanorFrameFileTest, AnEndWithoutAPersonKeepsTheUnsavedListBesideTheSettings)
+{
+    OpenWithUnsavableList();
+    settings->Config()->Write("/Misc/KillFileEnabled", true);
+    ASSERT_TRUE(wxFile().Create(DataDir() + "Zelvanor.kill"));
+    const size_t before = desktop->messages.size();
+    wxTimerEvent tick;
+    m_frame->OnKillFileTimer(tick);
+    ASSERT_TRUE(WaitUntilGone());
+    EXPECT_EQ(before, desktop->messages.size()) << "nothing asked";
+    ExpectUnsavedListKept();
+}
+
+// The kill file found while the quit's question waits for an answer ends
+// the question (as the toolkit's own box, as on a desktop) and the program,
+// and keeps the list as above.
+TEST_F(ZelvanorFrameFileTest, TheKillFileDuringTheQuitQuestionEndsItAndKeepsTheList)
+{
+    OpenWithUnsavableList();
+    settings->Config()->Write("/Misc/KillFileEnabled", true);
+    ASSERT_TRUE(wxFile().Create(DataDir() + "Zelvanor.kill"));
+    wxWeakRef<ZelvanorFrame> frame(m_frame);
+    DesktopServices* scripted = DesktopServices::Set(nullptr);
+    ModalDialogDriver driver(
+        [&](wxDialog&)
+        {
+            wxTimerEvent tick;
+            frame->OnKillFileTimer(tick);
+        });
+    Command(ZelvanorFrame::idMenuQuit);
+    DesktopServices::Set(scripted);
+    EXPECT_EQ(1, driver.Count());
+    ASSERT_TRUE(WaitUntilGone());
+    ExpectUnsavedListKept();
 }

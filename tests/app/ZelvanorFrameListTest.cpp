@@ -25,7 +25,7 @@
 
 namespace
 {
-struct ListedItem
+struct StateRow
 {
     const char* guid;
     const char* description;
@@ -34,7 +34,7 @@ struct ListedItem
 };
 
 // Every stored combination; "being checked" never survives a load.
-const ListedItem kListItems[] = {
+const StateRow kListItems[] = {
     {"00000000-00000000-00000000-00000000", "Neutral page", 0, 0},
     {"ABCDEF00-00000000-00000000-00000001", "Broken page", ITEM_STATE_BROKEN, 1},
     {"00000000-00000000-00000000-00000002", "Broken and updated page", ITEM_STATE_BROKEN | ITEM_STATE_UPDATED,
@@ -94,7 +94,7 @@ protected:
     void WriteList()
     {
         wxString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorConfig version=\"1.4\">\n";
-        for (const ListedItem& item : kListItems)
+        for (const StateRow& item : kListItems)
             xml += wxString::Format("  <Page guid=\"%s\" description=\"%s\" state=\"%u\">http://127.0.0.1:9/"
                                     "</Page>\n",
                                     item.guid, item.description, item.state);
@@ -159,7 +159,7 @@ TEST_F(ZelvanorFrameListTest, RowsShowEveryItemWithItsStatePictureAndGuid)
     ASSERT_EQ(static_cast<int>(std::size(kListItems)), m_list->GetItemCount());
     for (long row = 0; row < m_list->GetItemCount(); ++row)
     {
-        const ListedItem& item = kListItems[row];
+        const StateRow& item = kListItems[row];
         EXPECT_EQ(item.description, m_list->GetItemText(row)) << row;
         EXPECT_EQ(item.picture, PictureOf(row)) << item.guid;
         wxString guid;
@@ -173,7 +173,7 @@ TEST_F(ZelvanorFrameListTest, RowsShowEveryItemWithItsStatePictureAndGuid)
 
     // Being checked adds four to each picture, row by row.
     ConfigManager* items = ConfigManager::Instance();
-    for (const ListedItem& item : kListItems)
+    for (const StateRow& item : kListItems)
     {
         items->SetState(item.guid, ITEM_STATE_CHECKING);
         EXPECT_TRUE(frame->UpdateRowByGuid(item.guid));

@@ -485,6 +485,14 @@ TEST_F(ZelvanorFrameSelectionTest, ASelectedRowShowsItsAddress)
     selected.SetEventObject(m_list);
     m_list->GetEventHandler()->ProcessEvent(selected);
     EXPECT_EQ("http://127.0.0.1:9/charlie", m_frame->GetStatusBar()->GetStatusText(0));
+
+    // A password in the address shows as "***"; the list keeps it.
+    ConfigItem item = ConfigManager::Instance()->GetItemAt(2);
+    item.address = "http://alice:s3cret@127.0.0.1:9/charlie";
+    ConfigManager::Instance()->UpdateItem(item.guid, item, 0);
+    m_list->GetEventHandler()->ProcessEvent(selected);
+    EXPECT_EQ("http://alice:***@127.0.0.1:9/charlie", m_frame->GetStatusBar()->GetStatusText(0));
+    EXPECT_EQ(item.address, ConfigManager::Instance()->GetItemAt(2).address);
 }
 
 TEST_F(ZelvanorFrameSelectionTest, PopupMenuEntriesFollowTheSelection)

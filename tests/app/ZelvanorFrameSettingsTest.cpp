@@ -11,9 +11,11 @@
 #include <wx/dialog.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/regex.h>
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
+#include "AboutText.h"
 #include "AppConfigManager.h"
 #include "ConfigDlg.h"
 #include "CurlManager.h"
@@ -54,6 +56,7 @@ std::vector<std::pair<wxString, wxString>> ExpectedLibraries()
         {"wxWidgets", ZVN_EXPECTED_WX_VERSION},
         {"HTML Tidy", ZVN_EXPECTED_TIDY_VERSION},
         {"pugixml", ZVN_EXPECTED_PUGIXML_VERSION},
+        {"libxml2", ZVN_EXPECTED_LIBXML2_VERSION},
         {"nlohmann-json", ZVN_EXPECTED_JSON_VERSION},
         {"uchardet", ZVN_EXPECTED_UCHARDET_VERSION},
     };
@@ -211,6 +214,18 @@ TEST_F(ZelvanorFrameSettingsTest, AboutBoxNamesTheSystemAndTheLinkedLibrariesWit
     EXPECT_FALSE(text.Contains("Command line used")); // started without arguments
     EXPECT_FALSE(text.Contains("jsoncons") || text.Contains("Compact Encoding")) << "not linked";
     EXPECT_TRUE(text.EndsWith("You can support the project here:\nhttps://zelvanor.example.org/")) << text;
+    // A numeric build date, the same in every language.
+    EXPECT_TRUE(wxRegEx("\n- built on [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\n").Matches(text))
+        << text;
+}
+
+TEST(AboutText, TheBuildDateIsNumeric)
+{
+    EXPECT_EQ("2026-12-15 10:20:30", BuildDateText("Dec 15 2026", "10:20:30"));
+    EXPECT_EQ("2027-01-05 01:02:03",
+              BuildDateText("Jan  5 2027", "01:02:03")); // the compiler pads with a blank
+    EXPECT_EQ("2025-05-31 23:59:59", BuildDateText("May 31 2025", "23:59:59"));
+    EXPECT_EQ("soon 10:20:30", BuildDateText("soon", "10:20:30")); // no date: kept as given
 }
 
 TEST_F(ZelvanorFrameSettingsTest, StateReportListsThreadsEngineFilesHistoryAndTransferOptions)

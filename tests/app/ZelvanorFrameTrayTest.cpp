@@ -112,8 +112,8 @@ TEST_F(ZelvanorFrameTrayTest, TrayMenuHoldsEveryCommandAndFollowsTheWindow)
     TaskBarIcon* icon = m_frame->GetTaskBarIcon();
     ASSERT_NE(nullptr, icon);
     const std::vector<MenuLine> expected = {
-        {"Chec&k all", "Check all items now"},
-        {"Check all &queued", "Check all items queued"},
+        {"&Check all", "Check all items now"},
+        {"Chec&k all queued", "Check all items queued"},
         {"Sto&p all", ""},
         {"Open all &updated", "Open all updated webpages in browser"},
         {"Open all &broken", "Open all broken webpages in browser"},
@@ -121,7 +121,7 @@ TEST_F(ZelvanorFrameTrayTest, TrayMenuHoldsEveryCommandAndFollowsTheWindow)
         {"&Hide application", "Hide application into tray or restore from tray"},
         {"Show &log", "Show the log window with application messages"},
         {"-", ""},
-        {"&Configuration", "Show configuration dialog"},
+        {"Con&figuration", "Show configuration dialog"},
         {"-", ""},
         {"Silence &tool tips for...", "Do not show any tool tips in tray for a certain amount of time"},
         {"Silence &tool tips for.../5 minutes", ""},

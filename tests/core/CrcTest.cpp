@@ -144,7 +144,8 @@ TEST_F(CrcMarkerTest, UnusableMarkersReturnFalseAndLeaveFlag)
         {"text after the marker", "a\n[CRC]\nCRC=" + sum + "\nextra\n", CRC_MARKER_INI},
         {"non-numeric marker", "a\n[CRC]\nCRC=12x\n", CRC_MARKER_INI},
         {"number over 32 bits", "a\n[CRC]\nCRC=4294967296\n", CRC_MARKER_INI},
-        {"\"[CRC]\" inside a value splits early", "k=[CRC]x\n[CRC]\nCRC=" + sum + "\n", CRC_MARKER_INI},
+        {"\"[CRC]\" only inside a value", "k=[CRC]\nCRC=" + sum + "\n", CRC_MARKER_INI},
+        {"\"<!-- CRC=\" only inside a text", "a <!-- CRC=" + sum + " -->\n", CRC_MARKER_XML},
         {"unknown style", "a\n[CRC]\nCRC=" + sum + "\n", 7},
         {"empty number", "a\n[CRC]\nCRC=\n", CRC_MARKER_INI},
     };
@@ -154,6 +155,34 @@ TEST_F(CrcMarkerTest, UnusableMarkersReturnFalseAndLeaveFlag)
         bool flag = true;
         EXPECT_FALSE(VerifyCrcMarker(path, c.style, flag)) << c.why;
         EXPECT_TRUE(flag) << c.why;
+    }
+}
+
+// Values may hold the marker's text (a command, a path, an ignore rule): the
+// marker that counts is the last one at the start of a line, so the file
+// still verifies, and a change to such a value is still found.
+TEST_F(CrcMarkerTest, MarkerTextInsideValuesIsNoMarker)
+{
+    const wxString text = "[Tools]\nCmd=echo [CRC] <!-- CRC=1 -->\n[Paths]\nLog=/tmp/[CRC]\nRule=[CRC]\r\n";
+    for (int style : {CRC_MARKER_INI, CRC_MARKER_XML})
+    {
+        SCOPED_TRACE(style);
+        const wxString path = Write(std::string(text.utf8_str()));
+        ASSERT_TRUE(WriteCrcMarker(path, style));
+        bool ok = false;
+        ASSERT_TRUE(VerifyCrcMarker(path, style, ok));
+        EXPECT_TRUE(ok);
+        const wxString marked = AppendCrcMarker(text, style);
+        ok = false;
+        ASSERT_TRUE(VerifyCrcMarkerBytes(std::string(marked.utf8_str()), style, ok));
+        EXPECT_TRUE(ok);
+
+        std::string bytes = ReadFileBytes(path);
+        bytes[bytes.find("echo")] = 'E';
+        WriteFileBytes(path, bytes);
+        ok = true;
+        ASSERT_TRUE(VerifyCrcMarker(path, style, ok));
+        EXPECT_FALSE(ok) << "the checksum still guards the values";
     }
 }
 

@@ -51,8 +51,11 @@ protected:
 
         m_opened = Dir().File("opened.txt");
         m_browser = m_bin + "/zvn-test-browser";
-        ASSERT_TRUE(WriteFileBytes(m_browser, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" +
-                                                  std::string(m_opened.utf8_str()) + "'\n"));
+        // The line appears whole: written aside, then renamed into place.
+        const std::string opened(m_opened.utf8_str());
+        ASSERT_TRUE(WriteFileBytes(m_browser, "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + opened +
+                                                  ".part' && /bin/mv '" + opened + ".part' '" + opened +
+                                                  "'\n"));
         ::chmod(m_browser.utf8_str(), 0755);
     }
 
@@ -78,10 +81,14 @@ protected:
         return probe.WaitForExit(30000);
     }
 
-    // What the test's browser was given, once it wrote it.
+    // What the test's browser was given, once it wrote it. The launcher
+    // returns before the browser ran, and a loaded machine may take a while
+    // to run it: the bound is only there so that a browser never started
+    // fails the test instead of hanging it.
     std::string Opened() const
     {
-        for (int i = 0; i < 300 && !wxFileExists(m_opened); ++i)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!wxFileExists(m_opened) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return ReadFileBytes(m_opened);
     }

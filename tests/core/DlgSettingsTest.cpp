@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/confbase.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 
 #include "AppConfigManager.h"
 #include "DlgSettings.h"
@@ -29,6 +30,7 @@ protected:
     {
         dialog->Destroy();
         DlgSettings::SetScreenSizeSource(nullptr);
+        DlgSettings::SetDisplaysSource(nullptr);
         settings.reset();
         ZvnTest::TearDown();
     }
@@ -81,17 +83,45 @@ TEST_F(DlgSettingsTest, StoredValuesAreCheckedAgainstTheScreen)
     }
 }
 
-TEST_F(DlgSettingsTest, OffScreenPositionIsNotApplied)
+TEST_F(DlgSettingsTest, APositionOnNoDisplayIsNotAppliedTheDialogIsCentredInstead)
 {
-    dialog->SetSize(30, 40, 200, 150);
-    Store("Geo", 4000, 60, 300, 250, 0, 0);
-    DlgSettings geometry("Geo");
-    geometry.Load(dialog);
-    EXPECT_EQ(-1, geometry.GetX());
-    EXPECT_EQ(wxSize(300, 250), dialog->GetSize());
-    EXPECT_NE(4000, dialog->GetPosition().x);
-    EXPECT_EQ(60, dialog->GetPosition().y);
-    geometry.SetSaved(true);
+    // Two displays side by side, the right one smaller: the screen's
+    // bounding box holds corners that no display shows.
+    DlgSettings::SetDisplaysSource(
+        [] {
+            return std::vector<wxRect>{{0, 0, 1280, 1024}, {1280, 0, 640, 480}};
+        });
+    const struct
+    {
+        long x, y;
+        bool applied;
+        const char* why;
+    } cases[] = {
+        {100, 80, true, "on the first display"},
+        {1500, 100, true, "on the second display"},
+        {1500, 900, false, "below the smaller display, inside the screen's box"},
+        {4000, 60, false, "right of the screen (refused by the screen's size as well)"},
+        {-300, 10, false, "left of every display"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        dialog->SetSize(30, 40, 200, 150);
+        Store("Geo", c.x, c.y, 300, 250, 0, 0);
+        DlgSettings geometry("Geo");
+        geometry.Load(dialog);
+        EXPECT_EQ(wxSize(300, 250), dialog->GetSize()) << "the size is kept either way";
+        if (c.applied)
+            EXPECT_EQ(wxPoint(c.x, c.y), dialog->GetPosition());
+        else
+        {
+            // Centred on the screen (the dialog has no parent).
+            const wxRect area = wxDisplay(0u).GetClientArea();
+            EXPECT_NEAR(area.x + (area.width - 300) / 2, dialog->GetPosition().x, 1);
+            EXPECT_NEAR(area.y + (area.height - 250) / 2, dialog->GetPosition().y, 1);
+        }
+        geometry.SetSaved(true);
+    }
 }
 
 TEST_F(DlgSettingsTest, MissingKeyAppliesNothing)
@@ -155,6 +185,7 @@ TEST_F(DlgSettingsTest, DialogReappearsWhereItWasLeft)
 
     {
         GeometryDlg second;
+        second.Show();
         second.SetSize(120, 90, 333, 222);
     }
     long x = 0, y = 0, h = 0, iconised = -1, maximised = -1;
@@ -175,6 +206,42 @@ TEST_F(DlgSettingsTest, DialogReappearsWhereItWasLeft)
     EXPECT_EQ(wxPoint(120, 90), third.GetPosition());
     EXPECT_EQ(wxSize(333, 222), third.GetSize());
     third.SetSaved(true);
+}
+
+TEST_F(DlgSettingsTest, ADialogEndedBeforeItWasShownKeepsTheStoredPosition)
+{
+    // Stored where the user left it.
+    Store("GeometryDlg", 120, 90, 333, 222, 0, 0);
+    {
+        GeometryDlg early;
+        // The toolkit's default corner of a window that never reached the
+        // screen (as after an orderly end while it was being opened).
+        early.SetSize(0, 0, 340, 230);
+    }
+    wxConfigBase* config = settings->Config();
+    EXPECT_EQ(120, config->ReadLong("/GeometryDlg/FrameX", -2));
+    EXPECT_EQ(90, config->ReadLong("/GeometryDlg/FrameY", -2));
+    EXPECT_EQ(340, config->ReadLong("/GeometryDlg/FrameW", -2)) << "its size is its own";
+
+    // Nothing stored yet: no position is made up either.
+    config->DeleteGroup("/GeometryDlg");
+    {
+        GeometryDlg early;
+        early.SetSize(0, 0, 340, 230);
+    }
+    EXPECT_EQ(-1, config->ReadLong("/GeometryDlg/FrameX", -2));
+    EXPECT_EQ(-1, config->ReadLong("/GeometryDlg/FrameY", -2));
+
+    // Once shown, its place is taken, also after it was hidden again (as a
+    // modal dialog is before it is destroyed).
+    {
+        GeometryDlg shown;
+        shown.Show();
+        shown.SetSize(150, 110, 340, 230);
+        shown.Hide();
+    }
+    EXPECT_EQ(150, config->ReadLong("/GeometryDlg/FrameX", -2));
+    EXPECT_EQ(110, config->ReadLong("/GeometryDlg/FrameY", -2));
 }
 
 TEST_F(DlgSettingsTest, SaveWritesNothingWhenThereIsNothingToWrite)

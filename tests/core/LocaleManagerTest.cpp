@@ -328,10 +328,19 @@ TEST_F(StartupLanguageTest, TheSettingsOrTheSwitchSelectTheLanguage)
                                    row.activeLanguage + "')";
             EXPECT_TRUE(log.Contains(expected)) << expected;
         }
+        else if (row.selected)
+        {
+            // The switch translates: the log says so, not that translation is off.
+            const wxString expected =
+                wxString::FromUTF8("Übersetzung ist über die Befehlszeile eingeschaltet "
+                                   "(derzeit aktiv = '") +
+                row.activeLanguage + "').";
+            EXPECT_TRUE(log.Contains(expected)) << expected;
+            EXPECT_FALSE(log.Contains(wxString::FromUTF8("Übersetzung ist ausgeschaltet.")));
+        }
         else
         {
-            EXPECT_TRUE(log.Contains(row.selected ? wxString::FromUTF8("Übersetzung ist ausgeschaltet.")
-                                                  : wxString("Translation is disabled.")));
+            EXPECT_TRUE(log.Contains("Translation is disabled."));
         }
 
         delete LocaleManager::Instance();

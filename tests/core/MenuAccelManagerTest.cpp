@@ -202,18 +202,20 @@ TEST_F(MenuAccelTest, SettingAnAcceleratorReachesTheTwinAndConflictsPerScope)
     manager->Init(menus->bar.get(), menus->popup.get(), path);
     ASSERT_TRUE(manager->SetAccel(E_POP_COPY, true, false, true, false, "K"));
 
-    for (size_t index : {E_POP_COPY, E_COPY})
+    // Each keeps its own mnemonic: "C&opy" in the pop-up, "&Copy" in the bar.
+    for (const auto& [index, label] : {std::make_pair(E_POP_COPY, "C&opy"), std::make_pair(E_COPY, "&Copy")})
     {
         const MenuAccelEntry entry = Entry(index);
-        EXPECT_EQ("Copy\tALT-SHIFT-K", entry.label);
+        EXPECT_EQ(wxString(label) + "\tALT-SHIFT-K", entry.label);
         EXPECT_EQ("Copy", entry.label_text);
         EXPECT_EQ(wxACCEL_ALT | wxACCEL_SHIFT, entry.flags);
         EXPECT_EQ('K', entry.keycode);
         EXPECT_EQ(std::make_pair(wxACCEL_ALT | wxACCEL_SHIFT, int('K')), LiveAccel(index));
     }
-    // The menu shows the new accelerator; the replaced label's mnemonic is gone.
+    // The menus show the new accelerator beside their own labels.
     EXPECT_EQ("Copy", menus->Item(ID_COPY)->GetItemLabelText());
-    EXPECT_EQ(wxString("Copy\tAlt+Shift+K"), menus->Item(ID_COPY)->GetItemLabel());
+    EXPECT_EQ(wxString("&Copy\tAlt+Shift+K"), menus->Item(ID_COPY)->GetItemLabel());
+    EXPECT_EQ(wxString("C&opy\tAlt+Shift+K"), menus->Item(ID_POP_COPY)->GetItemLabel());
 
     // Taken for every other entry of either scope, not for the two themselves.
     for (size_t i = 0; i < E_COUNT; ++i)
@@ -224,11 +226,12 @@ TEST_F(MenuAccelTest, SettingAnAcceleratorReachesTheTwinAndConflictsPerScope)
 
     // Removing clears the twin as well.
     ASSERT_TRUE(manager->SetAccel(E_COPY, false, false, false, false, wxEmptyString));
-    for (size_t index : {E_POP_COPY, E_COPY})
+    for (const auto& [index, label] : {std::make_pair(E_POP_COPY, "C&opy"), std::make_pair(E_COPY, "&Copy")})
     {
         const MenuAccelEntry entry = Entry(index);
-        EXPECT_EQ("Copy", entry.label);
-        EXPECT_EQ(entry.label, entry.label_text);
+        EXPECT_EQ(label, entry.label);
+        EXPECT_EQ(label, menus->Item(index == E_COPY ? ID_COPY : ID_POP_COPY)->GetItemLabel());
+        EXPECT_EQ("Copy", entry.label_text);
         EXPECT_EQ(-1, entry.flags);
         EXPECT_EQ(-1, entry.keycode);
         EXPECT_FALSE(manager->GetItemAccel(index));
@@ -339,7 +342,7 @@ TEST_F(MenuAccelTest, KeyNamesParseAsTheToolkitReadsThem)
         EXPECT_EQ(row.accelText, MenuAccelManager::AccelText(row.alt, row.ctrl, row.shift, row.cmd, row.key));
         ASSERT_TRUE(manager->SetAccel(E_CLEAR, row.alt, row.ctrl, row.shift, row.cmd, row.key));
         const MenuAccelEntry entry = Entry(E_CLEAR);
-        EXPECT_EQ(wxString("Clear list\t") + row.accelText, entry.label);
+        EXPECT_EQ(wxString("C&lear list\t") + row.accelText, entry.label);
         EXPECT_EQ(row.flags, entry.flags);
         EXPECT_EQ(row.keycode, entry.keycode);
         EXPECT_EQ(std::make_pair(row.flags, row.keycode), LiveAccel(E_CLEAR));
@@ -350,7 +353,7 @@ TEST_F(MenuAccelTest, KeyNamesParseAsTheToolkitReadsThem)
     {
         EXPECT_FALSE(manager->SetAccel(E_CLEAR, false, true, false, false, wxString::FromUTF8(refused)))
             << refused;
-        EXPECT_EQ("Clear list\tALT-CTRL-SHIFT-A", Entry(E_CLEAR).label);
+        EXPECT_EQ("C&lear list\tALT-CTRL-SHIFT-A", Entry(E_CLEAR).label);
     }
     EXPECT_FALSE(manager->SetAccel(E_COUNT, false, true, false, false, "A"));
 }
@@ -377,11 +380,11 @@ TEST_F(MenuAccelTest, ChangedAcceleratorsRoundTripThroughTheFile)
     EXPECT_NE(
         std::string::npos,
         saved.find("  <Accel label_text=\"Clear list\" parent=\"File\" group=\"Recent files\" flags=\"1\" "
-                   "keycode=\"348\">Clear list\tALT-F9</Accel>\n"))
+                   "keycode=\"348\">C&amp;lear list\tALT-F9</Accel>\n"))
         << saved;
     EXPECT_NE(std::string::npos,
               saved.find("<Accel label_text=\"Save\" parent=\"File\" group=\"\" flags=\"-1\" "
-                         "keycode=\"-1\">Save</Accel>"));
+                         "keycode=\"-1\">&amp;Save</Accel>"));
     EXPECT_NE(std::string::npos,
               saved.find("<Accel label_text=\"New\" parent=\"File\" group=\"\" flags=\"2\" "
                          "keycode=\"78\">&amp;New\tCtrl+N</Accel>"));
@@ -405,9 +408,9 @@ TEST_F(MenuAccelTest, ChangedAcceleratorsRoundTripThroughTheFile)
     EXPECT_TRUE(manager->IsCrcValid());
     EXPECT_EQ(std::make_pair(2 | 4, int('B')), LiveAccel(E_POP_OPEN));
     EXPECT_EQ(std::make_pair(-1, -1), LiveAccel(E_SAVE));
-    EXPECT_EQ("Save", Entry(E_SAVE).label);
+    EXPECT_EQ("&Save", Entry(E_SAVE).label);
     EXPECT_EQ(std::make_pair(1, int(WXK_F9)), LiveAccel(E_CLEAR));
-    EXPECT_EQ("Clear list\tALT-F9", Entry(E_CLEAR).label);
+    EXPECT_EQ("C&lear list\tALT-F9", Entry(E_CLEAR).label);
     // Entries the file only repeats keep their labels (no change was made).
     EXPECT_EQ(wxString("&New\tCtrl+N"), menus->Item(ID_NEW)->GetItemLabel());
 
@@ -466,19 +469,19 @@ TEST_F(MenuAccelTest, RecordsApplyInFileOrderToTheFirstDifferingEntry)
     ASSERT_TRUE(manager->Init(menus->bar.get(), menus->popup.get(), path));
     EXPECT_EQ(1u, desktop.messages.size());
 
-    EXPECT_EQ("Save\tCTRL-S", Entry(E_SAVE).label);
+    EXPECT_EQ("&Save\tCTRL-S", Entry(E_SAVE).label);
     EXPECT_EQ(std::make_pair(2, int('S')), LiveAccel(E_SAVE));
-    EXPECT_EQ("New", Entry(E_NEW).label);
+    EXPECT_EQ("&New", Entry(E_NEW).label);
     EXPECT_EQ(std::make_pair(-1, -1), LiveAccel(E_NEW));
     EXPECT_EQ(-1, Entry(E_SEARCH).keycode);
-    EXPECT_EQ("Clear list\t5", Entry(E_CLEAR).label);
+    EXPECT_EQ("C&lear list\t5", Entry(E_CLEAR).label);
     EXPECT_EQ(std::make_pair(0, int('5')), LiveAccel(E_CLEAR));
     EXPECT_EQ("&Delete\tDel", Entry(E_DELETE).label);
     EXPECT_EQ("&Properties\tAlt+P", Entry(E_PROPS).label); // CTRL without a key: unchanged
     EXPECT_EQ(std::make_pair(-1, -1), LiveAccel(E_POP_OPEN));
-    for (size_t index : {E_COPY, E_POP_COPY})
+    for (const auto& [index, label] : {std::make_pair(E_COPY, "&Copy"), std::make_pair(E_POP_COPY, "C&opy")})
     {
-        EXPECT_EQ("Copy\tALT-F1", Entry(index).label);
+        EXPECT_EQ(wxString(label) + "\tALT-F1", Entry(index).label);
         EXPECT_EQ(std::make_pair(1, int(WXK_F1)), LiveAccel(index));
     }
     // What the file applied is not a change to write back.

@@ -135,6 +135,54 @@ TEST(SecretRedaction, HidesEverySecretAndKeepsTheRest)
     }
 }
 
+TEST(SecretRedaction, AddressPasswordsShowAsStars)
+{
+    const struct
+    {
+        const char* quirk;
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"a log line", "Queuing Shop (GUID='G', http://alice:s3cret@127.0.0.1:8080/p?q=1) to operate.",
+         "Queuing Shop (GUID='G', http://alice:***@127.0.0.1:8080/p?q=1) to operate."},
+        {"the address ends the line", "https://bob:pw@h", "https://bob:***@h"},
+        {"quoted", "Refused to open 'ftp://u:p4ss@files.example/x'.",
+         "Refused to open 'ftp://u:***@files.example/x'."},
+        {"an \"@\" in the password: the last one ends it", "http://alice:p@ss@h/", "http://alice:***@h/"},
+        {"a \":\" in the password: the first one starts it", "http://alice:a:b@h/", "http://alice:***@h/"},
+        {"two addresses in one text", "http://a:1@h/ and http://b:2@k/",
+         "http://a:***@h/ and http://b:***@k/"},
+        {"on every line", "x http://a:1@h\ny http://b:2@k", "x http://a:***@h\ny http://b:***@k"},
+        {"characters beyond ASCII",
+         "http://j\xc3\xb6rg:gr\xc3\xbc\xc3\x9f"
+         "e@h/",
+         "http://j\xc3\xb6rg:***@h/"},
+        {"a user without a password stays", "http://alice@h/", "http://alice@h/"},
+        {"an empty password stays", "http://alice:@h/", "http://alice:@h/"},
+        {"a port is no password", "http://h:8080/a@b", "http://h:8080/a@b"},
+        {"an \"@\" in the path is no user part", "http://h/user:x@y", "http://h/user:x@y"},
+        {"an \"@\" in the query either", "http://h?mail=a:b@c", "http://h?mail=a:b@c"},
+        {"no address", "mail alice:pw@host", "mail alice:pw@host"},
+        {"nothing", "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(wxString::FromUTF8(c.expected), RedactAddressPasswords(wxString::FromUTF8(c.input)))
+            << c.quirk;
+        EXPECT_EQ(wxString::FromUTF8(c.expected), RedactSecrets(wxString::FromUTF8(c.input))) << c.quirk;
+    }
+
+    // One address as typed, also without its scheme.
+    EXPECT_EQ("alice:***@h/p", RedactAddress("alice:s3cret@h/p"));
+    EXPECT_EQ("http://alice:***@h/p", RedactAddress("http://alice:s3cret@h/p"));
+    EXPECT_EQ("h:8080/p", RedactAddress("h:8080/p"));
+    EXPECT_EQ("", RedactAddress(""));
+
+    // Together with the other secrets of a text.
+    const wxString mixed = RedactSecrets("Header for address: http://a:pw@h/\nSet-Cookie: sid=abc");
+    EXPECT_EQ("Header for address: http://a:***@h/\nSet-Cookie: sid=" + RedactValue("abc"), mixed);
+}
+
 TEST(SecretRedaction, MarkKeepsLengthAndTellsValuesApart)
 {
     EXPECT_EQ("", RedactValue(""));

@@ -78,6 +78,11 @@ TEST_F(SettingsDamageTest, DamagedFilesAreReportedAndKeptAside)
         {"older version 1.xx", "[Version]\nMajor=1\nMinor=90\n[Interval]\nThreads=6\n", "/Interval/Threads",
          "6", LOG_LEVEL_DEFAULT, ""},
         {"end cut off", truncated, "/Interval/Threads", "7", LOG_LEVEL_RED, "marker is missing"},
+        // "Minor=0" is what is left of this version's "01", not an older version.
+        {"cut right after Minor=0", good.substr(0, good.find("Minor=") + 7), "/Interval/Threads", "7",
+         LOG_LEVEL_RED, "marker is missing"},
+        {"cut right after Minor=0 and its line end", good.substr(0, good.find("Minor=") + 7) + "\n",
+         "/Interval/Threads", "7", LOG_LEVEL_RED, "marker is missing"},
         {"this version without marker", "[Interval]\nThreads=7\n[Version]\nMajor=3\nMinor=01\n",
          "/Interval/Threads", "7", LOG_LEVEL_RED, "marker is missing"},
         {"edited by hand", edited, "/Interval/Threads", "8", LOG_LEVEL_YELLOW, "does not match"},
@@ -153,4 +158,61 @@ TEST_F(SettingsDamageTest, AFailedSaveIsLoggedInRed)
     }
     EXPECT_TRUE(log.Contains("could not be saved: No such file or directory", LOG_LEVEL_RED));
     EXPECT_TRUE(log.Contains(folder + "/Zelvanor.ini", LOG_LEVEL_RED));
+}
+
+// Values may hold the marker's text: such a file is as sound as any other,
+// start after start, and its checksum still finds a change by hand.
+TEST_F(SettingsDamageTest, ValuesHoldingTheMarkerTextLoadAsSavedStartAfterStart)
+{
+    LogCapture log;
+    {
+        AppConfigManager store;
+        ASSERT_TRUE(store.Load(wxEmptyString));
+        ASSERT_TRUE(store.SetTool(1, "[CRC]", "echo [CRC] %addr"));
+        ASSERT_TRUE(store.SetLogStateDBPath("/srv/[CRC]/history.db", false));
+        store.GetConfig()->Write("/Ignores/Rule", "[CRC]");
+    }
+    for (int start = 1; start <= 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        AppConfigManager store;
+        ASSERT_TRUE(store.Load(wxEmptyString));
+        EXPECT_TRUE(store.IsConfigCrcValid());
+        wxString id, command;
+        ASSERT_TRUE(store.GetTool(1, id, command));
+        EXPECT_EQ("[CRC]", id);
+        EXPECT_EQ("echo [CRC] %addr", command);
+        EXPECT_EQ("/srv/[CRC]/history.db", store.GetLogStateDBPath());
+        EXPECT_EQ("[CRC]", store.GetConfig()->Read("/Ignores/Rule", ""));
+        EXPECT_FALSE(store.GetConfig()->HasGroup("/CRC"));
+    }
+    EXPECT_EQ(0u, log.CountLevel(LOG_LEVEL_RED) + log.CountLevel(LOG_LEVEL_YELLOW));
+    EXPECT_TRUE(KeptCopies().empty());
+    const std::string saved = ReadFileBytes(File());
+    EXPECT_EQ(saved.find("\n[CRC]\n"), saved.rfind("[CRC]") - 1) << "one marker, at the end";
+
+    std::string edited = saved;
+    edited.replace(edited.find("echo"), 4, "ECHO");
+    ASSERT_TRUE(WriteFileBytes(File(), edited));
+    AppConfigManager store;
+    ASSERT_TRUE(store.Load(wxEmptyString));
+    EXPECT_FALSE(store.IsConfigCrcValid());
+    EXPECT_TRUE(log.Contains("does not match", LOG_LEVEL_YELLOW));
+    EXPECT_EQ(0u, log.CountLevel(LOG_LEVEL_RED));
+}
+
+// The copy made at every load has nowhere to go (as on a full disk): the
+// settings load all the same, and the log says that the copy is missing.
+TEST_F(SettingsDamageTest, ACopyThatCannotBeWrittenIsLoggedInYellow)
+{
+    ASSERT_TRUE(WriteFileBytes(File(), Saved("[Interval]\nThreads=7\n")));
+    ASSERT_TRUE(wxMkdir(File() + ".old"));
+    LogCapture log;
+    AppConfigManager store;
+    ASSERT_TRUE(store.Load(wxEmptyString));
+    EXPECT_EQ(7, store.GetConfig()->ReadLong("/Interval/Threads", 0));
+    EXPECT_TRUE(log.Contains("The copy '" + File() + ".old' of the settings file could not be written",
+                             LOG_LEVEL_YELLOW));
+    EXPECT_EQ(1u, log.CountLevel(LOG_LEVEL_YELLOW));
+    EXPECT_EQ(0u, log.CountLevel(LOG_LEVEL_RED));
 }

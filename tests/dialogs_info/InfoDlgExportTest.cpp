@@ -13,6 +13,7 @@
 #include "CsvHelpers.h"
 #include "InfoDlgFixture.h"
 #include "TempDir.h"
+#include "TestLanguage.h"
 #include "WindowDriver.h"
 
 namespace
@@ -35,6 +36,15 @@ CsvTable ReadBack(const wxString& path)
             cell = FromCsvText(cell);
     return table;
 }
+
+// The files both exports write, byte for byte.
+void ExpectExports(InfoDlg* dialog, const TempDir& dir, const std::string& content, const std::string& ping)
+{
+    ASSERT_TRUE(dialog->WriteContentCsv(dir.File("Content.csv")));
+    EXPECT_EQ(content, ReadFileBytes(dir.File("Content.csv")));
+    ASSERT_TRUE(dialog->WritePingCsv(dir.File("Ping.csv")));
+    EXPECT_EQ(ping, ReadFileBytes(dir.File("Ping.csv")));
+}
 } // namespace
 
 TEST_F(InfoDlgExportTest, WritesTheHeaderAndTheLinesAsShownInUtf8)
@@ -46,16 +56,13 @@ TEST_F(InfoDlgExportTest, WritesTheHeaderAndTheLinesAsShownInUtf8)
     ShowPage(dialog, 1);
     ShowPage(dialog, 2);
 
-    ASSERT_TRUE(dialog->WriteContentCsv(Dir().File("Content.csv")));
-    EXPECT_EQ("timestamp;result;content;checksum;size\n"
-              "2024-01-01 08:00:00;OK;Gr\xC3\xBC\xC3\x9F"
-              "e;4294967295;12\n"
-              "2024-01-01 09:00:00;OK Binary;abc;7;3\n",
-              ReadFileBytes(Dir().File("Content.csv")));
-    ASSERT_TRUE(dialog->WritePingCsv(Dir().File("Ping.csv")));
-    EXPECT_EQ("timestamp;ping;response;ip\n"
-              "2024-01-01 08:00:00;Alive;1.23;127.0.0.1\n",
-              ReadFileBytes(Dir().File("Ping.csv")));
+    ExpectExports(dialog, Dir(),
+                  "timestamp;result;content;checksum;size\n"
+                  "2024-01-01 08:00:00;OK;Gr\xC3\xBC\xC3\x9F"
+                  "e;4294967295;12\n"
+                  "2024-01-01 09:00:00;OK Binary;abc;7;3\n",
+                  "timestamp;ping;response;ip\n"
+                  "2024-01-01 08:00:00;Alive;1.23;127.0.0.1\n");
 
     // After a sort by size, descending, the file follows the list.
     wxListCtrl* list = ContentList(dialog);
@@ -66,6 +73,30 @@ TEST_F(InfoDlgExportTest, WritesTheHeaderAndTheLinesAsShownInUtf8)
     ASSERT_EQ(3u, sorted.size());
     EXPECT_EQ("12", sorted[1][4]);
     EXPECT_EQ("3", sorted[2][4]);
+}
+
+TEST_F(InfoDlgExportTest, InGermanTheListsTranslateWhileTheFilesStayAsProgramsReadThem)
+{
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    AddContent(kExportGuid, "2024-01-01 09:00:00", 1, 7, 3, "abc");
+    AddPing(kExportGuid, "2024-01-01 08:00:00", 1, 1234, "127.0.0.1");
+    InfoDlg* dialog = Open(kExportGuid);
+    ShowPage(dialog, 1);
+    ShowPage(dialog, 2);
+    EXPECT_EQ((CsvTable{{"2024-01-01 09:00:00", wxString::FromUTF8("OK (binär)"), "abc", "7", "3"}}),
+              Shown(ContentList(dialog)));
+    EXPECT_EQ((CsvTable{{"2024-01-01 08:00:00", "Erreichbar", "1,23", "127.0.0.1"}}),
+              Shown(PingList(dialog)));
+
+    // English result names and a decimal point: what the item list file
+    // and a spreadsheet's CSV import read in any language.
+    ExpectExports(dialog, Dir(),
+                  "timestamp;result;content;checksum;size\n"
+                  "2024-01-01 09:00:00;OK Binary;abc;7;3\n",
+                  "timestamp;ping;response;ip\n"
+                  "2024-01-01 08:00:00;Alive;1.23;127.0.0.1\n");
+    DestroyWindow(dialog); // in the language it was opened in
 }
 
 TEST_F(InfoDlgExportTest, HostileCellsReadBackAsShown)

@@ -9,15 +9,18 @@
 #include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "AppConfigManager.h"
 #include "ConfigItem.h"
 #include "ConfigManager.h"
+#include "DisplaySettle.h"
 #include "EventPump.h"
 #include "InfoDlgFixture.h"
 #include "ModalDialogDriver.h"
+#include "ScreenOfItsOwn.h"
 #include "Screenshot.h"
 #include "TempDir.h"
 #include "WindowDriver.h"
@@ -267,13 +270,23 @@ TEST_F(InfoDlgTest, OpenHandsTheAddressFieldToTheBrowser)
     EXPECT_EQ("http://127.0.0.1/a b", desktop->browserUrls[0]);
     EXPECT_TRUE(desktop->messages.empty());
 
+    // A password in the address is not shown; the browser gets the address
+    // as typed.
+    dialog->SetAddress("http://alice:s3cret@127.0.0.1/a");
+    EXPECT_EQ("http://alice:***@127.0.0.1/a", ui.Find<wxTextCtrl>("ID_TXT_ADDRESS")->GetValue());
+    desktop->BrowserAnswer(true);
+    ui.Click("ID_BTN_OPEN");
+    ASSERT_EQ(2u, desktop->browserUrls.size());
+    EXPECT_EQ("http://alice:s3cret@127.0.0.1/a", desktop->browserUrls[1]);
+    desktop->browserUrls.clear();
+
     // An empty address still goes to the browser; its failure is reported.
     dialog->SetAddress("");
     desktop->BrowserAnswer(false);
     desktop->MessageAnswer(wxOK);
     ui.Click("ID_BTN_OPEN");
-    ASSERT_EQ(2u, desktop->browserUrls.size());
-    EXPECT_EQ("", desktop->browserUrls[1]);
+    ASSERT_EQ(1u, desktop->browserUrls.size());
+    EXPECT_EQ("", desktop->browserUrls[0]);
     ASSERT_EQ(1u, desktop->messages.size());
     EXPECT_EQ("Unable to launch the item in the web-browser.", desktop->messages[0].message);
     EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
@@ -440,6 +453,80 @@ TEST_F(InfoDlgTest, LongFieldsShowTheirWholeText)
     dialog->SetHeader("header/date = '' (prev. date = ''); header/size = '' (prev. size = '')");
     wxYield();
     EXPECT_FALSE(ui.Find<wxTextCtrl>("ID_TXT_HEADER")->IsMultiLine());
+}
+
+// A long field that widens the shown window or takes more lines makes the
+// Information page larger; the toolkit gives the page its new size later.
+// Meanwhile no control of the page is laid out smaller than it needs (the
+// toolkit complains of a button squeezed to a few pixels, which the listener
+// turns into a failure): neither right after the setter, nor once the page has
+// its new size. Run on a 1024x768 screen by the test below too.
+TEST_F(InfoDlgTest, LongFieldsNeverSqueezeTheOtherControls)
+{
+    InfoDlg* dialog = Open(kInfoGuid);
+    dialog->SetCommand("notify-tool", "/usr/bin/notify-send %desc");
+    dialog->SetSound("/usr/share/sounds/zelvanor.wav");
+    dialog->SetCompareCommand("meld", "/usr/bin/meld %old %new");
+    dialog->Show();
+    SettleDisplay();
+    wxWindow* page = WindowDriver(dialog).Find<wxWindow>("ID_PAN_INFO");
+    ASSERT_NE(nullptr, page);
+    const auto squeezed = [page]
+    {
+        std::string names;
+        for (wxWindow* control : page->GetChildren())
+        {
+            const wxSize size = control->GetSize();
+            const wxSize least = control->GetEffectiveMinSize();
+            if (size.x < least.x || size.y < least.y)
+                names += wxString::Format(" %s (%dx%d, needs %dx%d)", control->GetName(), size.x, size.y,
+                                          least.x, least.y)
+                             .utf8_string();
+        }
+        return names;
+    };
+
+    wxString dates;
+    for (int i = 0; i < 6; ++i)
+        dates +=
+            wxString::Format("Tue, %02d Mar 2024 10:40:00 GMT (replayed by a proxy at 10:%02d) ", i + 1, i);
+    const wxString wide = "header/date = '" + dates + "' (prev. date = ''); header/size = '1407'";
+    const struct
+    {
+        const char* what;
+        wxString header;
+    } steps[] = {
+        {"one line, the window widens",
+         "header/date = 'Tue, 12 Mar 2024 10:40:00 GMT' (prev. date = 'Tue, 12 Mar 2024 09:40:00 GMT'); "
+         "header/size = '1407' (prev. size = '1370')"},
+        {"wider than the screen: wraps", wide},
+        {"longer than the screen is high", wide + wide + wide + wide + wide + wide + wide + wide},
+        {"one line again", "header/date = '' (prev. date = ''); header/size = '' (prev. size = '')"},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        dialog->SetHeader(step.header);
+        EXPECT_EQ("", squeezed()) << "right after the setter";
+        const wxSize least = page->GetSizer()->GetMinSize();
+        EXPECT_TRUE(PumpUntil(
+            [page, least]
+            {
+                const wxSize size = page->GetSize();
+                return size.x >= least.x && size.y >= least.y;
+            }))
+            << "the page is " << page->GetSize().x << "x" << page->GetSize().y << ", it needs " << least.x
+            << "x" << least.y;
+        SettleDisplay();
+        EXPECT_EQ("", squeezed()) << "with the page's new size";
+    }
+}
+
+TEST(InfoDlgOnTheSmallestScreen, LongFieldsNeverSqueezeTheOtherControlsInEnglishAndGerman)
+{
+    ScreenOfItsOwn("1024x768x24")
+        .ExpectOwnCasesPassInEnglishAndGerman("InfoDlgTest.LongFieldsNeverSqueezeTheOtherControls", nullptr,
+                                              1);
 }
 
 TEST_F(InfoDlgTest, KeepsItsGeometry)

@@ -6,12 +6,17 @@
 #include <wx/confbase.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include "CheckScheduling.h"
 #include "ColumnFit.h"
 #include "ConfigManager.h"
+#include "DisplaySettle.h"
+#include "EventPump.h"
 #include "ItemsReportDlg.h"
 #include "Screenshot.h"
+#include "TestLanguage.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "WxPrinters.h"
@@ -135,6 +140,27 @@ TEST_F(ItemsReportDlgTest, ListsEveryItemWithTheTextsOfItsColumns)
     EXPECT_EQ("in 23:30:00 (as of 2025-03-03 10:30:00) -> future",
               list->GetItemText(0, REPORT_COL_NEXT_CHECK))
         << "the global interval: one day";
+}
+
+TEST_F(ItemsReportDlgTest, ResultsNumbersAndTheNextCheckInTheProgramsLanguage)
+{
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    ConfigItem item = Item(1, "Lamp", 10, 1234);
+    item.result = CHECK_RESULT_STOP_TAG_NOT_FOUND;
+    item.ping_result = PING_RESULT_ALIVE;
+    item.interval = true;
+    item.days = 0;
+    item.hours = 1;
+    item.minutes = 0;
+    ConfigManager::Instance()->AddOrReplaceItem(item);
+    Open();
+    EXPECT_EQ("Stoppmarkierung nicht gefunden", list->GetItemText(0, REPORT_COL_RESULT));
+    EXPECT_EQ("Erreichbar", list->GetItemText(0, REPORT_COL_PING));
+    EXPECT_EQ("1,23", list->GetItemText(0, REPORT_COL_RESPONSE));
+    EXPECT_EQ("in 00:30:00 (Stand 2025-03-03 10:30:00) -> ausstehend",
+              list->GetItemText(0, REPORT_COL_NEXT_CHECK));
+    DestroyWindow(dialog); // in the language it was opened in
 }
 
 TEST_F(ItemsReportDlgTest, ColumnClicksSortByTheRowsNotTheShownTexts)
@@ -296,6 +322,64 @@ TEST_F(ItemsReportDlgTest, ColumnsOpenInViewWithinTheScreen)
         EXPECT_GE(dialog->GetSize().x, std::min(columns, area.width - 100)) << "as wide as the columns";
         DestroyWindow(dialog);
     }
+}
+
+// The header is drawn at the list's horizontal scroll position of the moment
+// it is painted; a header painted last before the rows moved stays where the
+// rows were.
+TEST_F(ItemsReportDlgTest, HeaderFollowsTheRowsScrolledSidewaysWithTheWheel)
+{
+    for (int n = 1; n <= 3; ++n)
+        ConfigManager::Instance()->AddOrReplaceItem(Item(n, wxString('d', 60), 1200, 950));
+    Open();
+    dialog->Show();
+    SettleDisplay();
+    ASSERT_GT(list->GetScrollRange(wxHORIZONTAL), list->GetScrollThumb(wxHORIZONTAL)) << "wider than shown";
+    // The toolkit's list is a header window above a window of rows.
+    ASSERT_EQ(2u, list->GetChildren().size());
+    wxWindow* header = list->GetChildren()[0];
+    wxWindow* rows = list->GetChildren()[1];
+    if (rows->GetPosition().y < header->GetPosition().y)
+        std::swap(header, rows);
+    ASSERT_LT(header->GetPosition().y, rows->GetPosition().y);
+    std::vector<int> paintedAt;
+    header->Bind(wxEVT_PAINT,
+                 [&](wxPaintEvent& event)
+                 {
+                     int x = 0;
+                     list->GetViewStart(&x, nullptr);
+                     paintedAt.push_back(x);
+                     event.Skip();
+                 });
+    wxUIActionSimulator pointer;
+    const wxRect area = rows->GetScreenRect();
+    pointer.MouseMove(area.GetPosition() + wxPoint(area.width / 2, area.height / 2));
+    SettleDisplay();
+    for (const int steps : {1, 3, 2})
+    {
+        SCOPED_TRACE(steps);
+        int before = 0;
+        list->GetViewStart(&before, nullptr);
+        paintedAt.clear();
+        // Buttons 6 and 7 are the wheel's sideways steps.
+        // (A synchronous run would disable the windows meanwhile.)
+        ASSERT_EQ(0, wxExecute(wxString::Format("xdotool click --repeat %d 7", steps),
+                               wxEXEC_SYNC | wxEXEC_NODISABLE));
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                int x = 0;
+                list->GetViewStart(&x, nullptr);
+                return x != before;
+            }));
+        SettleDisplay();
+        PumpPending();
+        int now = 0;
+        list->GetViewStart(&now, nullptr);
+        ASSERT_FALSE(paintedAt.empty());
+        EXPECT_EQ(now, paintedAt.back()) << "the header was last drawn at " << paintedAt.back();
+    }
+    DestroyWindow(dialog);
 }
 
 TEST_F(ItemsReportDlgTest, AnEmptyListGivesAnEmptyTable)

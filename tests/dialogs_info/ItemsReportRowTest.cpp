@@ -2,6 +2,7 @@
 // without case for the rest, the direction, and a column outside the table.
 #include <gtest/gtest.h>
 
+#include "ConfigItem.h"
 #include "ItemsReportRow.h"
 
 namespace
@@ -49,4 +50,14 @@ TEST(ItemsReportRow, ComparesNumbersAsNumbersAndTextWithoutCase)
         EXPECT_EQ(c.expected, (result > 0) - (result < 0))
             << c.why << " [" << c.first << " vs " << c.second << "]";
     }
+}
+
+// The report shows an address without the password it may carry.
+TEST(ItemsReportRow, AnAddressShowsWithoutItsPassword)
+{
+    ConfigItem item;
+    item.address = "https://alice:s3cret@shop.example/kettle";
+    ItemsReportRow row;
+    row.Fill(item, true);
+    EXPECT_EQ("https://alice:***@shop.example/kettle", row.texts[REPORT_COL_ADDRESS]);
 }

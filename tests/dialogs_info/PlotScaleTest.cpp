@@ -9,6 +9,7 @@
 
 #include "PlotLayout.h"
 #include "PlotScale.h"
+#include "TestLanguage.h"
 
 namespace
 {
@@ -214,4 +215,17 @@ TEST(PlotScaleTest, DataAtTheEndsOfTheViewStaysInsideTheAxes)
     EXPECT_EQ(layout.area.GetBottom() - PlotLayout::kInset, layout.ToPixelY(0));
     EXPECT_EQ(layout.area.GetTop() - 1 + PlotLayout::kInset, layout.ToPixelY(4294967295.0));
     EXPECT_EQ((std::vector<std::string>{"0", "1e9", "2e9", "3e9", "4e9"}), Labels(layout.yTicks));
+}
+
+TEST(PlotScaleTest, LabelsUseTheDecimalSeparatorOfTheProgramsLanguage)
+{
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    const PlotLayout layout =
+        PlotLayout::Compute({400, 300}, {0, 10}, {0.5, 1.5}, "Index", "Antwort (ms)", FakeMeasure);
+    const std::vector<std::string> labels = Labels(layout.yTicks);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ("0,6", labels.front());
+    for (const std::string& label : labels)
+        EXPECT_EQ(std::string::npos, label.find('.')) << label;
 }

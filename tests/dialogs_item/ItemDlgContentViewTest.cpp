@@ -128,15 +128,25 @@ TEST_F(ItemDlgContentViewTest, UnusedOrEmptyTagsAndAFailingRegExTag)
     EXPECT_EQ("", Highlighted());
     EXPECT_EQ(dialog->HighlightColours.text, FieldColour("ID_TXT_TAG_START"));
 
+    // A RegEx tag half typed does not compile: the field turns red, and no
+    // box takes the keys that follow; "Go to tag" tells why.
     ui.SetCheck("ID_CHK_TAG_START_REG_EX", true);
-    desktop->MessageAnswer(wxOK);
     ui.SetText("ID_TXT_TAG_START", "(");
-    ASSERT_EQ(1u, desktop->messages.size());
-    EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
-    EXPECT_FALSE(desktop->messages[0].message.empty());
+    EXPECT_TRUE(desktop->messages.empty());
     EXPECT_EQ(dialog->HighlightColours.error, FieldColour("ID_TXT_TAG_START"));
     EXPECT_EQ("abc abc", dialog->monitoredContent);
     EXPECT_EQ("", Highlighted());
+    desktop->MessageAnswer(wxOK);
+    ui.Click("ID_BTN_GOTO_START_TAG");
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
+    EXPECT_TRUE(desktop->messages[0].message.StartsWith("Tag could not be found:\n"))
+        << desktop->messages[0].message;
+    // Ticking the box is no typing: it says so at once.
+    ui.SetCheck("ID_CHK_TAG_START_REG_EX", false);
+    desktop->MessageAnswer(wxOK);
+    ui.SetCheck("ID_CHK_TAG_START_REG_EX", true);
+    EXPECT_EQ(2u, desktop->messages.size());
 }
 
 TEST_F(ItemDlgContentViewTest, GoToTagAndUseSelection)

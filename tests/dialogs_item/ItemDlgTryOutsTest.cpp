@@ -13,6 +13,7 @@
 #include "EventPump.h"
 #include "IgnoreDefinition.h"
 #include "ItemDlgFixture.h"
+#include "KeyboardDriver.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "Screenshot.h"
@@ -228,4 +229,65 @@ TEST_F(ItemDlgTryOutsTest, ScreenshotHighlightAndFilterResult)
     ui.SetCheck("ID_CHK_USE_REGEX", true);
     EXPECT_TRUE(SaveScreenshot(dialog, "item-editor-regex-result") &&
                 SaveScreenshot(dialog, "item-editor-regex-result"));
+}
+
+TEST_F(ItemDlgTryOutsTest, TypedTagsStayInTheirFieldWhileTheFilterFollowsWithoutABox)
+{
+    ASSERT_TRUE(KeyboardDriver::SetLayout("us"));
+    OpenWithPreview("<p>Visits: <b>42</b></p>\n<p>Other</p>\n");
+    WindowDriver ui(dialog);
+    ui.SetText("ID_TXT_REGEX", "Visits: \\D*(\\d+)");
+    ui.SetCheck("ID_CHK_USE_REGEX", true);
+    ASSERT_EQ("42", ui.Text("ID_TXT_FILTER_REGEX"));
+    ui.SetCheck("ID_CHK_USE_TAG_START", true);
+    ui.SetCheck("ID_CHK_USE_TAG_STOP", true);
+
+    KeyboardDriver keys;
+    // Each character as a US keyboard types it.
+    const auto type = [&keys](const wxString& text)
+    {
+        for (const wxUniChar c : text)
+        {
+            const char ch = static_cast<char>(c.GetValue());
+            if (ch == '<')
+                keys.Press(',', wxMOD_SHIFT);
+            else if (ch == '>')
+                keys.Press('.', wxMOD_SHIFT);
+            else if (ch >= 'A' && ch <= 'Z')
+                keys.Press(ch, wxMOD_SHIFT);
+            else
+                keys.Press(ch);
+        }
+    };
+    // The start tag matches from its first key on, so every key applies the
+    // filter with success; the stop tag's first key leaves the filter
+    // nothing to match.
+    const struct
+    {
+        const char* field;
+        const char* typed;
+    } fields[] = {{"ID_TXT_TAG_START", "<p>Vis"}, {"ID_TXT_TAG_STOP", "</p"}};
+    for (const auto& f : fields)
+    {
+        SCOPED_TRACE(f.field);
+        wxWindow* field = ui.Find(f.field);
+        ASSERT_TRUE(keys.Focus(field));
+        type(f.typed);
+        EXPECT_EQ(f.typed, ui.Text(f.field));
+        EXPECT_EQ(field, wxWindow::FindFocus());
+        EXPECT_TRUE(desktop->messages.empty()) << Utf8(desktop->messages.front().message);
+        EXPECT_EQ("42", ui.Text("ID_TXT_FILTER_REGEX"));
+        EXPECT_EQ(1, ui.Selection("ID_NB_CONTENT")) << "the result page shows the result";
+        EXPECT_EQ(dialog->HighlightColours.text, FieldColour("ID_TXT_REGEX"));
+    }
+    EXPECT_EQ("<p>Visits: <b>42</b>", dialog->monitoredContent);
+
+    // The explicit "Try" still says why a filter fails.
+    ui.SetText("ID_TXT_TAG_STOP", "<");
+    EXPECT_EQ(dialog->HighlightColours.error, FieldColour("ID_TXT_REGEX"));
+    EXPECT_TRUE(desktop->messages.empty());
+    desktop->MessageAnswer(wxOK);
+    ui.Click("ID_BTN_REGEX_TRY");
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
 }

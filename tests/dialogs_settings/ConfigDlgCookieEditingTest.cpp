@@ -233,6 +233,70 @@ TEST_F(ConfigDlgCookieEditingTest, TextsThatWouldDefineAnotherCookieAreRefused)
     DestroyWindow(dialog);
 }
 
+TEST_F(ConfigDlgCookieEditingTest, ARefusedEntryKeepsTheEditorOpenWithTheTextsAsTyped)
+{
+    // Each refusal in turn, then texts that are taken.
+    struct Typed
+    {
+        const char* first;
+        const char* second;
+        const char* refusal; // empty: taken
+    };
+    const struct
+    {
+        const EditingPage& page;
+        std::vector<Typed> typed;
+    } editors[] = {
+        {kEditingPages[0],
+         {{"sid", "1; admin=1",
+           "A cookie's name cannot contain \"=\", and neither its name nor its value can contain \";\" or a "
+           "line break."},
+          {"sid", "   ", kEditingPages[0].blank},
+          {"sid", "1", ""}}},
+        {kEditingPages[1],
+         {{"example.org", "   ", kEditingPages[1].blank},
+          {" ", "Zelvanor", kEditingPages[1].blank},
+          {"example.org", "Zelvanor", ""}}},
+    };
+    for (const auto& e : editors)
+    {
+        SCOPED_TRACE(e.page.list);
+        ConfigDlg* dialog = Open();
+        WindowDriver ui(dialog);
+        ModalDialogDriver driver(
+            [&](wxDialog& d)
+            {
+                WindowDriver editor(d);
+                for (const Typed& t : e.typed)
+                {
+                    SCOPED_TRACE(t.second);
+                    desktop->messages.clear();
+                    editor.SetText(e.page.firstField, t.first);
+                    editor.SetText(e.page.secondField, t.second);
+                    if (*t.refusal != '\0')
+                        desktop->MessageAnswer(wxOK);
+                    editor.Click(wxID_OK);
+                    if (*t.refusal == '\0')
+                        break;
+                    ASSERT_EQ(1u, desktop->messages.size());
+                    EXPECT_EQ(t.refusal, desktop->messages[0].message);
+                    ASSERT_TRUE(d.IsModal()) << "the editor stays open";
+                    EXPECT_EQ(t.first, editor.Text(e.page.firstField));
+                    EXPECT_EQ(t.second, editor.Text(e.page.secondField));
+                }
+            });
+        ui.Click(e.page.add);
+        EXPECT_EQ(1, driver.Count());
+        EXPECT_TRUE(desktop->messages.empty());
+        auto* list = ui.Find<wxListCtrl>(e.page.list);
+        ASSERT_EQ(1, list->GetItemCount());
+        EXPECT_EQ(e.typed.back().first, Cell(list, 0, 0));
+        ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
+        EXPECT_EQ(e.typed.back().second, Stored(wxString::Format(e.page.secondKey, 1).c_str()));
+        DestroyWindow(dialog);
+    }
+}
+
 TEST_F(ConfigDlgCookieEditingTest, OkInTheEditorKeepsTextsThatDifferFromOthersOnlyInCase)
 {
     AddItem("g1", "https://example.com/a");

@@ -502,9 +502,43 @@ TEST_F(ConfigDlgIgnoresTest, SearchAndReplaceNeverLeavesARuleWithoutPattern)
               "valid pattern.",
               LastMessage());
 
-    desktop->MessageAnswer(wxOK);
-    replace("nowhere", "x");
-    EXPECT_EQ("Could not find any ignore/replace pattern based on search string:\n'nowhere'.", LastMessage());
+    // Searches that would change nothing are told in the editor, which
+    // stays open with the texts as typed until cancelled.
+    const struct
+    {
+        const char* search;
+        const char* with;
+        const char* told;
+    } unchanged[] = {
+        {"nowhere", "x", "Could not find any ignore/replace pattern based on search string:\n'nowhere'."},
+        {"", "x", "Could not find any ignore/replace pattern based on search string:\n''."},
+        {"old", "",
+         "1 ignore/replace pattern was left unchanged: the replacement would have left it without a "
+         "valid pattern."},
+    };
+    for (const auto& u : unchanged)
+    {
+        SCOPED_TRACE(u.search);
+        desktop->messages.clear();
+        ModalDialogDriver driver(
+            [&](wxDialog& d)
+            {
+                WindowDriver replacer(d);
+                replacer.SetText("ID_TXT_SEARCH_FOR", u.search);
+                replacer.SetText("ID_TXT_REPLACE_WITH", u.with);
+                desktop->MessageAnswer(wxOK);
+                replacer.Click(wxID_OK);
+                EXPECT_EQ(u.told, LastMessage());
+                ASSERT_TRUE(d.IsModal()) << "the editor stays open";
+                EXPECT_EQ(u.search, replacer.Text("ID_TXT_SEARCH_FOR"));
+                EXPECT_EQ(u.with, replacer.Text("ID_TXT_REPLACE_WITH"));
+                replacer.Click(wxID_CANCEL);
+            });
+        ui.Click("ID_BTN_REPLACE_IGNORE");
+        EXPECT_EQ(1, driver.Count());
+        EXPECT_EQ(1u, desktop->messages.size());
+        EXPECT_EQ("old", list->GetItemText(2, 2));
+    }
     Close(dialog, wxID_CANCEL);
 }
 

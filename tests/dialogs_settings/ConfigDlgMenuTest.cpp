@@ -18,6 +18,7 @@
 #include "ModalDialogDriver.h"
 #include "Screenshot.h"
 #include "TempDir.h"
+#include "TestLanguage.h"
 #include "WindowDriver.h"
 
 namespace
@@ -165,6 +166,23 @@ TEST_F(ConfigDlgMenuTest, ListsEveryEntryAndShowsTheFirstOnOpening)
     EXPECT_EQ("", ui.Text("ID_TXT_MENU_ACCEL_KEY_STR"));
     EXPECT_EQ("", ui.Text("ID_TXT_MENU_ACCEL_KEY_CODE"));
     ClickForError(ui, "ID_BTN_MENU_ACCEL_UPDATE", "Invalid key combination (character) setup.");
+}
+
+TEST_F(ConfigDlgMenuTest, TheLabelColumnShowsItsWholeHeaderOverShortLabels)
+{
+    // "Menübeschriftung" is longer than every label of these menus.
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    ConfigDlg* dialog = Open();
+    auto* list = WindowDriver(dialog).Find<wxListCtrl>("ID_LST_MENU_ACCEL");
+    wxListItem header;
+    header.SetMask(wxLIST_MASK_TEXT);
+    ASSERT_TRUE(list->GetColumn(2, header));
+    ASSERT_EQ(wxString::FromUTF8("Menübeschriftung"), header.GetText());
+    const int shown = list->GetColumnWidth(2);
+    list->SetColumnWidth(2, wxLIST_AUTOSIZE_USEHEADER);
+    EXPECT_GE(shown, list->GetColumnWidth(2)) << "the header is cut";
+    DestroyWindow(dialog); // in the language it was opened in
 }
 
 TEST_F(ConfigDlgMenuTest, ACapturedKeyIsSetAtOnceAndCancelPutsTheOldOneBack)

@@ -472,6 +472,66 @@ TEST_F(IgnoreDlgTest, GroupPicker)
     EXPECT_FALSE(ui.Enabled("ID_BTN_CLEAR"));
 }
 
+TEST_F(IgnoreDlgTest, OkTakesAGroupTypedButNotAdded)
+{
+    const struct
+    {
+        const char* why;
+        bool onlyForGroup;
+        std::function<void(WindowDriver&)> groups;
+        int result;
+        const char* selected;
+        const char* message;
+    } cases[] = {
+        {"typed, ticked", true, [](WindowDriver& ui) { ui.SetText("ID_CBO_GROUPS", " Shop "); }, wxID_OK,
+         "[\"Shop\"]", ""},
+        {"typed, not ticked", false, [](WindowDriver& ui) { ui.SetText("ID_CBO_GROUPS", "Shop"); }, wxID_OK,
+         "[\"Shop\"]", ""},
+        {"typed beside an added one", true,
+         [](WindowDriver& ui)
+         {
+             ui.SetText("ID_CBO_GROUPS", "news");
+             ui.Click("ID_BTN_ADD");
+             ui.SetText("ID_CBO_GROUPS", "Shop");
+         },
+         wxID_OK, "[\"Shop\", \"news\"]", ""},
+        {"added, then removed: not taken again", false,
+         [](WindowDriver& ui)
+         {
+             ui.SetText("ID_CBO_GROUPS", "Shop");
+             ui.Click("ID_BTN_ADD");
+             ui.Select("ID_LST_GROUPS_SELECTED", 0);
+             ui.Click("ID_BTN_REMOVE");
+         },
+         wxID_OK, "[]", ""},
+        {"ticked without any group", true, [](WindowDriver&) {}, wxID_CANCEL, "[]",
+         "\"Apply only for a group\" needs a group: add one, or untick the option."},
+        {"ticked, typed a name that cannot be a group", true,
+         [](WindowDriver& ui) { ui.SetText("ID_CBO_GROUPS", "a|b"); }, wxID_CANCEL, "[]",
+         "A group name cannot contain \"|\"."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        IgnoreDlg* dialog = Open();
+        dialog->SetGroups(Names({"news", "sport"}));
+        wxString message;
+        const int result = RunAndPressOk(
+            *dialog,
+            [&](WindowDriver& ui)
+            {
+                ui.SetText("ID_TXT_FROM", "<!--");
+                ui.SetCheck("ID_CHK_APPLY_GROUP_ONLY", c.onlyForGroup);
+                c.groups(ui);
+            },
+            message);
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(c.message, message);
+        EXPECT_EQ(c.selected, ShowField(dialog->GetSelectedGroups()));
+        DestroyWindow(dialog);
+    }
+}
+
 TEST_F(IgnoreDlgTest, AddWithNothingTypedOrChosenSaysSo)
 {
     IgnoreDlg* dialog = Open();

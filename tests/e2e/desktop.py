@@ -6,9 +6,9 @@ changes; the program itself with a fresh HOME; and the accessibility tree
 through which the session finds and presses controls, as a screen reader
 would."""
 
+import ctypes
 import http.server
 import os
-import shutil
 import signal
 import subprocess
 import threading
@@ -35,6 +35,48 @@ def wait_for(what, probe, timeout=30.0, step=0.1):
         if time.monotonic() > deadline:
             raise Failure("timed out waiting for " + what)
         time.sleep(step)
+
+
+# How long the effect of an input may take before the input is given again:
+# at first short, then longer, as a loaded machine answers later.
+PATIENCE = 2.0
+MAX_PATIENCE = 10.0
+# Called with a line on an input given again (the session takes a
+# screenshot of the moment).
+on_retry = None
+
+
+def until(what, act, effect, timeout=60.0):
+    """Does act, then waits for effect. A synthetic input can be lost (a
+    tool tip that has just opened over the target takes the click, for
+    one), so an act whose effect has not shown within a short time is done
+    again, until the effect shows or timeout passes."""
+    deadline = time.monotonic() + timeout
+    patience = PATIENCE
+    tries = 0
+    error = None
+    while True:
+        tries += 1
+        act()
+        give_up = min(time.monotonic() + patience, deadline)
+        while True:
+            try:
+                value = effect()
+            except Exception as e:  # a control that went away while asked
+                value, error = None, e
+            if value:
+                return value
+            if time.monotonic() >= give_up:
+                break
+            time.sleep(0.1)
+        if time.monotonic() >= deadline:
+            raise Failure("%s did not happen after %d tries in %.0f s%s" %
+                          (what, tries, timeout, " (last error: %s)" % error if error else ""))
+        line = "%s has not happened %.1f s after try %d: trying again" % (what, patience, tries)
+        print(line, flush=True)
+        if on_retry is not None:
+            on_retry(line)
+        patience = min(2 * patience, MAX_PATIENCE)
 
 
 class Daemons:
@@ -177,14 +219,139 @@ def pixels(x, y, width, height):
     return bytes(pixbuf.get_pixels()) if pixbuf is not None else b""
 
 
+def settled_pixels(x, y, width, height):
+    """A part of the screen once its drawing has settled (read the same
+    twice in a row)."""
+    seen = [None]
+
+    def probe():
+        now = pixels(x, y, width, height)
+        same = now == seen[0]
+        seen[0] = now
+        return now if same else None
+    return wait_for("the screen to settle", probe, timeout=20, step=0.2)
+
+
 def extents(node):
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x, box.y, box.width, box.height
 
 
-def click_at(x, y, double=False):
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat",
-                    "2" if double else "1", "1"], check=True)
+# The X server, asked which window lies under the pointer and what it is.
+class _X:
+    def __init__(self):
+        c = ctypes
+        lib = c.cdll.LoadLibrary("libX11.so.6")
+        lib.XOpenDisplay.restype = c.c_void_p
+        lib.XOpenDisplay.argtypes = [c.c_char_p]
+        lib.XDefaultRootWindow.restype = c.c_ulong
+        lib.XDefaultRootWindow.argtypes = [c.c_void_p]
+        lib.XQueryPointer.argtypes = [c.c_void_p, c.c_ulong, c.POINTER(c.c_ulong), c.POINTER(c.c_ulong)] + \
+            [c.POINTER(c.c_int)] * 4 + [c.POINTER(c.c_uint)]
+        lib.XInternAtom.restype = c.c_ulong
+        lib.XInternAtom.argtypes = [c.c_void_p, c.c_char_p, c.c_int]
+        lib.XGetWindowProperty.argtypes = [c.c_void_p, c.c_ulong, c.c_ulong, c.c_long, c.c_long, c.c_int,
+                                           c.c_ulong, c.POINTER(c.c_ulong), c.POINTER(c.c_int),
+                                           c.POINTER(c.c_ulong), c.POINTER(c.c_ulong), c.POINTER(c.c_void_p)]
+        lib.XFree.argtypes = [c.c_void_p]
+        self.lib = lib
+        self.display = lib.XOpenDisplay(None)
+        if not self.display:
+            raise Failure("no X display")
+        self.root = lib.XDefaultRootWindow(self.display)
+
+    def atom(self, name):
+        return self.lib.XInternAtom(self.display, name.encode(), 0)
+
+    def window_under_pointer(self):
+        """The top-level window under the pointer, 0 for none (there is no
+        window manager: top-level windows are the root's children)."""
+        c = ctypes
+        root, child, mask = c.c_ulong(), c.c_ulong(), c.c_uint()
+        places = [c.c_int() for _ in range(4)]
+        self.lib.XQueryPointer(self.display, self.root, c.byref(root), c.byref(child),
+                               *[c.byref(p) for p in places], c.byref(mask))
+        return child.value
+
+    def cardinals(self, window, name):
+        """A property of 32-bit values (given as C longs), [] where unset."""
+        c = ctypes
+        kind, size, count, after, data = c.c_ulong(), c.c_int(), c.c_ulong(), c.c_ulong(), c.c_void_p()
+        if self.lib.XGetWindowProperty(self.display, window, self.atom(name), 0, 64, 0, 0, c.byref(kind),
+                                       c.byref(size), c.byref(count), c.byref(after), c.byref(data)) != 0:
+            return []
+        if not data.value:
+            return []
+        try:
+            if size.value != 32:
+                return []
+            values = c.cast(data, c.POINTER(c.c_ulong))
+            return [values[i] for i in range(count.value)]
+        finally:
+            self.lib.XFree(data)
+
+
+_x = None
+
+
+def _x_server():
+    global _x
+    if _x is None:
+        _x = _X()
+    return _x
+
+
+def in_the_way(pid):
+    """What would take a click at the pointer instead of the program's
+    window there: None when nothing would."""
+    x = _x_server()
+    window = x.window_under_pointer()
+    if not window:
+        return "no window"
+    if pid not in x.cardinals(window, "_NET_WM_PID"):
+        return "another program's window"
+    if x.atom("_NET_WM_WINDOW_TYPE_TOOLTIP") in x.cardinals(window, "_NET_WM_WINDOW_TYPE"):
+        return "a tool tip"
+    return None
+
+
+def park_pointer():
+    """The pointer to the screen's bottom left corner, where no window
+    stands: GTK opens a control's tool tip once the pointer rests on it, over
+    whatever lies below, and a tool tip takes the next click there."""
+    height = Gdk.get_default_root_window().get_height()
+    subprocess.run(["xdotool", "mousemove", "--sync", "0", str(height - 1)], check=True)
+
+
+def point_at(x, y, pid, what, timeout=20):
+    """The pointer to (x, y) once the program's own window there would take
+    a click (a tool tip or another program's window in the way is waited
+    out with the pointer away)."""
+    last = [None]
+
+    def probe():
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+        last[0] = in_the_way(pid)
+        if last[0] is None:
+            return True
+        park_pointer()
+        return False
+    try:
+        wait_for("%s to be reachable at (%d, %d)" % (what, x, y), probe, timeout, step=0.2)
+    except Failure as e:
+        raise Failure("%s: %s is in the way" % (e, last[0]))
+
+
+def click_at(x, y, pid, what, effect, double=False, park=True, timeout=60):
+    """A click of the mouse at a place of the program's window, given again
+    until effect shows (see until). park: the pointer leaves afterwards, so
+    that no tool tip opens."""
+    def act():
+        point_at(x, y, pid, what)
+        subprocess.run(["xdotool", "click", "--repeat", "2" if double else "1", "1"], check=True)
+        if park:
+            park_pointer()
+    return until("the effect of a click on " + what, act, effect, timeout)
 
 
 def key(*names):
@@ -268,13 +435,21 @@ def described(root, role, description, timeout=20):
     return wait_for("%s described %r" % (role, description), probe, timeout)
 
 
+def selected(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SELECTED)
+    except Exception:
+        return False
+
+
 def select_tab(root, name):
     """Selects a notebook page by its tab's label, as a click on it would."""
     tab = find(root, "page tab", name=name, visible=False)
     tabs = tab.parent
     for i in range(tabs.childCount):
         if tabs.getChildAtIndex(i) == tab:
-            tabs.querySelection().selectChild(i)
+            until("the page %r to show" % name, lambda: tabs.querySelection().selectChild(i),
+                  lambda: selected(tab))
             return
     raise Failure("no tab " + name)
 
@@ -292,30 +467,53 @@ def find(root, role=None, name=None, contains=None, timeout=20, visible=True):
     return wait_for(what, lambda: (find_all(root, role, name, contains, visible) or [None])[0], timeout)
 
 
-def click(node):
-    """A click of the mouse in the middle of the control, through the X
-    server as a person's click would arrive. (The accessibility action
-    would run the command inside the accessibility call, and a modal window
-    it opens would block every further call until it closes.)"""
-    # Where the control stands once it stays there: a window that is still
-    # being laid out or placed (slow on a loaded machine) moves its controls.
-    def extents():
-        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        return (box.x, box.y, box.width, box.height)
+def describe(node):
+    try:
+        return "the %s %r" % (node.getRoleName(), node.name)
+    except Exception:
+        return "a control"
 
-    seen = extents()
-    deadline = time.monotonic() + 3.0
-    while time.monotonic() < deadline:
-        time.sleep(0.1)
-        now = extents()
-        if now == seen:
-            break
-        seen = now
-    left, top, width, height = seen
-    if width <= 0 or height <= 0:
-        raise Failure("%s %r is not on the screen" % (node.getRoleName(), node.name))
-    x, y = left + width // 2, top + height // 2
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"], check=True)
+
+def ready(node, what, timeout=20):
+    """The middle of a control once it takes input: showing, sensitive,
+    and standing still (a window that is still being laid out or placed,
+    slow on a loaded machine, moves its controls)."""
+    seen = [None]
+
+    def probe():
+        try:
+            state = node.getState()
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        except Exception:
+            return None
+        now = (box.x, box.y, box.width, box.height)
+        if not all(state.contains(s) for s in (pyatspi.STATE_SHOWING, pyatspi.STATE_SENSITIVE,
+                                                pyatspi.STATE_ENABLED)) or box.width <= 0 or box.height <= 0:
+            now = None
+        still = now is not None and now == seen[0]
+        seen[0] = now
+        return now if still else None
+    left, top, width, height = wait_for(what + " to take input", probe, timeout)
+    return left + width // 2, top + height // 2
+
+
+def click(node, effect, what=None, park=True, timeout=60):
+    """A click of the mouse in the middle of the control, through the X
+    server as a person's click would arrive, once the control takes input;
+    given again until effect (a probe) shows what the click does, which
+    names. (The accessibility action would run the command inside the
+    accessibility call, and a modal window it opens would block every
+    further call until it closes.)"""
+    name = describe(node)
+    pid = node.get_process_id()
+
+    def act():
+        x, y = ready(node, name)
+        point_at(x, y, pid, name)
+        subprocess.run(["xdotool", "click", "1"], check=True)
+        if park:
+            park_pointer()
+    return until(what or "the effect of a click on " + name, act, effect, timeout)
 
 
 press = click
@@ -328,12 +526,12 @@ def enabled(node):
 
 def menu(app, *path):
     """Chooses a menu entry by its labels, e.g. menu(app, "Items", "Add..."):
-    each menu opened with a click, then the entry clicked once it shows. An
-    entry that is not enabled fails the step (the menu is closed again)."""
+    each menu opened with a click (until its next entry shows), then the
+    entry clicked once it shows (until the menu closed). An entry that is not
+    enabled fails the step (the menu is closed again)."""
     frame = find(app, "frame", contains="Zelvanor")
-    node = frame
+    node = find(frame, None, name=path[0])
     for depth, label in enumerate(path):
-        node = find(node, None, name=label)
         if not enabled(node):
             subprocess.run(["xdotool", "key", "Escape", "Escape", "Escape"], check=True)
             raise Failure("the menu entry %r is not enabled" % label)
@@ -341,8 +539,12 @@ def menu(app, *path):
             # A menu takes no click in the first moments after it opened (so
             # that the click that opened it chooses nothing), as for a person.
             time.sleep(0.5)
-        click(node)
-    wait_for("the menu to close", lambda: not showing(node), timeout=10)
+        if depth + 1 < len(path):
+            def entry(menu=node, name=path[depth + 1]):
+                return (find_all(menu, None, name=name) or [None])[0]
+            node = click(node, entry, "the menu %r to open" % label)
+        else:
+            click(node, lambda entry=node: not showing(entry), "the menu to close on %r" % label)
 
 
 def text_after(root, label):

@@ -13,12 +13,12 @@ import shutil
 import sqlite3
 import sys
 import tempfile
-import time
 import traceback
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop as d  # noqa: E402
+from complaints import complaints  # noqa: E402
 
 FIRST_START = "No valid configuration file found. Assuming first start."
 PASSWORD = "e2e-proxy-secret-7431"
@@ -28,15 +28,12 @@ STEPS = ["enable_history", "add_item", "check_now", "page_changes", "information
 # The price the XPath filter selects from the page: at the first check, and
 # after the page changed.
 PRICES = {"check_now": "10", "page_changes": "12"}
-# A line of GLib or GTK complaining on standard error.
-TOOLKIT_COMPLAINT = re.compile(r"^\(\S+\): [\w-]+-(CRITICAL|WARNING) \*\*")
-# The one complaint that is GTK's own: a notebook page's accessible object,
-# told that its page has left the notebook, asks the notebook for that
-# page's tab (once per page when a window with notebooks closes while an
-# assistive technology, here this session, has looked at the tabs). Nothing
-# the program does with its notebooks avoids it.
-TOOLKIT_OWN_FAULT = "gtk_notebook_get_tab_label: assertion 'list != NULL' failed"
 ITEM_STATE_UPDATED = 8
+
+
+def check(box):
+    """Ticks a check box that is not ticked, with a click."""
+    d.click(box, lambda: d.checked(box), "%s to be ticked" % d.describe(box))
 
 
 class Session:
@@ -50,6 +47,7 @@ class Session:
         # The prices the checks of this session recorded, in order.
         self.prices = []
         self.skip = set(os.environ.get("ZVN_E2E_SKIP", "").split(","))
+        d.on_retry = lambda line: self.shot("retry")
 
     def shot(self, what):
         self.step += 1
@@ -71,7 +69,11 @@ class Session:
             if not state & ITEM_STATE_UPDATED:
                 raise d.Failure("the item was saved with state %d, not as updated by the last check" % state)
         self.start_again()
-        if self.unselected_row_picture() != picture:
+        self.deselect_rows()
+        try:
+            # Once the list has drawn itself.
+            d.wait_for("the picture", lambda: self.first_row_picture() == picture, timeout=20)
+        except d.Failure:
             raise d.Failure("the item's state picture differs after the second start")
         if "check_again_after_restart" not in self.skip:
             self.check_again_after_restart()
@@ -93,8 +95,7 @@ class Session:
         box = d.find(app, "alert", timeout=30)
         d.find(box, "label", name=FIRST_START)
         self.shot("first-start-box")
-        d.press(d.find(box, "push button", name="OK"))
-        d.wait_for("the box to close", lambda: not d.find_all(app, "alert"))
+        d.press(d.find(box, "push button", name="OK"), lambda: not d.find_all(app, "alert"), "the box to close")
         d.find(app, "frame", name="Zelvanor")
         self.shot("main-window")
         self.app = app
@@ -108,21 +109,21 @@ class Session:
         d.select_tab(dlg, "Content")
         d.wait_for("the preview", lambda: "Price:" in self.content_view(dlg), timeout=30)
         start, stop = d.find_all(dlg, "check box", name="Use tag:")[:2]
-        d.press(start)
+        check(start)
         d.set_text(d.described(dlg, "text", "String to be used for start tag."), "<div id='price'>")
-        d.press(stop)
+        check(stop)
         d.set_text(d.described(dlg, "text", "String to be used for stop tag."), "</div>")
         d.select_tab(dlg, "XML/XPath filter")
-        d.press(d.find(dlg, "check box", name="Apply XML/XPath:"))
+        check(d.find(dlg, "check box", name="Apply XML/XPath:"))
         d.set_text(d.described(dlg, "text", "String to be used for XML/XPath expression."), "//b/text()")
-        d.press(d.described(dlg, "push button", "Try the XML/XPath expression"))
-        box = d.find(self.app, "alert")
+        box = d.press(d.described(dlg, "push button", "Try the XML/XPath expression"),
+                      lambda: d.find_all(self.app, "alert"), "the try-out's box")[0]
         d.find(box, "label", contains="XML/XPath is valid and matches one result")
         self.shot("xpath-tried")
-        d.press(d.find(box, "push button", name="OK"))
+        d.press(d.find(box, "push button", name="OK"), lambda: not d.find_all(self.app, "alert"), "the box to close")
         self.shot("item-editor")
-        d.press(d.find(dlg, "push button", name="OK"))
-        d.wait_for("the editor to close", lambda: not d.find_all(self.app, "frame", name="Add/Modify item"))
+        d.press(d.find(dlg, "push button", name="OK"),
+                lambda: not d.find_all(self.app, "frame", name="Add/Modify item"), "the editor to close")
         self.shot("item-added")
 
     def content_view(self, dlg):
@@ -154,12 +155,22 @@ class Session:
         return d.pixels(x, y, 24, 24)
 
     def unselected_row_picture(self):
-        # A click below the rows leaves none selected, so that the picture
-        # is drawn on the plain background.
+        """The first row's picture drawn on the plain background."""
+        self.deselect_rows()
         x, y, w, h = self.list_area()
-        d.click_at(x + w // 2, y + h - 8)
-        time.sleep(0.5)
-        return self.first_row_picture()
+        return d.settled_pixels(x, y, 24, 24)
+
+    def deselect_rows(self):
+        # A click below the rows leaves none selected.
+        x, y, w, h = self.list_area()
+        d.click_at(x + w // 2, y + h - 8, self.program.process.pid, "the item list below its rows",
+                   lambda: not self.entry_enabled("Info..."))
+
+    def entry_enabled(self, label):
+        """Whether an entry of the window's menus is enabled (the entries
+        for one item are once one row is selected and focused)."""
+        frame = d.find(self.app, "frame", name="Zelvanor")
+        return d.enabled(d.find(frame, "menu item", name=label, visible=False))
 
     def history_rows(self):
         """The content history's rows (result, size, checksum) in the order
@@ -188,13 +199,15 @@ class Session:
                 return int(states[0])
         raise d.Failure("no saved item list")
 
-    def select_row(self):
+    def select_row(self, entry):
+        """Selects the item's row with a click, until the menu's entry for
+        what comes next is enabled."""
         x, y, w, h = self.list_area()
-        d.click_at(x + 60, y + 10)
+        d.click_at(x + 60, y + 10, self.program.process.pid, "the item's row", lambda: self.entry_enabled(entry))
 
     # Step 3: check now; the check records the price, the status line changes.
     def check_now(self):
-        self.select_row()
+        self.select_row("Check now")
         status = self.status_line()
         rows = len(self.history_rows())
         d.menu(self.app, "Items", "Check now")
@@ -209,7 +222,7 @@ class Session:
         self.pages.set("/watched", "<html><body><div id='price'>Price: <b>12</b> EUR</div></body></html>")
         before = self.daemons.notifications()
         tray = self.tray_icon()
-        self.select_row()
+        self.select_row("Check now")
         d.menu(self.app, "Items", "Check now")
         self.prices.append(PRICES["page_changes"])
         d.wait_for("the notification of the update",
@@ -226,32 +239,32 @@ class Session:
 
     # Step 5: the item's information, its history and a plot.
     def information(self):
-        self.select_row()
+        self.select_row("Info...")
         d.menu(self.app, "Items", "Info...")
         dlg = d.find(self.app, "frame", name="Item info")
-        d.click(d.find(dlg, "page tab", name="Content history"))
+        tab = d.find(dlg, "page tab", name="Content history")
+        d.click(tab, lambda: d.selected(tab), "the content history to show")
         self.shot("info-history")
         self.expect_shown_history(self.export_content_history(dlg))
-        d.click(d.find(dlg, "push button", name="Plot"))
-        plot = d.find(dlg, "page tab", name="Plot")
-        d.wait_for("the plot page", lambda: plot.getState().contains(d.pyatspi.STATE_SELECTED), timeout=20)
+        plot = d.find(dlg, "page tab", name="Plot", visible=False)
+        d.click(d.find(dlg, "push button", name="Plot"), lambda: d.selected(plot), "the plot page to show")
         self.shot("info-plot")
-        d.click(d.find(dlg, "push button", name="OK"))
-        d.wait_for("the information to close", lambda: not d.find_all(self.app, "frame", name="Item info"))
+        d.click(d.find(dlg, "push button", name="OK"),
+                lambda: not d.find_all(self.app, "frame", name="Item info"), "the information to close")
 
     def export_content_history(self, dlg):
         """The content history list as the program exports it: Export, a
         file name typed into the desktop's file chooser, Save."""
         path = os.path.join(self.home, "content-history.csv")
-        d.click(d.find(dlg, "push button", name="Export"))
-        chooser = d.find(self.app, "file chooser", timeout=20)
+        chooser = d.click(d.find(dlg, "push button", name="Export"),
+                          lambda: d.find_all(self.app, "file chooser"), "the file chooser to open")[0]
         name = d.find(chooser, "text")
         d.set_text(name, path)
-        d.press(d.find(chooser, "push button", name="Save"))
+        d.press(d.find(chooser, "push button", name="Save"), lambda: not d.find_all(self.app, "file chooser"),
+                "the file chooser to close")
         box = d.find(self.app, "alert", timeout=20)
         d.find(box, "label", name="Content history has been successfully exported as CSV file.")
-        d.press(d.find(box, "push button", name="OK"))
-        d.wait_for("the box to close", lambda: not d.find_all(self.app, "alert"))
+        d.press(d.find(box, "push button", name="OK"), lambda: not d.find_all(self.app, "alert"), "the box to close")
         with open(path, encoding="utf-8", newline="") as f:
             return list(csv.reader(f, delimiter=";"))
 
@@ -272,44 +285,57 @@ class Session:
         for run in range(1, self.program.runs + 1):
             with open(os.path.join(self.out_dir, "zelvanor-%d.out" % run), encoding="utf-8",
                       errors="replace") as out:
-                lines += ["run %d: %s" % (run, line.rstrip()) for line in out
-                          if TOOLKIT_COMPLAINT.match(line) and TOOLKIT_OWN_FAULT not in line]
+                lines += ["run %d: %s" % (run, line) for line in complaints(out)]
         return lines
 
     # Before step 2: history on, as a person who wants plots would set it.
     def enable_history(self):
         d.menu(self.app, "Tools", "Configuration...")
         dlg = d.find(self.app, "frame", name="Setup application configuration")
-        self.choose_settings_page(dlg, "I18N/Alert/Log")
-        box = d.find(dlg, "check box", name="Enable state database:")
+        box = self.choose_settings_page(dlg, "I18N/Alert/Log",
+                                        lambda: d.find_all(dlg, "check box", name="Enable state database:"))[0]
         if not d.checked(box):
-            d.click(box)
+            check(box)
         self.shot("history-on")
-        d.click(d.find(dlg, "push button", name="OK"))
-        d.wait_for("the settings to close",
-                   lambda: not d.find_all(self.app, "frame", name="Setup application configuration"))
+        self.close_settings(dlg, "OK")
 
     # Step 6: a proxy password and a new check interval, OK.
     def settings(self):
         d.menu(self.app, "Tools", "Configuration...")
         dlg = d.find(self.app, "frame", name="Setup application configuration")
         d.set_value(d.described(dlg, "slider", "Select the minutes of the interval."), 30)
-        self.choose_settings_page(dlg, "Misc")
+        self.choose_settings_page(dlg, "Misc", lambda: self.proxy_password(dlg))
         d.set_text(d.described(dlg, "text", "The user name for the proxy server"), "e2e-user")
-        d.set_text(d.described(dlg, "password text", "The password for the proxy server"), PASSWORD)
+        d.set_text(self.proxy_password(dlg), PASSWORD)
         self.shot("settings")
-        d.press(d.find(dlg, "push button", name="OK"))
-        d.wait_for("the settings to close",
-                   lambda: not d.find_all(self.app, "frame", name="Setup application configuration"))
+        self.close_settings(dlg, "OK")
 
-    def choose_settings_page(self, dlg, name):
+    def proxy_password(self, dlg):
+        for node in d.find_all(dlg, "password text"):
+            if (node.description or "").startswith("The password for the proxy server"):
+                return node
+        return None
+
+    def close_settings(self, dlg, button):
+        d.press(d.find(dlg, "push button", name=button),
+                lambda: not d.find_all(self.app, "frame", name="Setup application configuration"),
+                "the settings to close")
+
+    def choose_settings_page(self, dlg, name, shown):
         """The page tree draws itself (no accessible rows): a click on its
-        first entry, then the arrow key down to the page, as by keyboard."""
+        first entry, then the arrow key down to the page, as by keyboard,
+        until shown (a probe) finds what the page shows. The pointer stays on
+        the tree: without a window manager, keys go to the window under it."""
         index = SETTINGS_PAGES.index(name)
         panes = [p for p in d.find_all(dlg, "scroll pane")]
         x, y, w, h = min((d.extents(p) for p in panes), key=lambda e: e[0])
-        d.click_at(x + w // 2, y + 10)
-        d.key(*(["Home"] + ["Down"] * index))
+        pid = self.program.process.pid
+
+        def choose():
+            # The click's effect shows with the keys'.
+            d.click_at(x + w // 2, y + 10, pid, "the first page of the settings' tree", lambda: True, park=False)
+            d.key(*(["Home"] + ["Down"] * index))
+        return d.until("the settings page %r to show" % name, choose, shown)
 
     # Step 7 (after the second start): everything as it was.
     def check_again_after_restart(self):
@@ -318,12 +344,11 @@ class Session:
         minutes = d.described(dlg, "slider", "Select the minutes of the interval.")
         if int(minutes.queryValue().currentValue) != 30:
             raise d.Failure("the check interval was not kept")
-        self.choose_settings_page(dlg, "Misc")
-        password = d.described(dlg, "password text", "The password for the proxy server")
+        password = self.choose_settings_page(dlg, "Misc", lambda: self.proxy_password(dlg))
         if len(d.text_of(password)) != len(PASSWORD):
             raise d.Failure("the proxy password did not come back from the keyring")
         self.shot("settings-after-restart")
-        d.press(d.find(dlg, "push button", name="Cancel"))
+        self.close_settings(dlg, "Cancel")
         for folder, _, files in os.walk(self.home):
             if "keyrings" in folder:
                 continue

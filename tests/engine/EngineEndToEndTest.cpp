@@ -701,3 +701,50 @@ TEST_F(EngineEndToEndTest, ThreeBatchesOfEveryKindOfCheck)
     delete ConfigManager::Instance();
     EXPECT_FALSE(m_log->Contains("was removed while it was checked"));
 }
+
+// An address with a password: the transfer sends it, but nothing written for
+// reading shows it (the log, the history, the HTML logs); the item list file
+// keeps the address as the user typed it.
+TEST_F(EngineEndToEndTest, APasswordInAnAddressIsSentButNeverWrittenForReading)
+{
+    wxString address = m_server.WxUrl("/regex");
+    address.Replace("http://", "http://alice:s3cret@");
+    {
+        ConfigManager* list = ConfigManager::Instance();
+        ASSERT_TRUE(list->ReadConfig(m_itemList));
+        ConfigItem item = list->GetItem(Guid(REGEX));
+        item.address = address;
+        list->UpdateItem(item.guid, item, 0);
+        ASSERT_TRUE(list->WriteConfig(m_itemList));
+        delete ConfigManager::Instance();
+    }
+    StartHost();
+    RunBatch();
+
+    std::string authorization;
+    for (const RecordedRequest& request : m_server.Requests())
+        if (request.path == "/regex")
+            authorization = request.Header("Authorization");
+    EXPECT_EQ("Basic YWxpY2U6czNjcmV0", authorization) << "the password is sent";
+
+    const wxString shown = "http://alice:***@127.0.0.1:";
+    size_t lines = 0;
+    for (const CapturedLog& entry : m_log->Entries())
+    {
+        EXPECT_FALSE(entry.line.Contains("s3cret")) << entry.line;
+        lines += entry.line.Contains(shown) ? 1 : 0;
+    }
+    EXPECT_GE(lines, 3u) << "the item's log lines name it by its address";
+
+    wxString historyAddress, description;
+    ASSERT_TRUE(StateDB::Lock()->GetItemInfo(Guid(REGEX), historyAddress, description));
+    EXPECT_TRUE(historyAddress.StartsWith(shown)) << historyAddress;
+    ASSERT_TRUE(WaitForHtmlRows("content.html", ITEM_COUNT - 1)) << ReadFileBytes(Dir().File("content.html"));
+    const std::string contentLog = ReadFileBytes(Dir().File("content.html"));
+    EXPECT_EQ(std::string::npos, contentLog.find("s3cret"));
+    EXPECT_NE(std::string::npos, contentLog.find(Utf8(shown)));
+
+    m_host.reset();
+    EXPECT_NE(std::string::npos, ReadFileBytes(m_itemList).find(Utf8(address)))
+        << "the item list file keeps the address as typed";
+}

@@ -250,6 +250,8 @@ TEST_F(CleanUpTest, DialogCombinesTheDayAndTheTimeAndRemembersItsGeometry)
 
         SetPickers(dialog, wxDateTime(15, wxDateTime::Mar, 2023, 23, 59, 0), 10, 30, 15);
         EXPECT_EQ(wxDateTime(15, wxDateTime::Mar, 2023, 10, 30, 15), dialog.GetDateTime());
+        // A place is remembered from a dialog that was on the screen.
+        dialog.Show();
         dialog.SetSize(110, 80, 520, 300);
     }
     DateTimeSelectDlg again(nullptr);

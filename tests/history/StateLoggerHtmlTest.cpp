@@ -22,6 +22,7 @@
 #include "StateDB.h"
 #include "StateLogger.h"
 #include "StateLoggerTestPeer.h"
+#include "TestLanguage.h"
 
 namespace
 {
@@ -210,6 +211,22 @@ TEST_F(HtmlLogTest, PagesOfTheFixtureHistoryMatchTheirGoldenFilesAndPassTidy)
         EXPECT_EQ(wxNOT_FOUND, report.Find("Error:")) << page.name << "\n" << report;
     }
     EXPECT_TRUE(TempFilesIn(Dir().Path()).empty());
+}
+
+TEST_F(HtmlLogTest, PagesShowResultsAndNumbersInTheProgramsLanguage)
+{
+    FillFixtureHistory();
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    const std::string content = Write(Request(HTML_LOG_CONTENT, "content.html"));
+    for (const char* cell :
+         {"<TD>CRC ungültig</TD>", "<TD>Verbindungsfehler</TD>", "<TD>Unbekannter Zustand</TD>"})
+        EXPECT_NE(std::string::npos, content.find(cell)) << cell;
+    EXPECT_EQ(std::string::npos, content.find("<TD>CRC invalid</TD>"));
+    const std::string pings = Write(Request(HTML_LOG_PING, "ping.html"));
+    for (const char* cell : {"<TD>Erreichbar</TD>\n<TD>1,23</TD>", "<TD>Defekt</TD>\n<TD>0,00</TD>",
+                             "<TD>Unbekannt</TD>\n<TD>4294967,29</TD>"})
+        EXPECT_NE(std::string::npos, pings.find(cell)) << cell;
 }
 
 TEST_F(HtmlLogTest, EmptyHistoryGivesTheSkeletonWithTheHeaderRowOnly)

@@ -1,9 +1,12 @@
 // The item record's defaults and copies, the texts of its codes and the bit
 // test.
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "ConfigItem.h"
 #include "ItemCodeTexts.h"
+#include "TestLanguage.h"
 
 TEST(ConfigItem, DefaultsAndCopies)
 {
@@ -109,6 +112,41 @@ TEST(ItemCodeTexts, ValuesToTexts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, c.convert(c.value)) << "value " << c.value << ", expected " << c.text;
+}
+
+TEST(ItemCodeTexts, ShownResultsFollowTheLanguageWhileTheFileTextsStayEnglish)
+{
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    std::set<wxString> shown;
+    for (int result = 0; result <= 14; ++result)
+    {
+        const wxString text = ResultToShownText(result);
+        EXPECT_FALSE(text.empty()) << result;
+        EXPECT_TRUE(shown.insert(text).second) << "two results read " << text;
+        if (result > 0) // "OK" is German too
+            EXPECT_NE(ResultToText(result), text) << result << " has no German";
+        // The item list file and the CSV export keep reading what they write.
+        EXPECT_EQ(result, TextToResult(ResultToText(result)));
+    }
+    EXPECT_EQ("Start tag not found", ResultToText(CHECK_RESULT_START_TAG_NOT_FOUND));
+    EXPECT_EQ("Startmarkierung nicht gefunden", ResultToShownText(CHECK_RESULT_START_TAG_NOT_FOUND));
+    EXPECT_EQ("Unbekannter Zustand", ResultToShownText(99));
+    const char* const pings[] = {"Unbekannt", "Defekt", "Erreichbar"};
+    for (int ping = -1; ping <= 1; ++ping)
+    {
+        EXPECT_EQ(wxString::FromUTF8(pings[ping + 1]), PingResultToShownText(ping));
+        EXPECT_EQ(ping, TextToPingResult(PingResultToText(ping)));
+    }
+}
+
+TEST(ItemCodeTexts, ShownResultsAreTheFileTextsInEnglish)
+{
+    const ScopedLanguage english("");
+    for (int result = -1; result <= 15; ++result)
+        EXPECT_EQ(ResultToText(result), ResultToShownText(result));
+    for (int ping = -1; ping <= 2; ++ping)
+        EXPECT_EQ(PingResultToText(ping), PingResultToShownText(ping));
 }
 
 TEST(ItemCodeTexts, TextsToValues)

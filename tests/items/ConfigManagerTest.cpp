@@ -97,11 +97,14 @@ TEST_F(ConfigManagerTest, UpdateModes)
     ConfigItem stored = RichItem(1);
     list.AddOrReplaceItem(stored);
 
-    // Mode 1, a ping result: only the check time, the ping fields and an
-    // update time that this very check recorded.
+    // Mode 1, a ping result: only the ping's time (and the check time of an
+    // item that is only pinged), the ping fields and an update time that
+    // this very ping recorded.
     ConfigItem ping = RichItem(1);
+    ASSERT_TRUE(IsPingOnly(ping.update_check));
     ping.description = "changed";
     ping.last_check = wxDateTime(1, wxDateTime::Jan, 2030, 8, 0, 0);
+    ping.last_ping = ping.last_check;
     ping.last_update = "2030-01-01 07:59:59"; // another check's time
     ping.ping_result = 0;
     ping.ping_resp = 5;
@@ -115,9 +118,18 @@ TEST_F(ConfigManagerTest, UpdateModes)
     EXPECT_EQ(0, after.ping_result);
     EXPECT_EQ(5u, after.ping_resp);
     EXPECT_EQ("127.0.0.1", after.ping_ip);
+    EXPECT_EQ(ping.last_ping, after.last_ping);
     ping.last_update = DateTimeToString(ping.last_check, ' ');
     list.UpdateItem(stored.guid, ping, 1);
     EXPECT_EQ(ping.last_update, list.GetItem(stored.guid).last_update);
+    // The ping of an item whose content is checked leaves the check time.
+    ConfigItem pinged = ping;
+    pinged.update_check = CHECK_TYPE_CONTENT;
+    pinged.last_ping = wxDateTime(2, wxDateTime::Jan, 2030, 8, 0, 0);
+    pinged.last_check = pinged.last_ping;
+    list.UpdateItem(stored.guid, pinged, 1);
+    EXPECT_EQ(ping.last_check, list.GetItem(stored.guid).last_check);
+    EXPECT_EQ(pinged.last_ping, list.GetItem(stored.guid).last_ping);
 
     // Mode 2, a content result: everything but the ping fields, the GUID too.
     ConfigItem content = RichItem(2);

@@ -41,8 +41,7 @@ bool IsNumber(const wxString& cell)
     return cell.ToLong(&n);
 }
 
-// The item with an interval the item editor can set (the rich item's lies
-// outside it, to test the item list file).
+// The item with the longest interval the item editor can set.
 ConfigItem EditableItem(int n)
 {
     ConfigItem item = RichItem(n, false);
@@ -255,7 +254,7 @@ TEST_F(ItemCsvTest, ExportForms)
                             "4294967295;17;3735928559;1;onetwothree;"));
     EXPECT_NE(std::string::npos, lines[1].find(";CRC invalid;1;10;10000;Alive;123456;::1;13;"));
     EXPECT_NE(std::string::npos, lines[1].find(";String;Above;'-3.5;0;1;\"'=group1;group2\";1;7;"));
-    EXPECT_NE(std::string::npos, lines[1].find(";1;-5;2147483647;-2147483648"));
+    EXPECT_NE(std::string::npos, lines[1].find(";1;58;22;29"));
 
     EXPECT_FALSE(List().ExportCsv(Dir().File("no/such/folder/items.csv")));
 }
@@ -461,4 +460,42 @@ TEST_F(ItemCsvTest, QuotedLineBreaksAreKept)
         EXPECT_EQ(wxString::FromUTF8(c.postFields), list->GetItemAt(0).post_fields);
         EXPECT_EQ("after", list->GetItemAt(1).description) << "the next row is a row of its own";
     }
+}
+
+// One carriage return outside quotes (a cell pasted from another program)
+// spoils its own row alone: that row is refused and named by its number,
+// the rows around it are imported. Inside quotes it stays, as every quoted
+// line break does.
+TEST_F(ItemCsvTest, AStrayCarriageReturnRefusesItsRowAlone)
+{
+    LogCapture log;
+    bool ok = false;
+    int invalid = 0;
+    std::unique_ptr<ConfigManager> list =
+        Import("address;description;post_fields\n"
+               "http://a/;one;\"first\nsecond\"\n" // data row 1 on two lines: lines and rows differ
+               "http://b/;two;p\n"
+               "http://c/;th\rree;p\n" // data row 3
+               "http://d/;four;\"x\ry\"\n"
+               "http://e/;five;p\r\n",
+               ok, invalid);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(1, invalid);
+    ASSERT_EQ(4u, list->GetCount());
+    const char* const descriptions[] = {"one", "two", "four", "five"};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(descriptions[i], list->GetItemAt(i).description);
+    EXPECT_EQ("first\nsecond", list->GetItemAt(0).post_fields);
+    EXPECT_EQ("x\ry", list->GetItemAt(2).post_fields);
+    EXPECT_EQ("p", list->GetItemAt(3).post_fields);
+    EXPECT_TRUE(log.Contains("Data row 3 refused: it holds a line break outside quotes.", LOG_LEVEL_YELLOW));
+    EXPECT_FALSE(log.Contains("Import failed"));
+
+    // A file whose lines end with CR alone (as old Mac programs wrote them)
+    // is read line by line, as before.
+    list = Import("address;description\rhttp://a/;one\r\rhttp://b/;two\r", ok, invalid);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(0, invalid);
+    ASSERT_EQ(2u, list->GetCount());
+    EXPECT_EQ("two", list->GetItemAt(1).description);
 }

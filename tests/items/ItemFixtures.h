@@ -84,9 +84,9 @@ inline ConfigItem RichItem(int n, bool withLineBreaks = true)
     item.comp_cmd_trigger = 1;
     item.comp_cmd = "+meld %1 %2";
     item.interval = true;
-    item.minutes = -5;
-    item.hours = 2147483647;
-    item.days = -2147483647 - 1;
+    item.minutes = 58;
+    item.hours = 22;
+    item.days = 29;
     return item;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/confbase.h>
 
 #include "AppConfigManager.h"
@@ -282,11 +283,16 @@ TEST_F(ItemListFileTest, AttributeValuesAreReadWithTheirDefaults)
          [](const ConfigItem& i) { return i.checksum == 4294967295u && i.prev_checksum == 7; },
          "unsigned range"},
         {"days=\"abc\" minutes=\"-5\" hours=\"2147483648\"",
-         [](const ConfigItem& i) { return i.days == 1 && i.minutes == -5 && i.hours == 0; },
-         "signed numbers"},
+         [](const ConfigItem& i) { return i.days == 1 && i.minutes == 0 && i.hours == 0; }, "signed numbers"},
+        {"days=\"30\" minutes=\"59\" hours=\"23\"",
+         [](const ConfigItem& i) { return i.days == 30 && i.minutes == 59 && i.hours == 23; },
+         "the editor's longest interval"},
         {"ping_max_sequences=\"7\" ping_max_interval=\"x\"",
-         [](const ConfigItem& i) { return i.ping_max_sequences == 7 && i.ping_max_interval == 1000; },
-         "ping numbers without list check"},
+         [](const ConfigItem& i) { return i.ping_max_sequences == 3 && i.ping_max_interval == 1000; },
+         "ping numbers the editor does not offer"},
+        {"ping_max_sequences=\"10\" ping_max_interval=\"5000\"",
+         [](const ConfigItem& i) { return i.ping_max_sequences == 10 && i.ping_max_interval == 5000; },
+         "ping numbers the editor offers"},
         {"data_type=\"Integer\" condition=\"Equals\" cmd_trigger=\"9\" comp_cmd_trigger=\"1\"",
          [](const ConfigItem& i)
          { return i.data_type == 2 && i.condition == 3 && i.cmd_trigger == 0 && i.comp_cmd_trigger == 1; },
@@ -312,6 +318,80 @@ TEST_F(ItemListFileTest, AttributeValuesAreReadWithTheirDefaults)
         EXPECT_TRUE(cases[n].check(item)) << cases[n].what << ": " << cases[n].attributes;
     }
     EXPECT_EQ("http://a.example/  b", List().GetItemAt(cases.size()).address);
+}
+
+// The numbers and codes of the file take what the item editor (and the CSV
+// import) take; anything else reads as the field's default with one yellow
+// line that names the item and the field. The file stays as it is.
+TEST_F(ItemListFileTest, ValuesTheEditorDoesNotAllowReadAsDefaultsWithALine)
+{
+    LogCapture log;
+    struct Case
+    {
+        const char* attribute;
+        const char* value;
+        std::function<bool(const ConfigItem&)> check;
+        const char* readsAs;
+    };
+    const std::vector<Case> cases = {
+        {"minutes", "-5", [](const ConfigItem& i) { return i.minutes == 0; }, "0"},
+        {"minutes", "60", [](const ConfigItem& i) { return i.minutes == 0; }, "0"},
+        {"hours", "99", [](const ConfigItem& i) { return i.hours == 0; }, "0"},
+        {"hours", "x", [](const ConfigItem& i) { return i.hours == 0; }, "0"},
+        {"days", "31", [](const ConfigItem& i) { return i.days == 1; }, "1"},
+        {"days", "abc", [](const ConfigItem& i) { return i.days == 1; }, "1"},
+        {"update_check", "8", [](const ConfigItem& i) { return i.update_check == 4; }, "4"},
+        {"update_check", "0", [](const ConfigItem& i) { return i.update_check == 4; }, "4"},
+        {"ping_max_sequences", "77", [](const ConfigItem& i) { return i.ping_max_sequences == 3; }, "3"},
+        {"ping_max_interval", "750", [](const ConfigItem& i) { return i.ping_max_interval == 1000; }, "1000"},
+        {"cmd_trigger", "77", [](const ConfigItem& i) { return i.cmd_trigger == 0; }, "0"},
+        {"comp_cmd_trigger", "5", [](const ConfigItem& i) { return i.comp_cmd_trigger == 0; }, "0"},
+        {"data_type", "Decimal", [](const ConfigItem& i) { return i.data_type == 4; }, "FloatColonDot"},
+        {"state", "16", [](const ConfigItem& i) { return i.state == 0; }, "0"},
+        {"last_size", "-1", [](const ConfigItem& i) { return i.last_size == 0; }, "0"},
+    };
+    std::string pages;
+    for (size_t n = 0; n < cases.size(); ++n)
+        pages += Page("guid=\"" + Guid(static_cast<int>(n)) + "\" description=\"Item " + std::to_string(n) +
+                          "\" " + cases[n].attribute + "=\"" + cases[n].value + "\"",
+                      "http://h/" + std::to_string(n));
+    // Values within what the editor allows read without a word.
+    pages += Page("guid=\"" + Guid(500) +
+                  "\" interval=\"1\" minutes=\"59\" hours=\"23\" days=\"30\" update_check=\"13\" "
+                  "ping_max_sequences=\"5\" ping_max_interval=\"10000\" cmd_trigger=\"8\" "
+                  "comp_cmd_trigger=\"1\" data_type=\"IntegerDot\"");
+    const std::string file = FileOf(pages);
+    ASSERT_TRUE(WriteFileBytes(Path(), file));
+
+    ASSERT_TRUE(List().LoadConfig(Path()));
+    ASSERT_EQ(cases.size() + 1, List().GetCount());
+    std::vector<wxString> yellow;
+    for (const CapturedLog& entry : log.Entries())
+        if (entry.level == LOG_LEVEL_YELLOW)
+            yellow.push_back(entry.text);
+    ASSERT_EQ(cases.size(), yellow.size()) << "one line per refused value, none for the allowed ones";
+    for (size_t n = 0; n < cases.size(); ++n)
+    {
+        const Case& c = cases[n];
+        EXPECT_TRUE(c.check(List().GetItemAt(n))) << c.attribute << "=" << c.value;
+        const wxString line = wxString::Format(
+            "The item list file holds '%s' as '%s' of Item %d (GUID='%s', http://h/%d), which is not allowed "
+            "there; it reads as '%s'.",
+            c.value, c.attribute, static_cast<int>(n), Guid(static_cast<int>(n)), static_cast<int>(n),
+            c.readsAs);
+        EXPECT_EQ(line, yellow[n]);
+    }
+    const ConfigItem allowed = List().GetItemAt(cases.size());
+    EXPECT_EQ(59, allowed.minutes);
+    EXPECT_EQ(23, allowed.hours);
+    EXPECT_EQ(30, allowed.days);
+    EXPECT_EQ(13, allowed.update_check);
+    EXPECT_EQ(5u, allowed.ping_max_sequences);
+    EXPECT_EQ(10000u, allowed.ping_max_interval);
+    EXPECT_EQ(8, allowed.cmd_trigger);
+    EXPECT_EQ(1, allowed.comp_cmd_trigger);
+    EXPECT_EQ(DATA_TYPE_INTEGER_DOT, allowed.data_type);
+    EXPECT_EQ(file, ReadFileBytes(Path())) << "reading leaves the file as it is";
 }
 
 TEST_F(ItemListFileTest, MalformedAndRepeatedGuidsGetFreshOnes)
@@ -477,13 +557,17 @@ TEST_F(ItemListFileTest, PathsAndVersions)
     EXPECT_TRUE(List().GetConfigPath(current));
     EXPECT_EQ(Path(), current);
 
-    // A failed save changes neither the list nor the last file.
+    // A failed save changes neither the list, nor the last file, nor the
+    // current one: the next save goes where the list was.
     const wxString nowhere = Dir().File("missing-folder/items.config");
     EXPECT_FALSE(List().WriteConfig(nowhere));
     EXPECT_EQ(Path(), Settings().GetLastConfigFile());
-    EXPECT_FALSE(List().GetConfigPath(current));
-    EXPECT_EQ(nowhere, current);
+    EXPECT_TRUE(List().GetConfigPath(current));
+    EXPECT_EQ(Path(), current);
     EXPECT_EQ(1u, List().GetCount());
+    List().AddOrReplaceItem(RichItem(2));
+    ASSERT_TRUE(List().WriteConfig(wxEmptyString));
+    EXPECT_EQ(2u, Count(ReadFileBytes(Path()), "<Page "));
 
     // No path at all: the data file in the data folder.
     std::unique_ptr<ConfigManager> fresh = MakeList();
@@ -595,4 +679,44 @@ TEST_F(ItemListFileTest, AFailedSaveIsLoggedInRed)
     List().AddOrReplaceItem(RichItem(1));
     EXPECT_FALSE(List().WriteConfig(path));
     EXPECT_TRUE(log.Contains("'" + path + "' could not be saved: No such file or directory", LOG_LEVEL_RED));
+}
+
+// The last save, at the end of the program, cannot ask anybody: a list that
+// cannot be written to its file is kept beside the settings file instead,
+// with a red line that names it; a list the user chose not to save is not.
+TEST_F(ItemListFileTest, AListThatCannotBeSavedAtTheEndIsKeptBesideTheSettings)
+{
+    LogCapture log;
+    Fill(List());
+    ASSERT_TRUE(List().WriteConfig(Path()));
+    ASSERT_TRUE(wxFileName::Rmdir(Dir().File("lists"), wxPATH_RMDIR_RECURSIVE));
+    Restart();
+    const wxString kept = DataDir() + "items.config.unsaved-" +
+                          wxDateTime(7, wxDateTime::Mar, 2026, 10, 30, 0).Format("%Y%m%d-%H%M%S");
+    ASSERT_TRUE(wxFileExists(kept));
+    EXPECT_TRUE(
+        log.Contains("The item list could not be saved to '" + Path() + "'; it was kept as '" + kept + "'",
+                     LOG_LEVEL_RED));
+    bool crcOk = false;
+    EXPECT_TRUE(VerifyCrcMarker(kept, CRC_MARKER_XML, crcOk) && crcOk);
+    ConfigManager expected;
+    Fill(expected);
+    std::unique_ptr<ConfigManager> recovered = MakeList();
+    ASSERT_TRUE(recovered->ReadConfig(kept));
+    ExpectSameItems(expected, *recovered);
+    recovered->SkipSaveAtEnd();
+    recovered.reset();
+
+    // Quit without saving: nothing is written, nothing kept.
+    ASSERT_TRUE(wxRemoveFile(kept));
+    Dir().SubDir("lists");
+    Fill(List());
+    ASSERT_TRUE(List().WriteConfig(Path()));
+    ASSERT_TRUE(wxFileName::Rmdir(Dir().File("lists"), wxPATH_RMDIR_RECURSIVE));
+    List().SkipSaveAtEnd();
+    log.Clear();
+    Restart();
+    EXPECT_TRUE(FilesIn(DataDir()).Index(kept) == wxNOT_FOUND);
+    EXPECT_FALSE(wxDirExists(Dir().File("lists")));
+    EXPECT_EQ(0u, log.CountLevel(LOG_LEVEL_RED));
 }

@@ -15,6 +15,7 @@
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
+#include "TestLanguage.h"
 #include "TestText.h"
 
 namespace
@@ -193,25 +194,26 @@ TEST_F(CheckSchedulingTest, DueDecisions)
 
     const Case cases[] = {
         // The interval rule.
-        {"global: the remaining time is 0 at 13:00:00", hourly, false, 0, 0, 0, true, false, 4, 3600, false,
-         4, 4},
-        {"global: due at 13:00:01, count reset", hourly, false, 0, 0, 0, true, false, 4, 3601, true, 3, 0},
+        {"global: not yet at 12:59:59", hourly, false, 0, 0, 0, true, false, 4, 3599, false, 4, 4},
+        {"global: due at 13:00:00, when the hour has passed; count reset", hourly, false, 0, 0, 0, true,
+         false, 4, 3600, true, 3, 0},
+        {"global: due at 13:00:01", hourly, false, 0, 0, 0, true, false, 4, 3601, true, 3, 0},
         {"own interval decides, not the global one", hourly, true, 0, 0, 30, true, false, 0, Minutes(31),
          true, 3, 0},
         {"own interval not yet over", hourly, true, 0, 2, 0, true, false, 0, 3601, false, 4, 0},
         {"own interval of zero: due once time moved on", hourly, true, 0, 0, 0, true, false, 0, 1, true, 3,
          0},
-        {"own interval of zero: not at the check time itself", hourly, true, 0, 0, 0, true, false, 0, 0,
-         false, 4, 0},
+        {"own interval of zero: due at the check time itself", hourly, true, 0, 0, 0, true, false, 0, 0, true,
+         3, 0},
         {"own interval needs no global interval", noGlobal, true, 0, 1, 0, true, false, 0, 3601, true, 3, 0},
         {"global interval unreadable", noGlobal, false, 0, 0, 0, true, false, 2, 999999, false, 5, 2},
         {"checks disabled: global", disabled, false, 0, 0, 0, true, true, 1, 999999, false, 0, 1},
         {"checks disabled: own interval", disabled, true, 0, 0, 0, true, true, 1, 999999, false, 0, 1},
         // Retries (15 minutes, at most 3 in a row, regular interval one day).
         {"retry pending at 12:10", retries, false, 0, 0, 0, true, true, 0, Minutes(10), false, 2, 0},
-        {"retry not yet at exactly 12:15:00", retries, false, 0, 0, 0, true, true, 0, Minutes(15), false, 2,
-         0},
-        {"first retry at 12:15:01", retries, false, 0, 0, 0, true, true, 0, Minutes(15) + 1, true, 1, 1},
+        {"retry not yet at 12:14:59", retries, false, 0, 0, 0, true, true, 0, Minutes(15) - 1, false, 2, 0},
+        {"first retry at 12:15:00, when its minutes have passed", retries, false, 0, 0, 0, true, true, 0,
+         Minutes(15), true, 1, 1},
         {"third retry in a row", retries, false, 0, 0, 0, true, true, 2, Minutes(16), true, 1, 3},
         {"limit reached: the interval decides", retries, false, 0, 0, 0, true, true, 3, Minutes(16), false, 4,
          3},
@@ -238,7 +240,7 @@ TEST_F(CheckSchedulingTest, DueDecisions)
          Minutes(16), true, 1, 1001},
         // Missing retry settings take the defaults (15 minutes, 3 retries).
         {"missing retry minutes: retry after 15 minutes", noRetryMinutes, false, 0, 0, 0, true, true, 0,
-         Minutes(15) + 1, true, 1, 1},
+         Minutes(15), true, 1, 1},
         {"missing retry minutes: pending before", noRetryMinutes, false, 0, 0, 0, true, true, 0, Minutes(14),
          false, 2, 0},
         {"missing retry amount: third retry", noAmount, false, 0, 0, 0, true, true, 2, Minutes(16), true, 1,
@@ -262,6 +264,66 @@ TEST_F(CheckSchedulingTest, DueDecisions)
     }
 }
 
+// A check time ahead of the clock makes the item due now, whatever holds it
+// back otherwise; the wait of a decision that is not due tells the pass when
+// to come back.
+TEST_F(CheckSchedulingTest, FutureCheckTimesAndWaits)
+{
+    IntervalSettings hourly; // 0 days 1 hour 0 minutes, no retries
+    IntervalSettings retries = hourly;
+    retries.retry = true;
+    retries.limit = true;
+    IntervalSettings disabled = hourly;
+    disabled.checks = false;
+    IntervalSettings noGlobal = hourly;
+    noGlobal.hours = kAbsent;
+    struct Case
+    {
+        const char* quirk;
+        IntervalSettings settings;
+        bool ownInterval;
+        long minutes; // the own interval
+        bool lastFailed;
+        uint32_t countIn;
+        long lastSeconds; // the last check; now is At(0)
+        bool due;
+        int reason;
+        int64_t wait;
+    };
+    const Case cases[] = {
+        {"a last check a second ahead", hourly, false, 0, false, 2, 1, true, 6, 0},
+        {"a last check an hour ahead, own interval", hourly, true, 5, false, 0, 3600, true, 6, 0},
+        {"ahead while a retry is pending", retries, false, 0, true, 1, Minutes(5), true, 6, 0},
+        {"ahead without a global interval", noGlobal, false, 0, false, 0, 60, true, 6, 0},
+        {"ahead, but checks are off", disabled, false, 0, false, 0, 60, false, 0, kNeverDue},
+        {"the interval's rest", hourly, false, 0, false, 0, -Minutes(20), false, 4, Minutes(40) * 1000},
+        {"the own interval's rest", hourly, true, 5, false, 0, -Minutes(1), false, 4, Minutes(4) * 1000},
+        {"the retry's rest", retries, false, 0, true, 0, -Minutes(10), false, 2, Minutes(5) * 1000},
+        {"the limit reached: the interval's rest", retries, false, 0, true, 3, -Minutes(20), false, 4,
+         Minutes(40) * 1000},
+        {"no global interval: time alone does not help", noGlobal, false, 0, false, 0, -60, false, 5,
+         kNeverDue},
+        {"due now", hourly, false, 0, false, 0, -3600, true, 3, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Apply(c.settings);
+        SetNow(At(0));
+        uint32_t count = c.countIn;
+        int reason = 99;
+        int64_t wait = -12345;
+        const wxDateTime last = At(c.lastSeconds);
+        const bool due = c.ownInterval ? IsCheckDueForInterval(last, true, c.lastFailed, count, 0, 0,
+                                                               c.minutes, reason, &wait)
+                                       : IsCheckDue(last, true, c.lastFailed, count, reason, &wait);
+        EXPECT_EQ(c.due, due) << c.quirk;
+        EXPECT_EQ(c.reason, reason) << c.quirk;
+        EXPECT_EQ(c.wait, wait) << c.quirk;
+        if (c.reason == CHECK_DUE_REASON_FUTURE)
+            EXPECT_EQ(0u, count) << c.quirk << ": a new series";
+    }
+}
+
 TEST_F(CheckSchedulingTest, RetryUnreadableSettingsTakeDefaults)
 {
     LogCapture log;
@@ -275,11 +337,11 @@ TEST_F(CheckSchedulingTest, RetryUnreadableSettingsTakeDefaults)
     m_settings->Config()->Write("/Interval/RetryAmount", "many");
 
     bool limit = true;
-    EXPECT_FALSE(IsRetryDue(At(0), At(Minutes(15)), 0, limit));
+    EXPECT_FALSE(IsRetryDue(At(0), At(Minutes(15) - 1), 0, limit));
     EXPECT_FALSE(limit);
-    EXPECT_TRUE(IsRetryDue(At(0), At(Minutes(15) + 1), 2, limit));
+    EXPECT_TRUE(IsRetryDue(At(0), At(Minutes(15)), 2, limit));
     EXPECT_FALSE(limit);
-    EXPECT_FALSE(IsRetryDue(At(0), At(Minutes(15) + 1), 3, limit));
+    EXPECT_FALSE(IsRetryDue(At(0), At(Minutes(15)), 3, limit));
     EXPECT_TRUE(limit);
     EXPECT_FALSE(log.Contains("NOT doing retry-checks"));
 
@@ -298,8 +360,8 @@ TEST_F(CheckSchedulingTest, RetryUnreadableSettingsTakeDefaults)
             last = At(Minutes(minute)); // checked and failed again
         }
     }
-    const std::vector<std::pair<long, int>> expected = {{16, 1},   {32, 1},   {48, 1},  {1489, 3},
-                                                        {1505, 1}, {1521, 1}, {1537, 1}};
+    const std::vector<std::pair<long, int>> expected = {{15, 1},   {30, 1},   {45, 1},  {1485, 3},
+                                                        {1500, 1}, {1515, 1}, {1530, 1}};
     EXPECT_EQ(expected, checks);
 }
 
@@ -324,8 +386,10 @@ TEST_F(CheckSchedulingTest, Texts)
         {"future", hourly, Minutes(30), false, 0, 0, 0, "in 00:30:00 (as of 2024-03-05 12:30:00) -> future"},
         {"overdue: a minus sign and needed", hourly, Minutes(90), false, 0, 0, 0,
          "in -00:30:00 (as of 2024-03-05 13:30:00) -> needed"},
-        {"exactly due is still future", hourly, 3600, false, 0, 0, 0,
-         "in 00:00:00 (as of 2024-03-05 13:00:00) -> future"},
+        {"exactly due is needed", hourly, 3600, false, 0, 0, 0,
+         "in 00:00:00 (as of 2024-03-05 13:00:00) -> needed"},
+        {"a last check ahead of the clock is needed now", hourly, -Minutes(30), false, 0, 0, 0,
+         "in 00:00:00 (as of 2024-03-05 11:30:00) -> needed"},
         {"hours run past a day", hourly, 0, true, 2, 1, 5,
          "in 49:05:00 (as of 2024-03-05 12:00:00) -> future"},
         {"own interval overdue", hourly, 3601, true, 0, 1, 0,
@@ -361,4 +425,29 @@ TEST_F(CheckSchedulingTest, Texts)
     EXPECT_TRUE(AreChecksEnabled());
     m_settings->Config()->DeleteEntry("/Interval/EnableChecks");
     EXPECT_TRUE(AreChecksEnabled()) << "on when the key is absent";
+}
+
+TEST_F(CheckSchedulingTest, TheNextCheckInTheProgramsLanguage)
+{
+    Apply(IntervalSettings());
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    SetNow(At(Minutes(30)));
+    EXPECT_EQ("in 00:30:00 (Stand 2024-03-05 12:30:00) -> ausstehend", Utf8(GetNextCheckText(At(0))));
+    SetNow(At(Minutes(90)));
+    EXPECT_EQ(wxString::FromUTF8("in -00:01:00 (Stand 2024-03-05 13:30:00) -> fällig").utf8_string(),
+              Utf8(GetNextCheckTextForInterval(At(0), 0, 1, 29)));
+    IntervalSettings noGlobal;
+    noGlobal.minutes = kAbsent;
+    Apply(noGlobal);
+    EXPECT_EQ("Das Intervall kann nicht aus den Einstellungen gelesen werden.",
+              Utf8(GetNextCheckText(At(0))));
+    Apply(noGlobal); // a failed read leaves the default in the store
+    EXPECT_EQ("Das Zeitintervall kann nicht aus den Einstellungen gelesen werden.",
+              Utf8(GetGlobalIntervalText()));
+    IntervalSettings disabled;
+    disabled.checks = false;
+    Apply(disabled);
+    EXPECT_EQ(wxString::FromUTF8("Prüfungen sind ausgeschaltet.").utf8_string(),
+              Utf8(GetNextCheckText(At(0))));
 }

@@ -95,15 +95,16 @@ TEST_F(PagesTest, BankPageWithTagsIgnoreRulesAndXPath)
     item.xml_xpath = "//table[@id='rates']";
     item.xml_xpath_html = true;
 
-    // The string value of the table: its text nodes joined, the time of the
-    // rates removed by the rule after the filter.
-    const wxString expected = wxString::FromUTF8("Rates as ofCurrencyWe buyWe sell"
-                                                 "USD \xE2\x80\x93 US dollar1.07121.0931"
-                                                 "GBP \xE2\x80\x93 Pound sterling0.85120.8698"
-                                                 "CHF \xE2\x80\x93 Swiss franc0.96870.9903"
-                                                 "JPY \xE2\x80\x93 Japanese yen165.21169.04"
-                                                 "PLN \xE2\x80\x93 Polish z\xC5\x82oty4.29154.3861");
-    const uint32_t crc = 1683864605u;
+    // The string value of the table: its text nodes joined, the cells apart
+    // on lines of their own as the page shows them, the time of the rates
+    // removed by the rule after the filter.
+    const wxString expected = wxString::FromUTF8("\nRates as of\nCurrency\nWe buy\nWe sell\n"
+                                                 "USD \xE2\x80\x93 US dollar\n1.0712\n1.0931\n"
+                                                 "GBP \xE2\x80\x93 Pound sterling\n0.8512\n0.8698\n"
+                                                 "CHF \xE2\x80\x93 Swiss franc\n0.9687\n0.9903\n"
+                                                 "JPY \xE2\x80\x93 Japanese yen\n165.21\n169.04\n"
+                                                 "PLN \xE2\x80\x93 Polish z\xC5\x82oty\n4.2915\n4.3861");
+    const uint32_t crc = 1378998307u;
 
     wxString page = Page("exchange-rates.html");
     CheckEvaluation record;

@@ -123,6 +123,60 @@ TEST_F(DownloadEvaluationTest, PoolBinaryDownload)
     EXPECT_EQ(bytes, ReadPage(item.guid + ".new"));
 }
 
+// "OK (Keep GUID)" while the item's check runs: the editor starts the item
+// afresh with its new settings, and the check that was running finishes with
+// the old ones. Its verdict is not the edited item's: the next check of the
+// unchanged page is a first check, not an update.
+TEST_F(DownloadEvaluationTest, AnEditThatKeepsTheGuidWhileTheCheckRunsStartsAfresh)
+{
+    const wxString page = "<html><main><p>Lamp: 10 EUR</p></main><footer>2025</footer></html>";
+    const ConfigItem first = List(MakeItem(1, CHECK_TYPE_CONTENT));
+    Manager().Hold(0, JOB_TYPE_CONTENT, first);
+    Manager().OnDownloadResult(Text(first, page), 0, 0);
+    ASSERT_NE(0u, Listed(first.guid).checksum);
+
+    // The next check starts; then the edit is stored as the main window
+    // stores it, the running check's bit kept.
+    Manager().Hold(0, JOB_TYPE_CONTENT, Listed(first.guid));
+    ConfigItem edited = Listed(first.guid);
+    edited.tag_start = "<main>";
+    edited.tag_stop = "</main>";
+    edited.checksum = 0;
+    edited.prev_checksum = 0;
+    edited.last_size = 0;
+    edited.prev_size = 0;
+    edited.result = CHECK_RESULT_UNKNOWN;
+    edited.state = ITEM_STATE_CHECKING;
+    ConfigManager::Instance()->UpdateItem(first.guid, edited, 0);
+    Parent().Clear();
+    Log().Clear();
+    Manager().OnDownloadResult(Text(first, page + " "), 0, 0);
+
+    ConfigItem listed = Listed(first.guid);
+    EXPECT_EQ(0u, listed.checksum) << "the edit's fresh start stays";
+    EXPECT_EQ(0u, listed.last_size);
+    EXPECT_EQ(CHECK_RESULT_UNKNOWN, listed.result);
+    EXPECT_EQ(0u, listed.state) << "neither updated nor broken, no longer being checked";
+    EXPECT_EQ(Now(), listed.last_check) << "the check's time is kept";
+    EXPECT_EQ(std::vector<int>{1}, Reports());
+    EXPECT_EQ(0u, Parent().OfType(zvnEVT_STATE_CHANGED).size());
+    EXPECT_TRUE(Log().Contains(
+        wxString::Format("The settings of Item 1 (GUID='%s', %s) changed while it was checked; the check's "
+                         "result is not kept, the next check starts afresh.",
+                         first.guid, first.address),
+        LOG_LEVEL_YELLOW));
+    EXPECT_EQ(2u, ContentRows(first.guid).size()) << "the check has its history row";
+
+    // The next check of the unchanged page with the new settings.
+    Parent().Clear();
+    Manager().Hold(0, JOB_TYPE_CONTENT, listed);
+    Manager().OnDownloadResult(Text(listed, page), 0, 0);
+    listed = Listed(first.guid);
+    EXPECT_EQ(std::vector<int>{1}, Reports()) << "a first check, not an update";
+    EXPECT_FALSE(HasFlags(listed.state, ITEM_STATE_UPDATED));
+    EXPECT_EQ(CRC().CalcString("<main><p>Lamp: 10 EUR</p>"), listed.checksum);
+}
+
 TEST_F(DownloadEvaluationTest, HeaderValuesOfOneDownload)
 {
     struct Case

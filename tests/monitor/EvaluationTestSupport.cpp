@@ -4,6 +4,7 @@
 
 #include <wx/confbase.h>
 #include <wx/filefn.h>
+#include <wx/timer.h>
 
 #include "AppConfigManager.h"
 #include "CRC.h"
@@ -33,6 +34,20 @@ void EvaluationPeer::Hold(long index, int type, const ConfigItem& item)
         m_activeJobs.emplace_back(type, item);
     }
     ConfigManager::Instance()->SetState(item.guid, ITEM_STATE_CHECKING);
+}
+
+void EvaluationPeer::Pass()
+{
+    wxTimer timer;
+    wxTimerEvent event(timer);
+    OnJobTimer(event);
+}
+
+void EvaluationPeer::Tick()
+{
+    wxTimer timer;
+    wxTimerEvent event(timer);
+    OnDownloadTimer(event);
 }
 
 void EvaluationTest::SetUp()

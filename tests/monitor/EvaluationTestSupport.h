@@ -33,6 +33,7 @@ public:
     using MonitoringManager::ItemSlotAt;
     using MonitoringManager::m_activeJobs;
     using MonitoringManager::m_hostErrors;
+    using MonitoringManager::m_jobQueue;
     using MonitoringManager::m_ownEvaluation;
     using MonitoringManager::m_poolEvaluation;
     using MonitoringManager::OnDownloadConv;
@@ -47,6 +48,13 @@ public:
     // flagged being checked. No worker is asked to do anything.
     void Hold(long index, int type, const ConfigItem& item);
     bool RunsJob(long index) const { return RunningJobType(static_cast<size_t>(index)) != JOB_TYPE_NONE; }
+
+    // The scheduling pass and one tick of the hand-over, as their timers run
+    // them.
+    void Pass();
+    void Tick();
+    // When the job timer fires next (scheduling clock).
+    wxDateTime JobTimerFiresAt() const { return m_jobTimerFiresAt; }
 };
 
 class EvaluationTest : public ZvnTest

@@ -214,7 +214,8 @@ TEST_F(FinishJobTest, PingOutcomes)
         EXPECT_EQ(c.recordPing, listed.ping_result) << c.quirk;
         EXPECT_EQ(1234u, listed.ping_resp) << c.quirk;
         EXPECT_EQ("127.0.0.1", listed.ping_ip) << c.quirk;
-        EXPECT_EQ(Now(), listed.last_check) << c.quirk;
+        EXPECT_EQ(Now(), listed.last_ping) << c.quirk;
+        EXPECT_EQ(stored.last_check, listed.last_check) << c.quirk << ": the content check keeps its time";
         EXPECT_EQ(kBefore, listed.last_update) << c.quirk;
         // The content check's values and states are left as they were.
         EXPECT_EQ(CHECK_RESULT_CRC_INVALID, listed.result) << c.quirk;
@@ -234,8 +235,19 @@ TEST_F(FinishJobTest, PingOutcomes)
     }
 }
 
+TEST_F(FinishJobTest, APingOfAnItemThatIsOnlyPingedIsItsCheck)
+{
+    ConfigItem item = List(Checked(1, CHECK_TYPE_NO_CONTENT));
+    CheckEvaluation record = Record(CHECK_RESULT_OK);
+    record.ping_result = PING_RESULT_ALIVE;
+    Manager().FinishJob(FINISH_PARTS_PING, record, item, false);
+    EXPECT_EQ(Now(), Listed(item.guid).last_check);
+    EXPECT_EQ(Now(), Listed(item.guid).last_ping);
+}
+
 // The check ran on the copy made when its job was queued; what the user
-// changed in the list meanwhile must survive its end.
+// changed in the list meanwhile, without changing how the item is checked,
+// must survive its end.
 TEST_F(FinishJobTest, OnlyTheResultReachesTheListedItem)
 {
     ConfigItem stored = Checked(1, CHECK_TYPE_HEADER_DATE | CHECK_TYPE_CONTENT);
@@ -244,8 +256,7 @@ TEST_F(FinishJobTest, OnlyTheResultReachesTheListedItem)
 
     ConfigItem edited = Listed(stored.guid);
     edited.description = "Renamed while checked";
-    edited.address = "http://moved.example/";
-    edited.update_check = CHECK_TYPE_HEADER_SIZE;
+    edited.interval = true;
     edited.cmd = "notify-send %desc";
     edited.ping = true;
     edited.ping_result = PING_RESULT_ALIVE; // a ping finished meanwhile
@@ -258,8 +269,7 @@ TEST_F(FinishJobTest, OnlyTheResultReachesTheListedItem)
 
     const ConfigItem listed = Listed(stored.guid);
     EXPECT_EQ("Renamed while checked", listed.description);
-    EXPECT_EQ("http://moved.example/", listed.address);
-    EXPECT_EQ(CHECK_TYPE_HEADER_SIZE, listed.update_check);
+    EXPECT_TRUE(listed.interval);
     EXPECT_EQ("notify-send %desc", listed.cmd);
     EXPECT_TRUE(listed.ping);
     EXPECT_EQ(PING_RESULT_ALIVE, listed.ping_result);
@@ -279,7 +289,6 @@ TEST_F(FinishJobTest, OnlyTheResultReachesTheListedItem)
     wxString address, description;
     ASSERT_TRUE(StateDB::Instance()->GetItemInfo(stored.guid, address, description));
     EXPECT_EQ("Renamed while checked", description);
-    EXPECT_EQ("http://moved.example/", address);
 }
 
 TEST_F(FinishJobTest, ItemRemovedWhileCheckedStaysRemoved)

@@ -64,7 +64,8 @@ std::string Repeat(const std::string& s, int n)
 
 TEST(HtmlToXml, RealWorldFixturesBecomeWellFormedXml)
 {
-    for (const char* name : {"tag_soup.html", "entities.html", "scripts.html", "xmlns.html", "nonascii.html"})
+    for (const char* name : {"tag_soup.html", "entities.html", "scripts.html", "xmlns.html", "nonascii.html",
+                             "characters.html", "spacing.html", "custom-element.html"})
     {
         const std::string html = ReadFileBytes(TestDataPath(wxString("xpath/") + name));
         ASSERT_FALSE(html.empty()) << name;
@@ -85,22 +86,49 @@ TEST(HtmlToXml, RefusedMarkupComesBackUnchangedWithoutNoise)
     {
         const char* comment;
         std::string input;
+        const char* reason;
     } cases[] = {
-        {"custom element, an error for Tidy", "<html><body><my-widget>x</my-widget></body></html>"},
-        {"XML vocabulary Tidy does not know", "<?xml version=\"1.0\"?><root><a>1</a></root>"},
-        {"nesting beyond the safe limit", Repeat("<div>", 100000) + "x"},
-        {"inline nesting beyond the limit", Repeat("<span>", 100000) + "x"},
-        {"lists nested in list items", Repeat("<dl><dd>", 20000) + "x"},
+        {"an element HTML does not have, an error for Tidy",
+         "<html><body><p><string>x</string></p></body></html>",
+         "line 1 column 16 - Error: <string> is not recognized!"},
+        {"two such elements", "<p><string>x</string> <integer>1</integer></p>",
+         "line 1 column 4 - Error: <string> is not recognized!; line 1 column 23 - Error: <integer> is not "
+         "recognized!"},
+        {"XML vocabulary Tidy does not know", "<?xml version=\"1.0\"?><root><a>1</a></root>",
+         "line 1 column 22 - Error: <root> is not recognized!"},
+        {"nesting beyond the safe limit", Repeat("<div>", 100000) + "x",
+         "the markup nests deeper than 5000 levels"},
+        {"inline nesting beyond the limit", Repeat("<span>", 100000) + "x",
+         "the markup nests deeper than 5000 levels"},
+        {"lists nested in list items", Repeat("<dl><dd>", 20000) + "x",
+         "the markup nests deeper than 5000 levels"},
     };
     for (const auto& c : cases)
     {
         bool failed = false;
         std::string xml;
-        const std::string diagnostics = CaptureStderr([&] { xml = ConvertHtmlToXml(c.input, failed); });
+        std::string reason;
+        const std::string diagnostics =
+            CaptureStderr([&] { xml = ConvertHtmlToXml(c.input, failed, &reason); });
         EXPECT_TRUE(failed) << c.comment;
         EXPECT_EQ(c.input, xml) << c.comment;
+        EXPECT_EQ(c.reason, reason) << c.comment;
         EXPECT_FALSE(HasTidyDiagnostics(diagnostics)) << c.comment << ": " << diagnostics;
     }
+}
+
+// Custom elements (names with a hyphen) are kept, inline as browsers show them.
+TEST(HtmlToXml, CustomElementsAreKept)
+{
+    bool failed = true;
+    std::string reason = "untouched";
+    const std::string xml = ConvertHtmlToXml(
+        "<p>Updated <relative-time datetime=\"2024-05-01\">today</relative-time></p>", failed, &reason);
+    ASSERT_FALSE(failed) << reason;
+    EXPECT_EQ("untouched", reason);
+    EXPECT_NE(std::string::npos,
+              xml.find("<p>Updated <relative-time datetime=\"2024-05-01\">today</relative-time></p>"))
+        << xml;
 }
 
 TEST(HtmlToXml, DeepButSafeNestingIsConverted)
@@ -118,11 +146,11 @@ TEST(HtmlToXml, TextAndPlainPagesConvert)
     bool failed = true;
     std::string xml = ConvertHtmlToXml("just text", failed);
     EXPECT_FALSE(failed);
-    EXPECT_NE(std::string::npos, xml.find("<body>just text</body>"));
+    EXPECT_NE(std::string::npos, xml.find("<body>\njust text\n</body>")) << xml;
 
     xml = ConvertHtmlToXml("", failed); // Tidy builds an empty document
     EXPECT_FALSE(failed);
-    EXPECT_NE(std::string::npos, xml.find("<body></body>"));
+    EXPECT_NE(std::string::npos, xml.find("<body>\n</body>")) << xml;
 }
 
 TEST(HtmlToXml, NestingEstimate)

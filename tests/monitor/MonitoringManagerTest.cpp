@@ -32,6 +32,7 @@
 #include "MonitoringManager.h"
 #include "PingThread.h"
 #include "TestEnvironment.h"
+#include "TestLanguage.h"
 #include "ThreadManager.h"
 #include "ZVNEventBase.h"
 #include "TestText.h"
@@ -501,6 +502,31 @@ TEST_F(MonitoringManagerTest, BatchEnd)
     EXPECT_TRUE(manager.m_hostErrors.empty());
 }
 
+TEST_F(MonitoringManagerTest, BatchEndCountsInTheLanguagesPluralForms)
+{
+    ManagerPeer& manager = Start();
+    const ConfigItem a = Add("a");
+    ConfigManager::Instance()->SetState("a", ITEM_STATE_UPDATED);
+    const auto batch = [&]
+    {
+        manager.QueueJob(JOB_TYPE_CONTENT, a);
+        int type = 0;
+        ConfigItem item;
+        EXPECT_TRUE(manager.TakeNextJob(type, item));
+        manager.JobDone(JOB_TYPE_CONTENT, "a");
+        PumpPending();
+        const std::vector<Posted> done = m_parent.Of(zvnEVT_JOBS_DONE);
+        return done.empty() ? std::string() : Utf8(done.back().text);
+    };
+    EXPECT_EQ("Jobs completed: 1 item, 1 updated, 0 broken.", batch());
+
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    EXPECT_EQ("Aufträge erledigt: 1 Eintrag, 1 aktualisiert, 0 defekt.", batch());
+    Add("b");
+    EXPECT_EQ("Aufträge erledigt: 2 Einträge, 1 aktualisiert, 0 defekt.", batch());
+}
+
 TEST_F(MonitoringManagerTest, NoParentNoEvents)
 {
     ManagerPeer& manager = Start();
@@ -580,7 +606,7 @@ TEST_F(MonitoringManagerTest, SchedulingPass)
     ConfigItem due = MakeItem("due", "http://h/1");
     due.ping = true;
     ConfigItem notDue = MakeItem("recent", "http://h/2");
-    notDue.last_check = ClockAt(-3600);
+    notDue.last_check = ClockAt(-3599); // due in a second
     ConfigItem own = MakeItem("own", "http://h/3");
     own.interval = true;
     own.days = 0;
@@ -636,7 +662,8 @@ TEST_F(MonitoringManagerTest, SchedulingPass)
     EXPECT_EQ(1, updates.number);
     EXPECT_EQ(0, updates.extra);
     const wxArrayString timers = manager.GetTimerStates();
-    EXPECT_EQ("Job timer is running with an interval of 60000 ms.", Utf8(timers[1]));
+    EXPECT_EQ("Job timer is running with an interval of 1000 ms.", Utf8(timers[1]))
+        << "the next pass comes when the earliest item is due";
     EXPECT_EQ("Download timer is running with an interval of 100 ms.", Utf8(timers[2]));
 }
 

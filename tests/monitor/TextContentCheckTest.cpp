@@ -584,7 +584,7 @@ TEST_F(TextCheckTest, InterpreterTable)
         bool updates;
         bool specific;
         const char* value;
-        const char* previous;
+        const char* previous; // the last stored result
         int dataType;
         int condition;
         int outcome;
@@ -614,7 +614,7 @@ TEST_F(TextCheckTest, InterpreterTable)
         item.interpreter_updates = c.updates;
         item.specific_value = c.specific;
         item.value_cmp = c.value;
-        item.prev_content = U(c.previous);
+        item.content = U(c.previous);
         item.data_type = c.dataType;
         item.condition = c.condition;
         // The stored checksum and size play no part on this road.
@@ -681,17 +681,17 @@ TEST_F(TextCheckTest, InterpreterAgainstThePreviousResultOverThreeChecks)
     item.data_type = DATA_TYPE_INTEGER_DOT;
     item.condition = CONDITION_NOT_EQUAL;
 
-    // The first two checks have no result two checks back to compare with.
+    // The first check has no result to compare with.
     Run run = Check("5");
     EXPECT_EQ(CHECK_OUTCOME_UNCHANGED, run.outcome);
     EXPECT_TRUE(log->Contains("Interpret '5' against '' results in: '5'; updated: 'no'"));
     Finish(run);
-    run = Check("6");
-    EXPECT_EQ(CHECK_OUTCOME_UNCHANGED, run.outcome);
-    EXPECT_TRUE(log->Contains("Interpret '6' against '' results in: '6'; updated: 'no'"));
-    Finish(run);
-    // The third compares with the result of the first.
+    // Each later one compares with the result of the check before.
     run = Check("6");
     EXPECT_EQ(CHECK_OUTCOME_UPDATED, run.outcome);
     EXPECT_TRUE(log->Contains("Interpret '6' against '5' results in: '6'; updated: 'yes'"));
+    Finish(run);
+    run = Check("6");
+    EXPECT_EQ(CHECK_OUTCOME_UNCHANGED, run.outcome);
+    EXPECT_TRUE(log->Contains("Interpret '6' against '6' results in: '6'; updated: 'no'"));
 }

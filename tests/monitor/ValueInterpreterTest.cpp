@@ -89,8 +89,10 @@ TEST(ValueInterpreter, Integer)
         {"blanks between digit groups", "1 000", true, "1000", 1, EQ, true, "1000", ""},
         {"the other separator is no separator", "1,234", true, "1234", 1, EQ, false, "1,234",
          "Cannot convert selected content ('1,234') to an integer type."},
-        {"comparison keeps its separators", "1000", true, "1.000", 1, EQ, false, "1000",
-         "Cannot convert comparison value ('1.000') to an integer type."},
+        {"comparison written with the type's separators", "1000", true, "1.000", 1, EQ, true, "1000", ""},
+        {"comparison with commas between digit groups", "1,001", true, "1,000", 2, ABOVE, true, "1001", ""},
+        {"the other separator is no separator in the comparison either", "1000", true, "1,000", 1, EQ, false,
+         "1000", "Cannot convert comparison value ('1,000') to an integer type."},
         {"above the 32-bit range", "2147483648", true, "1", 1, EQ, false, "2147483648",
          "Cannot convert selected content ('2147483648') to an integer type."},
         {"lowest 32-bit value", "-2147483648", true, "-2147483648", 1, EQ, true, "-2147483648", ""},
@@ -195,6 +197,36 @@ TEST(ValueInterpreter, FloatSeparatorForms)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, ProcessFloatSeparators(c.text, c.type, c.separator)) << c.text << " " << c.type;
+}
+
+// A result the interpreter stored reads back, as a comparison value, as the
+// same number: whatever the type and the locale's decimal separator.
+TEST(ValueInterpreter, StoredResultsReadBackAsTheSameNumber)
+{
+    const struct
+    {
+        const char* page; // the cleaned page value
+        int type;
+    } values[] = {
+        {"1.234", 1},        {"1.234.567", 1}, {"-7", 1},   {"1,234", 2},   {"1.234,5", 3},
+        {"1.234.567,25", 3}, {"0,5", 3},       {"12", 3},   {"1,234.5", 4}, {"0.25", 4},
+        {"-3", 4},           {"1.5e3", 4},     {"true", 0}, {"a.b,c", 5},
+    };
+    for (const wxUniChar separator : {wxUniChar('.'), wxUniChar(',')})
+        for (const auto& v : values)
+        {
+            const wxString stored = ApplyTypeSeparators(v.page, v.type, separator);
+            const wxString compare = StoredResultAsComparison(" " + stored + "\n", v.type, separator);
+            EXPECT_EQ(stored, ApplyTypeSeparators(compare, v.type, separator))
+                << v.page << " type " << v.type << " separator " << static_cast<char>(separator.GetValue());
+        }
+
+    // Results stored before they had that form hold the page's notation,
+    // which the type's rules read.
+    EXPECT_EQ("1.234,5", StoredResultAsComparison("1.234,5", 3, '.'));
+    EXPECT_EQ("1,234.5", StoredResultAsComparison("1,234.5", 4, ','));
+    EXPECT_EQ("1.234.567", StoredResultAsComparison("1.234.567", 3, '.'));
+    EXPECT_EQ("1.234", StoredResultAsComparison("1.234", 1, '.')) << "integers keep their form";
 }
 
 TEST(ValueInterpreter, DebugLines)

@@ -49,9 +49,8 @@ TEST_F(XPathSelectionTest, RealWorldHtmlGivesTheExpectedText)
         {"tag_soup.html", "//font[@color='red']", "Offer ends soon"},
         {"tag_soup.html", "//a[1]/@href", "/a?x=1&y=2"}, // bare ampersand in an attribute
         {"tag_soup.html", "//a[3]/@href", "/c"},
-        // Mis-nested b and i are repaired; the blank that Tidy leaves alone between two elements is
-        // dropped by the parser's default options (whitespace-only text).
-        {"tag_soup.html", "normalize-space(//p[2])", "Second bold bothitalic"},
+        // Mis-nested b and i are repaired; the blank between two elements stays.
+        {"tag_soup.html", "normalize-space(//p[2])", "Second bold both italic"},
         {"tag_soup.html", "//td[@class='value']/i", "Private"},
         // Named, numeric and unknown entities.
         {"entities.html", "//title", "Caf\xc3\xa9 & Cr\xc3\xa8me"},
@@ -121,10 +120,32 @@ TEST_F(XPathSelectionTest, ValuesOfNumberAndBooleanExpressions)
         const char* xpath;
         const char* expected;
     } cases[] = {
-        {"count(//a)", "3"},        {"sum(//a) div 4", "1.5"},
-        {"count(//a) > 2", "true"}, {"count(//a) > 5", "false"}, // a false boolean still has a text
-        {"//b * 2", "5"},           {"concat(//a[1], '-', //a[3])", "1-3"},
+        {"count(//a)", "3"},
+        {"sum(//a) div 4", "1.5"},
+        {"count(//a) > 2", "true"},
+        {"count(//a) > 5", "false"}, // a false boolean still has a text
+        {"//b * 2", "5"},
+        {"concat(//a[1], '-', //a[3])", "1-3"},
         {"string(//a[2])", "2"},
+        // Numbers are written without an exponent, with string functions that
+        // count characters in the expression as well.
+        {"count(//a) * 10000000000", "30000000000"},
+        {"string-length('abc') * 10000000000", "30000000000"},
+        {"1 div 3", "0.3333333333333333"},
+        {"string-length('abc') div 9", "0.3333333333333333"},
+        {"//b div 1000000", "0.0000025"},
+        {"string-length(//b) div 1000000", "0.000003"},
+        {"-(//b) * 4", "-10"},
+        {"-string-length(//b) * 4", "-12"},
+        {"1 div 0", "Infinity"},
+        {"string-length(//b) div 0", "Infinity"},
+        {"-1 div 0", "-Infinity"},
+        {"-string-length(//b) div 0", "-Infinity"},
+        {"0 div 0", "NaN"},
+        {"string-length(//b) * (0 div 0)", "NaN"},
+        {"-0", "0"},
+        {"string-length('') * -1", "0"},
+        {"string-length(//b) > 2", "true"},
     };
     for (const auto& c : cases)
     {
@@ -176,6 +197,209 @@ TEST_F(XPathSelectionTest, ErrorsCarryTheLibraryTextAndOffset)
     }
 }
 
+// Every string function works on characters as XPath 1.0 defines them, on
+// text from the page and on literals (the rounding rules of substring are
+// the examples of the XPath 1.0 recommendation, in letters of two bytes).
+TEST_F(XPathSelectionTest, StringFunctionsCountCharacters)
+{
+    const struct
+    {
+        const char* xpath;
+        const char* expected; // UTF-8; "" for an empty value
+    } cases[] = {
+        {"string-length(//title)", "17"},
+        {"substring(//title, 1, 3)", "Grö"},
+        {"substring(//title, 3, 2)", "öß"},
+        {"substring (//title, 1, 3)", "Grö"},
+        {"substring(//span[@id='price'], 2)", "12"},
+        {"substring(//span[@id='price'], 1, 1)", "€"},
+        {"translate(//title, 'ö', 'o')", "Große – Übersicht"},
+        {"translate(//title, 'ößÜ–', 'osU-')", "Grose - Ubersicht"},
+        {"translate('Grüße', 'üß', 'u')", "Grue"}, // a character without a partner is removed
+        {"string-length(//p[@id='party'])", "18"}, // a character beyond 16 bits counts once
+        {"substring(//p[@id='party'], 5, 1)", "🎉"},
+        {"substring-before(//title, ' – ')", "Größe"},
+        {"substring-after(//title, 'Ü')", "bersicht"},
+        {"substring-after(//title, 'x')", ""},
+        {"contains(//title, 'öß')", "true"},
+        {"starts-with(//title, 'Grö')", "true"},
+        {"starts-with(//title, 'Gro')", "false"},
+        // Only space, tab, carriage return and line feed are XPath white space: the no-break space stays.
+        {"normalize-space(//p[@id='blanks'])", "Straße\xc2\xa0und Platz"},
+        {"string-length(normalize-space(//p[@id='blanks']))", "16"},
+        {"concat(substring(//title, 1, 1), substring(//title, 5, 1), '·')", "Ge·"},
+        {"substring('äöüßé', 1.5, 2.6)", "öüß"},
+        {"substring('äöüßé', 0, 3)", "äö"},
+        {"substring('äöüßé', 0 div 0, 3)", ""},
+        {"substring('äöüßé', 1, 0 div 0)", ""},
+        {"substring('äöüßé', -42, 1 div 0)", "äöüßé"},
+        {"substring('äöüßé', -1 div 0, 1 div 0)", ""},
+        {"string-length('')", "0"},
+    };
+    const wxString page = Fixture("characters.html");
+    for (const auto& c : cases)
+    {
+        wxString result, error;
+        const bool ok = SelectByXPath(page, wxString::FromUTF8(c.xpath), true, result, error);
+        if (*c.expected == '\0')
+        {
+            EXPECT_FALSE(ok) << c.xpath << ": " << result.utf8_str();
+            EXPECT_EQ("XML/XPath: Error obtaining result / match: Result is empty.", error) << c.xpath;
+            continue;
+        }
+        EXPECT_TRUE(ok) << c.xpath << ": " << error.utf8_str();
+        EXPECT_EQ(wxString::FromUTF8(c.expected), result)
+            << c.xpath << "\n expected " << c.expected << "\n actual   " << result.utf8_str();
+    }
+}
+
+// The selected text reads as the page shows it: words apart where the page
+// has space between elements, none put in where it has none.
+TEST_F(XPathSelectionTest, WordsReadAsThePageShowsThem)
+{
+    const struct
+    {
+        const char* xpath;
+        const char* expected;
+    } cases[] = {
+        {"//p[@id='greeting']", "Hello World"},
+        {"normalize-space(//table[@id='terms']//tr)", "x and y"},
+        {"//p[@id='date']",
+         "On the 12th of May, the release 4.2 ships with a much longer list of changes than any "
+         "release before it."},
+        {"//pre", "for fd in range(fd_low, fd_high):\n    pass"},
+        {"normalize-space(//ul[@id='steps'])", "Download Install"},
+        {"//ul[@id='steps']/li[2]", "Install"},
+    };
+    const wxString page = Fixture("spacing.html");
+    for (const auto& c : cases)
+    {
+        wxString result, error;
+        EXPECT_TRUE(SelectByXPath(page, c.xpath, true, result, error)) << c.xpath << ": " << error.utf8_str();
+        EXPECT_EQ(wxString::FromUTF8(c.expected), result) << c.xpath;
+    }
+
+    // XML keeps the white space between its elements too.
+    wxString result, error;
+    ASSERT_TRUE(SelectByXPath("<r><a>x</a> <b>y</b></r>", "/r", false, result, error)) << error;
+    EXPECT_EQ("x y", result);
+}
+
+// Custom elements are kept as inline elements; a page that Tidy still
+// refuses names Tidy's reason in the error.
+TEST_F(XPathSelectionTest, CustomElementsAndRefusedPages)
+{
+    const struct
+    {
+        const char* xpath;
+        const char* expected;
+    } cases[] = {
+        {"//relative-time/@datetime", "2024-05-01T10:00:00Z"},
+        {"//div[@class='commit']", "mira committed today"},
+        {"//p[@id='stars']", "412 stars"},
+        {"//star-count/@value", "412"},
+    };
+    const wxString page = Fixture("custom-element.html");
+    for (const auto& c : cases)
+    {
+        wxString result, error;
+        EXPECT_TRUE(SelectByXPath(page, c.xpath, true, result, error)) << c.xpath << ": " << error.utf8_str();
+        EXPECT_EQ(wxString::FromUTF8(c.expected), result) << c.xpath;
+    }
+    EXPECT_FALSE(log->Contains(kConversionWarning));
+
+    wxString result, error;
+    EXPECT_FALSE(SelectByXPath(Fixture("stray-element.html"), "//p[@id='value']", true, result, error));
+    EXPECT_TRUE(log->Contains(kConversionWarning, LOG_LEVEL_YELLOW));
+    EXPECT_TRUE(error.StartsWith("XML/XPath: Error parsing XML: ")) << error;
+    EXPECT_TRUE(
+        error.EndsWith(" HTML Tidy refused the page: line 5 column 23 - Error: <string> is not recognized!"))
+        << error;
+
+    // Markup too deep to hand to Tidy says so.
+    wxString deep;
+    for (int i = 0; i < 6000; ++i)
+        deep += "<div>";
+    EXPECT_FALSE(SelectByXPath(deep, "//div", true, result, error));
+    EXPECT_TRUE(error.EndsWith(" HTML Tidy refused the page: the markup nests deeper than 5000 levels"))
+        << error;
+}
+
+// Names are matched as they are written: plain names whatever default
+// namespace the document declares, prefixed names by their prefix.
+TEST_F(XPathSelectionTest, NamesWithPrefixesAndNamespaces)
+{
+    const wxString feed = "<rss xmlns:dc=\"http://purl.org/dc/elements/1.1/\" version=\"2.0\">"
+                          "<channel><item><title>First</title><dc:creator>Ana</dc:creator>"
+                          "<category xml:lang=\"de\">Neu</category></item></channel></rss>";
+    const wxString atom =
+        "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>Entry</title></entry></feed>";
+    const struct
+    {
+        const wxString& content;
+        const char* xpath;
+        const char* expected; // "" for an empty value
+    } cases[] = {
+        {feed, "//item/dc:creator", "Ana"},
+        {feed, "name(//dc:creator)", "dc:creator"},
+        {feed, "local-name(//dc:creator)", "creator"},
+        {feed, "namespace-uri(//dc:creator)", "http://purl.org/dc/elements/1.1/"},
+        {feed, "//category/@xml:lang", "de"},
+        {feed, "count(//media:content)", "0"}, // a prefix the document does not use
+        {feed, "//media:content", ""},
+        {feed, "child::rss/child::channel/child::item/child::title", "First"},
+        {feed, "//@version", "2.0"},
+        {atom, "//entry/title", "Entry"},
+        // The same names where string functions count characters.
+        {feed, "substring(//item/dc:creator, 2)", "na"},
+        {feed, "string-length(name(//dc:creator))", "10"},
+        {feed, "substring(local-name(//dc:creator), 1, 3)", "cre"},
+        {feed, "substring(namespace-uri(//dc:creator), 8, 8)", "purl.org"},
+        {feed, "substring(//category/@xml:lang, 1)", "de"},
+        {feed, "string-length(//media:content)", "0"},
+        {feed, "substring(//media:content, 1)", ""},
+        {feed, "translate(child::rss/child::channel/child::item/child::title, 'F', 'f')", "first"},
+        {feed, "string-length(/rss/@*)", "3"},
+        {atom, "substring(//entry/title, 1)", "Entry"},
+        {atom, "substring(/feed/@xmlns, 1)", ""},
+        {atom, "/feed/@xmlns", ""}, // a namespace declaration is no attribute
+        {feed, "count(/rss/@*)", "1"},
+    };
+    for (const auto& c : cases)
+    {
+        wxString result, error;
+        const bool ok = SelectByXPath(c.content, c.xpath, false, result, error);
+        if (*c.expected == '\0')
+        {
+            EXPECT_FALSE(ok) << c.xpath;
+            EXPECT_EQ("XML/XPath: Error obtaining result / match: Result is empty.", error) << c.xpath;
+            continue;
+        }
+        EXPECT_TRUE(ok) << c.xpath << ": " << error.utf8_str();
+        EXPECT_EQ(wxString::FromUTF8(c.expected), result) << c.xpath;
+    }
+}
+
+// Well-formed XML nested far deeper than any page is queried without
+// running out of stack.
+TEST_F(XPathSelectionTest, DeeplyNestedXml)
+{
+    wxString xml;
+    for (int i = 0; i < 100000; ++i)
+        xml += "<a>";
+    xml += "x";
+    for (int i = 0; i < 100000; ++i)
+        xml += "</a>";
+    wxString result, error;
+    ASSERT_TRUE(SelectByXPath(xml, "count(//a)", false, result, error)) << error;
+    EXPECT_EQ("100000", result);
+    ASSERT_TRUE(SelectByXPath(xml, "//a[not(a)]", false, result, error)) << error;
+    EXPECT_EQ("x", result);
+    // The copy for a string function that counts characters too.
+    ASSERT_TRUE(SelectByXPath(xml, "string-length(//a[not(a)])", false, result, error)) << error;
+    EXPECT_EQ("1", result);
+}
+
 // Tidy refuses XML it does not know as HTML; the warning is logged and the
 // well-formed content is queried as it is.
 TEST_F(XPathSelectionTest, UnconvertibleContentFallsBackWithAWarning)
@@ -191,7 +415,10 @@ TEST_F(XPathSelectionTest, UnconvertibleContentFallsBackWithAWarning)
     // Not well-formed either: the parse error of the unconverted content (the
     // same warning again is dropped by the logging service as a repeat).
     EXPECT_FALSE(SelectByXPath("<page><my-widget>x</page>", "//x", true, result, error));
-    EXPECT_EQ("XML/XPath: Error parsing XML: Start-end tags mismatch at offset 20.", error)
+    EXPECT_EQ(
+        "XML/XPath: Error parsing XML: Start-end tags mismatch at offset 20. HTML Tidy refused the page: "
+        "line 1 column 1 - Error: <page> is not recognized!",
+        error)
         << error.utf8_str();
 }
 

@@ -12,6 +12,8 @@
 #include "EventPump.h"
 #include "LoopbackServer.h"
 #include "NetTestSupport.h"
+#include "PingThread.h"
+#include "TestLanguage.h"
 #include "ThreadManager.h"
 #include "WorkerTestSupport.h"
 #include "ZVNEventBase.h"
@@ -538,4 +540,25 @@ TEST(DownloadThreadTexts, StatesAndResults)
     };
     for (const auto& [code, text] : results)
         EXPECT_EQ(text, DownloadThread::ResultToText(code)) << code;
+}
+
+TEST(DownloadThreadTexts, StatesInTheProgramsLanguage)
+{
+    // The log shows "(Starting)", "(Started)": every name has its German.
+    std::vector<wxString> english;
+    for (int state = -1; state <= 19; ++state)
+        english.push_back(DownloadThread::StateToText(state));
+    const wxString pingCleanup = PingThread::StateToText(WORKER_STATE_PING_CLEANUP);
+
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    for (int state = -1; state <= 19; ++state)
+    {
+        const wxString shown = DownloadThread::StateToText(state);
+        EXPECT_FALSE(shown.empty()) << state;
+        EXPECT_NE(english[state + 1], shown) << state << " has no German";
+    }
+    EXPECT_EQ("Wird gestartet", DownloadThread::StateToText(WORKER_STATE_STARTING));
+    EXPECT_EQ("Gestartet", PingThread::StateToText(WORKER_STATE_STARTED));
+    EXPECT_NE(pingCleanup, PingThread::StateToText(WORKER_STATE_PING_CLEANUP));
 }

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include "TestLanguage.h"
 #include "TransferTexts.h"
 
 namespace
@@ -112,6 +113,35 @@ TEST(TransferTexts, StatisticsLine)
     figures.name_lookup_us = 25;
     EXPECT_EQ("Statistics for: u (GUID=''): Name lookup: 0.000025 s. ", FormatStatistics("u", "", figures));
     EXPECT_EQ("12.000000", FormatMicroseconds(12000000));
+}
+
+TEST(TransferTexts, StatisticsAndProgressInTheProgramsLanguage)
+{
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    TransferFigures figures;
+    figures.downloaded_bytes = 1;
+    figures.total_time_us = 3004500;
+    figures.speed_bytes_per_s = 2048;
+    figures.name_lookup_us = 25;
+    figures.connect_us = 1005000;
+    const std::string expected =
+        "Statistik für: http://h/ (GUID='G'): Heruntergeladen: 1 Byte. Gesamte Ladezeit: "
+        "3,004500 s. Mittlere Ladegeschwindigkeit: 2 kB/s Namensauflösung: 0,000025 s. "
+        "Verbindungsaufbau: 1,005000 s.";
+    EXPECT_EQ(expected, FormatStatistics("http://h/", "G", figures));
+    EXPECT_EQ(wxString::FromUTF8("25,00 % heruntergeladen"), ProgressText(50, 200, false));
+    EXPECT_EQ(wxString::FromUTF8("100,00 % hochgeladen"), ProgressText(10, 10, true));
+}
+
+TEST(TransferTexts, OneByteIsSingular)
+{
+    TransferFigures figures;
+    figures.downloaded_bytes = 1;
+    EXPECT_EQ("Statistics for: u (GUID=''): Downloaded: 1 byte. ", FormatStatistics("u", "", figures));
+    figures.downloaded_bytes = 5000000001LL; // beyond what the plural rule takes
+    EXPECT_EQ("Statistics for: u (GUID=''): Downloaded: 5000000001 bytes. ",
+              FormatStatistics("u", "", figures));
 }
 
 TEST(TransferTexts, ProgressWithAndWithoutATotal)

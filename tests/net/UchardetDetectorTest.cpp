@@ -137,7 +137,8 @@ TEST(UchardetDetector, ServerCharsetWhenTheBytesAgree)
         {"label the system does not know", russian, "x-no-such-charset", ENC_CP1251, "WINDOWS-1251"},
         {"label whose decoding fails", russian, "shift_jis", ENC_CP1251, "WINDOWS-1251"},
         {"UTF-16 text has zero bytes but is no binary", utf16, "utf-16le", ENC_UTF16LE, "utf-16le"},
-        {"ASCII label on 7-bit text", std::string("plain"), "us-ascii", ENC_ASCII_7BIT, "us-ascii"},
+        {"ASCII label on 7-bit text, read as windows-1252", std::string("plain"), "us-ascii", ENC_CP1252,
+         "windows-1252"},
     };
     for (const auto& c : cases)
     {
@@ -277,6 +278,74 @@ TEST(UchardetDetector, DeclaredUtf8WithBrokenBytes)
     }
     EXPECT_TRUE(Convert(converter, EncodingFixture("ru.windows-1251.txt"), "utf-8")
                     .log.StartsWith("Encoding detected: 'windows-1251'"));
+}
+
+// Well-formed UTF-8 with multi-byte sequences is UTF-8, whatever uchardet
+// would guess (windows-1258, ISO-8859-16 and windows-1250 for these).
+TEST(UchardetDetector, WellFormedUtf8WithoutALabelIsUtf8)
+{
+    const UchardetDetector detector;
+    EncodingDet converter;
+    const struct
+    {
+        const char* file;
+        const char* fragment; // UTF-8
+    } cases[] = {
+        {"iso_3166-1.json", "\"name\": \"Åland Islands\""},
+        {"package.json", "\"author\": \"Lesiński <l@example.org>\""},
+        {"utf-8-unlabelled.html", "I didn’t know that."},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string bytes = EncodingFixture(c.file);
+        const EncodingAnswer answer = detector.Detect(bytes.data(), bytes.size(), "", "");
+        EXPECT_EQ(ENC_UTF8, answer.encoding) << c.file << ": " << answer.charset;
+        EXPECT_TRUE(answer.reliable) << c.file;
+        const Converted result = Convert(converter, bytes);
+        EXPECT_EQ(bytes, Utf8(result.text)) << c.file;
+        EXPECT_NE(std::string::npos, Utf8(result.text).find(c.fragment)) << c.file;
+        EXPECT_EQ(4, result.flags) << c.file;
+        EXPECT_TRUE(result.log.StartsWith("Encoding detected: 'UTF-8' (=22), reliable=yes.")) << result.log;
+    }
+}
+
+// The labels ISO-8859-1, latin1 and us-ascii are read as windows-1252 and
+// ISO-8859-9 as windows-1254, as browsers read them: bytes 0x80 to 0x9F are
+// quotes, dashes and the euro sign, not invisible control characters.
+TEST(UchardetDetector, LabelsReadAsBrowsersReadThem)
+{
+    const std::string latin1 = EncodingFixture("latin1-labelled.html");
+    const std::string latin5 = EncodingFixture("latin5-labelled.html");
+    const std::string unlabelled = latin1.substr(latin1.find("<body>"));
+    const char* const offer = "<p id=\"offer\">“Sonderpreis” – 12 € für Café</p>";
+    const struct
+    {
+        const char* quirk;
+        std::string bytes;
+        const char* header;
+        const char* fragment; // UTF-8
+        const char* logName;
+    } cases[] = {
+        {"meta iso-8859-1", latin1, "", offer, "windows-1252"},
+        {"server ISO-8859-1", unlabelled, "ISO-8859-1", offer, "windows-1252"},
+        {"server latin1", unlabelled, "latin1", offer, "windows-1252"},
+        {"server us-ascii", unlabelled, "us-ascii", offer, "windows-1252"},
+        {"meta iso-8859-9", latin5, "", "<p id=\"offer\">“Doğru” – 12 €</p>", "windows-1254"},
+        // Bytes windows-1252 leaves undefined are the C1 controls of the same value, as in browsers.
+        {"undefined byte", "caf\xE9 \x81 \x93ok\x94", "iso-8859-1", "café \xC2\x81 “ok”", "windows-1252"},
+        // A UTF-8 page with a legacy label is still UTF-8.
+        {"UTF-8 with a Latin-1 label", "caf\xC3\xA9 \xE2\x80\x93", "iso-8859-1", "café –", "UTF-8"},
+    };
+    EncodingDet converter;
+    for (const auto& c : cases)
+    {
+        const Converted result = Convert(converter, c.bytes, c.header);
+        EXPECT_NE(std::string::npos, Utf8(result.text).find(c.fragment))
+            << c.quirk << ": " << Utf8(result.text);
+        EXPECT_EQ(4, result.flags) << c.quirk;
+        EXPECT_TRUE(result.log.StartsWith(wxString::Format("Encoding detected: '%s'", c.logName)))
+            << c.quirk << ": " << result.log;
+    }
 }
 
 TEST(UchardetDetector, LateNonAsciiTextIsSampled)

@@ -131,6 +131,7 @@ int ChildProcess::WaitForExit(int timeoutMs)
         if (done == m_pid)
         {
             m_pid = -1;
+            m_endSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         if (std::chrono::steady_clock::now() >= deadline)

@@ -34,6 +34,8 @@ public:
     // status (WEXITSTATUS), or -1 when it did not end in time or was killed
     // by a signal.
     int WaitForExit(int timeoutMs);
+    // The signal that ended the reaped child; 0 when it exited or runs.
+    int EndSignal() const { return m_endSignal; }
     // Sends a signal to the running child.
     void Signal(int signal);
 
@@ -45,5 +47,6 @@ public:
 private:
     pid_t m_pid = -1;
     int m_fd = -1;
+    int m_endSignal = 0;
     std::string m_pending; // read past the last line handed out
 };

@@ -17,6 +17,9 @@ extern char** environ;
 
 std::string FindProgram(const std::string& name)
 {
+    // A path is taken as it is, as the shell takes it.
+    if (name.find('/') != std::string::npos)
+        return ::access(name.c_str(), X_OK) == 0 ? name : std::string();
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
     size_t start = 0;

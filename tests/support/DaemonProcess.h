@@ -8,10 +8,11 @@
 #include <utility>
 #include <vector>
 
-// The full path of a program found in PATH, or empty.
+// The full path of a program found in PATH (a name with a "/" is a path of
+// its own), or empty.
 std::string FindProgram(const std::string& name);
 
-// Starts a program (args[0] is looked up in PATH) with the given stdin and
+// Starts a program (args[0] is looked up as FindProgram does) with the given stdin and
 // stdout/stderr descriptors (-1 keeps the test's own). -1, with the reason,
 // when it cannot start.
 pid_t SpawnDaemon(const std::vector<std::string>& args, const std::vector<std::string>& env, int in, int out,

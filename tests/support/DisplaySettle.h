@@ -14,6 +14,17 @@ class wxTopLevelWindow;
 // was hidden).
 void SettleDisplay();
 
+// Whether a window of any program on the display is shown at the screen
+// point (a top-level window mapped there, the desktop's own not counted).
+bool WindowShownAt(int x, int y);
+
+// Moves the pointer to the screen point through XTest, and clicks the button
+// there (1 left, 3 right): the toolkit's simulator asks the active window of
+// this process for its scale, and complains when there is none (a window of
+// another process, a notification pop-up that takes no focus).
+void MovePointerOnDisplay(int x, int y);
+void ClickOnDisplay(int x, int y, int button);
+
 // Closes the window as the toolkit does (forced or not) and runs the event
 // loop until it is destroyed; top-level windows are deleted at idle time.
 // False when it is still there after 10 s (a vetoed close).

@@ -92,6 +92,24 @@ void KeyboardDriver::Press(int keycode, int modifiers)
     PumpPending();
 }
 
+bool KeyboardDriver::PressUntil(int keycode, int modifiers, const std::function<bool()>& done)
+{
+    wxTheApp->ProcessIdle();
+    {
+        wxUIActionSimulator input;
+        input.Char(keycode, modifiers);
+    }
+    const bool happened = PumpUntil(
+        [&done]
+        {
+            SettleDisplay();
+            return done();
+        },
+        5000);
+    PumpPending();
+    return happened;
+}
+
 bool KeyboardDriver::SetLayout(const wxString& layout)
 {
     const wxScopedCharBuffer name = layout.utf8_str();

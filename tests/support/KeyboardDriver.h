@@ -12,6 +12,7 @@
 //   keys.Press(',', wxMOD_SHIFT); // '<' as a US keyboard types it
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <wx/string.h>
@@ -37,6 +38,10 @@ public:
     // key of the keymap) with the modifiers held, then runs the event loop
     // until the program has handled the key.
     void Press(int keycode, int modifiers = 0);
+    // Presses and releases the key for a window the toolkit runs itself (an
+    // open menu takes the keyboard, and the program sees no key event), then
+    // runs the event loop until done() holds; false when it did not in time.
+    bool PressUntil(int keycode, int modifiers, const std::function<bool()>& done);
 
     // Switches the display's keymap to the XKB layout ("us", "de"); false
     // when setxkbmap fails. Presses made afterwards follow it.

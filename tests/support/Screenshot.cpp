@@ -7,9 +7,9 @@
 #include <wx/image.h>
 #include <wx/tooltip.h>
 #include <wx/toplevel.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include "DisplaySettle.h"
 #include "EventPump.h"
 
 wxString ScreenshotDir()
@@ -27,15 +27,13 @@ bool SaveScreenshot(wxWindow* window, const wxString& name)
     wxToolTip::Enable(false);
     // GTK shows a control's tool tip all the same when the pointer rests on
     // it (a black box in the picture): the pointer goes to a screen corner.
-    // (The simulator asks the toolkit's top window for its scale, so only
-    // once a window is on screen.)
     window->Show();
     window->Raise();
     // Mapped and exposed first; GTK then paints on its frame clock, which
     // takes a few of its cycles on a loaded machine.
     PumpUntil([window] { return window->IsShownOnScreen(); }, 5000);
     const wxSize screen = wxGetDisplaySize();
-    wxUIActionSimulator().MouseMove(screen.x - 1, screen.y - 1);
+    MovePointerOnDisplay(screen.x - 1, screen.y - 1);
     window->Update();
     PumpUntil([] { return false; }, 600);
 

@@ -98,6 +98,8 @@ int ScriptedDesktop::ShowMessage(const wxString& message, const wxString& captio
                        wxICON_AUTH_NEEDED;
     messages.push_back(
         {message, caption, style, style & icons, style & (wxOK | wxCANCEL | wxYES_NO | wxHELP)});
+    if (onMessage)
+        onMessage(messages.back());
     int answer = wxCANCEL;
     NextAnswer(m_messageAnswers, "message box", caption + ": " + message, answer);
     return answer;

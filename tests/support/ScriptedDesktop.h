@@ -8,6 +8,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,10 @@ public:
         long icon = 0;    // the wxICON_* bit of the style, 0 for none
         long buttons = 0; // its wxOK, wxCANCEL, wxYES_NO and wxHELP bits
     };
+
+    // Called as each message box would appear, so that a test can look at
+    // the screen the user would see beside it.
+    std::function<void(const Message&)> onMessage;
 
     std::vector<FileChooserRequest> fileRequests;
     std::vector<Message> messages;

@@ -8,6 +8,16 @@
 #include <wx/translation.h>
 
 #include "LocaleManager.h"
+#include "StandardDirs.h"
+
+namespace
+{
+void SelectBuiltInEnglish()
+{
+    delete LocaleManager::Instance();
+    wxTranslations::Set(nullptr);
+}
+} // namespace
 
 bool InstallBuildCatalogue(const wxString& exeDir, const wxString& language)
 {
@@ -33,12 +43,23 @@ void SelectTestLanguage(const wxString& exeDir)
     // gets the run's language again, from its own executable folder.
     if (wxTranslations::Get() != nullptr && LocaleManager::Instance()->GetActiveLanguage() == language)
         return;
-    delete LocaleManager::Instance();
-    wxTranslations::Set(nullptr);
+    SelectBuiltInEnglish();
     if (!InstallBuildCatalogue(exeDir, language) || !LocaleManager::Instance()->SetLanguageByName(language))
     {
         std::fprintf(stderr, "ZVN_TEST_LANGUAGE: no compiled catalogue for '%s' in %s.\n",
                      static_cast<const char*>(language.utf8_str()), ZVN_BUILD_LOCALE_DIR);
         std::exit(2);
     }
+}
+
+ScopedLanguage::ScopedLanguage(const wxString& language)
+{
+    SelectBuiltInEnglish();
+    m_selected = language.empty() || (InstallBuildCatalogue(StandardDirs::GetExecutableDir(), language) &&
+                                      LocaleManager::Instance()->SetLanguageByName(language));
+}
+
+ScopedLanguage::~ScopedLanguage()
+{
+    SelectBuiltInEnglish();
 }

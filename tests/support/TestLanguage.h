@@ -20,3 +20,21 @@ wxString TestLanguage();
 // test program when the language cannot be selected: a run that was asked
 // for German must not pass silently in English.
 void SelectTestLanguage(const wxString& exeDir);
+
+// Selects the language of a compiled catalogue (an empty name: the program's
+// built-in English) for the life of the object, from the catalogue copied
+// beside the (redirected) executable, as the program selects it whatever the
+// system's locale; the built-in English again when it ends.
+class ScopedLanguage
+{
+public:
+    explicit ScopedLanguage(const wxString& language);
+    ~ScopedLanguage();
+    ScopedLanguage(const ScopedLanguage&) = delete;
+    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+
+    bool Selected() const { return m_selected; }
+
+private:
+    bool m_selected = false;
+};

@@ -86,6 +86,8 @@ int main(int argc, char** argv)
     }
     unsetenv(kRetriedMark);
     ::testing::AddGlobalTestEnvironment(new TestEnvironment());
+    // Appended last, so that it hears of a test's end before the printer.
+    ::testing::UnitTest::GetInstance()->listeners().Append(ToolkitMessages::Listener());
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include <glib.h>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -36,13 +37,32 @@ GLogWriterOutput KeepWarnings(GLogLevelFlags level, const GLogField* fields, gsi
 {
     if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0)
     {
-        const std::string text =
-            FieldText(fields, count, "GLIB_DOMAIN") + ": " + FieldText(fields, count, "MESSAGE");
+        const std::string domain = FieldText(fields, count, "GLIB_DOMAIN");
+        const std::string message = FieldText(fields, count, "MESSAGE");
+        const std::string text = domain.empty() ? message : domain + ": " + message;
         std::lock_guard<std::mutex> guard(Lock());
         Kept().push_back(text);
     }
     return g_log_writer_default(level, fields, count, data);
 }
+
+class FailOnMessages : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestStart(const testing::TestInfo&) override { m_before = ToolkitMessages::Count(); }
+
+    // Called before the result is printed (listeners hear of a test's end in
+    // reverse order), so that the failure shows with the test.
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        for (const std::string& message : ToolkitMessages::Since(m_before))
+            if (!ToolkitMessages::IsToolkitOwn(message))
+                ADD_FAILURE() << "The toolkit complained while the test ran: " << message;
+    }
+
+private:
+    size_t m_before = 0;
+};
 } // namespace
 
 void ToolkitMessages::Install()
@@ -62,4 +82,21 @@ std::vector<std::string> ToolkitMessages::Since(size_t count)
     if (count >= Kept().size())
         return {};
     return std::vector<std::string>(Kept().begin() + static_cast<long>(count), Kept().end());
+}
+
+void ToolkitMessages::Forget(size_t count)
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    if (count < Kept().size())
+        Kept().resize(count);
+}
+
+bool ToolkitMessages::IsToolkitOwn(const std::string& message)
+{
+    return message == "Gtk: gtk_notebook_get_tab_label: assertion 'list != NULL' failed";
+}
+
+testing::TestEventListener* ToolkitMessages::Listener()
+{
+    return new FailOnMessages;
 }

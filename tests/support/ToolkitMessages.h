@@ -2,15 +2,34 @@
 // seen by every test program: its start installs the one log writer a
 // process may have, which keeps each such message (and still prints it).
 // A test takes Count() before what it does and Since() afterwards.
+//
+// Every test fails on such a message that came while it ran (Listener()),
+// except the toolkit's own line that no program can avoid (IsToolkitOwn).
 #pragma once
 
 #include <string>
 #include <vector>
 
+namespace testing
+{
+class TestEventListener;
+}
+
 namespace ToolkitMessages
 {
 void Install();
 size_t Count();
-// "domain: message", in order, of the messages after the first count ones.
+// "domain: message" (or the message alone where it has no domain), in order, of the messages after the first
+// count ones.
 std::vector<std::string> Since(size_t count);
+// Drops the messages after the first count ones: those a test made on
+// purpose.
+void Forget(size_t count);
+// GTK's accessible object of a notebook page, told that its page left the
+// notebook, asks the notebook for that page's tab: once per page when a
+// window with notebooks closes after an accessibility look-up of its tabs.
+bool IsToolkitOwn(const std::string& message);
+// A listener for GoogleTest that fails each test during which a message
+// came that is not the toolkit's own.
+testing::TestEventListener* Listener();
 } // namespace ToolkitMessages

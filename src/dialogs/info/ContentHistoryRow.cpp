@@ -45,7 +45,8 @@ ContentHistoryRow ContentHistoryRow::FromEntry(const StateEntry& entry)
 {
     ContentHistoryRow row;
     row.timestamp = entry.timestamp;
-    row.resultText = ResultToText(entry.result);
+    row.result = entry.result;
+    row.resultText = ResultToShownText(entry.result);
     row.content = entry.content;
     row.checksum = entry.checksum;
     row.size = entry.size;
@@ -69,6 +70,11 @@ wxString ContentHistoryRow::Cell(int column) const
     default:
         return wxString();
     }
+}
+
+wxString ContentHistoryRow::FileCell(int column) const
+{
+    return column == 1 ? ResultToText(result) : Cell(column);
 }
 
 int ContentHistoryRow::Compare(const ContentHistoryRow& a, const ContentHistoryRow& b, int column)

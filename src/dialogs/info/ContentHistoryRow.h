@@ -12,7 +12,8 @@ struct StateEntry;
 struct ContentHistoryRow
 {
     wxString timestamp;  // as the history database returned it
-    wxString resultText; // ResultToText of the recorded result
+    int result = 14;     // the recorded CheckResult
+    wxString resultText; // its name as the list shows it (ResultToShownText)
     wxString content;
     std::uint32_t checksum = 0;
     std::uint32_t size = 0;
@@ -22,6 +23,9 @@ struct ContentHistoryRow
     static ContentHistoryRow FromEntry(const StateEntry& entry);
     // The text the list shows in a column (0 to 4); empty for any other.
     wxString Cell(int column) const;
+    // The text the CSV export writes: the result's English name, which the
+    // item list file uses too.
+    wxString FileCell(int column) const;
     // Negative, zero or positive by one column, ascending; 0 for a column
     // outside 0 to 4.
     static int Compare(const ContentHistoryRow& a, const ContentHistoryRow& b, int column);

@@ -2,6 +2,8 @@
 // Information page and its four action buttons.
 #include "InfoDlg.h"
 
+#include <dlfcn.h>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/display.h>
@@ -18,6 +20,7 @@
 #include "DesktopHelpers.h"
 #include "DesktopServices.h"
 #include "HistoryListCtrl.h"
+#include "SecretRedaction.h"
 #include "UpdateActions.h"
 
 const long InfoDlg::ID_PAN_INFO = wxNewId();
@@ -57,6 +60,21 @@ const long InfoDlg::ID_NB_INFO_DLG = wxNewId();
 
 namespace
 {
+// The least height the toolkit lays a control out at (GTK complains of a
+// smaller one): a field of several lines holds a scroll bar, which needs
+// more than two lines of text. Asked of the GTK library the toolkit has
+// loaded; its headers are not needed for one call.
+int ToolkitMinHeight(wxWindow* window)
+{
+    using PreferredHeight = void (*)(void*, int*, int*);
+    static const auto preferred =
+        reinterpret_cast<PreferredHeight>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
+    int least = 0;
+    if (preferred != nullptr && window->GetHandle() != nullptr)
+        preferred(window->GetHandle(), &least, nullptr);
+    return least;
+}
+
 // How many lines a text takes in a field of that width, wrapped at blanks
 // (a word wider than the field takes lines of its own).
 int WrappedLineCount(wxWindow* field, const wxString& text, int width)
@@ -236,7 +254,9 @@ void InfoDlg::SetGUID(const wxString& text)
 }
 void InfoDlg::SetAddress(const wxString& text)
 {
-    SetFieldText(m_txtAddress, text);
+    // Shown without its password; the browser gets the address as typed.
+    m_address = text;
+    SetFieldText(m_txtAddress, RedactAddress(text));
 }
 void InfoDlg::SetLastUpdate(const wxString& text)
 {
@@ -311,17 +331,30 @@ void InfoDlg::SetLongFieldText(wxTextCtrl*& field, const wxString& text)
         previous->Destroy();
     }
     field->ChangeValue(text);
-    field->SetMinSize(wxSize(width, lines > 1 ? lines * field->GetCharHeight() + FromDIP(10) : -1));
+    const int lowest = lines > 1 ? ToolkitMinHeight(field) : -1;
+    field->SetMinSize(
+        wxSize(width, lines > 1 ? std::max(lowest, lines * field->GetCharHeight() + FromDIP(10)) : -1));
     // Within the screen's height too: beyond it the field scrolls.
     const int tooHigh = fitting().y - (area.height - FromDIP(48));
     if (lines > 2 && tooHigh > 0)
-        field->SetMinSize(wxSize(
-            width, std::max(2 * field->GetCharHeight() + FromDIP(10), field->GetMinSize().y - tooHigh)));
+        field->SetMinSize(wxSize(width, std::max({lowest, 2 * field->GetCharHeight() + FromDIP(10),
+                                                  field->GetMinSize().y - tooHigh})));
     const wxSize least = fitting();
     SetMinSize(least);
     SetSize(std::max(GetSize().x, least.x), std::max(GetSize().y, least.y));
+    // Grown to the right and down: still wholly on the screen.
+    KeepOnDisplay(this);
     Layout();
-    field->GetParent()->Layout();
+    // The notebook gives the page its new size only when the toolkit next
+    // lays the window out, and the toolkit then places the page's controls
+    // where they are: laid out at the page's old, smaller size, the last rows
+    // would be squeezed below what a button needs. The page is laid out at
+    // the size it is about to get (it never shrinks here).
+    wxWindow* page = field->GetParent();
+    wxSizer* rows = page->GetSizer();
+    const wxSize pageLeast = rows->GetMinSize();
+    const wxSize now = page->GetClientSize();
+    rows->SetDimension(wxPoint(0, 0), wxSize(std::max(now.x, pageLeast.x), std::max(now.y, pageLeast.y)));
 }
 void InfoDlg::SetState(const wxString& text)
 {
@@ -382,8 +415,7 @@ bool InfoDlg::ReportUnregisteredCommand(const wxString& name)
 void InfoDlg::OnBtnOpen(wxCommandEvent& /*event*/)
 {
     if (m_txtAddress != nullptr)
-        ReportAction(OpenInBrowser(m_txtAddress->GetValue()),
-                     _("Unable to launch the item in the web-browser."));
+        ReportAction(OpenInBrowser(m_address), _("Unable to launch the item in the web-browser."));
 }
 
 void InfoDlg::RunItemCommand(wxString (*unregistered)(const wxString&), bool (*run)(const wxString&),

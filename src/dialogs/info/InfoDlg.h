@@ -186,6 +186,7 @@ private:
     HistoryListCtrl* m_lstPingHistory = nullptr;
     wxNotebook* m_nbInfoDlg = nullptr;
     wxTextCtrl* m_txtAddress = nullptr;
+    wxString m_address; // as typed; the field shows it without a password
     wxTextCtrl* m_txtCmd = nullptr;
     wxTextCtrl* m_txtCompCmd = nullptr;
     wxTextCtrl* m_txtContent = nullptr;

@@ -16,14 +16,14 @@ bool InfoDlg::WriteContentCsv(const wxString& path)
 {
     return WriteHistoryCsv(
         path, {"timestamp", "result", "content", "checksum", "size"}, m_contentOrder.size(),
-        [this](size_t line, int column) { return ContentRowAt(static_cast<long>(line))->Cell(column); });
+        [this](size_t line, int column) { return ContentRowAt(static_cast<long>(line))->FileCell(column); });
 }
 
 bool InfoDlg::WritePingCsv(const wxString& path)
 {
     return WriteHistoryCsv(path, {"timestamp", "ping", "response", "ip"}, m_pingOrder.size(),
                            [this](size_t line, int column)
-                           { return PingRowAt(static_cast<long>(line))->Cell(column); });
+                           { return PingRowAt(static_cast<long>(line))->FileCell(column); });
 }
 
 void InfoDlg::ExportHistory(HistoryListCtrl* list, const wxString& nothingText, const char* chooserName,

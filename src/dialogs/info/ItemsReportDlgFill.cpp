@@ -102,7 +102,11 @@ void ItemsReportDlg::FitWidthToColumns()
     // Room is left for the window's frame.
     const int wanted = std::min(columns + ChromeWidth(), ScreenWorkArea().width - FromDIP(24));
     if (wanted > GetSize().x)
+    {
         SetSize(wanted, GetSize().y);
+        // Grown to the right: still wholly on the screen.
+        KeepOnDisplay(this);
+    }
 }
 
 void ItemsReportDlg::OnLstReportColClick(wxListEvent& event)

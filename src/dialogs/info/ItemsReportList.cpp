@@ -15,6 +15,29 @@ ItemsReportList::ItemsReportList(wxWindow* parent, wxWindowID id, const wxString
     : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_ALIGN_LEFT,
                  wxDefaultValidator, name)
 {
+    for (const wxEventTypeTag<wxScrollWinEvent>& type :
+         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+          wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
+          wxEVT_SCROLLWIN_THUMBRELEASE})
+        Bind(type, &ItemsReportList::OnScrollWin, this);
+}
+
+void ItemsReportList::OnScrollWin(wxScrollWinEvent& event)
+{
+    event.Skip();
+    if (event.GetOrientation() == wxHORIZONTAL)
+        CallAfter(&ItemsReportList::RefreshHeader);
+}
+
+void ItemsReportList::RefreshHeader()
+{
+    // The header is the child window above the rows.
+    wxWindow* header = nullptr;
+    for (wxWindow* child : GetChildren())
+        if (header == nullptr || child->GetPosition().y < header->GetPosition().y)
+            header = child;
+    if (header != nullptr)
+        header->Refresh();
 }
 
 void ItemsReportList::SetLines(std::vector<const ItemsReportRow*> lines)

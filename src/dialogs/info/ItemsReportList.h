@@ -25,5 +25,12 @@ protected:
     wxString OnGetItemText(long item, long column) const override;
 
 private:
+    // The toolkit's list repaints its header while it handles a scroll
+    // event, before the rows have moved. Dragging the scroll bar ends with
+    // one more event that puts the header right; a step of the mouse wheel
+    // does not. So the header is painted again once the scroll is done.
+    void OnScrollWin(wxScrollWinEvent& event);
+    void RefreshHeader();
+
     std::vector<const ItemsReportRow*> m_lines;
 };

@@ -6,6 +6,8 @@
 #include "CheckScheduling.h"
 #include "ConfigItem.h"
 #include "ItemCodeTexts.h"
+#include "NumberText.h"
+#include "SecretRedaction.h"
 
 namespace
 {
@@ -20,11 +22,11 @@ void ItemsReportRow::Fill(const ConfigItem& item, bool disabled)
 {
     std::array<wxString, REPORT_COL_COUNT>& shown = texts;
     shown[REPORT_COL_DESCRIPTION] = item.description;
-    shown[REPORT_COL_ADDRESS] = item.address;
-    shown[REPORT_COL_RESULT] = ResultToText(item.result);
+    shown[REPORT_COL_ADDRESS] = RedactAddress(item.address);
+    shown[REPORT_COL_RESULT] = ResultToShownText(item.result);
     shown[REPORT_COL_SIZE] = wxString::Format("%lu", static_cast<unsigned long>(item.last_size));
-    shown[REPORT_COL_PING] = PingResultToText(item.ping_result);
-    responseShown = wxString::Format("%.2f", item.ping_resp / 1000.0);
+    shown[REPORT_COL_PING] = PingResultToShownText(item.ping_result);
+    responseShown = FormatDecimal(item.ping_resp / 1000.0, 2);
     shown[REPORT_COL_IP] = item.ping_ip;
     shown[REPORT_COL_LAST_UPDATE] = item.last_update;
     shown[REPORT_COL_LAST_CHECK] = DateTimeToString(item.last_check, ' ');

@@ -4,6 +4,7 @@
 
 #include "ContentHistoryRow.h"
 #include "ItemCodeTexts.h"
+#include "NumberText.h"
 #include "StateEntry.h"
 
 PingHistoryRow PingHistoryRow::FromEntry(const StateEntry& entry)
@@ -23,13 +24,26 @@ wxString PingHistoryRow::Cell(int column) const
     case 0:
         return timestamp;
     case 1:
-        return PingResultToText(pingResult);
+        return PingResultToShownText(pingResult);
     case 2:
-        return wxString::Format("%.2f", responseUs / 1000.0);
+        return FormatDecimal(responseUs / 1000.0, 2);
     case 3:
         return ip;
     default:
         return wxString();
+    }
+}
+
+wxString PingHistoryRow::FileCell(int column) const
+{
+    switch (column)
+    {
+    case 1:
+        return PingResultToText(pingResult);
+    case 2:
+        return FormatPointDecimal(responseUs / 1000.0, 2);
+    default:
+        return Cell(column);
     }
 }
 

@@ -17,8 +17,12 @@ struct PingHistoryRow
     static constexpr int kColumns = 4;
 
     static PingHistoryRow FromEntry(const StateEntry& entry);
-    // The text the list shows in a column (0 to 3); empty for any other.
+    // The text the list shows in a column (0 to 3) in the program's
+    // language; empty for any other.
     wxString Cell(int column) const;
+    // The text the CSV export writes: the result's English name and the
+    // milliseconds with a decimal point, whatever the language.
+    wxString FileCell(int column) const;
     // Negative, zero or positive by one column, ascending; 0 for a column
     // outside 0 to 3.
     static int Compare(const PingHistoryRow& a, const PingHistoryRow& b, int column);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "NumberText.h"
+
 namespace
 {
 // Pixels along an axis of the given length, the insets at both ends left out.
@@ -20,6 +22,7 @@ std::vector<PlotTick> Labelled(const PlotRange& range, double step, const PlotLa
         PlotTick tick;
         tick.value = value;
         tick.label = PlotScale::Label(value, step, scientific);
+        tick.label.Replace(".", DecimalSeparator());
         tick.box.SetSize(measure(tick.label));
         ticks.push_back(tick);
     }

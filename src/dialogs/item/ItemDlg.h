@@ -413,6 +413,10 @@ private:
     wxTimer m_previewRetry;
     // Where "Find next..." goes on in the content; this window's own.
     size_t m_findPosition = 0;
+    // True while the content view refreshes for a key typed into a tag
+    // field: failures then show only in the fields' colours, no box takes
+    // the next keys.
+    bool m_typingTag = false;
 
     // Under the notebook.
     wxTextCtrl* m_txtDownload = nullptr;

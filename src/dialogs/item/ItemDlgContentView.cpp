@@ -50,13 +50,13 @@ void ItemDlg::UpdateContentView()
     const TagRange range = TagRange::Find(downloadedContent, startTag, stopTag);
     if (range.startFailed)
     {
-        if (!range.startError.empty())
+        if (!range.startError.empty() && !m_typingTag)
             ShowError(range.startError);
         Recolour(m_txtTagStart, HighlightColours.error);
     }
     if (range.stopFailed)
     {
-        if (!range.stopError.empty())
+        if (!range.stopError.empty() && !m_typingTag)
             ShowError(range.stopError);
         Recolour(m_txtTagStop, HighlightColours.error);
     }
@@ -101,7 +101,10 @@ void ItemDlg::OnChkUseTagStart(wxCommandEvent& event)
 
 void ItemDlg::OnTxtTag(wxCommandEvent& /*event*/)
 {
+    // Half a tag is the normal state while typing: no box for it.
+    m_typingTag = true;
     UpdateContentView();
+    m_typingTag = false;
 }
 
 void ItemDlg::OnChkTagStartRegEx(wxCommandEvent& /*event*/)

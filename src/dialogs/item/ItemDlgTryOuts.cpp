@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "DesktopServices.h"
 #include "ItemDlg.h"
@@ -26,6 +27,38 @@ enum FilterKind
     FILTER_REGEX = 0,
     FILTER_XML_XPATH = 1,
     FILTER_JSON_XPATH = 2
+};
+
+// The toolkit's notebook gives the focus to the page it selects. A filter
+// applied while the user types elsewhere leaves the focus, the caret and the
+// selection of the field being typed where they were (taking the focus back
+// alone would select the field's whole text, and the next key would
+// replace it).
+class FocusKept
+{
+public:
+    FocusKept() : m_window(wxWindow::FindFocus())
+    {
+        m_text = dynamic_cast<wxTextCtrl*>(m_window.get());
+        if (m_text != nullptr)
+            m_text->GetSelection(&m_from, &m_to);
+    }
+    ~FocusKept()
+    {
+        if (!m_window || wxWindow::FindFocus() == m_window.get())
+            return;
+        m_window->SetFocus();
+        if (m_text)
+            m_text->SetSelection(m_from, m_to);
+    }
+    FocusKept(const FocusKept&) = delete;
+    FocusKept& operator=(const FocusKept&) = delete;
+
+private:
+    wxWeakRef<wxWindow> m_window;
+    wxWeakRef<wxTextCtrl> m_text;
+    long m_from = 0;
+    long m_to = 0;
 };
 } // namespace
 
@@ -115,11 +148,12 @@ wxString ItemDlg::ApplyFilter(const FilterControls& filter, bool tellTagFailure)
     }
     else
         selected = filter.select(input, expression, firstStyle, result, error);
-    if (!selected && (tellTagFailure || !error.empty()))
+    if (!selected && (tellTagFailure || !error.empty()) && !m_typingTag)
         ShowMessageBox(error, _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
     filter.result->ChangeValue(result);
     if (!result.IsEmpty())
     {
+        const FocusKept focus;
         m_nbContentFilter->SetSelection(static_cast<size_t>(filter.page));
         m_nbContent->SetSelection(static_cast<size_t>(filter.page + 1));
     }

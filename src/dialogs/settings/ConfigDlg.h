@@ -77,6 +77,8 @@ public:
     bool StoreSettings();
 
     void AutoSizeColumns(ListKind kind);
+    // Fits a column to its widest entry, never narrower than its header.
+    static void FitColumn(wxListCtrl* list, int column);
     void SaveColumnWidths();
     void RestoreColumnWidths();
     void ApplyColours();

@@ -75,11 +75,11 @@ wxPanel* ConfigDlg::BuildCheckPage(wxTreebook* book)
     m_SpnRetryAmount->Disable();
     retry->Add(m_ChkEnableRetry, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     retry->Add(m_SpnRetryMinutes, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    retry->Add(Label(b, _("mins.")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
-    retry->Add(m_ChkEnableRetryLimit, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    retry->Add(m_SpnRetryAmount, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    retry->Add(Label(b, _("times.")), 0, wxALIGN_CENTER_VERTICAL);
+    retry->Add(Label(b, _("mins.")), 0, wxALIGN_CENTER_VERTICAL);
     box->Add(retry, 0, wxALL, 5);
+    // The limit belongs to the retries: a row of its own below them, indented.
+    box->Add(Row({m_ChkEnableRetryLimit, m_SpnRetryAmount, Label(b, _("times."))}), 0, wxLEFT, 25);
+    box->AddSpacer(5);
 
     m_ChkStartupDelay =
         NewCheckBox(b, ZVN_ID(ID_CHK_STARTUP_DELAY), _("Enable delay after start-up before first check:"));
@@ -139,9 +139,11 @@ wxPanel* ConfigDlg::BuildCheckPage(wxTreebook* book)
     m_ChkSizeWarningInterpreter->Disable();
     size->Add(m_ChkSizeWarning, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     size->Add(m_SpnSizeWarning, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    size->Add(m_LblSizeWarning, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    size->Add(m_ChkSizeWarningInterpreter, 0, wxALIGN_CENTER_VERTICAL);
+    size->Add(m_LblSizeWarning, 0, wxALIGN_CENTER_VERTICAL);
     box->Add(size, 0, wxALL, 5);
+    // What the warning covers, below it and indented.
+    box->Add(m_ChkSizeWarningInterpreter, 0, wxLEFT, 25);
+    box->AddSpacer(5);
 
     auto* change = new wxBoxSizer(wxHORIZONTAL);
     m_ChoSizeChangedWarning =
@@ -156,9 +158,10 @@ wxPanel* ConfigDlg::BuildCheckPage(wxTreebook* book)
     m_ChoSizeChangedWarningType->SetToolTip(
         _("Whether an increase, a decrease or both trigger the warning."));
     m_ChoSizeChangedWarningType->Disable();
-    const wxString amounts[] = {"5%", "10%", "25%", "50%", "75%"};
-    m_ChoSizeChangedWarningAmount =
-        NewChoice(b, ZVN_ID(ID_CHO_SIZE_CHANGED_WARNING_AMOUNT), wxArrayString(5, amounts), 3);
+    wxArrayString amounts;
+    for (int percent : {5, 10, 25, 50, 75})
+        amounts.Add(wxString::Format(_("%d%%"), percent)); // "10 %" in German
+    m_ChoSizeChangedWarningAmount = NewChoice(b, ZVN_ID(ID_CHO_SIZE_CHANGED_WARNING_AMOUNT), amounts, 3);
     m_ChoSizeChangedWarningAmount->SetToolTip(_("The percentage of the change."));
     m_ChoSizeChangedWarningAmount->Disable();
     change->Add(m_ChoSizeChangedWarning, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);

@@ -113,16 +113,21 @@ void ConfigDlg::AutoSizeColumns(ListKind kind)
     const std::vector<int> sizes = AutoSizesOf(kind);
     for (size_t c = 0; c < sizes.size(); ++c)
     {
-        const int column = static_cast<int>(c);
-        list->SetColumnWidth(column, sizes[c]);
-        if (sizes[c] != FIT)
-            continue;
-        // Short entries would cut the header ("Na" for "Name").
-        const int fitted = list->GetColumnWidth(column);
-        list->SetColumnWidth(column, HEAD);
-        if (fitted > list->GetColumnWidth(column))
-            list->SetColumnWidth(column, fitted);
+        if (sizes[c] == FIT)
+            FitColumn(list, static_cast<int>(c));
+        else
+            list->SetColumnWidth(static_cast<int>(c), sizes[c]);
     }
+}
+
+void ConfigDlg::FitColumn(wxListCtrl* list, int column)
+{
+    // Short entries would cut the header ("Na" for "Name").
+    list->SetColumnWidth(column, FIT);
+    const int fitted = list->GetColumnWidth(column);
+    list->SetColumnWidth(column, HEAD);
+    if (fitted > list->GetColumnWidth(column))
+        list->SetColumnWidth(column, fitted);
 }
 
 void ConfigDlg::SaveColumnWidths()

@@ -58,7 +58,12 @@ wxPanel* ConfigDlg::BuildConnectivityPage(wxTreebook* book)
     m_TxtUserAgent = NewTextCtrl(b, ZVN_ID(ID_TXT_USER_AGENT));
     m_TxtUserAgent->ChangeValue("Zelvanor");
     m_BtnUserAgent = NewButton(b, ZVN_ID(ID_BTN_USER_AGENT), _("Suggest"));
-    add(_("Identify as:"), m_TxtUserAgent, m_BtnUserAgent);
+    // The buttons sit beside their fields, not in the units' column, which
+    // keeps the page narrow in every language.
+    auto* agent = new wxBoxSizer(wxHORIZONTAL);
+    agent->Add(m_TxtUserAgent, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    agent->Add(m_BtnUserAgent, 0, wxALIGN_CENTER_VERTICAL);
+    add(_("Identify as:"), agent, nullptr);
     m_SpnConnectTimeout = NewSpinCtrl(b, ZVN_ID(ID_SPN_CONNECT_TIMEOUT), 0, 300, 10);
     add(_("Connect timeout:"), m_SpnConnectTimeout, Label(b, _("sec")));
     m_SpnTimeout = NewSpinCtrl(b, ZVN_ID(ID_SPN_TIMEOUT), 0, 300, 60);
@@ -91,8 +96,9 @@ wxPanel* ConfigDlg::BuildConnectivityPage(wxTreebook* book)
     auto* ca = new wxBoxSizer(wxHORIZONTAL);
     ca->Add(m_TxtCaInfo, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     ca->Add(m_ChkCaInfoPortable, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    ca->Add(m_BtnCaInfo, 0, wxALIGN_CENTER_VERTICAL);
-    add(_("Path to CA info:"), ca, m_BtnCaInfoDefault);
+    ca->Add(m_BtnCaInfo, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    ca->Add(m_BtnCaInfoDefault, 0, wxALIGN_CENTER_VERTICAL);
+    add(_("Path to CA info:"), ca, nullptr);
     m_ChkSslVerifyPeer = NewCheckBox(b, ZVN_ID(ID_CHK_SSL_VERIFY_PEER), _("Peer"), true);
     m_ChkVerifyHost = NewCheckBox(b, ZVN_ID(ID_CHK_VERIFY_HOST), _("Host"), true);
     m_ChkSslVerifyStatus = NewCheckBox(b, ZVN_ID(ID_CHK_SSL_VERIFY_STATUS), _("Status"));

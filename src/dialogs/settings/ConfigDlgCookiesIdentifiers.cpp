@@ -297,9 +297,23 @@ wxString BlankCookie()
     return _("Both \"name\" and \"value\" cannot be empty or spaces only.");
 }
 
+// The editor asks before it ends with OK, so that a refusal leaves the
+// user's texts in it; the page asks again for the texts it takes.
+CookieDlg::Check CookieCheck(wxWindow* parent)
+{
+    return [parent](const wxString& name, const wxString& value)
+    { return BothFilled(parent, name, value, BlankCookie()) && CookieTextsAllowed(parent, name, value); };
+}
+
 wxString BlankIdentifier()
 {
     return _("Both \"domain\" and \"identifier\" cannot be empty or spaces only.");
+}
+
+IdentifierDlg::Check IdentifierCheck(wxWindow* parent)
+{
+    return [parent](const wxString& domain, const wxString& identifier)
+    { return BothFilled(parent, domain, identifier, BlankIdentifier()); };
 }
 } // namespace
 
@@ -311,9 +325,8 @@ void ConfigDlg::OnLstCookiesActivated(wxListEvent& event)
     CookieDlg dialog(this);
     dialog.SetName(m_Cookies[row].name);
     dialog.SetValue(m_Cookies[row].value);
-    if (dialog.ShowModal() != wxID_OK ||
-        !BothFilled(this, dialog.GetName(), dialog.GetValue(), BlankCookie()) ||
-        !CookieTextsAllowed(this, dialog.GetName(), dialog.GetValue()))
+    dialog.SetCheck(CookieCheck(&dialog));
+    if (dialog.ShowModal() != wxID_OK || !CookieCheck(this)(dialog.GetName(), dialog.GetValue()))
         return;
     m_Cookies[row] = CookieEntry{dialog.GetName(), dialog.GetValue()};
     ShowPair(m_LstCookies, row, m_Cookies[row].name, m_Cookies[row].value, true);
@@ -322,9 +335,8 @@ void ConfigDlg::OnLstCookiesActivated(wxListEvent& event)
 void ConfigDlg::OnBtnAddCookie(wxCommandEvent&)
 {
     CookieDlg dialog(this);
-    if (dialog.ShowModal() != wxID_OK ||
-        !BothFilled(this, dialog.GetName(), dialog.GetValue(), BlankCookie()) ||
-        !CookieTextsAllowed(this, dialog.GetName(), dialog.GetValue()))
+    dialog.SetCheck(CookieCheck(&dialog));
+    if (dialog.ShowModal() != wxID_OK || !CookieCheck(this)(dialog.GetName(), dialog.GetValue()))
         return;
     const bool wasEmpty = m_LstCookies->GetItemCount() == 0;
     m_Cookies.push_back(CookieEntry{dialog.GetName(), dialog.GetValue()});
@@ -342,8 +354,8 @@ void ConfigDlg::OnLstIdentifiersActivated(wxListEvent& event)
     FillIdentifierChoices(dialog, m_Identifiers);
     dialog.SelectDomain(m_Identifiers[row].domain);
     dialog.SelectIdentifier(m_Identifiers[row].identifier);
-    if (dialog.ShowModal() != wxID_OK ||
-        !BothFilled(this, dialog.GetDomain(), dialog.GetIdentifier(), BlankIdentifier()))
+    dialog.SetCheck(IdentifierCheck(&dialog));
+    if (dialog.ShowModal() != wxID_OK || !IdentifierCheck(this)(dialog.GetDomain(), dialog.GetIdentifier()))
         return;
     m_Identifiers[row] = IdentifierEntry{dialog.GetDomain(), dialog.GetIdentifier()};
     ShowPair(m_LstIdentifiers, row, m_Identifiers[row].domain, m_Identifiers[row].identifier, false);
@@ -353,8 +365,8 @@ void ConfigDlg::OnBtnAddIdentifier(wxCommandEvent&)
 {
     IdentifierDlg dialog(this);
     FillIdentifierChoices(dialog, m_Identifiers);
-    if (dialog.ShowModal() != wxID_OK ||
-        !BothFilled(this, dialog.GetDomain(), dialog.GetIdentifier(), BlankIdentifier()))
+    dialog.SetCheck(IdentifierCheck(&dialog));
+    if (dialog.ShowModal() != wxID_OK || !IdentifierCheck(this)(dialog.GetDomain(), dialog.GetIdentifier()))
         return;
     const bool wasEmpty = m_LstIdentifiers->GetItemCount() == 0;
     m_Identifiers.push_back(IdentifierEntry{dialog.GetDomain(), dialog.GetIdentifier()});

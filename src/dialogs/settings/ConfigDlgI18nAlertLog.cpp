@@ -103,7 +103,8 @@ wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
 
     auto* logs = new wxStaticBoxSizer(wxVERTICAL, p, _("Log files and state database (history):"));
     wxWindow* g = logs->GetStaticBox();
-    auto* dumps = new wxFlexGridSizer(4, 5, 10);
+    // Two boxes a row, so that long names of the errors fit the page.
+    auto* dumps = new wxFlexGridSizer(3, 5, 10);
     m_ChkContentLogs = NewCheckBox(g, ZVN_ID(ID_CHK_CONTENT_LOGS), _("Checksum changes"));
     m_ChkEncodingErrors = NewCheckBox(g, ZVN_ID(ID_CHK_ENCODING_ERRORS), _("Encoding errors"));
     m_ChkTagErrors = NewCheckBox(g, ZVN_ID(ID_CHK_TAG_ERRORS), _("(Start-/stop-) tag errors"));
@@ -113,9 +114,10 @@ wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
     dumps->Add(Label(g, _("Write a dump-file on:")));
     dumps->Add(m_ChkContentLogs);
     dumps->Add(m_ChkEncodingErrors);
-    dumps->Add(m_ChkTagErrors);
     dumps->AddSpacer(0);
+    dumps->Add(m_ChkTagErrors);
     dumps->Add(m_ChkRegexErrors);
+    dumps->AddSpacer(0);
     dumps->Add(m_ChkXmlXpathErrors);
     dumps->Add(m_ChkJsonErrors);
     logs->Add(dumps, 0, wxALL, 5);

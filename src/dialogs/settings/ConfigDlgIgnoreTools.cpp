@@ -137,22 +137,13 @@ void ConfigDlg::OnBtnIgnoreToPos(wxCommandEvent&)
     ReorderIgnores(OrderAfterMoveTo(count, selected, static_cast<size_t>(position)), true, select);
 }
 
-void ConfigDlg::OnBtnReplaceIgnore(wxCommandEvent&)
+namespace
 {
-    ReplaceWithOptDlg dialog(this);
-    dialog.SetOption(0, true, _("From/Search"));
-    dialog.SetOption(1, true, _("To/Replace"));
-    dialog.SetOption(2, true, _("RegEx"));
-    dialog.SetOption(3, true, _("RegEx filter"));
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    const wxString search = dialog.GetSearchFor();
-    const bool options[4] = {dialog.IsOptionChecked(0), dialog.IsOptionChecked(1), dialog.IsOptionChecked(2),
-                             dialog.IsOptionChecked(3)};
-    const IgnoreReplaceResult result =
-        ReplaceInIgnorePatterns(m_Ignores, search, dialog.GetReplaceWith(), options);
-    if (result.replaced > 0)
-        RefreshIgnoreList();
+// Tells the user which patterns were left unchanged: those the replacement
+// would have left without a valid pattern or, without any, that the search
+// found nothing.
+void ShowUnchangedPatterns(wxWindow* parent, const wxString& search, const IgnoreReplaceResult& result)
+{
     if (result.refused > 0)
         ShowMessageBox(
             wxString::Format(wxPLURAL("%d ignore/replace pattern was left unchanged: the replacement "
@@ -161,12 +152,47 @@ void ConfigDlg::OnBtnReplaceIgnore(wxCommandEvent&)
                                       "would have left them without a valid pattern.",
                                       result.refused),
                              result.refused),
-            _("Zelvanor Warning"), wxOK | wxICON_WARNING, this);
-    else if (result.replaced == 0)
+            _("Zelvanor Warning"), wxOK | wxICON_WARNING, parent);
+    else
         ShowMessageBox(
             wxString::Format(_("Could not find any ignore/replace pattern based on search string:\n'%s'."),
                              search),
-            _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+            _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, parent);
+}
+
+IgnoreReplaceResult ReplaceAsChosen(std::vector<IgnoreDefinition>& rules, const ReplaceWithOptDlg& dialog)
+{
+    const bool options[4] = {dialog.IsOptionChecked(0), dialog.IsOptionChecked(1), dialog.IsOptionChecked(2),
+                             dialog.IsOptionChecked(3)};
+    return ReplaceInIgnorePatterns(rules, dialog.GetSearchFor(), dialog.GetReplaceWith(), options);
+}
+} // namespace
+
+void ConfigDlg::OnBtnReplaceIgnore(wxCommandEvent&)
+{
+    ReplaceWithOptDlg dialog(this);
+    dialog.SetOption(0, true, _("From/Search"));
+    dialog.SetOption(1, true, _("To/Replace"));
+    dialog.SetOption(2, true, _("RegEx"));
+    dialog.SetOption(3, true, _("RegEx filter"));
+    // A search that would change nothing is told in the dialog, which stays
+    // open with the texts as typed.
+    dialog.SetCheck(
+        [this, &dialog]
+        {
+            std::vector<IgnoreDefinition> trial = m_Ignores;
+            const IgnoreReplaceResult result = ReplaceAsChosen(trial, dialog);
+            if (result.replaced == 0)
+                ShowUnchangedPatterns(&dialog, dialog.GetSearchFor(), result);
+            return result.replaced > 0;
+        });
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const IgnoreReplaceResult result = ReplaceAsChosen(m_Ignores, dialog);
+    if (result.replaced > 0)
+        RefreshIgnoreList();
+    if (result.replaced == 0 || result.refused > 0)
+        ShowUnchangedPatterns(this, dialog.GetSearchFor(), result);
 }
 
 void ConfigDlg::OnBtnValidateIgnore(wxCommandEvent&)

@@ -34,8 +34,8 @@ wxPanel* ConfigDlg::BuildMenuPage(wxTreebook* book)
 
     auto* accels = new wxStaticBoxSizer(wxVERTICAL, p, _("Menu accelerators"));
     wxWindow* a = accels->GetStaticBox();
-    accels->Add(Label(a, _("Select a menu entry, modify it accordingly and hit \"Update\" to apply.")), 0,
-                wxALL, 5);
+    accels->Add(WrappedLabel(a, _("Select a menu entry, modify it accordingly and hit \"Update\" to apply.")),
+                0, wxALL, 5);
     m_LstMenuAccel = new wxListView(a, ID_LST_MENU_ACCEL, wxDefaultPosition, wxSize(-1, 150),
                                     wxLC_REPORT | wxLC_SINGLE_SEL, wxDefaultValidator, "ID_LST_MENU_ACCEL");
     m_LstMenuAccel->SetMinSize(wxSize(450, 150));
@@ -52,12 +52,13 @@ wxPanel* ConfigDlg::BuildMenuPage(wxTreebook* book)
          {static_cast<wxWindow*>(m_ChkMenuAccelAlt), static_cast<wxWindow*>(m_ChkMenuAccelCtrl),
           static_cast<wxWindow*>(m_ChkMenuAccelShift), static_cast<wxWindow*>(Label(a, _("Key:"))),
           static_cast<wxWindow*>(m_TxtMenuAccelKeyStr), static_cast<wxWindow*>(Label(a, _("Key code:"))),
-          static_cast<wxWindow*>(m_TxtMenuAccelKeyCode), static_cast<wxWindow*>(m_BtnMenuAccelUpdate),
-          static_cast<wxWindow*>(m_BtnMenuAccelRemove)})
+          static_cast<wxWindow*>(m_TxtMenuAccelKeyCode)})
         row->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     accels->Add(row, 0, wxALL, 5);
-    accels->Add(Label(a, _("Hint: If the \"Key\" field has the focus you can press the full shortcut (incl. "
-                           "accelerators) to set it up.")),
+    // The buttons on a row of their own keep the page narrow in every language.
+    accels->Add(Row({m_BtnMenuAccelUpdate, m_BtnMenuAccelRemove}), 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    accels->Add(WrappedLabel(a, _("Hint: If the \"Key\" field has the focus you can press the full shortcut "
+                                  "(incl. accelerators) to set it up.")),
                 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     sizer->Add(accels, 1, wxALL | wxEXPAND, 5);
 
@@ -188,7 +189,7 @@ void ConfigDlg::RefreshAccelList()
     const int rows = m_LstMenuAccel->GetItemCount();
     if (rows == 0)
         return;
-    m_LstMenuAccel->SetColumnWidth(2, wxLIST_AUTOSIZE);
+    FitColumn(m_LstMenuAccel, 2);
     for (int column : {3, 4, 5})
         m_LstMenuAccel->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
     const long row = (selected >= 0 && selected < rows) ? selected : 0;

@@ -37,7 +37,16 @@ CookieDlg::CookieDlg(wxWindow* parent)
 
     SetSizer(top);
     top->SetSizeHints(this);
+    SettingsControls::StartIn(this, m_TxtCookieName);
+    Bind(wxEVT_BUTTON, &CookieDlg::OnOK, this, wxID_OK);
     Load(this);
+}
+
+void CookieDlg::OnOK(wxCommandEvent& event)
+{
+    if (m_check && !m_check(GetName(), GetValue()))
+        return;
+    event.Skip();
 }
 
 CookieDlg::~CookieDlg()

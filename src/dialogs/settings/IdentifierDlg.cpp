@@ -29,7 +29,7 @@ IdentifierDlg::IdentifierDlg(wxWindow* parent)
     const auto combo = [this](long id, const char* name, const wxString& tip)
     {
         auto* box = new wxComboBox(this, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                   wxCB_DROPDOWN | wxCB_SORT, wxDefaultValidator, name);
+                                   wxCB_DROPDOWN | wxCB_SORT | wxTE_PROCESS_ENTER, wxDefaultValidator, name);
         box->SetToolTip(tip);
         return box;
     };
@@ -57,6 +57,11 @@ IdentifierDlg::IdentifierDlg(wxWindow* parent)
     top->SetSizeHints(this);
 
     Bind(wxEVT_BUTTON, &IdentifierDlg::OnBtnSuggestIdentifier, this, ID_BTN_SUGGEST_IDENTIFIER);
+    Bind(wxEVT_BUTTON, &IdentifierDlg::OnOK, this, wxID_OK);
+    // Enter in either field confirms, as it does in the other editors.
+    Bind(wxEVT_TEXT_ENTER, &IdentifierDlg::OnTxtEnter, this, ID_CBO_DOMAIN);
+    Bind(wxEVT_TEXT_ENTER, &IdentifierDlg::OnTxtEnter, this, ID_CBO_IDENTIFIER);
+    SettingsControls::StartIn(this, m_CboDomain);
 
     Load(this);
 }
@@ -111,6 +116,23 @@ void IdentifierDlg::SelectOrAppend(wxComboBox* combo, const wxString& text)
     if (found == wxNOT_FOUND)
         found = combo->Append(text);
     combo->SetSelection(found);
+}
+
+bool IdentifierDlg::Accepted() const
+{
+    return !m_check || m_check(GetDomain(), GetIdentifier());
+}
+
+void IdentifierDlg::OnOK(wxCommandEvent& event)
+{
+    if (Accepted())
+        event.Skip();
+}
+
+void IdentifierDlg::OnTxtEnter(wxCommandEvent&)
+{
+    if (Accepted())
+        EndDialog(wxID_OK);
 }
 
 void IdentifierDlg::OnBtnSuggestIdentifier(wxCommandEvent&)

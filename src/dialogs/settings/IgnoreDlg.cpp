@@ -111,6 +111,7 @@ IgnoreDlg::IgnoreDlg(wxWindow* parent)
     Bind(wxEVT_BUTTON, &IgnoreDlg::OnBtnRemove, this, ID_BTN_REMOVE);
     Bind(wxEVT_BUTTON, &IgnoreDlg::OnBtnClear, this, ID_BTN_CLEAR);
     Bind(wxEVT_BUTTON, &IgnoreDlg::OnOK, this, wxID_OK);
+    Bind(wxEVT_INIT_DIALOG, &IgnoreDlg::OnInitDialog, this);
 
     Load(this);
 }

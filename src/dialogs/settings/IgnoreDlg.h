@@ -108,6 +108,10 @@ private:
     // Appends the name to the rule's groups unless it holds it (letter case
     // aside); true when appended.
     bool AddSelectedGroup(const wxString& name);
+    // Adds a typed or chosen name to the rule's groups, and a typed one to
+    // the known groups; false (and the user told why) for a name that
+    // cannot be a group.
+    bool AddGroup(const wxString& name);
 
     void OnTxtFrom(wxCommandEvent& event);
     void OnTxtTo(wxCommandEvent& event);
@@ -119,6 +123,7 @@ private:
     void OnBtnRemove(wxCommandEvent& event);
     void OnBtnClear(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
+    void OnInitDialog(wxInitDialogEvent& event);
 
     wxNotebook* m_nbIgnoreType = nullptr;
     wxTextCtrl* m_txtFrom = nullptr;
@@ -144,4 +149,7 @@ private:
     // the item of its last selection event.
     wxString m_typedGroup;
     wxString m_chosenGroup;
+    // A group was typed (or chosen) since the last "Add": OK takes it as
+    // added.
+    bool m_groupPending = false;
 };

@@ -23,6 +23,7 @@ void IgnoreDlg::OnCboGroupsText(wxCommandEvent& event)
 {
     m_typedGroup = Trimmed(event.GetString());
     m_btnAdd->Enable(!m_typedGroup.empty());
+    m_groupPending = !m_typedGroup.empty();
 }
 
 void IgnoreDlg::OnCboGroups(wxCommandEvent& event)
@@ -41,26 +42,32 @@ bool IgnoreDlg::AddSelectedGroup(const wxString& name)
     return true;
 }
 
-void IgnoreDlg::OnBtnAdd(wxCommandEvent& /*event*/)
+bool IgnoreDlg::AddGroup(const wxString& name)
 {
-    const wxString name = !m_typedGroup.empty() ? m_typedGroup : m_chosenGroup;
     if (name.empty())
     {
         ShowMessageBox(_("Group name cannot be empty or spaces only."), _("Zelvanor Error"),
                        wxOK | wxICON_ERROR, this);
-        return;
+        return false;
     }
     if (!IsValidIgnoreGroupName(name))
     {
         ShowMessageBox(_("A group name cannot contain \"|\"."), _("Zelvanor Error"), wxOK | wxICON_ERROR,
                        this);
-        return;
+        return false;
     }
     AddSelectedGroup(name);
+    m_groupPending = false;
     // A typed name becomes a known group, so the caller learns it through
     // GetGroups.
     if (name == m_typedGroup && FindIgnoreGroup(m_cboGroups->GetStrings(), name) == wxNOT_FOUND)
         m_cboGroups->Append(name);
+    return true;
+}
+
+void IgnoreDlg::OnBtnAdd(wxCommandEvent& /*event*/)
+{
+    AddGroup(!m_typedGroup.empty() ? m_typedGroup : m_chosenGroup);
 }
 
 void IgnoreDlg::OnLstGroupsSelected(wxCommandEvent& event)

@@ -240,5 +240,23 @@ void IgnoreDlg::OnOK(wxCommandEvent& /*event*/)
         ShowMessageBox(error, _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
         return;
     }
+    // A group typed but not added is what the user meant for the rule.
+    if (m_groupPending && !AddGroup(m_typedGroup))
+        return;
+    if (GetApplyGroupOnly() && m_lstGroupsSelected->IsEmpty())
+    {
+        ShowMessageBox(_("\"Apply only for a group\" needs a group: add one, or untick the option."),
+                       _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+        return;
+    }
     EndDialog(wxID_OK);
+}
+
+void IgnoreDlg::OnInitDialog(wxInitDialogEvent& event)
+{
+    // What the user types first goes into the pattern of the page shown.
+    wxTextCtrl* const first[] = {m_txtFrom, m_txtSearch, m_txtRegExSearch, m_txtRegExFilter};
+    const int page = m_nbIgnoreType->GetSelection();
+    first[page >= 1 && page <= 3 ? page : 0]->SetFocus();
+    event.Skip();
 }

@@ -7,6 +7,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "SettingsControls.h"
+
 const long ReplaceWithOptDlg::ID_TXT_SEARCH_FOR = wxNewId();
 const long ReplaceWithOptDlg::ID_TXT_REPLACE_WITH = wxNewId();
 const long ReplaceWithOptDlg::ID_CHK_OPT_1 = wxNewId();
@@ -71,6 +73,8 @@ ReplaceWithOptDlg::ReplaceWithOptDlg(wxWindow* parent)
 
     Bind(wxEVT_TEXT_ENTER, &ReplaceWithOptDlg::OnTxtEnter, this, ID_TXT_SEARCH_FOR);
     Bind(wxEVT_TEXT_ENTER, &ReplaceWithOptDlg::OnTxtEnter, this, ID_TXT_REPLACE_WITH);
+    Bind(wxEVT_BUTTON, &ReplaceWithOptDlg::OnOK, this, wxID_OK);
+    SettingsControls::StartIn(this, m_txtSearchFor);
 
     Load(this);
 }
@@ -118,5 +122,12 @@ wxString ReplaceWithOptDlg::GetReplaceWith() const
 void ReplaceWithOptDlg::OnTxtEnter(wxCommandEvent& /*event*/)
 {
     // Enter confirms, as the OK button does; outside a modal run it hides.
-    EndDialog(wxID_OK);
+    if (!m_check || m_check())
+        EndDialog(wxID_OK);
+}
+
+void ReplaceWithOptDlg::OnOK(wxCommandEvent& event)
+{
+    if (!m_check || m_check())
+        event.Skip();
 }

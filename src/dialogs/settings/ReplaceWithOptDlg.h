@@ -1,8 +1,11 @@
 // A small dialog that asks for a search text, a replacement and up to four
-// yes/no options whose labels the caller chooses. It searches and checks
-// nothing: the caller reads the texts and options after OK and does the
-// work (the ignores page replaces text inside the patterns of its rules).
+// yes/no options whose labels the caller chooses. It searches nothing: the
+// caller hands in its check, reads the texts and options after OK and does
+// the work (the ignores page replaces text inside the patterns of its
+// rules). The search field has the focus when it opens.
 #pragma once
+
+#include <functional>
 
 #include <wx/dialog.h>
 
@@ -28,6 +31,10 @@ public:
     // As typed, blanks at either end included.
     wxString GetSearchFor() const;
     wxString GetReplaceWith() const;
+    // Asked on OK and on Enter, when the getters give what the user typed;
+    // false keeps the dialog open with it (the check tells the user why).
+    using Check = std::function<bool()>;
+    void SetCheck(Check check) { m_check = std::move(check); }
 
     static const long ID_TXT_SEARCH_FOR;
     static const long ID_TXT_REPLACE_WITH;
@@ -38,7 +45,9 @@ public:
 
 private:
     void OnTxtEnter(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);
 
+    Check m_check;
     wxTextCtrl* m_txtSearchFor = nullptr;
     wxTextCtrl* m_txtReplaceWith = nullptr;
     wxCheckBox* m_chkOption[4] = {};

@@ -32,6 +32,13 @@ wxStaticText* Label(wxWindow* parent, const wxString& label)
     return new wxStaticText(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, "wxID_ANY");
 }
 
+wxStaticText* WrappedLabel(wxWindow* parent, const wxString& label)
+{
+    wxStaticText* text = Label(parent, label);
+    text->Wrap(parent->FromDIP(560));
+    return text;
+}
+
 wxSlider* NewSlider(wxWindow* parent, long id, const char* name, int min, int max, int value)
 {
     return new wxSlider(parent, id, value, min, max, wxDefaultPosition, wxDefaultSize,
@@ -86,6 +93,16 @@ wxBoxSizer* Row(std::initializer_list<wxWindow*> windows)
     for (wxWindow* window : windows)
         row->Add(window, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     return row;
+}
+
+void StartIn(wxWindow* dialog, wxWindow* field)
+{
+    dialog->Bind(wxEVT_INIT_DIALOG,
+                 [field](wxInitDialogEvent& event)
+                 {
+                     field->SetFocus();
+                     event.Skip();
+                 });
 }
 
 std::vector<long> SelectedRows(const wxListCtrl* list)

@@ -33,6 +33,9 @@ wxCheckBox* NewCheckBox(wxWindow* parent, long id, const char* name, const wxStr
 // A static text with its own identifier; label texts without one use Label().
 wxStaticText* NewStaticText(wxWindow* parent, long id, const char* name, const wxString& label);
 wxStaticText* Label(wxWindow* parent, const wxString& label);
+// A label of a sentence or more, in lines short enough not to widen its page
+// (the dialog fits a 1024 pixels wide screen in every language).
+wxStaticText* WrappedLabel(wxWindow* parent, const wxString& label);
 wxSlider* NewSlider(wxWindow* parent, long id, const char* name, int min, int max, int value);
 wxSpinCtrl* NewSpinCtrl(wxWindow* parent, long id, const char* name, int min, int max, int value);
 wxChoice* NewChoice(wxWindow* parent, long id, const char* name, const wxArrayString& entries = {},
@@ -50,6 +53,9 @@ std::vector<long> SelectedRows(const wxListCtrl* list);
 wxArrayString Entries(std::initializer_list<wxString> entries);
 // A horizontal row of controls, centred vertically, 5 pixels apart.
 wxBoxSizer* Row(std::initializer_list<wxWindow*> windows);
+// Gives the field the focus when the dialog opens, so that what the user
+// types first lands there and not on the OK button.
+void StartIn(wxWindow* dialog, wxWindow* field);
 
 // Check box: the getter's value.
 void LoadCheckBox(wxCheckBox* box, bool value);

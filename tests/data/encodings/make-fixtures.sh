@@ -15,6 +15,12 @@ iconv -f UTF-8 -t GB18030 prose/zh-cn.txt > zh-cn.gb18030.txt
 # UTF-8 prose with a cut sequence, a lone continuation byte and an
 # overlong form: not UTF-8, not binary.
 { head -c 200 prose/fr.txt; printf '\xc3 \x80 \xc0\xaf '; tail -c 200 prose/fr.txt; } > invalid-utf-8.txt
+# Pages whose label browsers read as another charset: ISO-8859-1 holding
+# windows-1252's quotes, dash and euro sign, ISO-8859-9 windows-1254's.
+printf '<html><head><meta charset="iso-8859-1"><title>Angebot</title></head>\n<body><p id="offer">\342\200\234Sonderpreis\342\200\235 \342\200\223 12 \342\202\254 f\303\274r Caf\303\251</p></body></html>\n' |
+    iconv -f UTF-8 -t WINDOWS-1252 > latin1-labelled.html
+printf '<html><head><meta charset="iso-8859-9"><title>Fiyat</title></head>\n<body><p id="offer">\342\200\234Do\304\237ru\342\200\235 \342\200\223 12 \342\202\254</p></body></html>\n' |
+    iconv -f UTF-8 -t WINDOWS-1254 > latin5-labelled.html
 gzip -9 -n -c prose/de.txt > de.txt.gz
 python3 - <<'PY'
 import struct, zlib

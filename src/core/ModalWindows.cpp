@@ -7,9 +7,12 @@
 #include <vector>
 
 #include <wx/dialog.h>
+#include <wx/dnd.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
+#include <wx/window.h>
 
 namespace
 {
@@ -19,18 +22,24 @@ constexpr int kEndStepMs = 50;
 // GTK's answer of a dialog closed by the window manager.
 constexpr int kGtkResponseDeleteEvent = -4;
 
+// The functions come from the GTK library the toolkit has loaded; its
+// headers are not needed for a few calls.
+template <class F> F GtkFunction(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
 // The toolkit's message boxes (and colour chooser) are GTK's own dialogs,
 // run in GTK's loop rather than the toolkit's: they end by a response, as
-// when the user closes them. The functions come from the GTK library the
-// toolkit has loaded; its headers are not needed for three calls.
+// when the user closes them.
 bool EndGtkDialog(wxDialog* dialog)
 {
     using TypeFunction = unsigned long (*)();
     using IsA = int (*)(void*, unsigned long);
     using Response = void (*)(void*, int);
-    static const auto dialogType = reinterpret_cast<TypeFunction>(dlsym(RTLD_DEFAULT, "gtk_dialog_get_type"));
-    static const auto isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-    static const auto response = reinterpret_cast<Response>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    static const auto dialogType = GtkFunction<TypeFunction>("gtk_dialog_get_type");
+    static const auto isA = GtkFunction<IsA>("g_type_check_instance_is_a");
+    static const auto response = GtkFunction<Response>("gtk_dialog_response");
     void* widget = dialog->GetHandle();
     if (widget == nullptr || dialogType == nullptr || isA == nullptr || response == nullptr ||
         !isA(widget, dialogType()))
@@ -39,23 +48,49 @@ bool EndGtkDialog(wxDialog* dialog)
     return true;
 }
 
+// Takes the pop-up menu down as a click elsewhere does; the toolkit's menu
+// loop ends once GTK has hidden it, and also should GTK not have.
+void DismissMenu(wxMenu& menu)
+{
+    static const auto deactivate = GtkFunction<void (*)(void*)>("gtk_menu_shell_deactivate");
+    if (deactivate != nullptr && menu.m_menu != nullptr)
+        deactivate(menu.m_menu);
+    menu.m_popupShown = false;
+}
+
+// Gives the drag up as Escape does: GTK ends it and the toolkit's drag loop
+// returns with nothing dropped.
+void CancelDrag(wxDropSource& source)
+{
+    static const auto cancel = GtkFunction<void (*)(void*)>("gtk_drag_cancel");
+    if (cancel != nullptr && source.m_dragContext != nullptr)
+        cancel(source.m_dragContext);
+    else
+        source.m_waiting = false;
+}
+
 struct OpenWindow
 {
     wxWeakRef<wxDialog> dialog;
     wxDialog* key = nullptr; // the dialog as the hook named it
     int depth = 1;           // a chooser may enter the hook once more for its base
     bool ended = false;
+    // A pop-up menu or a drag: its number, and how it is ended.
+    unsigned loop = 0;
+    std::function<void()> end;
 };
 
 class Tracker : public wxModalDialogHook
 {
 public:
     std::vector<OpenWindow> open;
+    unsigned lastLoop = 0;
 
+    // Forgets the dialogs that are gone; a loop stays until it returned.
     void Prune()
     {
         for (auto it = open.begin(); it != open.end();)
-            it = it->dialog ? it + 1 : open.erase(it);
+            it = it->loop != 0 || it->dialog ? it + 1 : open.erase(it);
     }
 
 protected:
@@ -64,7 +99,12 @@ protected:
         if (!open.empty() && open.back().key == dialog)
             ++open.back().depth;
         else
-            open.push_back({dialog, dialog, 1, false});
+        {
+            OpenWindow window;
+            window.dialog = dialog;
+            window.key = dialog;
+            open.push_back(std::move(window));
+        }
         return wxID_NONE;
     }
 
@@ -98,6 +138,12 @@ void EndInnermost()
     if (top.ended)
         return;
     top.ended = true;
+    if (top.loop != 0)
+    {
+        const std::function<void()> end = top.end;
+        end();
+        return;
+    }
     wxDialog* dialog = top.dialog.get();
     if (dialog->IsModal())
         dialog->EndModal(wxID_CANCEL);
@@ -118,6 +164,37 @@ void EndStep::Notify()
     call.swap(then);
     if (call)
         call();
+}
+
+// Runs a nested loop of the toolkit (run returns when it is over), listed as
+// the innermost open window meanwhile.
+void RunLoop(const std::function<void()>& run, std::function<void()> end)
+{
+    if (g_tracker == nullptr)
+    {
+        run();
+        return;
+    }
+    const unsigned number = ++g_tracker->lastLoop;
+    OpenWindow loop;
+    loop.loop = number;
+    loop.end = std::move(end);
+    g_tracker->open.push_back(std::move(loop));
+    struct Unlist
+    {
+        unsigned number;
+        ~Unlist()
+        {
+            auto& open = g_tracker->open;
+            for (auto it = open.begin(); it != open.end(); ++it)
+                if (it->loop == number)
+                {
+                    open.erase(it);
+                    return;
+                }
+        }
+    } unlist{number};
+    run();
 }
 } // namespace
 
@@ -141,6 +218,17 @@ bool AnyOpen()
     return !g_tracker->open.empty();
 }
 
+bool DialogOpen()
+{
+    if (g_tracker == nullptr)
+        return false;
+    g_tracker->Prune();
+    for (const OpenWindow& window : g_tracker->open)
+        if (window.loop == 0)
+            return true;
+    return false;
+}
+
 void EndAllThen(std::function<void()> then)
 {
     if (!AnyOpen())
@@ -156,5 +244,17 @@ void EndAllThen(std::function<void()> then)
     g_step->then = std::move(then);
     EndInnermost();
     g_step->StartOnce(kEndStepMs);
+}
+
+void PopupMenu(wxWindow& window, wxMenu& menu, const wxPoint& pos)
+{
+    RunLoop([&] { window.PopupMenu(&menu, pos); }, [&menu] { DismissMenu(menu); });
+}
+
+int DoDragDrop(wxDropSource& source, int flags)
+{
+    wxDragResult result = wxDragNone;
+    RunLoop([&] { result = source.DoDragDrop(flags); }, [&source] { CancelDrag(source); });
+    return result;
 }
 } // namespace ModalWindows

@@ -1,0 +1,50 @@
+#include "EndSignals.h"
+
+#include <csignal>
+#include <unistd.h>
+
+#include <wx/app.h>
+
+namespace
+{
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP};
+
+// The toolkit's own handler, which wakes its event loop.
+struct sigaction g_toolkit;
+volatile sig_atomic_t g_received = 0;
+
+extern "C" void OnEndSignal(int signal, siginfo_t* info, void* context)
+{
+    // Only async-signal-safe calls here. The alarm's default action ends
+    // the process.
+    if (g_received++ == 1)
+        alarm(EndSignals::kGraceSeconds);
+    if (g_toolkit.sa_flags & SA_SIGINFO)
+        g_toolkit.sa_sigaction(signal, info, context);
+    else if (g_toolkit.sa_handler != SIG_DFL && g_toolkit.sa_handler != SIG_IGN)
+        g_toolkit.sa_handler(signal);
+}
+} // namespace
+
+namespace EndSignals
+{
+void Install(wxApp& app, void (*handler)(int signal))
+{
+    std::signal(SIGALRM, SIG_DFL);
+    for (int signal : kEndSignals)
+    {
+        app.SetSignalHandler(signal, handler);
+        // The toolkit installs the same handler for every signal.
+        sigaction(signal, nullptr, &g_toolkit);
+    }
+    struct sigaction own = {};
+    own.sa_sigaction = &OnEndSignal;
+    own.sa_flags = SA_SIGINFO | (g_toolkit.sa_flags & SA_RESTART);
+    // Both signals share the count: one handler at a time.
+    sigemptyset(&own.sa_mask);
+    for (int signal : kEndSignals)
+        sigaddset(&own.sa_mask, signal);
+    for (int signal : kEndSignals)
+        sigaction(signal, &own, nullptr);
+}
+} // namespace EndSignals

@@ -1,0 +1,164 @@
+// The real program ends when asked, also while it waits for the user in a
+// pop-up menu of its item list, and also when its orderly end hangs: a
+// second SIGTERM still ends it. Either way the next start is allowed.
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+
+#include "ChildProcess.h"
+#include "DisplaySettle.h"
+#include "EventPump.h"
+#include "ProgramTestSupport.h"
+#include "WxPrinters.h"
+
+using namespace program_test;
+
+namespace
+{
+const char* const kMenuShown = "Zelvanor: pop-up menu shown";
+// The window where the settings place it, and a point of its item list.
+const char* const kPlacedWindow = "[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n"
+                                  "[Layout]\nX=40\nY=40\nWidth=640\nHeight=480\n";
+const wxPoint kInTheList(40 + 320, 40 + 300);
+
+// Whether the signal waits to be taken by the process (sent, not delivered).
+bool SignalPending(pid_t pid, int signal)
+{
+    const wxString status = ReadText(wxString::Format("/proc/%d/status", static_cast<int>(pid)));
+    const int at = status.Find("ShdPnd:");
+    unsigned long long pending = 0;
+    if (at == wxNOT_FOUND || !status.Mid(at + 7).BeforeFirst('\n').Trim(false).ToULongLong(&pending, 16))
+        return false;
+    return (pending >> (signal - 1)) & 1;
+}
+
+// A log file on a pipe, read and thrown away until Stall(), which leaves it
+// full: the program's next log line then waits for ever, as a write to a
+// stalled network share does.
+class StallingLog
+{
+public:
+    explicit StallingLog(const wxString& path)
+    {
+        const std::string native(path.utf8_str());
+        if (::mkfifo(native.c_str(), 0600) != 0)
+            return;
+        m_reader = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        // Held open, so that the pipe never reports an end between the
+        // program's lines (it opens the file for each line).
+        m_writer = ::open(native.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (m_reader < 0 || m_writer < 0)
+            return;
+        ::fcntl(m_reader, F_SETPIPE_SZ, 4096);
+        m_drain = std::thread(
+            [this]
+            {
+                char buffer[4096];
+                while (!m_stalled)
+                {
+                    pollfd ready{m_reader, POLLIN, 0};
+                    if (::poll(&ready, 1, 50) > 0 && ::read(m_reader, buffer, sizeof buffer) < 0)
+                        return;
+                }
+            });
+    }
+
+    ~StallingLog()
+    {
+        StopDraining();
+        for (int fd : {m_reader, m_writer})
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    bool IsOpen() const { return m_reader >= 0 && m_writer >= 0; }
+
+    void Stall()
+    {
+        StopDraining();
+        // Filled to the last byte: a write of up to a page goes in whole or
+        // not at all.
+        const std::string fill(4096, 'x');
+        for (size_t size = fill.size(); size > 0; size /= 8)
+            while (::write(m_writer, fill.data(), size) > 0)
+                ;
+    }
+
+private:
+    void StopDraining()
+    {
+        m_stalled = true;
+        if (m_drain.joinable())
+            m_drain.join();
+    }
+
+    int m_reader = -1;
+    int m_writer = -1;
+    std::atomic<bool> m_stalled{false};
+    std::thread m_drain;
+};
+
+using ProgramEndTest = ProgramFixture;
+} // namespace
+
+TEST_F(ProgramEndTest, AnOpenListMenuEndsWithTheProgram)
+{
+    WriteSettings(kPlacedWindow);
+    const struct
+    {
+        const char* end;
+        bool bySignal;
+    } cases[] = {{"kill file", false}, {"SIGTERM", true}};
+    for (const auto& c : cases)
+    {
+        // Started again after the end before: the lock was released.
+        ChildProcess program;
+        ASSERT_TRUE(Start(program, {"-l", Utf8(LogFile())}));
+        ASSERT_TRUE(program.WaitForLine(kProgramShown, kProgramStartMs)) << c.end;
+        ASSERT_TRUE(PumpUntil([] { return WindowShownAt(kInTheList.x, kInTheList.y); }, kProgramStartMs));
+        // A right click in the item list, as a person opens its menu.
+        ClickOnDisplay(kInTheList.x, kInTheList.y, 3);
+        ASSERT_TRUE(program.WaitForLine(kMenuShown, kProgramStartMs)) << c.end;
+        if (c.bySignal)
+            program.Signal(SIGTERM);
+        else
+            wxFFile(DataDir() + "Zelvanor.kill", "wb").Close();
+        EXPECT_EQ(0, program.WaitForExit(kProgramEndMs)) << c.end;
+        ExpectCleanEnd(LogFile());
+    }
+    ChildProcess next;
+    ASSERT_TRUE(Start(next, {"-l", Utf8(LogFile())}));
+    EXPECT_TRUE(next.WaitForLine(kProgramShown, kProgramStartMs)) << "the next start is allowed";
+    EXPECT_EQ(0, EndByKillFile(next));
+}
+
+TEST_F(ProgramEndTest, ASecondSigtermEndsAnEndThatHangs)
+{
+    WriteSettings(kPlacedWindow);
+    StallingLog log(LogFile("stalled.log"));
+    ASSERT_TRUE(log.IsOpen());
+    ChildProcess program;
+    ASSERT_TRUE(Start(program, {"-l", Utf8(LogFile("stalled.log"))}));
+    ASSERT_TRUE(program.WaitForLine(kProgramShown, kProgramStartMs));
+    // The end starts and hangs at its first log line.
+    log.Stall();
+    program.Signal(SIGTERM);
+    ASSERT_TRUE(PumpUntil([&program] { return !SignalPending(program.Pid(), SIGTERM); }, kProgramEndMs))
+        << "the first signal reached the program";
+    program.Signal(SIGTERM);
+    program.WaitForExit(kProgramEndMs);
+    EXPECT_EQ(SIGALRM, program.EndSignal()) << "ended by the grace time the second signal gave it";
+
+    ChildProcess next;
+    ASSERT_TRUE(Start(next, {"-l", Utf8(LogFile())}));
+    EXPECT_TRUE(next.WaitForLine(kProgramShown, kProgramStartMs)) << "the next start is allowed";
+    EXPECT_EQ(0, EndByKillFile(next));
+}

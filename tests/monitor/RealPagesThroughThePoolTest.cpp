@@ -1,0 +1,141 @@
+// Real pages through the engine's whole road, as a user watching them meets
+// them: downloaded by the pool from the loopback server, turned into text,
+// selected by XPath or JSON and kept in the item's content file. Each case
+// is a page that once read wrong: UTF-8 without a charset read as a legacy
+// code page, a Latin-1 label on windows-1252 quotes, string functions that
+// counted bytes, words that ran together, a custom element that made the
+// whole page fail.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConfigItem.h"
+#include "EvaluationTestSupport.h"
+#include "EventPump.h"
+#include "LoopbackServer.h"
+#include "TempDir.h"
+#include "ZVNEventBase.h"
+
+namespace
+{
+
+std::string Fixture(const char* name)
+{
+    return ReadFileBytes(TestDataPath(name));
+}
+
+class RealPagesThroughThePoolTest : public EvaluationTest
+{
+protected:
+    // One check of the item through the pool; false when it did not end.
+    bool Check(const ConfigItem& item)
+    {
+        Parent().Clear();
+        if (!Manager().QueueJob(JOB_TYPE_CONTENT, Listed(item.guid)))
+            return false;
+        MonitoringManager::ThreadPair pair;
+        if (!PumpUntil([&] { return Manager().FindIdleThreads(pair); }, 5000))
+            return false;
+        if (!Manager().RunJob(pair.first, pair.second))
+            return false;
+        return PumpUntil([&] { return !Parent().OfType(zvnEVT_JOBS_DONE).empty(); }, 15000);
+    }
+
+    LoopbackServer server;
+};
+
+enum Selector
+{
+    XPATH_HTML,
+    JSON_POINTER
+};
+
+} // namespace
+
+TEST_F(RealPagesThroughThePoolTest, SelectedTextReadsAsTheBrowserShowsIt)
+{
+    const struct
+    {
+        const char* quirk;
+        std::string body;
+        const char* type;
+        Selector selector;
+        const char* expression;
+        const char* expected; // UTF-8
+    } cases[] = {
+        // Well-formed UTF-8 without a charset, which the detector took for a legacy code page.
+        {"JSON without a charset (iso-codes)", Fixture("encodings/iso_3166-1.json"), "application/json",
+         JSON_POINTER, "/3166-1/1/name", "Åland Islands"},
+        {"a small package.json", Fixture("encodings/package.json"), "application/json", JSON_POINTER,
+         "/author", "Lesiński <l@example.org>"},
+        {"an HTML page without a charset", Fixture("encodings/utf-8-unlabelled.html"), "text/html",
+         XPATH_HTML, "//p[@id='note']", "I didn’t know that."},
+        // Labels that browsers read as windows-1252 and windows-1254.
+        {"ISO-8859-1 named by the page", Fixture("encodings/latin1-labelled.html"), "text/html", XPATH_HTML,
+         "//p[@id='offer']", "“Sonderpreis” – 12 € für Café"},
+        {"ISO-8859-1 named by the server", Fixture("encodings/latin1-labelled.html"),
+         "text/html; charset=ISO-8859-1", XPATH_HTML, "//p[@id='offer']", "“Sonderpreis” – 12 € für Café"},
+        {"us-ascii named by the server", Fixture("encodings/latin1-labelled.html"),
+         "text/html; charset=us-ascii", XPATH_HTML, "//p[@id='offer']", "“Sonderpreis” – 12 € für Café"},
+        {"ISO-8859-9 named by the page", Fixture("encodings/latin5-labelled.html"), "text/html", XPATH_HTML,
+         "//p[@id='offer']", "“Doğru” – 12 €"},
+        // String functions count characters.
+        {"substring of a title", Fixture("xpath/characters.html"), "text/html; charset=utf-8", XPATH_HTML,
+         "substring(//title, 1, 3)", "Grö"},
+        {"string-length of a title", Fixture("xpath/characters.html"), "text/html; charset=utf-8", XPATH_HTML,
+         "string-length(//title)", "17"},
+        // Words stay apart where the page has space between elements, none come in where it has none.
+        {"space between inline elements", Fixture("xpath/spacing.html"), "text/html; charset=utf-8",
+         XPATH_HTML, "//p[@id='greeting']", "Hello World"},
+        // (The item's white-space option takes the indentation of the second line.)
+        {"a highlighted code block", Fixture("xpath/spacing.html"), "text/html; charset=utf-8", XPATH_HTML,
+         "//pre", "for fd in range(fd_low, fd_high):\npass"},
+        // A custom element no longer makes the page fail.
+        {"custom element", Fixture("xpath/custom-element.html"), "text/html; charset=utf-8", XPATH_HTML,
+         "//div[@class='commit']", "mira committed today"},
+    };
+    int n = 100;
+    for (const auto& c : cases)
+    {
+        const std::string path = "/page" + std::to_string(++n);
+        server.Script(path, ScriptedResponse::Text(c.body, c.type));
+        ConfigItem item = MakeItem(n);
+        item.address = server.WxUrl(path);
+        if (c.selector == XPATH_HTML)
+        {
+            item.xml_xpath = wxString::FromUTF8(c.expression);
+            item.xml_xpath_html = true;
+        }
+        else
+        {
+            item.json_xpath = c.expression;
+            item.json_xpath_pointer = true;
+        }
+        List(item);
+
+        ASSERT_TRUE(Check(item)) << c.quirk;
+        EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
+        EXPECT_EQ(c.expected, ReadPage(item.guid + ".new")) << c.quirk;
+    }
+}
+
+// A page that HTML Tidy still refuses: the item's error says why.
+TEST_F(RealPagesThroughThePoolTest, RefusedPageNamesTheReason)
+{
+    server.Script("/page",
+                  ScriptedResponse::Text(Fixture("xpath/stray-element.html"), "text/html; charset=utf-8"));
+    ConfigItem item = MakeItem(200);
+    item.address = server.WxUrl("/page");
+    item.xml_xpath = "//p[@id='value']";
+    item.xml_xpath_html = true;
+    List(item);
+
+    ASSERT_TRUE(Check(item));
+    EXPECT_EQ(CHECK_RESULT_XML_XPATH_INVALID, Listed(item.guid).result);
+    wxString logged;
+    for (const wxString& text : Log().Texts())
+        logged += text + "\n";
+    EXPECT_TRUE(
+        logged.Contains("HTML Tidy refused the page: line 5 column 23 - Error: <string> is not recognized!"))
+        << logged;
+}

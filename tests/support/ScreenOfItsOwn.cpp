@@ -1,0 +1,100 @@
+#include "ScreenOfItsOwn.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DaemonProcess.h"
+#include "TempDir.h"
+
+namespace
+{
+// This test program's own path.
+std::string OwnProgram()
+{
+    char path[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+} // namespace
+
+ScreenOfItsOwn::ScreenOfItsOwn(const std::string& size)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return;
+    const int null = ::open("/dev/null", O_WRONLY);
+    std::string why;
+    m_pid = SpawnDaemon(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size, "-nolisten", "tcp", "-noreset"},
+        EnvironmentWith({}), -1, null, null, why);
+    ::close(fds[1]);
+    ::close(null);
+    // The server writes its display number once it takes clients.
+    pollfd ready{fds[0], POLLIN, 0};
+    char number[16] = {};
+    if (m_pid > 0 && ::poll(&ready, 1, 60000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0)
+        m_display = ":" + std::to_string(std::strtol(number, nullptr, 10));
+    ::close(fds[0]);
+}
+
+ScreenOfItsOwn::~ScreenOfItsOwn()
+{
+    TerminateDaemon(m_pid);
+}
+
+bool ScreenOfItsOwn::RunOwnCases(const std::string& filter, const char* mark, const std::string& language,
+                                 std::string& printed) const
+{
+    printed.clear();
+    const TempDir outputs;
+    const std::string output = std::string(outputs.File("output").utf8_str());
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0)
+        return false;
+    std::vector<std::pair<std::string, std::string>> variables = {{"DISPLAY", m_display}};
+    if (mark != nullptr)
+        variables.emplace_back(mark, "1");
+    std::vector<std::string> dropped = {"ZVN_SCREENSHOT_DIR"};
+    if (!language.empty())
+        variables.emplace_back("ZVN_TEST_LANGUAGE", language);
+    else
+        dropped.emplace_back("ZVN_TEST_LANGUAGE");
+    std::string why;
+    const pid_t child = SpawnDaemon({OwnProgram(), "--gtest_filter=" + filter},
+                                    EnvironmentWith(variables, dropped), -1, out, out, why);
+    ::close(out);
+    if (child <= 0)
+    {
+        printed = why;
+        return false;
+    }
+    int status = -1;
+    // A hang ends with the run's time-out; nothing here waits on a clock.
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+        ;
+    printed = ReadWholeFile(output);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void ScreenOfItsOwn::ExpectOwnCasesPassInEnglishAndGerman(const std::string& filter, const char* mark,
+                                                          int cases) const
+{
+    ASSERT_FALSE(m_display.empty()) << "Xvfb did not start";
+    const std::string passed = "[  PASSED  ] " + std::to_string(cases) + (cases == 1 ? " test." : " tests.");
+    for (const char* language : {"", "de_DE"})
+    {
+        SCOPED_TRACE(*language ? language : "English");
+        std::string printed;
+        EXPECT_TRUE(RunOwnCases(filter, mark, language, printed)) << printed;
+        // None skipped, and the filter named them all.
+        EXPECT_NE(std::string::npos, printed.find(passed)) << printed;
+    }
+}

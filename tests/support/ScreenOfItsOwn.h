@@ -1,0 +1,36 @@
+// A virtual X server with one screen of a chosen size, for tests of how the
+// windows behave on a screen other than the one the test runs on (the
+// toolkit squeezes a window into a smaller screen, and windows size
+// themselves after the screen they are on): such a test starts this test
+// program again there, with only the cases it names.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+class ScreenOfItsOwn
+{
+public:
+    // size as Xvfb takes it, e.g. "1024x768x24". The server picks its own
+    // display number, so that servers started at once never collide.
+    explicit ScreenOfItsOwn(const std::string& size);
+    ~ScreenOfItsOwn();
+    ScreenOfItsOwn(const ScreenOfItsOwn&) = delete;
+    ScreenOfItsOwn& operator=(const ScreenOfItsOwn&) = delete;
+
+    // Runs the cases of this test program the filter names on this screen,
+    // in English and in German, with the variable mark set when given (cases
+    // that run only there skip without it) and no screenshots taken; fails
+    // the calling test unless each time all of them ran (as many as cases)
+    // and passed.
+    void ExpectOwnCasesPassInEnglishAndGerman(const std::string& filter, const char* mark, int cases) const;
+
+private:
+    // One such run in a language ("" for English, else as ZVN_TEST_LANGUAGE
+    // takes it): whether it ended well; printed gets what it printed.
+    bool RunOwnCases(const std::string& filter, const char* mark, const std::string& language,
+                     std::string& printed) const;
+
+    pid_t m_pid = -1;
+    std::string m_display; // ":N", empty when the server did not start
+};
