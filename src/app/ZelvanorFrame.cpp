@@ -398,6 +398,7 @@ void ZelvanorFrame::SetupListControl()
         m_ListCtrl = new wxListCtrl(this, ID_LST_ITEMS, wxDefaultPosition, wxDefaultSize,
                                     wxLC_LIST | wxLC_NO_HEADER | wxLC_HRULES | wxWANTS_CHARS,
                                     wxDefaultValidator, "ID_LST_ITEMS");
+        m_PaintHold.SetWindows({});
         m_ListSizer->Replace(old, m_ListCtrl);
         old->Destroy();
         m_ListSizer->Layout();
@@ -415,6 +416,7 @@ void ZelvanorFrame::SetupListControl()
     m_ListCtrl->SetImageList(CreateStateImageList(), wxIMAGE_LIST_SMALL); // shared, not handed over
     if (m_ReportView)
         m_ListCtrl->InsertColumn(0, "Item", wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE);
+    m_PaintHold.SetWindows({m_ListCtrl, m_StatusBar});
 }
 
 void ZelvanorFrame::ApplyCurlOptions()

@@ -27,6 +27,7 @@
 #include <wx/timer.h>
 
 #include "CmdLineOptions.h"
+#include "PaintHold.h"
 #include "StringHash.h"
 #include "UpdateActionGate.h"
 #include "WorkerThread.h"
@@ -362,6 +363,8 @@ private:
     wxTimer m_AutoSaveTimer;
     wxTimer m_PromptSaveTimer;
     wxTimer m_KillFileTimer;
+    // The list and status line draw the results of a batch a few at a time.
+    PaintHold m_PaintHold{250};
 
     // State
     DownloadThread* m_DownloadThread = nullptr;

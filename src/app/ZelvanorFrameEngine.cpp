@@ -157,6 +157,7 @@ void ZelvanorFrame::OnJobStarted(wxCommandEvent& event)
         return;
     const ConfigItem item = ConfigManager::Instance()->GetItem(guid);
     m_UpdateActions.BeginJob(guid, static_cast<int>(event.GetExtraLong()));
+    m_PaintHold.Hold();
     UpdateRowByGuid(guid);
     const wxString verb = event.GetExtraLong() == 2 ? _("Pinging") : _("Checking");
     ShowStatus(wxString::Format(_("%s '%s' on thread #%d..."), verb, item.description, event.GetInt()), 0,
@@ -169,6 +170,7 @@ void ZelvanorFrame::OnJobReport(wxCommandEvent& event)
     const long jobType = event.GetExtraLong();
     if (guid.empty() || (jobType != 1 && jobType != 2))
         return;
+    m_PaintHold.Hold();
     UpdateRowByGuid(guid);
     const int type = static_cast<int>(jobType);
     const UpdateActionGate::Decision actions =

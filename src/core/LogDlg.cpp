@@ -26,6 +26,8 @@
 namespace
 {
 const uint32_t kMaxCounter = 4294967295u;
+// Characters a hidden window holds before it appends them after all.
+const size_t kHeldTextMax = 1 << 20;
 
 // Index of the level's check box and colour pair; every level other than
 // 1, 2 and 4 counts as default.
@@ -331,6 +333,7 @@ void LogDlg::ThawViews()
 {
     if (!m_viewsFrozen)
         return;
+    AppendHeldText();
     m_viewsFrozen = false;
     for (wxTextCtrl* view : {m_txtLog, m_txtCurlLog})
     {
@@ -394,9 +397,57 @@ void LogDlg::OnClose(wxCloseEvent& event)
     event.Skip();
 }
 
-void LogDlg::AppendToView(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
-                          long trims)
+void LogDlg::HoldText(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
+                      long trims)
 {
+    const bool styled = fore != nullptr && back != nullptr;
+    // Texts of one view and style in a row make one insertion: appending A
+    // then B and dropping the first lines of both in one go leaves the
+    // same lines as two appends.
+    if (!m_held.empty() && m_held.back().view == view && m_held.back().styled == styled &&
+        (!styled || (m_held.back().fore == *fore && m_held.back().back == *back)))
+    {
+        m_held.back().text << text;
+        m_held.back().trims += trims;
+    }
+    else
+    {
+        HeldText held;
+        held.view = view;
+        held.text = text;
+        held.styled = styled;
+        if (styled)
+        {
+            held.fore = *fore;
+            held.back = *back;
+        }
+        held.trims = trims;
+        m_held.push_back(held);
+    }
+    m_heldLength += text.length();
+    // A window hidden for months keeps no more than a day's worth waiting.
+    if (m_heldLength > kHeldTextMax)
+        AppendHeldText();
+}
+
+void LogDlg::AppendHeldText()
+{
+    std::vector<HeldText> held;
+    held.swap(m_held);
+    m_heldLength = 0;
+    for (const HeldText& text : held)
+        AppendToView(text.view, text.text, text.styled ? &text.fore : nullptr,
+                     text.styled ? &text.back : nullptr, text.trims, true);
+}
+
+void LogDlg::AppendToView(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
+                          long trims, bool now)
+{
+    if (m_viewsFrozen && !now)
+    {
+        HoldText(view, text, fore, back, trims);
+        return;
+    }
     view->Freeze();
     if (fore != nullptr && back != nullptr)
         view->SetDefaultStyle(wxTextAttr(*fore, *back));
@@ -692,6 +743,8 @@ void LogDlg::OnBtnLogState(wxCommandEvent& /*event*/)
 
 void LogDlg::OnBtnClear(wxCommandEvent& /*event*/)
 {
+    m_held.clear();
+    m_heldLength = 0;
     m_txtLog->Freeze();
     m_txtLog->Clear();
     m_windowCounter = 0;
@@ -756,13 +809,15 @@ wxString LogDlg::FormatNumberedLine(unsigned long number, const wxString& line)
     return LogFile::FormatNumberedLine(number, line);
 }
 
-wxString LogDlg::GetLogText() const
+wxString LogDlg::GetLogText()
 {
+    AppendHeldText();
     return m_txtLog->GetValue();
 }
 
-wxString LogDlg::GetCurlLogText() const
+wxString LogDlg::GetCurlLogText()
 {
+    AppendHeldText();
     return m_txtCurlLog->GetValue();
 }
 

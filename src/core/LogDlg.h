@@ -75,8 +75,8 @@ public:
     uint32_t GetCurlLineCounter() const { return m_curlLineCounter; }
     uint64_t GetLastFileSize() const { return m_logFile.GetLastFileSize(); }
 
-    wxString GetLogText() const;
-    wxString GetCurlLogText() const;
+    wxString GetLogText();
+    wxString GetCurlLogText();
 
     // Test seams: start the numbering high, reach the file writer's clock,
     // see the find dialog and the search position.
@@ -116,7 +116,13 @@ private:
     // appends that passed the page's maximum, and leaves the insertion point
     // at the end.
     void AppendToView(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
-                      long trims);
+                      long trims, bool now = false);
+    // A hidden window holds what it would append (the text view's insertion
+    // and its link scan cost more than the check that logged the lines) and
+    // appends it when shown, read, or when much has gathered.
+    void HoldText(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
+                  long trims);
+    void AppendHeldText();
     // The "Log" page takes a batch's lines of one level in one insertion,
     // and drops the lines past its maximum in one removal: an insertion
     // costs the text view many times what its length does.
@@ -158,6 +164,16 @@ private:
     wxString m_pendingLines;
     int m_pendingLevel = 0;
     long m_pendingTrims = 0;
+    struct HeldText
+    {
+        wxTextCtrl* view = nullptr;
+        wxString text;
+        bool styled = false;
+        wxColour fore, back;
+        long trims = 0;
+    };
+    std::vector<HeldText> m_held;
+    size_t m_heldLength = 0;
     LogFile m_logFile;
     bool m_portable = false;
     bool m_configAccess = true;

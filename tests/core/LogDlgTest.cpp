@@ -212,7 +212,8 @@ TEST_F(LogDlgTest, NumbersGrowBeyondSixDigitsAndWrapAfterTheLargest)
 
 TEST_F(LogDlgTest, EachLevelHasItsColours)
 {
-    Open();
+    // Shown: a hidden window appends its lines only once it is shown.
+    Open()->Show();
     ClickButton(wxID_HELP);
     wxTextCtrl* page = Control<wxTextCtrl>("ID_TXT_LOG");
     struct Row
@@ -334,12 +335,16 @@ TEST_F(LogDlgTest, ABatchShowsAsItsLinesOneByOneDo)
     };
     // The folder turns into a file after the start: the first line's write
     // fails and the window says so once.
-    const auto fill = [&](bool batch, Page& page)
+    // A hidden window holds its lines until they are read or shown; a
+    // shown one appends them at once: both pages read the same.
+    const auto fill = [&](bool batch, bool shown, Page& page)
     {
         if (wxFileExists(folder))
             wxRemoveFile(folder);
         ASSERT_TRUE(wxFileName::Mkdir(folder));
         Open();
+        if (shown)
+            window->Show();
         wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
         EXPECT_TRUE(WriteFileBytes(folder, "now a file"));
         std::deque<LogEntry> entries;
@@ -367,11 +372,16 @@ TEST_F(LogDlgTest, ABatchShowsAsItsLinesOneByOneDo)
         EXPECT_EQ(9u, window->GetFileCounter());
         CloseWindow();
     };
-    Page single, batch;
-    fill(false, single);
-    fill(true, batch);
-    EXPECT_EQ(single.text, batch.text) << single.text.utf8_str() << "\n---\n" << batch.text.utf8_str();
-    EXPECT_EQ(single.colours, batch.colours);
+    Page single, batch, shownSingle, shownBatch;
+    fill(false, false, single);
+    fill(true, false, batch);
+    fill(false, true, shownSingle);
+    fill(true, true, shownBatch);
+    for (const Page* page : {&batch, &shownSingle, &shownBatch})
+    {
+        EXPECT_EQ(single.text, page->text) << single.text.utf8_str() << "\n---\n" << page->text.utf8_str();
+        EXPECT_EQ(single.colours, page->colours);
+    }
 
     // What the single lines give: the window's two notices at the start
     // trimmed away, the file's notice after the first line, the hidden
@@ -438,6 +448,23 @@ TEST_F(LogDlgTest, LinesTakenWhileHiddenShowWhenTheWindowOpens)
         window->Hide();
         window->AppendLog(Line("line 301"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     }
+}
+
+TEST_F(LogDlgTest, AHiddenWindowHoldsNoMoreThanAMegabyteOfLines)
+{
+    // Left hidden for months, the window must not gather every line it
+    // was given: past a limit it appends what it holds after all.
+    settings->Store()->SetLogMsgMaxEntries(100);
+    Open();
+    auto* view = Control<wxTextCtrl>("ID_TXT_LOG");
+    const wxString filler(wxT('x'), 1000);
+    int n = 0;
+    while (!view->GetValue().Contains(wxString::Format("%d %s", n, filler)) && n < 2000)
+        window->AppendLog(Line(wxString::Format("%d %s", ++n, filler)), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    EXPECT_GT(n, 900);
+    EXPECT_LT(n, 1200);
+    // and keeps the page to its maximum as it does when shown.
+    EXPECT_LT(view->GetNumberOfLines(), 110);
 }
 
 TEST_F(LogDlgTest, FindAndFindNextWalkThroughThePage)

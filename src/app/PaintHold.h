@@ -1,0 +1,41 @@
+// PaintHold.h - draws the changes of several check results together
+#pragma once
+
+#include <vector>
+#include <wx/event.h>
+#include <wx/eventfilter.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+// During a batch every result changes a row and the status line twice, and
+// each change was drawn on its own: the list's drawing (a whole page when it
+// scrolls to follow the checked item) cost more than the check. A hold
+// freezes the windows' drawing for a short time after a change the engine
+// made, so what changed in that time is drawn at once. What the windows hold
+// changes at once as before; only the drawing waits. A person's key or click
+// ends the hold at once, so what they do is drawn without delay.
+class PaintHold : public wxEvtHandler, private wxEventFilter
+{
+public:
+    explicit PaintHold(int holdMs);
+    ~PaintHold() override;
+
+    // The windows held together; a window destroyed meanwhile is skipped.
+    void SetWindows(const std::vector<wxWindow*>& windows);
+    // Starts a hold unless one runs: drawing resumes within the hold time.
+    void Hold();
+    // Ends a hold now (before windows are replaced, at the end).
+    void Release();
+    bool IsHeld() const { return m_held; }
+
+private:
+    int FilterEvent(wxEvent& event) override;
+    void OnTimer(wxTimerEvent& event);
+
+    int m_holdMs;
+    bool m_held = false;
+    wxTimer m_timer;
+    std::vector<wxWeakRef<wxWindow>> m_windows;
+    std::vector<wxWeakRef<wxWindow>> m_frozen;
+};
