@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/accel.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/ffile.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
