@@ -162,9 +162,14 @@ void ZelvanorFrame::OnUpdateUI(wxUpdateUIEvent& event)
             m_ToolBar->EnableTool(*tool.id, now.Holds(tool.rule));
 
     if (m_PopupItemSelectionCount != nullptr)
-        m_PopupItemSelectionCount->SetItemLabel(
-            wxString::Format(wxPLURAL("%d item selected.", "%d items selected.", now.selected),
-                             static_cast<int>(now.selected)));
+    {
+        // Relabelling a toolkit menu entry costs more than the rest of the
+        // pass, which runs on every change of a thread's state.
+        const wxString count = wxString::Format(wxPLURAL("%d item selected.", "%d items selected.", now.selected),
+                                                static_cast<int>(now.selected));
+        if (m_PopupItemSelectionCount->GetItemLabel() != count)
+            m_PopupItemSelectionCount->SetItemLabel(count);
+    }
 }
 
 bool ZelvanorFrame::HasToolRegistryChanged()

@@ -118,6 +118,8 @@ LogDlg::LogDlg(wxWindow* parent, const AccelKey& findKey)
 
 LogDlg::~LogDlg()
 {
+    // What a hidden window still holds goes with it.
+    m_held.clear();
     ThawViews();
     Unbind(wxEVT_BUTTON, &LogDlg::OnBtnClose, this, wxID_YES);
     Unbind(wxEVT_BUTTON, &LogDlg::OnBtnFind, this, wxID_NO);
