@@ -53,8 +53,12 @@ def main():
     data = os.path.join(home, ".Zelvanor")
     log_path = os.path.join(home, "zelvanor.log")
     env = dict(os.environ)
+    # The kill file is looked for once a second, not ten times as before:
+    # each look wakes the whole window, which the program's own minute
+    # between looks never does that often, and cost it more per check
+    # than anything but the checks themselves.
     env.update(HOME=home, XDG_RUNTIME_DIR=os.path.join(home, "run"), ZELVANOR_UNATTENDED="1",
-               ZELVANOR_KILL_FILE_INTERVAL_MS="100", NO_AT_BRIDGE="1",
+               ZELVANOR_KILL_FILE_INTERVAL_MS="1000", NO_AT_BRIDGE="1",
                # No desktop services: the keyring and notices stay out of the figures.
                DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/zvn-bench-has-no-session-bus")
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)

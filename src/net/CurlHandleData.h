@@ -3,7 +3,9 @@
 // callbacks) and after it (the getters), so it needs no lock of its own.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -43,6 +45,17 @@ struct CurlHandleData
     // while one is queued, so a handler taken away receives nothing afterwards.
     std::mutex handler_mutex;
     wxEvtHandler* handler = nullptr;
+
+    // Progress goes out at most once a tenth of a second: each event wakes
+    // the window, and a page arrives in many pieces. What was held back is
+    // sent when the transfer ends, so the last event has the final count.
+    std::chrono::steady_clock::time_point progress_sent{};
+    bool progress_any = false;
+    struct HeldProgress
+    {
+        bool held = false;
+        int64_t done = 0, total = 0;
+    } held_download, held_upload;
 
     // The libcurl callbacks find the manager and the index through the record.
     CurlManager* manager = nullptr;

@@ -260,6 +260,9 @@ bool CurlManager::GetContent(unsigned index, const DownloadRequest& request, Abo
     data->cookie_list.clear();
     data->status_text = _("OK");
     data->failure.clear();
+    data->progress_any = false;
+    data->held_download = {};
+    data->held_upload = {};
 
     {
         std::lock_guard<std::mutex> lock(m_activeMutex);
@@ -319,6 +322,7 @@ bool CurlManager::PerformTransfer(unsigned index, const DownloadRequest& request
         return false;
 
     const CURLcode result = curl_easy_perform(static_cast<CURL*>(handle));
+    SendHeldProgress(index);
     // The proxy password stays in the handle only while the transfer needs it.
     SetOptionIgnored(handle, CURLOPT_PROXYPASSWORD, "");
     if (result != CURLE_OK)

@@ -117,6 +117,8 @@ public:
     size_t OnHeaderData(unsigned index, const char* data, size_t size, size_t count);
     size_t OnWriteData(unsigned index, const char* data, size_t size, size_t count);
     int OnDebugData(unsigned index, void* handle, int infoType, const char* data, size_t size);
+    // Queues the progress held back during the transfer, if any.
+    void SendHeldProgress(unsigned index);
     int OnTransferInfo(unsigned index, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal,
                        int64_t uploaded);
 

@@ -105,6 +105,18 @@ int CurlManager::OnDebugData(unsigned index, void* handle, int infoType, const c
     return 0;
 }
 
+namespace
+{
+constexpr std::chrono::milliseconds kProgressSpacing(100);
+
+// With the record's handler lock held.
+void QueueProgress(CurlHandleData& record, int64_t done, int64_t total, bool upload)
+{
+    QueueZvnEvent(record.handler, zvnEVT_DOWNLOAD_PROGRESS, ProgressText(done, total, upload),
+                  static_cast<int>(record.index), ClampToLong32(done));
+}
+} // namespace
+
 int CurlManager::OnTransferInfo(unsigned index, int64_t downloadTotal, int64_t downloaded,
                                 int64_t uploadTotal, int64_t uploaded)
 {
@@ -123,14 +135,45 @@ int CurlManager::OnTransferInfo(unsigned index, int64_t downloadTotal, int64_t d
     std::lock_guard<std::mutex> lock(record->handler_mutex);
     if (record->handler == nullptr)
         return 0;
-    if ((uploadTotal == 0 || uploaded == 0) && downloaded > 0)
-        QueueZvnEvent(record->handler, zvnEVT_DOWNLOAD_PROGRESS,
-                      ProgressText(downloaded, downloadTotal, false), static_cast<int>(index),
-                      ClampToLong32(downloaded));
-    if ((downloadTotal == 0 || downloaded == 0) && uploaded > 0)
-        QueueZvnEvent(record->handler, zvnEVT_DOWNLOAD_PROGRESS, ProgressText(uploaded, uploadTotal, true),
-                      static_cast<int>(index), ClampToLong32(uploaded));
+    const bool download = (uploadTotal == 0 || uploaded == 0) && downloaded > 0;
+    const bool upload = (downloadTotal == 0 || downloaded == 0) && uploaded > 0;
+    if (!download && !upload)
+        return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (record->progress_any && now - record->progress_sent < kProgressSpacing)
+    {
+        if (download)
+            record->held_download = {true, downloaded, downloadTotal};
+        if (upload)
+            record->held_upload = {true, uploaded, uploadTotal};
+        return 0;
+    }
+    record->progress_any = true;
+    record->progress_sent = now;
+    record->held_download = {};
+    record->held_upload = {};
+    if (download)
+        QueueProgress(*record, downloaded, downloadTotal, false);
+    if (upload)
+        QueueProgress(*record, uploaded, uploadTotal, true);
     return 0;
+}
+
+void CurlManager::SendHeldProgress(unsigned index)
+{
+    CurlHandleData* record = Data(index);
+    if (record == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(record->handler_mutex);
+    if (record->handler != nullptr)
+    {
+        if (record->held_download.held)
+            QueueProgress(*record, record->held_download.done, record->held_download.total, false);
+        if (record->held_upload.held)
+            QueueProgress(*record, record->held_upload.done, record->held_upload.total, true);
+    }
+    record->held_download = {};
+    record->held_upload = {};
 }
 
 void CurlManager::ParseHeaders(unsigned index)

@@ -632,6 +632,28 @@ TEST_F(CurlTest, ProgressEventsWithAndWithoutALength)
     EXPECT_TRUE(events.seen.empty());
 }
 
+TEST_F(CurlTest, ProgressComesAtMostTenTimesASecondAndEndsWithTheFinalCount)
+{
+    // Each event wakes the window: a page that arrives in a hundred pieces
+    // gives a few events, not a hundred, and the last has the whole count.
+    LoopbackServer server;
+    server.Script("/pieces", ScriptedResponse::Text(std::string(3000, 'p')).Slow(30, 3));
+    TransferEventRecorder events;
+    curl->SetEventHandler(5, &events);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(curl->GetContent(5, RequestFor(server.Url("/pieces"))));
+    const auto tenths =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count() /
+        100;
+    PumpPending();
+    const auto progress = events.Progress();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_LE(static_cast<long long>(progress.size()), tenths + 2) << progress.size() << " in " << tenths;
+    EXPECT_EQ("100.00% downloaded", progress.back().text);
+    EXPECT_EQ(3000, progress.back().extra);
+}
+
 TEST_F(CurlTest, DebugEventsOnlyWhileVerbose)
 {
     LoopbackServer server;
