@@ -165,8 +165,9 @@ void ZelvanorFrame::OnUpdateUI(wxUpdateUIEvent& event)
     {
         // Relabelling a toolkit menu entry costs more than the rest of the
         // pass, which runs on every change of a thread's state.
-        const wxString count = wxString::Format(wxPLURAL("%d item selected.", "%d items selected.", now.selected),
-                                                static_cast<int>(now.selected));
+        const wxString count =
+            wxString::Format(wxPLURAL("%d item selected.", "%d items selected.", now.selected),
+                             static_cast<int>(now.selected));
         if (m_PopupItemSelectionCount->GetItemLabel() != count)
             m_PopupItemSelectionCount->SetItemLabel(count);
     }
