@@ -1,6 +1,52 @@
 // PaintHold.cpp - draws the changes of several check results together
 #include "PaintHold.h"
 
+#include <algorithm>
+
+#include <dlfcn.h>
+
+#include <wx/toplevel.h>
+
+namespace
+{
+// The functions come from the GTK library the toolkit has loaded; its
+// headers are not needed for a few calls.
+template <class F> F GtkFunction(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+using WindowCall = void (*)(void*);
+
+struct Toolkit
+{
+    void* (*widgetWindow)(void*) = GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
+    WindowCall freeze = GtkFunction<WindowCall>("gdk_window_freeze_updates");
+    WindowCall thaw = GtkFunction<WindowCall>("gdk_window_thaw_updates");
+    int (*destroyed)(void*) = GtkFunction<int (*)(void*)>("gdk_window_is_destroyed");
+    void* (*ref)(void*) = GtkFunction<void* (*)(void*)>("g_object_ref");
+    WindowCall unref = GtkFunction<WindowCall>("g_object_unref");
+
+    bool Complete() const { return widgetWindow && freeze && thaw && destroyed && ref && unref; }
+};
+
+const Toolkit& Gtk()
+{
+    static const Toolkit toolkit;
+    return toolkit;
+}
+
+// The drawing window of a top-level window: a change anywhere in it is
+// drawn in a frame of this window.
+void* Surface(wxWindow* window)
+{
+    wxWindow* top = wxGetTopLevelParent(window);
+    if (!top || !top->GetHandle() || !Gtk().Complete())
+        return nullptr;
+    return Gtk().widgetWindow(top->GetHandle());
+}
+} // namespace
+
 PaintHold::PaintHold(int holdMs) : m_holdMs(holdMs), m_timer(this)
 {
     Bind(wxEVT_TIMER, &PaintHold::OnTimer, this);
@@ -25,14 +71,20 @@ void PaintHold::Hold()
 {
     if (m_held || m_holdMs <= 0)
         return;
-    m_frozen.clear();
     for (const wxWeakRef<wxWindow>& window : m_windows)
-        if (window && window->IsShownOnScreen())
-        {
-            window->Freeze();
-            m_frozen.push_back(window);
-        }
-    if (m_frozen.empty())
+    {
+        // A hidden or minimised window draws nothing anyway.
+        if (!window || !window->IsShownOnScreen())
+            continue;
+        void* surface = Surface(window);
+        if (!surface ||
+            std::find(m_heldSurfaces.begin(), m_heldSurfaces.end(), surface) != m_heldSurfaces.end())
+            continue;
+        Gtk().ref(surface);
+        Gtk().freeze(surface);
+        m_heldSurfaces.push_back(surface);
+    }
+    if (m_heldSurfaces.empty())
         return;
     m_held = true;
     m_timer.StartOnce(m_holdMs);
@@ -44,10 +96,14 @@ void PaintHold::Release()
         return;
     m_held = false;
     m_timer.Stop();
-    for (const wxWeakRef<wxWindow>& window : m_frozen)
-        if (window && window->IsFrozen())
-            window->Thaw();
-    m_frozen.clear();
+    // Thawed, the toolkit draws what changed during the hold in one frame.
+    for (void* surface : m_heldSurfaces)
+    {
+        if (!Gtk().destroyed(surface))
+            Gtk().thaw(surface);
+        Gtk().unref(surface);
+    }
+    m_heldSurfaces.clear();
 }
 
 int PaintHold::FilterEvent(wxEvent& event)
@@ -56,7 +112,8 @@ int PaintHold::FilterEvent(wxEvent& event)
         return Event_Skip;
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_KEY_DOWN || type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN ||
-        type == wxEVT_MIDDLE_DOWN || type == wxEVT_MOUSEWHEEL || type == wxEVT_LEFT_DCLICK)
+        type == wxEVT_MIDDLE_DOWN || type == wxEVT_MOUSEWHEEL || type == wxEVT_LEFT_DCLICK ||
+        type == wxEVT_MOTION || type == wxEVT_MENU_OPEN || type == wxEVT_SIZE)
         Release();
     return Event_Skip;
 }

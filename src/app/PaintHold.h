@@ -10,18 +10,23 @@
 
 // During a batch every result changes a row and the status line twice, and
 // each change was drawn on its own: the list's drawing (a whole page when it
-// scrolls to follow the checked item) cost more than the check. A hold
-// freezes the windows' drawing for a short time after a change the engine
-// made, so what changed in that time is drawn at once. What the windows hold
-// changes at once as before; only the drawing waits. A person's key or click
-// ends the hold at once, so what they do is drawn without delay.
+// scrolls to follow the checked item) cost more than the check. A hold keeps
+// the drawing of the windows' top-level window for a short time after a
+// change the engine made, so what changed in that time is drawn in one frame.
+// The whole top-level window waits, not only the changed windows: the toolkit
+// draws a frame of the whole window for any change in it, even when the
+// changed window itself draws nothing then. What the windows hold changes at
+// once as before; only the drawing waits. A person's key, click or pointer
+// movement, a menu opened or a window resized ends the hold at once, so what
+// they do is drawn without delay.
 class PaintHold : public wxEvtHandler, private wxEventFilter
 {
 public:
     explicit PaintHold(int holdMs);
     ~PaintHold() override;
 
-    // The windows held together; a window destroyed meanwhile is skipped.
+    // The windows whose changes are held: their top-level windows wait; a
+    // window destroyed meanwhile is skipped.
     void SetWindows(const std::vector<wxWindow*>& windows);
     // Starts a hold unless one runs: drawing resumes within the hold time.
     void Hold();
@@ -37,5 +42,7 @@ private:
     bool m_held = false;
     wxTimer m_timer;
     std::vector<wxWeakRef<wxWindow>> m_windows;
-    std::vector<wxWeakRef<wxWindow>> m_frozen;
+    // The toolkit's drawing windows held, each with a reference of its own
+    // so that a window destroyed during a hold is not touched.
+    std::vector<void*> m_heldSurfaces;
 };
