@@ -46,11 +46,12 @@ struct CurlHandleData
     std::mutex handler_mutex;
     wxEvtHandler* handler = nullptr;
 
-    // Progress goes out at most once a tenth of a second: each event wakes
-    // the window, and a page arrives in many pieces. What was held back is
-    // sent when the transfer ends, so the last event has the final count.
+    // Progress goes out at most once a tenth of a second, the first a tenth
+    // after the transfer began: each event wakes the window, and a page
+    // arrives in many pieces. What was held back is sent when the transfer
+    // ends, so the last event has the final count, and a page that came
+    // within a tenth of a second gives that one event only.
     std::chrono::steady_clock::time_point progress_sent{};
-    bool progress_any = false;
     struct HeldProgress
     {
         bool held = false;

@@ -260,7 +260,7 @@ bool CurlManager::GetContent(unsigned index, const DownloadRequest& request, Abo
     data->cookie_list.clear();
     data->status_text = _("OK");
     data->failure.clear();
-    data->progress_any = false;
+    data->progress_sent = std::chrono::steady_clock::now();
     data->held_download = {};
     data->held_upload = {};
 

@@ -140,7 +140,7 @@ int CurlManager::OnTransferInfo(unsigned index, int64_t downloadTotal, int64_t d
     if (!download && !upload)
         return 0;
     const auto now = std::chrono::steady_clock::now();
-    if (record->progress_any && now - record->progress_sent < kProgressSpacing)
+    if (now - record->progress_sent < kProgressSpacing)
     {
         if (download)
             record->held_download = {true, downloaded, downloadTotal};
@@ -148,7 +148,6 @@ int CurlManager::OnTransferInfo(unsigned index, int64_t downloadTotal, int64_t d
             record->held_upload = {true, uploaded, uploadTotal};
         return 0;
     }
-    record->progress_any = true;
     record->progress_sent = now;
     record->held_download = {};
     record->held_upload = {};

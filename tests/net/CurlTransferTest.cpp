@@ -654,6 +654,26 @@ TEST_F(CurlTest, ProgressComesAtMostTenTimesASecondAndEndsWithTheFinalCount)
     EXPECT_EQ(3000, progress.back().extra);
 }
 
+TEST_F(CurlTest, APageThatComesAtOnceGivesOneProgressEvent)
+{
+    LoopbackServer server;
+    server.Script("/quick", ScriptedResponse::Text(std::string(2000, 'q')));
+    TransferEventRecorder events;
+    curl->SetEventHandler(5, &events);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(curl->GetContent(5, RequestFor(server.Url("/quick"))));
+    const bool quick = std::chrono::steady_clock::now() - start < std::chrono::milliseconds(100);
+    PumpPending();
+    const auto progress = events.Progress();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ("100.00% downloaded", progress.back().text);
+    EXPECT_EQ(2000, progress.back().extra);
+    // Within a tenth of a second only the final count wakes the window (a
+    // busy machine may take longer; then the spacing above holds).
+    if (quick)
+        EXPECT_EQ(1u, progress.size());
+}
+
 TEST_F(CurlTest, DebugEventsOnlyWhileVerbose)
 {
     LoopbackServer server;
