@@ -31,6 +31,7 @@
 #include "ConfigManager.h"
 #include "GuiBenchMain.h"
 #include "HeadlessDesktop.h"
+#include "IdlePass.h"
 #include "LogManager.h"
 #include "MonitoringManager.h"
 #include "StandardDirs.h"
@@ -316,6 +317,20 @@ static void BM_MenuStatePass(benchmark::State& state)
         tools->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
 }
 BENCHMARK(BM_MenuStatePass)->Unit(benchmark::kMicrosecond);
+
+// A whole idle pass, as the program runs one after every wake-up of its
+// event loop (several per check): every window's idle work and the tools'
+// state, asked several times over.
+static void BM_IdlePass(benchmark::State& state)
+{
+    LoadList("small.config", 1000);
+    for (auto _ : state)
+    {
+        const IdlePass pass;
+        wxTheApp->ProcessIdle();
+    }
+}
+BENCHMARK(BM_IdlePass)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -12,6 +12,7 @@
 #include "DesktopServices.h"
 #include "EndSignals.h"
 #include "HeadlessDesktop.h"
+#include "IdlePass.h"
 #include "InstanceGuard.h"
 #include "ServiceStartup.h"
 
@@ -91,6 +92,12 @@ bool ZelvanorApp::OnInit()
     if (m_Frame)
         HeadlessDesktop::ReportWhenShown(m_Frame);
     return m_Frame != nullptr;
+}
+
+bool ZelvanorApp::ProcessIdle()
+{
+    const IdlePass pass;
+    return wxApp::ProcessIdle();
 }
 
 int ZelvanorApp::OnExit()

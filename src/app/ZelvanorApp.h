@@ -29,6 +29,8 @@ public:
     // `start` returns, for the programs started later.
     static bool StartWithoutOpenGL(const std::function<bool()>& start);
     bool OnInit() override;
+    // Marks each idle pass (see IdlePass).
+    bool ProcessIdle() override;
     int OnExit() override;
 
     void OnQueryEndSession(wxCloseEvent& event);

@@ -505,6 +505,9 @@ private:
     // The conditions the menu entries showed last (none before the first
     // pass).
     std::shared_ptr<class MenuConditions> m_MenuShown;
+    // The idle pass whose state the menus and tools show: the toolkit asks
+    // again for each tool, several times in one pass.
+    unsigned long m_MenuStatePass = 0;
     // --
 
     // -- Item commands and tool windows

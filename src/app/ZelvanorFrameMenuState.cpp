@@ -9,6 +9,7 @@
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
 #include "DownloadThread.h"
+#include "IdlePass.h"
 #include "LogManager.h"
 #include "MenuConditions.h"
 #include "MonitoringManager.h"
@@ -38,6 +39,11 @@ void ZelvanorFrame::OnUpdateUI(wxUpdateUIEvent& event)
 {
     event.Skip();
     using R = MenuConditions;
+    // One pass sets every entry and tool at once.
+    const unsigned long pass = IdlePass::Current();
+    if (pass != 0 && pass == m_MenuStatePass)
+        return;
+    m_MenuStatePass = pass;
 
     MenuConditions now;
     if (m_ListCtrl != nullptr)

@@ -13,6 +13,7 @@
 
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
+#include "IdlePass.h"
 #include "MenuConditions.h"
 #include "MonitoringManager.h"
 #include "WxPrinters.h"
@@ -257,6 +258,46 @@ TEST_F(ZelvanorFrameMenuStateTest, EveryChangeOfAConditionShowsAtTheNextPass)
     ConfigManager::Instance()->RemoveItem(kGuids[1]);
     UpdateMenus();
     EXPECT_FALSE(Enabled(F::idMenuCopySettings)) << "no second item to copy from";
+}
+
+TEST_F(ZelvanorFrameMenuStateTest, EachIdlePassWorksTheStateOutOnceAndTheNextSeesEveryChange)
+{
+    OpenItems(2);
+    SelectRows({});
+    {
+        const IdlePass pass;
+        UpdateMenus();
+        EXPECT_FALSE(Enabled(F::idMenuEdit));
+    }
+    SelectRows({0});
+    {
+        const IdlePass pass;
+        UpdateMenus();
+        EXPECT_TRUE(Enabled(F::idMenuEdit)) << "the next pass";
+    }
+    // Outside a pass (a menu opened) every request looks again.
+    SelectRows({});
+    UpdateMenus();
+    EXPECT_FALSE(Enabled(F::idMenuEdit));
+    SelectRows({0});
+    UpdateMenus();
+    EXPECT_TRUE(Enabled(F::idMenuEdit));
+    {
+        // A pass run inside another (a dialog's loop) leaves the rest of the
+        // outer one to look again.
+        const IdlePass outer;
+        UpdateMenus();
+        EXPECT_TRUE(Enabled(F::idMenuEdit));
+        {
+            const IdlePass inner;
+            SelectRows({});
+            UpdateMenus();
+            EXPECT_FALSE(Enabled(F::idMenuEdit));
+        }
+        SelectRows({1});
+        UpdateMenus();
+        EXPECT_TRUE(Enabled(F::idMenuEdit));
+    }
 }
 
 TEST_F(ZelvanorFrameMenuStateTest, RunToolsSubmenusFollowTheRegistry)
