@@ -96,6 +96,8 @@ void PaintHold::Release()
         return;
     m_held = false;
     m_timer.Stop();
+    if (m_onRelease)
+        m_onRelease();
     // Thawed, the toolkit draws what changed during the hold in one frame.
     for (void* surface : m_heldSurfaces)
     {

@@ -1,6 +1,7 @@
 // PaintHold.h - draws the changes of several check results together
 #pragma once
 
+#include <functional>
 #include <vector>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
@@ -32,6 +33,9 @@ public:
     void Hold();
     // Ends a hold now (before windows are replaced, at the end).
     void Release();
+    // Runs as a hold ends, before anything is drawn: work that lays the
+    // whole window out again (a scroll) is done then, once.
+    void SetOnRelease(std::function<void()> onRelease) { m_onRelease = std::move(onRelease); }
     bool IsHeld() const { return m_held; }
 
 private:
@@ -41,6 +45,7 @@ private:
     int m_holdMs;
     bool m_held = false;
     wxTimer m_timer;
+    std::function<void()> m_onRelease;
     std::vector<wxWeakRef<wxWindow>> m_windows;
     // The toolkit's drawing windows held, each with a reference of its own
     // so that a window destroyed during a hold is not touched.

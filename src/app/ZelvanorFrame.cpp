@@ -417,6 +417,7 @@ void ZelvanorFrame::SetupListControl()
     if (m_ReportView)
         m_ListCtrl->InsertColumn(0, "Item", wxLIST_FORMAT_LEFT, wxLIST_AUTOSIZE);
     m_PaintHold.SetWindows({m_ListCtrl, m_StatusBar});
+    m_PaintHold.SetOnRelease([this] { ShowHeldVisibleRow(); });
 }
 
 void ZelvanorFrame::ApplyCurlOptions()

@@ -365,6 +365,9 @@ private:
     wxTimer m_KillFileTimer;
     // The list and status line draw the results of a batch a few at a time.
     PaintHold m_PaintHold{250};
+    // The item the list is to scroll to when the hold ends.
+    wxString m_HeldVisibleGuid;
+    void ShowHeldVisibleRow();
 
     // State
     DownloadThread* m_DownloadThread = nullptr;

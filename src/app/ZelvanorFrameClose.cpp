@@ -229,6 +229,8 @@ void ZelvanorFrame::Uninit()
 
 ZelvanorFrame::~ZelvanorFrame()
 {
+    // The hold may end after the window's members are gone.
+    m_PaintHold.SetOnRelease(nullptr);
     BindProgramEvents(false);
     {
         std::unique_ptr<wxWindowDisabler> disabler;

@@ -263,11 +263,32 @@ void ZelvanorFrame::SelectRow(long row, bool select, bool force)
     AppConfigManager* settings = AppConfigManager::Instance();
     if (force || settings->GetItemFocus())
     {
-        m_ListCtrl->EnsureVisible(row);
+        // Following the checked item scrolls the list, and a scroll lays the
+        // whole window out again: while the drawing is held, the list scrolls
+        // once, when the hold ends.
+        if (!force && m_PaintHold.IsHeld() && static_cast<size_t>(row) < m_RowGuids.size())
+            m_HeldVisibleGuid = m_RowGuids[static_cast<size_t>(row)];
+        else
+        {
+            m_HeldVisibleGuid.clear();
+            m_ListCtrl->EnsureVisible(row);
+        }
         m_ListCtrl->SetItemState(row, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     }
     if (force || (select && settings->GetItemSelect()))
         m_ListCtrl->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+}
+
+void ZelvanorFrame::ShowHeldVisibleRow()
+{
+    const wxString guid = m_HeldVisibleGuid;
+    m_HeldVisibleGuid.clear();
+    if (guid.empty() || !m_ListCtrl)
+        return;
+    // The item may have gone or moved meanwhile.
+    const auto found = m_GuidRows.find(guid);
+    if (found != m_GuidRows.end() && found->second < m_ListCtrl->GetItemCount())
+        m_ListCtrl->EnsureVisible(found->second);
 }
 
 void ZelvanorFrame::SelectByGuid(const wxString& guid, bool force)

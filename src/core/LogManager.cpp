@@ -16,7 +16,9 @@
 
 namespace
 {
-const int kFlushIntervalMs = 100;
+// Lines wait this long for the window and the file: a batch logs a few
+// lines per check, and each hand-over wakes the window and opens the file.
+const int kFlushIntervalMs = 250;
 
 LogManager::SinkFactory& Factory()
 {

@@ -452,6 +452,37 @@ TEST_F(ZelvanorFrameListTest, JobEventsRefreshTheRowAndShowTheOutcome)
     EXPECT_TRUE(desktop->messages.empty());
 }
 
+TEST_F(ZelvanorFrameListTest, TheCheckedItemIsScrolledToOnceTheHeldDrawingResumes)
+{
+    // More rows than the window shows.
+    wxString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorConfig version=\"1.4\">\n";
+    for (int n = 0; n < 120; ++n)
+        xml += wxString::Format("  <Page guid=\"00000000-00000000-00000000-%08X\" description=\"page %03d\">"
+                                "http://127.0.0.1:9/%d</Page>\n",
+                                n, n, n);
+    WriteBytes(ListFile(), xml + "</ZelvanorConfig>\n");
+    Open();
+    ASSERT_TRUE(PumpUntil([&] { return m_frame->IsShownOnScreen(); }));
+    ASSERT_EQ(120, m_list->GetItemCount());
+    ASSERT_EQ(0, m_list->GetTopItem());
+    const auto shows = [&](long row)
+    { return row >= m_list->GetTopItem() && row < m_list->GetTopItem() + m_list->GetCountPerPage(); };
+    ASSERT_FALSE(shows(110));
+
+    // The engine's result holds the drawing: the focus moves at once, the
+    // scroll (which lays the whole window out again) waits for the hold's end.
+    Send(zvnEVT_JOB_STARTED, "00000000-00000000-00000000-0000006E", 1, 1);
+    EXPECT_EQ(110, m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+    EXPECT_EQ(0, m_list->GetTopItem());
+    Send(zvnEVT_JOB_STARTED, "00000000-00000000-00000000-00000069", 1, 1);
+    EXPECT_TRUE(PumpUntil([&] { return shows(105); }));
+    EXPECT_EQ(105, m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+
+    // Not held (a person's action), it scrolls at once.
+    m_frame->SelectRow(3, true, true);
+    EXPECT_TRUE(shows(3));
+}
+
 TEST_F(ZelvanorFrameListTest, SizeWarningsFollowTheirSettingsAndStrictThresholds)
 {
     WriteList();
