@@ -57,6 +57,8 @@ struct CurlHandleData
         bool held = false;
         int64_t done = 0, total = 0;
     } held_download, held_upload;
+    // The held-back progress waits for TakeFinalProgress (set with the handler).
+    bool keep_final_progress = false;
 
     // The libcurl callbacks find the manager and the index through the record.
     CurlManager* manager = nullptr;

@@ -211,13 +211,14 @@ bool CurlManager::AreHandlesValid() const
     return true;
 }
 
-void CurlManager::SetEventHandler(unsigned index, wxEvtHandler* handler)
+void CurlManager::SetEventHandler(unsigned index, wxEvtHandler* handler, bool keepFinalProgress)
 {
     CurlHandleData* data = Data(index);
     if (data == nullptr)
         return;
     std::lock_guard<std::mutex> lock(data->handler_mutex);
     data->handler = handler;
+    data->keep_final_progress = keepFinalProgress;
 }
 
 void CurlManager::SetContentConverter(ContentConverter converter)
@@ -322,7 +323,8 @@ bool CurlManager::PerformTransfer(unsigned index, const DownloadRequest& request
         return false;
 
     const CURLcode result = curl_easy_perform(static_cast<CURL*>(handle));
-    SendHeldProgress(index);
+    if (!data.keep_final_progress)
+        SendHeldProgress(index);
     // The proxy password stays in the handle only while the transfer needs it.
     SetOptionIgnored(handle, CURLOPT_PROXYPASSWORD, "");
     if (result != CURLE_OK)

@@ -81,8 +81,14 @@ public:
     void Shutdown();
 
     // The receiver of the handle's progress and debug events (null for none).
-    // Once it returns, no event goes to the handler set before.
-    void SetEventHandler(unsigned index, wxEvtHandler* handler);
+    // Once it returns, no event goes to the handler set before. With
+    // keepFinalProgress the progress held back when a transfer ends is not
+    // queued then but kept for TakeFinalProgress: the caller queues it with
+    // the transfer's results, so that they wake the handler's thread once.
+    void SetEventHandler(unsigned index, wxEvtHandler* handler, bool keepFinalProgress = false);
+    // The progress events kept at the end of the handle's last transfer, in
+    // their order (none when nothing was held back); taken once.
+    std::vector<std::unique_ptr<wxEvent>> TakeFinalProgress(unsigned index);
 
     // The converter behind GetConvertedContent (the manager's own EncodingDet
     // unless replaced); set before transfers start.

@@ -109,11 +109,17 @@ namespace
 {
 constexpr std::chrono::milliseconds kProgressSpacing(100);
 
+std::unique_ptr<wxCommandEvent> MakeProgress(const CurlHandleData& record, int64_t done, int64_t total,
+                                             bool upload)
+{
+    return MakeZvnEvent(zvnEVT_DOWNLOAD_PROGRESS, ProgressText(done, total, upload),
+                        static_cast<int>(record.index), ClampToLong32(done));
+}
+
 // With the record's handler lock held.
 void QueueProgress(CurlHandleData& record, int64_t done, int64_t total, bool upload)
 {
-    QueueZvnEvent(record.handler, zvnEVT_DOWNLOAD_PROGRESS, ProgressText(done, total, upload),
-                  static_cast<int>(record.index), ClampToLong32(done));
+    record.handler->QueueEvent(MakeProgress(record, done, total, upload).release());
 }
 } // namespace
 
@@ -173,6 +179,23 @@ void CurlManager::SendHeldProgress(unsigned index)
     }
     record->held_download = {};
     record->held_upload = {};
+}
+
+std::vector<std::unique_ptr<wxEvent>> CurlManager::TakeFinalProgress(unsigned index)
+{
+    std::vector<std::unique_ptr<wxEvent>> events;
+    CurlHandleData* record = Data(index);
+    if (record == nullptr)
+        return events;
+    std::lock_guard<std::mutex> lock(record->handler_mutex);
+    if (record->held_download.held)
+        events.push_back(
+            MakeProgress(*record, record->held_download.done, record->held_download.total, false));
+    if (record->held_upload.held)
+        events.push_back(MakeProgress(*record, record->held_upload.done, record->held_upload.total, true));
+    record->held_download = {};
+    record->held_upload = {};
+    return events;
 }
 
 void CurlManager::ParseHeaders(unsigned index)

@@ -133,7 +133,8 @@ void DownloadThread::BeginThread()
         wxMutexLocker lock(Mutex());
         if (MayPost())
         {
-            m_curl->SetEventHandler(GetIndex(), Handler());
+            // The last progress of a transfer goes with its results.
+            m_curl->SetEventHandler(GetIndex(), Handler(), true);
             m_handlerSet = true;
         }
     }
@@ -185,8 +186,10 @@ int DownloadThread::DoJob()
         for (;;)
         {
             const bool transferred = m_curl->GetContent(index, request, [this] { return TestDestroy(); });
+            std::vector<std::unique_ptr<wxEvent>> finalProgress = m_curl->TakeFinalProgress(index);
             if (!transferred)
             {
+                PostEvents(std::move(finalProgress));
                 WipeProxyPassword(request);
                 if (TestDestroy())
                     return WORKER_STATE_TEST_DESTROY_2;
@@ -234,12 +237,14 @@ int DownloadThread::DoJob()
                 // The header told nothing to compare: fetch the content instead.
                 wxMutexLocker lock(Mutex());
                 request.header_only = false;
+                PostEvents(std::move(finalProgress));
                 continue;
             }
             WipeProxyPassword(request);
 
             // The job's records and its result reach the handler together.
             BeginBatch();
+            PostEvents(std::move(finalProgress));
             PostResult(zvnEVT_DOWNLOAD_HEADER, static_cast<int>(got.header_text.length()),
                        std::make_unique<DownloadOutcome>(), got.header_text);
             PostResult(zvnEVT_DOWNLOAD_COOKIES, static_cast<int>(got.cookies.length()),

@@ -202,6 +202,16 @@ bool WorkerThread::PostPlain(wxEventType type, int number, const wxString& text)
     return Deliver(MakeZvnEvent(type, text, number, static_cast<long>(m_index)));
 }
 
+bool WorkerThread::PostEvents(std::vector<std::unique_ptr<wxEvent>> events)
+{
+    wxMutexLocker lock(m_mutex);
+    if (!MayPost())
+        return false;
+    for (std::unique_ptr<wxEvent>& event : events)
+        Deliver(std::move(event));
+    return true;
+}
+
 bool WorkerThread::Deliver(std::unique_ptr<wxEvent> event)
 {
     wxMutexLocker lock(m_mutex);

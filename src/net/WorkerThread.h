@@ -204,6 +204,8 @@ protected:
         return Deliver(MakeZvnEvent(type, shown, number, static_cast<long>(m_index), std::move(record)));
     }
     bool PostPlain(wxEventType type, int number, const wxString& text);
+    // Queues events made elsewhere (a transfer's last progress), as PostPlain does.
+    bool PostEvents(std::vector<std::unique_ptr<wxEvent>> events);
     // From here to the end of the job, what the worker's own thread posts is
     // held and queued to the handler at once, in its order, when the job
     // ends: one wake of the handler's thread per job instead of one per

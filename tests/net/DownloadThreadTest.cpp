@@ -135,13 +135,22 @@ TEST_F(DownloadThreadTest, TextDownloadPostsItsEventsInOrder)
 
     const std::vector<WorkerEvent> results = events.Results();
     ASSERT_EQ((std::vector<wxString>{"Header", "Cookies", "Stats", "Conv", "Completed"}), Names(results));
-    // The job's four records and its result woke the handler once; the
-    // transfer's progress and debug events each travel on their own.
-    const int transferEvents = static_cast<int>(
-        std::count_if(events.events.begin() + static_cast<std::ptrdiff_t>(seenBefore), events.events.end(),
-                      [](const WorkerEvent& e)
-                      { return e.type == zvnEVT_DOWNLOAD_PROGRESS || e.type == zvnEVT_DOWNLOAD_DEBUG; }));
-    EXPECT_EQ(transferEvents + 1, events.queued - queuedBefore);
+    // The transfer's last progress (with the whole count), the job's four
+    // records and its result woke the handler once; progress before the
+    // last and debug events each travel on their own.
+    const auto first = events.events.begin() + static_cast<std::ptrdiff_t>(seenBefore);
+    const int transferEvents = static_cast<int>(std::count_if(first, events.events.end(),
+                                                              [](const WorkerEvent& e) {
+                                                                  return e.type == zvnEVT_DOWNLOAD_PROGRESS ||
+                                                                         e.type == zvnEVT_DOWNLOAD_DEBUG;
+                                                              }));
+    ASSERT_GE(transferEvents, 1);
+    EXPECT_EQ(transferEvents, events.queued - queuedBefore);
+    const auto headerAt = std::find_if(first, events.events.end(),
+                                       [](const WorkerEvent& e) { return e.type == zvnEVT_DOWNLOAD_HEADER; });
+    ASSERT_TRUE(headerAt != first && headerAt != events.events.end());
+    EXPECT_EQ(zvnEVT_DOWNLOAD_PROGRESS, (headerAt - 1)->type);
+    EXPECT_EQ("100.00% downloaded", (headerAt - 1)->text);
     for (const WorkerEvent& event : results)
         EXPECT_EQ(3, event.extra) << EventName(event.type);
 
