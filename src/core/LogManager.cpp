@@ -16,9 +16,7 @@
 
 namespace
 {
-// Lines wait this long for the window and the file: a batch logs a few
-// lines per check, and each hand-over wakes the window and opens the file.
-const int kFlushIntervalMs = 250;
+const int kFlushIntervalMs = 100;
 
 LogManager::SinkFactory& Factory()
 {
