@@ -70,8 +70,14 @@ void LogFile::SetSizeLimitUnits(long units)
 
 wxString LogFile::FormatNumberedLine(unsigned long number, const wxString& line)
 {
-    return number <= 999999 ? wxString::Format("%06lu: %s", number, line)
-                            : wxString::Format("%lu: %s", number, line);
+    // Every line is numbered twice (window and file): the toolkit's
+    // formatter parsed its format and converted the line on each call.
+    char digits[32];
+    const int length = std::snprintf(digits, sizeof digits, number <= 999999 ? "%06lu: " : "%lu: ", number);
+    wxString numbered = wxString::FromAscii(digits, static_cast<size_t>(length));
+    numbered.reserve(numbered.length() + line.length());
+    numbered += line;
+    return numbered;
 }
 
 wxString LogFile::BackupFileName(const wxString& path, const wxDateTime& when)
