@@ -3,19 +3,12 @@
 
 #include <algorithm>
 
-#include <dlfcn.h>
-
 #include <wx/toplevel.h>
+
+#include "GtkFunction.h"
 
 namespace
 {
-// The functions come from the GTK library the toolkit has loaded; its
-// headers are not needed for a few calls.
-template <class F> F GtkFunction(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
-
 using WindowCall = void (*)(void*);
 
 struct Toolkit

@@ -363,7 +363,7 @@ private:
     wxTimer m_AutoSaveTimer;
     wxTimer m_PromptSaveTimer;
     wxTimer m_KillFileTimer;
-    // The list and status line draw the results of a batch a few at a time.
+    // The window draws the results of a batch a few at a time.
     PaintHold m_PaintHold{250};
     // The item the list is to scroll to when the hold ends.
     wxString m_HeldVisibleGuid;

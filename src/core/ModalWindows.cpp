@@ -1,7 +1,5 @@
 #include "ModalWindows.h"
 
-#include <dlfcn.h>
-
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -14,6 +12,8 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "GtkFunction.h"
+
 namespace
 {
 // How soon the end looks again whether the window it ended has returned.
@@ -21,13 +21,6 @@ constexpr int kEndStepMs = 50;
 
 // GTK's answer of a dialog closed by the window manager.
 constexpr int kGtkResponseDeleteEvent = -4;
-
-// The functions come from the GTK library the toolkit has loaded; its
-// headers are not needed for a few calls.
-template <class F> F GtkFunction(const char* name)
-{
-    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
 
 // The toolkit's message boxes (and colour chooser) are GTK's own dialogs,
 // run in GTK's loop rather than the toolkit's: they end by a response, as

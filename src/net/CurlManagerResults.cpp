@@ -121,6 +121,20 @@ void QueueProgress(CurlHandleData& record, int64_t done, int64_t total, bool upl
 {
     record.handler->QueueEvent(MakeProgress(record, done, total, upload).release());
 }
+
+// The progress held back, as events in their order; with the record's
+// handler lock held.
+std::vector<std::unique_ptr<wxEvent>> TakeHeld(CurlHandleData& record)
+{
+    std::vector<std::unique_ptr<wxEvent>> events;
+    if (record.held_download.held)
+        events.push_back(MakeProgress(record, record.held_download.done, record.held_download.total, false));
+    if (record.held_upload.held)
+        events.push_back(MakeProgress(record, record.held_upload.done, record.held_upload.total, true));
+    record.held_download = {};
+    record.held_upload = {};
+    return events;
+}
 } // namespace
 
 int CurlManager::OnTransferInfo(unsigned index, int64_t downloadTotal, int64_t downloaded,
@@ -170,32 +184,18 @@ void CurlManager::SendHeldProgress(unsigned index)
     if (record == nullptr)
         return;
     std::lock_guard<std::mutex> lock(record->handler_mutex);
-    if (record->handler != nullptr)
-    {
-        if (record->held_download.held)
-            QueueProgress(*record, record->held_download.done, record->held_download.total, false);
-        if (record->held_upload.held)
-            QueueProgress(*record, record->held_upload.done, record->held_upload.total, true);
-    }
-    record->held_download = {};
-    record->held_upload = {};
+    for (std::unique_ptr<wxEvent>& event : TakeHeld(*record))
+        if (record->handler != nullptr)
+            record->handler->QueueEvent(event.release());
 }
 
 std::vector<std::unique_ptr<wxEvent>> CurlManager::TakeFinalProgress(unsigned index)
 {
-    std::vector<std::unique_ptr<wxEvent>> events;
     CurlHandleData* record = Data(index);
     if (record == nullptr)
-        return events;
+        return {};
     std::lock_guard<std::mutex> lock(record->handler_mutex);
-    if (record->held_download.held)
-        events.push_back(
-            MakeProgress(*record, record->held_download.done, record->held_download.total, false));
-    if (record->held_upload.held)
-        events.push_back(MakeProgress(*record, record->held_upload.done, record->held_upload.total, true));
-    record->held_download = {};
-    record->held_upload = {};
-    return events;
+    return TakeHeld(*record);
 }
 
 void CurlManager::ParseHeaders(unsigned index)

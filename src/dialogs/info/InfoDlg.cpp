@@ -2,8 +2,6 @@
 // Information page and its four action buttons.
 #include "InfoDlg.h"
 
-#include <dlfcn.h>
-
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/display.h>
@@ -19,6 +17,7 @@
 
 #include "DesktopHelpers.h"
 #include "DesktopServices.h"
+#include "GtkFunction.h"
 #include "HistoryListCtrl.h"
 #include "SecretRedaction.h"
 #include "UpdateActions.h"
@@ -63,12 +62,11 @@ namespace
 // The least height the toolkit lays a control out at (GTK complains of a
 // smaller one): a field of several lines holds a scroll bar, which needs
 // more than two lines of text. Asked of the GTK library the toolkit has
-// loaded; its headers are not needed for one call.
+// loaded.
 int ToolkitMinHeight(wxWindow* window)
 {
     using PreferredHeight = void (*)(void*, int*, int*);
-    static const auto preferred =
-        reinterpret_cast<PreferredHeight>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
+    static const auto preferred = GtkFunction<PreferredHeight>("gtk_widget_get_preferred_height");
     int least = 0;
     if (preferred != nullptr && window->GetHandle() != nullptr)
         preferred(window->GetHandle(), &least, nullptr);
