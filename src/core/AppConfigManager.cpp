@@ -8,6 +8,7 @@
 #include <wx/mstream.h>
 #include <wx/sstream.h>
 
+#include "CachedFileConfig.h"
 #include "CrcMarker.h"
 #include "FileText.h"
 #include "LogManager.h"
@@ -174,7 +175,7 @@ bool AppConfigManager::Load(const wxString& path, bool readOnly)
         // Parsed from the text decoded above; the store writes the file
         // itself (SaveBackend), so the backend needs no file of its own.
         wxStringInputStream stream(text);
-        m_config = new wxFileConfig(stream, wxConvUTF8);
+        m_config = new CachedFileConfig(stream, wxConvUTF8);
     }
     m_config->SetStyle(style);
     m_config->SetExpandEnvVars(true);

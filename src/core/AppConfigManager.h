@@ -21,7 +21,7 @@
 
 class wxColour;
 class wxConfigBase;
-class wxFileConfig;
+class CachedFileConfig;
 class wxDateTime;
 class wxTopLevelWindow;
 class SecretStore;
@@ -364,7 +364,7 @@ protected:
 
     bool m_loaded = false;
     wxString m_configFile;
-    wxFileConfig* m_config = nullptr;
+    CachedFileConfig* m_config = nullptr;
     bool m_configCrcValid = true;
     // The file could neither be read nor kept aside: saving it would lose it.
     bool m_keepFile = false;

@@ -3,6 +3,7 @@
 #include <wx/fileconf.h>
 
 #include "AppConfigManager.h"
+#include "CachedFileConfig.h"
 
 namespace K = SettingKeys;
 

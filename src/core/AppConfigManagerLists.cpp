@@ -8,6 +8,7 @@
 #include <wx/fileconf.h>
 
 #include "AppConfigManager.h"
+#include "CachedFileConfig.h"
 #include "IgnoreRuleChecks.h"
 #include "LogManager.h"
 #include "TextHelpers.h"

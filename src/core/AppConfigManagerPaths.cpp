@@ -13,6 +13,7 @@
 #include <wx/toplevel.h>
 
 #include "AppConfigManager.h"
+#include "CachedFileConfig.h"
 #include "StandardDirs.h"
 
 namespace K = SettingKeys;

@@ -5,6 +5,7 @@
 #include <wx/fileconf.h>
 
 #include "AppConfigManager.h"
+#include "CachedFileConfig.h"
 #include "CrcMarker.h"
 #include "FileText.h"
 #include "SecretStore.h"

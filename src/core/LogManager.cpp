@@ -180,11 +180,22 @@ void LogManager::ArmTimer()
 
 void LogManager::OnTimer(wxTimerEvent& /*event*/)
 {
+    FlushNow();
+}
+
+void LogManager::FlushNow()
+{
+    // A tick during a flush leaves the timer armed: it fires again later.
     if (m_flushing || m_stopped)
         return;
     if (m_timer != nullptr)
         m_timer->Stop();
     Flush();
+}
+
+bool LogManager::IsFlushPending() const
+{
+    return m_timer != nullptr && m_timer->IsRunning();
 }
 
 void LogManager::Flush()

@@ -68,6 +68,13 @@ public:
 
     // GUI thread: hands both queues to the sink, all messages first.
     void Flush();
+    // GUI thread: what the flush timer's tick does, now: the timer is
+    // stopped and the queues handed over (nothing while a flush runs). A
+    // timer of the caller's own that ticks as often hands the lines over
+    // with its tick, so the program wakes once for both.
+    void FlushNow();
+    // Whether lines wait for the flush timer's tick.
+    bool IsFlushPending() const;
 
     // GUI thread, act on the log window only.
     void ShowLogDlg(DownloadThread* downloadThread, PingThread* pingThread, bool stayOnTop);

@@ -500,6 +500,11 @@ void MonitoringManager::OnDownloadTimer(wxTimerEvent&)
     // A job start does not put the next pass off: it still comes when the
     // next item is due.
     ArmJobTimer();
+    // The lines of the last result and of this job start go to the log now:
+    // the log's own timer, armed by the result, would wake the program again
+    // just before the next tick.
+    if (LogManager::HasInstance())
+        LogManager::Instance()->FlushNow();
 }
 
 bool MonitoringManager::TakeNextJob(int& type, ConfigItem& item)

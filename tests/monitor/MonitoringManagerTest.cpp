@@ -961,6 +961,34 @@ TEST_F(MonitoringManagerTest, ResultsWithoutAJobOfThePairChangeNothing)
     EXPECT_EQ(0u, manager.GetActiveJobCount());
 }
 
+TEST_F(MonitoringManagerTest, ATickThatStartsAJobHandsTheWaitingLogLinesOver)
+{
+    LoopbackServer server;
+    server.Script("/page", ScriptedResponse::Text("hello"));
+    LogCapture log;
+    ManagerPeer& manager = Start();
+    Add("a", server.WxUrl("/page"));
+    Add("b", server.WxUrl("/page"));
+    manager.Pass();
+    LogManager::Instance()->AddLog("a line waiting for the log's timer");
+    ASSERT_TRUE(LogManager::Instance()->IsFlushPending());
+    const size_t before = log.DeliveredCount();
+
+    manager.Tick();
+    // Without the event loop running: the tick itself handed the lines over,
+    // and no wake-up of the log's timer is left for them.
+    EXPECT_FALSE(LogManager::Instance()->IsFlushPending());
+    const size_t delivered = log.DeliveredCount();
+    const std::vector<CapturedLog>& got = log.Entries();
+    EXPECT_EQ(delivered, got.size()) << "lines were still queued after the tick";
+    ASSERT_GE(got.size(), before + 2);
+    EXPECT_EQ("a line waiting for the log's timer", got[got.size() - 2].text);
+    EXPECT_TRUE(got.back().text.StartsWith("Operating scheduled")) << Utf8(got.back().text);
+
+    manager.ClearQueue();
+    ASSERT_TRUE(PumpUntil([&] { return manager.GetActiveJobCount() == 0; }, 10000));
+}
+
 TEST_F(MonitoringManagerTest, DownloadTimerStartsOneJobPerTick)
 {
     LoopbackServer server;

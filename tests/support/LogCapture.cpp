@@ -61,6 +61,11 @@ const std::vector<CapturedLog>& LogCapture::Entries()
     return m_state->entries;
 }
 
+size_t LogCapture::DeliveredCount() const
+{
+    return m_state->entries.size();
+}
+
 std::vector<wxString> LogCapture::Texts()
 {
     std::vector<wxString> texts;

@@ -38,6 +38,9 @@ public:
     std::vector<wxString> Texts();
     const std::vector<wxString>& CurlTexts();
 
+    // What the sink has received, without flushing the queues.
+    size_t DeliveredCount() const;
+
     // Whether some text contains the fragment (optionally at a level).
     bool Contains(const wxString& fragment);
     bool Contains(const wxString& fragment, int level);

@@ -1,0 +1,40 @@
+// CachedFileConfig.h - the settings file's store with its read values kept
+#pragma once
+
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+
+#include <wx/fileconf.h>
+
+#include "StringHash.h"
+
+// The settings are read many times a second (menu and tool state on every
+// idle pass, log and check options on every result), and each read of the
+// toolkit's file store walks the path one group at a time. This store keeps
+// what each full key read gave, found or not, and forgets all of it on any
+// change, whatever the change goes through.
+class CachedFileConfig : public wxFileConfig
+{
+public:
+    CachedFileConfig(wxInputStream& stream, const wxMBConv& conv);
+
+    bool RenameEntry(const wxString& oldName, const wxString& newName) override;
+    bool RenameGroup(const wxString& oldName, const wxString& newName) override;
+    bool DeleteEntry(const wxString& key, bool groupIfEmptyAlso = true) override;
+    bool DeleteGroup(const wxString& key) override;
+    bool DeleteAll() override;
+
+protected:
+    bool DoReadString(const wxString& key, wxString* value) const override;
+    bool DoWriteString(const wxString& key, const wxString& value) override;
+    bool DoWriteLong(const wxString& key, long value) override;
+    bool DoWriteBinary(const wxString& key, const wxMemoryBuffer& buffer) override;
+
+private:
+    // Reads may come from worker threads beside the window's own reads; a
+    // write of a number writes its text, within the same lock.
+    mutable std::recursive_mutex m_mutex;
+    // Full key -> (found, value).
+    mutable std::unordered_map<wxString, std::pair<bool, wxString>, StringHash> m_read;
+};
