@@ -63,9 +63,9 @@ wxString AppConfigManager::ReadText(const SettingKeys::Text& key)
 {
     wxMutexLocker lock(m_mutex);
     if (m_config == nullptr)
-        return wxString(key.def);
+        return wxString::FromUTF8(key.def);
     wxString value;
-    m_config->Read(KeyText(key.key), &value, wxString(key.def));
+    m_config->Read(KeyText(key.key), &value, wxString::FromUTF8(key.def));
     return value;
 }
 

@@ -7,7 +7,7 @@ namespace
 // resolving it (a step up the path).
 wxString FullKey(const wxString& path, const wxString& key)
 {
-    if (key.empty() || key.find("..") != wxString::npos)
+    if (key.empty() || key.find(wxS("..")) != wxString::npos)
         return wxString();
     if (key[0] == '/')
         return key;
