@@ -4,10 +4,10 @@
 namespace
 {
 // The key from the root, or empty when it cannot be told without the store
-// resolving it (a step up the path).
+// resolving it (a step up or an empty step in the path).
 wxString FullKey(const wxString& path, const wxString& key)
 {
-    if (key.empty() || key.find(wxS("..")) != wxString::npos)
+    if (key.empty() || key.find(wxS("..")) != wxString::npos || key.find(wxS("//")) != wxString::npos)
         return wxString();
     if (key[0] == '/')
         return key;
@@ -44,7 +44,7 @@ bool CachedFileConfig::DoWriteString(const wxString& key, const wxString& value)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const bool done = wxFileConfig::DoWriteString(key, value);
-    m_read.clear();
+    Forget(key);
     return done;
 }
 
@@ -52,7 +52,7 @@ bool CachedFileConfig::DoWriteLong(const wxString& key, long value)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const bool done = wxFileConfig::DoWriteLong(key, value);
-    m_read.clear();
+    Forget(key);
     return done;
 }
 
@@ -60,7 +60,7 @@ bool CachedFileConfig::DoWriteBinary(const wxString& key, const wxMemoryBuffer& 
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const bool done = wxFileConfig::DoWriteBinary(key, buffer);
-    m_read.clear();
+    Forget(key);
     return done;
 }
 
@@ -68,7 +68,7 @@ bool CachedFileConfig::RenameEntry(const wxString& oldName, const wxString& newN
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const bool done = wxFileConfig::RenameEntry(oldName, newName);
-    m_read.clear();
+    ForgetAll();
     return done;
 }
 
@@ -76,7 +76,7 @@ bool CachedFileConfig::RenameGroup(const wxString& oldName, const wxString& newN
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const bool done = wxFileConfig::RenameGroup(oldName, newName);
-    m_read.clear();
+    ForgetAll();
     return done;
 }
 
@@ -84,7 +84,7 @@ bool CachedFileConfig::DeleteEntry(const wxString& key, bool groupIfEmptyAlso)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const bool done = wxFileConfig::DeleteEntry(key, groupIfEmptyAlso);
-    m_read.clear();
+    ForgetAll();
     return done;
 }
 
@@ -92,7 +92,7 @@ bool CachedFileConfig::DeleteGroup(const wxString& key)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const bool done = wxFileConfig::DeleteGroup(key);
-    m_read.clear();
+    ForgetAll();
     return done;
 }
 
@@ -100,6 +100,23 @@ bool CachedFileConfig::DeleteAll()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const bool done = wxFileConfig::DeleteAll();
-    m_read.clear();
+    ForgetAll();
     return done;
+}
+
+void CachedFileConfig::Forget(const wxString& key)
+{
+    const wxString full = FullKey(GetPath(), key);
+    if (full.empty())
+        ForgetAll();
+    else
+        m_read.erase(full);
+}
+
+void CachedFileConfig::ForgetAll()
+{
+    // A fresh table: clearing keeps the buckets, and every later clearing
+    // would walk them all again.
+    if (!m_read.empty())
+        decltype(m_read)().swap(m_read);
 }

@@ -12,8 +12,8 @@
 // The settings are read many times a second (menu and tool state on every
 // idle pass, log and check options on every result), and each read of the
 // toolkit's file store walks the path one group at a time. This store keeps
-// what each full key read gave, found or not, and forgets all of it on any
-// change, whatever the change goes through.
+// what each full key read gave, found or not, and forgets it on any change,
+// whatever the change goes through.
 class CachedFileConfig : public wxFileConfig
 {
 public:
@@ -32,6 +32,11 @@ protected:
     bool DoWriteBinary(const wxString& key, const wxMemoryBuffer& buffer) override;
 
 private:
+    // Caller holds the lock. A written key is forgotten alone; any other
+    // change forgets everything.
+    void Forget(const wxString& key);
+    void ForgetAll();
+
     // Reads may come from worker threads beside the window's own reads; a
     // write of a number writes its text, within the same lock.
     mutable std::recursive_mutex m_mutex;

@@ -54,6 +54,14 @@ TEST(CachedFileConfigTest, EveryChangeIsSeenByTheNextRead)
              s.SetPath("/");
          },
          "/A/B/z", "near"},
+        {"step up",
+         [](CachedFileConfig& s)
+         {
+             s.SetPath("/A/B");
+             s.Write("../y", "up");
+             s.SetPath("/");
+         },
+         "/A/y", "up"},
         {"entry deleted", [](CachedFileConfig& s) { s.DeleteEntry("/A/x"); }, "/A/x", "(none)"},
         {"group deleted", [](CachedFileConfig& s) { s.DeleteGroup("/A"); }, "/A/B/z", "(none)"},
         {"everything deleted", [](CachedFileConfig& s) { s.DeleteAll(); }, "/C/w", "(none)"},
