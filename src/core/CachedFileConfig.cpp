@@ -32,76 +32,60 @@ bool CachedFileConfig::DoReadString(const wxString& key, wxString* value) const
             *value = known->second.second;
         return known->second.first;
     }
-    wxString read;
-    const bool found = wxFileConfig::DoReadString(key, &read);
-    if (found)
-        *value = read;
-    m_read.emplace(full, std::make_pair(found, read));
+    const bool found = wxFileConfig::DoReadString(key, value);
+    m_read.emplace(full, std::make_pair(found, found ? *value : wxString()));
     return found;
+}
+
+template <class Step> bool CachedFileConfig::Change(const wxString* key, Step step)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const bool done = step();
+    if (key != nullptr)
+        Forget(*key);
+    else
+        ForgetAll();
+    return done;
 }
 
 bool CachedFileConfig::DoWriteString(const wxString& key, const wxString& value)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    const bool done = wxFileConfig::DoWriteString(key, value);
-    Forget(key);
-    return done;
+    return Change(&key, [&] { return wxFileConfig::DoWriteString(key, value); });
 }
 
 bool CachedFileConfig::DoWriteLong(const wxString& key, long value)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    const bool done = wxFileConfig::DoWriteLong(key, value);
-    Forget(key);
-    return done;
+    return Change(&key, [&] { return wxFileConfig::DoWriteLong(key, value); });
 }
 
 bool CachedFileConfig::DoWriteBinary(const wxString& key, const wxMemoryBuffer& buffer)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    const bool done = wxFileConfig::DoWriteBinary(key, buffer);
-    Forget(key);
-    return done;
+    return Change(&key, [&] { return wxFileConfig::DoWriteBinary(key, buffer); });
 }
 
 bool CachedFileConfig::RenameEntry(const wxString& oldName, const wxString& newName)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    const bool done = wxFileConfig::RenameEntry(oldName, newName);
-    ForgetAll();
-    return done;
+    return Change(nullptr, [&] { return wxFileConfig::RenameEntry(oldName, newName); });
 }
 
 bool CachedFileConfig::RenameGroup(const wxString& oldName, const wxString& newName)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    const bool done = wxFileConfig::RenameGroup(oldName, newName);
-    ForgetAll();
-    return done;
+    return Change(nullptr, [&] { return wxFileConfig::RenameGroup(oldName, newName); });
 }
 
 bool CachedFileConfig::DeleteEntry(const wxString& key, bool groupIfEmptyAlso)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    const bool done = wxFileConfig::DeleteEntry(key, groupIfEmptyAlso);
-    ForgetAll();
-    return done;
+    return Change(nullptr, [&] { return wxFileConfig::DeleteEntry(key, groupIfEmptyAlso); });
 }
 
 bool CachedFileConfig::DeleteGroup(const wxString& key)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    const bool done = wxFileConfig::DeleteGroup(key);
-    ForgetAll();
-    return done;
+    return Change(nullptr, [&] { return wxFileConfig::DeleteGroup(key); });
 }
 
 bool CachedFileConfig::DeleteAll()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    const bool done = wxFileConfig::DeleteAll();
-    ForgetAll();
-    return done;
+    return Change(nullptr, [&] { return wxFileConfig::DeleteAll(); });
 }
 
 void CachedFileConfig::Forget(const wxString& key)

@@ -32,6 +32,9 @@ protected:
     bool DoWriteBinary(const wxString& key, const wxMemoryBuffer& buffer) override;
 
 private:
+    // Makes the change under the lock, then forgets the written key, or
+    // everything without one.
+    template <class Step> bool Change(const wxString* key, Step step);
     // Caller holds the lock. A written key is forgotten alone; any other
     // change forgets everything.
     void Forget(const wxString& key);
