@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "IdleUpdates.h"
 #include "LogManager.h"
 #include "LogSink.h"
 
@@ -21,7 +22,12 @@ public:
 class BenchApp : public wxApp
 {
 public:
-    bool OnInit() override { return true; }
+    bool OnInit() override
+    {
+        // Windows are asked for their state at idle time as in the program.
+        IdleUpdates::AskMarkedWindowsOnly();
+        return true;
+    }
 };
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "EndSignals.h"
 #include "HeadlessDesktop.h"
 #include "IdlePass.h"
+#include "IdleUpdates.h"
 #include "InstanceGuard.h"
 #include "ServiceStartup.h"
 
@@ -86,6 +87,9 @@ bool ZelvanorApp::OnInit()
     wxFileSystem::AddHandler(new wxInternetFSHandler);
 
     EndSignals::Install(*this, &ZelvanorApp::OnTerminateSignal);
+    // The main window marks itself; its tools and menus are all the program
+    // sets from update events.
+    IdleUpdates::AskMarkedWindowsOnly();
 
     CmdLineOptions options = g_CmdLineOptions;
     m_Frame = new ZelvanorFrame(options);

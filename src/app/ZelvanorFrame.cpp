@@ -17,6 +17,7 @@
 #include "DnDGUID.h"
 #include "GuidGen.h"
 #include "HeadlessDesktop.h"
+#include "IdleUpdates.h"
 #include "LocaleManager.h"
 #include "LogManager.h"
 #include "MenuAccelManager.h"
@@ -150,6 +151,9 @@ ZelvanorFrame::ZelvanorFrame(CmdLineOptions options)
     Create(nullptr, wxID_ANY, _("Zelvanor"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE);
     // An orderly end must know the modal windows open when it comes.
     ModalWindows::Track();
+    // One state pass after every wake-up of the event loop: the window's
+    // own request comes with one per tool, and the menus ask when opened.
+    IdleUpdates::Mark(*this);
 
     m_MainSizer = new wxBoxSizer(wxHORIZONTAL);
     m_ListSizer = new wxBoxSizer(wxVERTICAL);

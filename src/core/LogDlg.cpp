@@ -19,6 +19,7 @@
 #include "DesktopHelpers.h"
 #include "DesktopServices.h"
 #include "FileDialogPath.h"
+#include "IdleUpdates.h"
 #include "LogManager.h"
 #include "SecretRedaction.h"
 #include "TextSearch.h"
@@ -760,8 +761,11 @@ void LogDlg::OnBtnClear(wxCommandEvent& /*event*/)
 void LogDlg::ShowFindDialog()
 {
     if (m_findDialog == nullptr)
+    {
         m_findDialog =
             new wxFindReplaceDialog(this, m_findData.get(), _("Find string in log"), wxFR_NOUPDOWN);
+        IdleUpdates::MarkFindButtons(*m_findDialog);
+    }
     m_findDialog->Show();
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/confbase.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
@@ -80,6 +81,19 @@ protected:
             settings->Config()->DeleteEntry(wxString::Format("/Tools/Command%ld", n));
         }
     }
+
+    // Counts the update events that reach the window's handlers, by
+    // identifier, from now until the window is gone.
+    void CountUpdateRequests()
+    {
+        m_frame->Bind(wxEVT_UPDATE_UI,
+                      [this](wxUpdateUIEvent& event)
+                      {
+                          ++asked[event.GetId()];
+                          event.Skip();
+                      });
+    }
+    std::map<int, int> asked;
 
     // The labels of a "Run tools..." submenu after its amount line.
     static wxArrayString ToolLabels(wxMenu* menu)
@@ -298,6 +312,37 @@ TEST_F(ZelvanorFrameMenuStateTest, EachIdlePassWorksTheStateOutOnceAndTheNextSee
         UpdateMenus();
         EXPECT_TRUE(Enabled(F::idMenuEdit));
     }
+}
+
+// After every wake-up of the event loop the toolkit asks the window once
+// for itself and for each tool; the other windows' own requests, and the
+// tool bar asking for its tools again, would each run through every handler
+// of the window for nothing. A menu asks for its entries when it opens.
+TEST_F(ZelvanorFrameMenuStateTest, AnIdlePassAsksOnceForEachToolAndAnOpenedMenuForItsEntries)
+{
+    OpenItems(2);
+    CountUpdateRequests();
+    SelectRows({0});
+    {
+        const IdlePass pass;
+        wxTheApp->ProcessIdle();
+    }
+    for (const long id : {F::idToolAdd, F::idToolEdit, F::idToolRemove, F::idToolInfo})
+        EXPECT_EQ(1, asked[id]) << "tool " << id;
+    EXPECT_TRUE(m_frame->GetToolBar()->GetToolEnabled(F::idToolEdit));
+    // The tool bar is asked for itself once, with its tools.
+    for (const wxWindow* child : m_frame->GetChildren())
+        EXPECT_EQ(child == m_frame->GetToolBar() ? 1 : 0, asked[child->GetId()]) << child->GetName();
+    EXPECT_EQ(0, asked[F::idMenuEdit]) << "menus are asked when they open";
+
+    // Opened with no idle pass between: the entries show the state now.
+    asked.clear();
+    SelectRows({});
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, ItemsMenu());
+    wxMenu::ProcessMenuEvent(ItemsMenu(), open, m_frame);
+    EXPECT_EQ(1, asked[F::idMenuEdit]);
+    EXPECT_FALSE(Enabled(F::idMenuEdit));
+    EXPECT_FALSE(Enabled(F::idMenuInsertCopy));
 }
 
 TEST_F(ZelvanorFrameMenuStateTest, RunToolsSubmenusFollowTheRegistry)

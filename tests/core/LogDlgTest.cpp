@@ -571,6 +571,26 @@ TEST_F(LogDlgTest, FindShortcutOpensTheFindDialog)
     }
 }
 
+// The idle passes enable the Find button for a search text only.
+TEST_F(LogDlgTest, TheFindButtonFollowsTheSearchText)
+{
+    Open();
+    window->Show();
+    ClickButton(wxID_NO); // "Find..."
+    wxFindReplaceDialog* find = window->GetFindDialog();
+    ASSERT_NE(nullptr, find);
+    wxTextCtrl* text = WindowDriver(find).First<wxTextCtrl>();
+    ASSERT_NE(nullptr, text);
+    wxWindow* button = WindowDriver(find).FindById(wxID_FIND);
+    ASSERT_NE(nullptr, button);
+    for (const char* typed : {"", "bravo", ""})
+    {
+        text->SetValue(typed);
+        wxTheApp->ProcessIdle();
+        EXPECT_EQ(*typed != '\0', button->IsEnabled()) << "\"" << typed << "\"";
+    }
+}
+
 TEST_F(LogDlgTest, ClickOnAnAddressOpensIt)
 {
     Open();

@@ -4,6 +4,7 @@
 // setting, and the external editor, started with a real recorder program
 // whose arguments are compared one by one.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/confbase.h>
@@ -19,7 +20,9 @@
 #include "AppConfigManager.h"
 #include "CommandPlaceholders.h"
 #include "ContentFiles.h"
+#include "EventPump.h"
 #include "ItemContentDlg.h"
+#include "KeyboardDriver.h"
 #include "LogCapture.h"
 #include "Screenshot.h"
 #include "StoreLockProbe.h"
@@ -293,6 +296,40 @@ TEST_F(ItemContentDlgTest, TheFindKeyOpensTheFindDialogOnce)
             }
         }
     }
+}
+
+// Typed through the display: after each key the idle passes enable the Find
+// button for a search text only.
+TEST_F(ItemContentDlgTest, TheFindButtonFollowsTheTypedSearchText)
+{
+    ASSERT_TRUE(KeyboardDriver::SetLayout("us"));
+    Open();
+    dialog->SetContent("alpha", "", SampleItem(), AccelKey());
+    dialog->Show();
+    WindowDriver(dialog).Click("ID_BTN_FIND");
+    wxFindReplaceDialog* find = dialog->GetFindDialog();
+    ASSERT_NE(nullptr, find);
+    wxTextCtrl* text = WindowDriver(find).First<wxTextCtrl>();
+    ASSERT_NE(nullptr, text);
+    wxWindow* button = WindowDriver(find).FindById(wxID_FIND);
+    ASSERT_NE(nullptr, button);
+    auto afterIdle = [button](bool enabled)
+    {
+        return PumpUntil(
+            [&]
+            {
+                wxTheApp->ProcessIdle();
+                return button->IsEnabled() == enabled;
+            });
+    };
+    KeyboardDriver keys;
+    ASSERT_TRUE(keys.Focus(text));
+    EXPECT_TRUE(afterIdle(false)) << "no text";
+    keys.Press('a');
+    EXPECT_EQ("a", text->GetValue());
+    EXPECT_TRUE(afterIdle(true)) << "a text";
+    keys.Press(WXK_BACK);
+    EXPECT_TRUE(afterIdle(false)) << "the text deleted";
 }
 
 TEST_F(ItemContentDlgTest, AReopenedFindDialogKeepsTheLastSearch)

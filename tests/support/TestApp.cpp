@@ -1,5 +1,6 @@
 #include "TestApp.h"
 
+#include "IdleUpdates.h"
 #include "ModalDialogDriver.h"
 
 #include <atomic>
@@ -51,6 +52,8 @@ bool TestApp::OnInit()
     delete wxLog::SetActiveTarget(new wxLogStderr());
     g_refuseModal = std::make_unique<RefuseModalDialogs>();
     g_refuseModal->Register();
+    // Windows are asked for their state at idle time as in the program.
+    IdleUpdates::AskMarkedWindowsOnly();
     // The toolkit keeps per-thread state (untranslated strings, logging) in a
     // list behind a lock that it makes on first use. Made here, before any
     // test starts a thread, so that a ThreadSanitizer build sees it made

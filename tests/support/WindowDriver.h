@@ -43,6 +43,16 @@ public:
     }
     // The control with a standard identifier (wxID_OK ...) inside the window.
     wxWindow* FindById(int id) const;
+    // The first control of that kind among the window's own children (the
+    // toolkit's own dialogs name none of theirs), or null after a failure.
+    template <class T> T* First() const
+    {
+        for (wxWindow* child : m_window->GetChildren())
+            if (T* control = dynamic_cast<T*>(child))
+                return control;
+        ADD_FAILURE() << "no control of that kind in " << m_window->GetName();
+        return nullptr;
+    }
 
     // Text controls and combo boxes: the new value, then wxEVT_TEXT.
     void SetText(const wxString& name, const wxString& text) const;

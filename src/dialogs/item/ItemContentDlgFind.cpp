@@ -6,6 +6,7 @@
 
 #include "ContentSearch.h"
 #include "DesktopServices.h"
+#include "IdleUpdates.h"
 #include "ItemContentDlg.h"
 
 void ItemContentDlg::BindKeyDown(wxWindow* window)
@@ -32,7 +33,10 @@ void ItemContentDlg::OnBtnFind(wxCommandEvent& /*event*/)
 void ItemContentDlg::ShowFindDialog()
 {
     if (m_findDialog == nullptr)
+    {
         m_findDialog = new wxFindReplaceDialog(this, m_findData.get(), _("Find string in content"));
+        IdleUpdates::MarkFindButtons(*m_findDialog);
+    }
     m_findDialog->Show();
     m_findDialog->Raise();
 }
