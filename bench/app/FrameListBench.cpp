@@ -9,8 +9,10 @@
 // them to the window, a hand-over tick apart (BM_CheckResults, the GUI
 // thread's CPU per check), and the parts of it on their own: status texts
 // (drawn with the next repaint, not each at once), a check's log lines
-// (inserted into the log page together) and the menu state pass that runs
-// whenever the event loop goes idle. Run under a display:
+// (inserted into the log page together), the menu state pass that runs
+// whenever the event loop goes idle, a whole idle pass of the shown window,
+// and a check's engine events on their way to the window's handlers. Run
+// under a display:
 //   xvfb-run -a build/bench/app/zvn_frame_bench
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -86,6 +88,7 @@ struct Fixture
             wxMkdir(folder.File(name));
         WriteItemList(folder.File("large.config"), 10000);
         WriteItemList(folder.File("small.config"), 1000);
+        WriteItemList(folder.File("batch.config"), 200);
         AppConfigManager::Instance()->Load(wxEmptyString);
         CmdLineOptions options;
         options.cfgfile = folder.File("large.config");
@@ -331,6 +334,46 @@ static void BM_IdlePass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_IdlePass)->Unit(benchmark::kMicrosecond);
+
+// One idle pass of the shown window over a batch-sized list of 200 items,
+// its tool bar shown: every window's idle work and the state of the tools
+// and entries, as after every wake-up of the event loop during a batch
+// (several per check).
+static void BM_ShownIdlePass(benchmark::State& state)
+{
+    LoadList("batch.config", 200);
+    ZelvanorFrame* frame = Shared().frame;
+    if (!frame->IsShown() || frame->GetToolBar() == nullptr || !frame->GetToolBar()->IsShown())
+        state.SkipWithError("the window or its tool bar is hidden");
+    for (auto _ : state)
+    {
+        const IdlePass pass;
+        wxTheApp->ProcessIdle();
+    }
+}
+BENCHMARK(BM_ShownIdlePass)->Unit(benchmark::kMicrosecond);
+
+// The engine's events of a check as the window receives them, through the
+// queue: the job started, the bytes read (shown on the status bar), the
+// content's size, the state change and the report. The item is none of the
+// list's, so the handlers return at once and the figure is mostly the
+// events' way to their handlers.
+static void BM_EngineEventBurst(benchmark::State& state)
+{
+    LoadList("batch.config", 200);
+    for (auto _ : state)
+    {
+        Post(zvnEVT_JOB_STARTED, wxEmptyString, 1, JOB_TYPE_CONTENT);
+        for (long bytes : {4096L, 8192L, 11957L, 11957L})
+            Post(zvnEVT_DOWNLOAD_PROGRESS, wxEmptyString, 0, bytes);
+        Post(zvnEVT_CONTENT_SIZE, wxEmptyString, 0, 928);
+        Post(zvnEVT_STATE_CHANGED, wxEmptyString, 1, 0);
+        Post(zvnEVT_JOB_REPORT, wxEmptyString, 1, JOB_TYPE_CONTENT);
+        wxTheApp->ProcessPendingEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * 8);
+}
+BENCHMARK(BM_EngineEventBurst)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
