@@ -2,6 +2,10 @@
 // command line's paths, and the services in their fixed order.
 #include "ZelvanorFrame.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <wx/icon.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
@@ -137,6 +141,24 @@ const long ZelvanorFrame::idPromptSaveTimer = wxNewId();
 namespace
 {
 using CommandHandler = void (ZelvanorFrame::*)(wxCommandEvent&);
+using CommandRow = std::pair<long, CommandHandler>;
+
+// Sorted for a binary search by identifier; made on first use, once the
+// identifiers are taken.
+std::vector<CommandRow> SortedById(std::initializer_list<CommandRow> rows)
+{
+    std::vector<CommandRow> sorted(rows);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const CommandRow& a, const CommandRow& b) { return a.first < b.first; });
+    return sorted;
+}
+
+std::vector<long> SortedIds(std::initializer_list<long> ids)
+{
+    std::vector<long> sorted(ids);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
 
 struct ProgramEvent
 {
@@ -204,12 +226,24 @@ void ZelvanorFrame::BindEvents()
     Bind(wxEVT_LIST_BEGIN_DRAG, &ZelvanorFrame::OnListBeginDrag, this, ID_LST_ITEMS);
     Bind(wxEVT_LIST_ITEM_SELECTED, &ZelvanorFrame::OnListItemSelected, this, ID_LST_ITEMS);
     Bind(wxEVT_LIST_ITEM_ACTIVATED, &ZelvanorFrame::OnListItemActivated, this, ID_LST_ITEMS);
+    // Every event that reaches the window runs through its handlers one by
+    // one: the commands and the state requests take one handler each.
+    Bind(wxEVT_MENU, &ZelvanorFrame::OnMenuCommand, this);
 
-    const struct
-    {
-        const long& id;
-        CommandHandler handler;
-    } menus[] = {
+    Bind(wxEVT_TIMER, &ZelvanorFrame::OnKillFileTimer, this, idKillFileTimer);
+    Bind(wxEVT_TIMER, &ZelvanorFrame::OnAutoSaveTimer, this, idAutoSaveTimer);
+    Bind(wxEVT_TIMER, &ZelvanorFrame::OnPromptSaveTimer, this, idPromptSaveTimer);
+    Bind(wxEVT_CLOSE_WINDOW, &ZelvanorFrame::OnClose, this);
+    Bind(wxEVT_ICONIZE, &ZelvanorFrame::OnIconize, this);
+
+    Bind(wxEVT_UPDATE_UI, &ZelvanorFrame::OnStateRequest, this);
+
+    BindProgramEvents(true);
+}
+
+void ZelvanorFrame::OnMenuCommand(wxCommandEvent& event)
+{
+    static const std::vector<CommandRow> commands = SortedById({
         {idMenuLoad, &ZelvanorFrame::OnLoad},
         {idMenuSave, &ZelvanorFrame::OnSave},
         {idMenuSaveAs, &ZelvanorFrame::OnSaveAs},
@@ -283,32 +317,49 @@ void ZelvanorFrame::BindEvents()
         {idMenuRequestFeature, &ZelvanorFrame::OnHelpLink},
         {idMenuReportBug, &ZelvanorFrame::OnHelpLink},
         {idMenuAbout, &ZelvanorFrame::OnAbout},
-    };
-    for (const auto& menu : menus)
-        Bind(wxEVT_MENU, menu.handler, this, menu.id);
-    for (const long id : {idQuickEnableContentCheck, idQuickEnableHeaderDate, idQuickEnableHeaderSize,
-                          idQuickEnablePing, idQuickEnableCookies, idQuickEnableStripWhitespace,
-                          idQuickEnableIgnores, idQuickEnableCommand, idQuickDisableCommand,
-                          idQuickEnableSound, idQuickDisableSound, idQuickEnableItem, idQuickDisableItem})
-        Bind(wxEVT_MENU, &ZelvanorFrame::OnQuickConfiguration, this, id);
+        {idQuickEnableContentCheck, &ZelvanorFrame::OnQuickConfiguration},
+        {idQuickEnableHeaderDate, &ZelvanorFrame::OnQuickConfiguration},
+        {idQuickEnableHeaderSize, &ZelvanorFrame::OnQuickConfiguration},
+        {idQuickEnablePing, &ZelvanorFrame::OnQuickConfiguration},
+        {idQuickEnableCookies, &ZelvanorFrame::OnQuickConfiguration},
+        {idQuickEnableStripWhitespace, &ZelvanorFrame::OnQuickConfiguration},
+        {idQuickEnableIgnores, &ZelvanorFrame::OnQuickConfiguration},
+        {idQuickEnableCommand, &ZelvanorFrame::OnQuickConfiguration},
+        {idQuickDisableCommand, &ZelvanorFrame::OnQuickConfiguration},
+        {idQuickEnableSound, &ZelvanorFrame::OnQuickConfiguration},
+        {idQuickDisableSound, &ZelvanorFrame::OnQuickConfiguration},
+        {idQuickEnableItem, &ZelvanorFrame::OnQuickConfiguration},
+        {idQuickDisableItem, &ZelvanorFrame::OnQuickConfiguration},
+    });
+    const long id = event.GetId();
+    const auto found = std::lower_bound(commands.begin(), commands.end(), id,
+                                        [](const CommandRow& row, long key) { return row.first < key; });
+    if (found != commands.end() && found->first == id)
+        (this->*found->second)(event);
+    else if (std::any_of(m_Tools.begin(), m_Tools.end(),
+                         [id](const ToolMenuEntry& tool) { return tool.menu_id == id; }))
+        OnRunTool(event);
+    else
+        event.Skip(); // another handler's, or none
+}
 
-    Bind(wxEVT_TIMER, &ZelvanorFrame::OnKillFileTimer, this, idKillFileTimer);
-    Bind(wxEVT_TIMER, &ZelvanorFrame::OnAutoSaveTimer, this, idAutoSaveTimer);
-    Bind(wxEVT_TIMER, &ZelvanorFrame::OnPromptSaveTimer, this, idPromptSaveTimer);
-    Bind(wxEVT_CLOSE_WINDOW, &ZelvanorFrame::OnClose, this);
-    Bind(wxEVT_ICONIZE, &ZelvanorFrame::OnIconize, this);
-
-    for (const long id : {idMenuEdit,          idMenuRemove,         idMenuSortAlphabetically,
-                          idMenuSortByState,   idMenuReport,         idMenuSearch,
-                          idMenuInfo,          idMenuCompare,        idMenuItemContent,
-                          idMenuSelectAll,     idMenuCheckQueued,    idMenuCheckNow,
-                          idMenuCheckAll,      idMenuCheckAllQueued, idMenuStopAll,
-                          idMenuStopEntirely,  idMenuPingNow,        idMenuOpenAllUpdated,
-                          idMenuOpenAllBroken, idMenuOpenAllRecent,  idMenuOpenAllSelected,
-                          idToolEdit,          idToolRemove,         idToolInfo})
-        Bind(wxEVT_UPDATE_UI, &ZelvanorFrame::OnUpdateUI, this, id);
-
-    BindProgramEvents(true);
+void ZelvanorFrame::OnStateRequest(wxUpdateUIEvent& event)
+{
+    // The entries and tools whose request runs the menu state pass: each
+    // menu that opens asks for one of them, the tool bar at idle time.
+    static const std::vector<long> ids =
+        SortedIds({idMenuEdit,          idMenuRemove,         idMenuSortAlphabetically,
+                   idMenuSortByState,   idMenuReport,         idMenuSearch,
+                   idMenuInfo,          idMenuCompare,        idMenuItemContent,
+                   idMenuSelectAll,     idMenuCheckQueued,    idMenuCheckNow,
+                   idMenuCheckAll,      idMenuCheckAllQueued, idMenuStopAll,
+                   idMenuStopEntirely,  idMenuPingNow,        idMenuOpenAllUpdated,
+                   idMenuOpenAllBroken, idMenuOpenAllRecent,  idMenuOpenAllSelected,
+                   idToolEdit,          idToolRemove,         idToolInfo});
+    if (std::binary_search(ids.begin(), ids.end(), static_cast<long>(event.GetId())))
+        OnUpdateUI(event);
+    else
+        event.Skip();
 }
 
 void ZelvanorFrame::BindProgramEvents(bool bind)

@@ -181,6 +181,10 @@ private:
     void BuildToolBar();
     void BuildPopupMenu();
     void BindEvents();
+    // Every menu command and tool of the window by its identifier, and the
+    // menu state pass for the requests of the entries and tools that run it.
+    void OnMenuCommand(wxCommandEvent& event);
+    void OnStateRequest(wxUpdateUIEvent& event);
     // The 29 program events, bound in the constructor and unbound first by
     // the destructor.
     void BindProgramEvents(bool bind);

@@ -207,10 +207,9 @@ bool ZelvanorFrame::HasToolRegistryChanged()
         if (i == m_Tools.size())
         {
             ToolMenuEntry fresh;
+            // Kept for good: the window's command handler finds the entry
+            // by it, whichever submenu was rebuilt.
             fresh.menu_id = wxNewId();
-            // Bound once, when the identifier is taken: rebuilding a submenu
-            // must not add another handler for the same entry.
-            Bind(wxEVT_MENU, &ZelvanorFrame::OnRunTool, this, fresh.menu_id);
             m_Tools.push_back(fresh);
         }
         m_Tools[i].id_text = registry[i].id_text;
