@@ -322,8 +322,8 @@ static void BM_MenuStatePass(benchmark::State& state)
 BENCHMARK(BM_MenuStatePass)->Unit(benchmark::kMicrosecond);
 
 // A whole idle pass, as the program runs one after every wake-up of its
-// event loop (several per check): every window's idle work and the tools'
-// state, asked several times over.
+// event loop (several per check): every window's idle work and the state
+// of the window's tools.
 static void BM_IdlePass(benchmark::State& state)
 {
     LoadList("small.config", 1000);

@@ -1,10 +1,10 @@
 // IdlePass.h - numbers the toolkit's idle passes
 #pragma once
 
-// After every wake-up of the event loop the toolkit asks each tool and menu
-// for its state, several times over in one pass (the window's, the tool
-// bar's own). What cannot change within a pass is worked out once per pass:
-// the application marks each pass while it runs.
+// After every wake-up of the event loop the toolkit asks the main window's
+// tools for their state, one request per tool, each of which could set
+// every entry and tool. What cannot change within a pass is worked out once
+// per pass: the application marks each pass while it runs.
 class IdlePass
 {
 public:
