@@ -119,7 +119,8 @@ LogDlg::LogDlg(wxWindow* parent, const AccelKey& findKey)
 LogDlg::~LogDlg()
 {
     // What a hidden window still holds goes with it.
-    m_held.clear();
+    m_held[0].clear();
+    m_held[1].clear();
     ThawViews();
     Unbind(wxEVT_BUTTON, &LogDlg::OnBtnClose, this, wxID_YES);
     Unbind(wxEVT_BUTTON, &LogDlg::OnBtnFind, this, wxID_NO);
@@ -399,33 +400,39 @@ void LogDlg::OnClose(wxCloseEvent& event)
     event.Skip();
 }
 
+LogDlg::HeldText::HeldText(HeldText&& other) noexcept
+    : pieces(std::move(other.pieces)), length(other.length), feeds(other.feeds), trims(other.trims),
+      joins(other.joins), styled(other.styled), fore(other.fore), back(other.back)
+{
+}
+
 void LogDlg::HoldText(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
                       long trims)
 {
     const bool styled = fore != nullptr && back != nullptr;
-    // Texts of one view and style in a row make one insertion: appending A
-    // then B and dropping the first lines of both in one go leaves the
-    // same lines as two appends.
-    if (!m_held.empty() && m_held.back().view == view && m_held.back().styled == styled &&
-        (!styled || (m_held.back().fore == *fore && m_held.back().back == *back)))
+    const size_t feeds = text.Freq('\n');
+    std::vector<HeldText>& held = m_held[view == m_txtLog ? 0 : 1];
+    // Texts of one view and style make one insertion: appending A then B
+    // and dropping the first lines of both in one go leaves the same lines
+    // as two appends, as long as A drops no more lines than it brings.
+    HeldText* last = held.empty() ? nullptr : &held.back();
+    if (last == nullptr || !last->joins || last->styled != styled ||
+        (styled && (last->fore != *fore || last->back != *back)))
     {
-        m_held.back().text << text;
-        m_held.back().trims += trims;
-    }
-    else
-    {
-        HeldText held;
-        held.view = view;
-        held.text = text;
-        held.styled = styled;
+        held.emplace_back();
+        last = &held.back();
+        last->styled = styled;
         if (styled)
         {
-            held.fore = *fore;
-            held.back = *back;
+            last->fore = *fore;
+            last->back = *back;
         }
-        held.trims = trims;
-        m_held.push_back(held);
     }
+    last->pieces.emplace_back(text.wx_str(), text.length());
+    last->length += text.length();
+    last->feeds += feeds;
+    last->trims += trims;
+    last->joins = static_cast<size_t>(last->trims) <= last->feeds;
     m_heldLength += text.length();
     // A window hidden for months keeps no more than a day's worth waiting.
     if (m_heldLength > kHeldTextMax)
@@ -434,12 +441,23 @@ void LogDlg::HoldText(wxTextCtrl* view, const wxString& text, const wxColour* fo
 
 void LogDlg::AppendHeldText()
 {
-    std::vector<HeldText> held;
-    held.swap(m_held);
+    std::vector<HeldText> held[2];
+    held[0].swap(m_held[0]);
+    held[1].swap(m_held[1]);
     m_heldLength = 0;
-    for (const HeldText& text : held)
-        AppendToView(text.view, text.text, text.styled ? &text.fore : nullptr,
-                     text.styled ? &text.back : nullptr, text.trims, true);
+    wxTextCtrl* const views[2] = {m_txtLog, m_txtCurlLog};
+    for (int i = 0; i < 2; ++i)
+        for (HeldText& run : held[i])
+        {
+            // Joined once, at its full size: no growing copy of megabytes.
+            wxString text;
+            text.reserve(run.length);
+            for (const auto& piece : run.pieces)
+                text.append(piece.data(), piece.size());
+            decltype(run.pieces)().swap(run.pieces);
+            AppendToView(views[i], text, run.styled ? &run.fore : nullptr, run.styled ? &run.back : nullptr,
+                         run.trims, true);
+        }
 }
 
 void LogDlg::AppendToView(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
@@ -480,7 +498,12 @@ void LogDlg::AppendLogs(const std::deque<LogEntry>& entries)
     if (m_configAccess)
         m_maxEntries = AppConfigManager::Instance()->GetLogMsgMaxEntries();
     RefreshFileLimit();
-    m_logFile.BeginBatch();
+    // The file gets every message with its own number, all in one write; a
+    // notice of the file follows the page's line of the message it concerns.
+    std::vector<LogFile::LineNotice> notices;
+    m_logFile.WriteMessages(entries, notices);
+    auto notice = notices.cbegin();
+    size_t handled = 0;
     for (const LogEntry& entry : entries)
     {
         // After 4294967294 the numbering starts again at 0.
@@ -504,11 +527,11 @@ void LogDlg::AppendLogs(const std::deque<LogEntry>& entries)
         else if (m_windowCounter > 0)
             --m_windowCounter;
 
-        // The file gets every message with its own number.
-        m_logFile.WriteMessage(entry.line);
+        ++handled;
+        for (; notice != notices.cend() && notice->after <= handled; ++notice)
+            LogInternal(notice->message, true, false);
     }
     InsertPendingLines();
-    m_logFile.EndBatch();
 }
 
 void LogDlg::InsertPendingLines()
@@ -745,7 +768,8 @@ void LogDlg::OnBtnLogState(wxCommandEvent& /*event*/)
 
 void LogDlg::OnBtnClear(wxCommandEvent& /*event*/)
 {
-    m_held.clear();
+    m_held[0].clear();
+    m_held[1].clear();
     m_heldLength = 0;
     m_txtLog->Freeze();
     m_txtLog->Clear();
