@@ -59,21 +59,6 @@ LogFile::~LogFile()
     Release();
 }
 
-void LogFile::SetPath(const wxString& path)
-{
-    if (path != m_path)
-        Release();
-    m_path = path;
-}
-
-void LogFile::SetEnabled(bool enabled)
-{
-    // Switched off, the file is let go of at once.
-    if (!enabled)
-        Release();
-    m_enabled = enabled;
-}
-
 void LogFile::SetClock(Clock clock)
 {
     m_clock = std::move(clock);
@@ -136,9 +121,6 @@ void LogFile::WriteLine(const wxString& line)
     m_lastFileSize = 0;
     if (!m_enabled || m_path.empty())
         return;
-    // A line of its own checks the file anew; a batch checks it once.
-    if (!m_batch)
-        m_fdChecked = false;
     if (!PrepareLine(0))
         return;
     QueueLine(line, 0);
@@ -157,7 +139,6 @@ void LogFile::WriteLine(const wxString& line)
 void LogFile::WriteMessages(const std::deque<LogEntry>& entries, std::vector<LineNotice>& notices)
 {
     m_lineNotices = &notices;
-    m_fdChecked = false;
     bool lastQueued = false;
     size_t index = 0;
     for (const LogEntry& entry : entries)
@@ -168,15 +149,20 @@ void LogFile::WriteMessages(const std::deque<LogEntry>& entries, std::vector<Lin
         if (lastQueued)
             QueueLine(FormatNumberedLine(m_counter, entry.line), index);
     }
-    const bool written = WriteQueued();
-    m_lastFileSize = written && lastQueued ? m_openSize : 0;
+    m_lastFileSize = WriteQueued() && lastQueued ? m_openSize : 0;
+    // Closed after every flush: some file systems report a failed write
+    // only then, and a file held open would keep its disk busy.
+    if (!Release() && m_enabled)
+    {
+        m_lastFileSize = 0;
+        m_enabled = false;
+        Notice(_("Disabled file logging due to an error."), index);
+    }
     m_lineNotices = nullptr;
 }
 
 bool LogFile::PrepareLine(size_t line)
 {
-    if (m_fd >= 0 && !m_fdChecked && !HeldFileIsAtPath())
-        Release();
     // The size is compared before the line is written, so the file may pass
     // the limit by its last line.
     if (m_fd >= 0 && m_openSize + m_queued.size() > m_sizeLimit)
@@ -203,21 +189,6 @@ bool LogFile::PrepareLine(size_t line)
         return false;
     }
     m_openSize = size;
-    m_fdChecked = true;
-    return true;
-}
-
-bool LogFile::HeldFileIsAtPath()
-{
-    // While the file is open its inode cannot be given to another file, so
-    // the same device and inode mean the same file. Other owners or
-    // permissions get the file opened anew, as a closed file would be.
-    struct stat st;
-    if (::stat(NativeLogPath(m_path).c_str(), &st) != 0 || st.st_dev != m_fdDevice ||
-        st.st_ino != m_fdInode || st.st_mode != m_fdMode || st.st_uid != m_fdOwner || st.st_gid != m_fdGroup)
-        return false;
-    m_openSize = static_cast<uint64_t>(st.st_size);
-    m_fdChecked = true;
     return true;
 }
 
@@ -226,20 +197,7 @@ bool LogFile::Open(bool empty)
     // Always appending: lines written by others stay whole.
     const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (empty ? O_TRUNC : 0);
     m_fd = ::open(NativeLogPath(m_path).c_str(), flags, 0666);
-    if (m_fd < 0)
-        return false;
-    struct stat st;
-    if (::fstat(m_fd, &st) != 0)
-    {
-        Release();
-        return false;
-    }
-    m_fdDevice = st.st_dev;
-    m_fdInode = st.st_ino;
-    m_fdMode = st.st_mode;
-    m_fdOwner = st.st_uid;
-    m_fdGroup = st.st_gid;
-    return true;
+    return m_fd >= 0;
 }
 
 bool LogFile::Release()
@@ -297,7 +255,6 @@ bool LogFile::WriteQueued()
 void LogFile::BeginBatch()
 {
     m_batch = true;
-    m_fdChecked = false;
 }
 
 void LogFile::EndBatch()

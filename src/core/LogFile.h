@@ -1,9 +1,9 @@
 // The log file: the second sink of the log window. Every message the window
 // receives is numbered by a counter of its own and appended as one UTF-8
-// line. A single line opens, writes and closes the file; a flush of the
-// window's lines goes out in one write and leaves the file open for the next
-// flush, which uses it only while the path still names that same file, so
-// other programs may read, move or delete it at any time. When a write finds
+// line. The file is opened, written and closed for every line, or for every
+// flush of the window's lines, which goes out in one write; it is never held
+// open between them, so other programs may read, move or delete it at any
+// time. When a write finds
 // the file above its size limit, or when the file is started (program
 // start, logging switched on), the old content is moved to a time-stamped
 // backup when backups are on; otherwise it is dropped.
@@ -44,9 +44,9 @@ public:
     void SetNoticeHandler(NoticeHandler handler) { m_notice = std::move(handler); }
 
     const wxString& GetPath() const { return m_path; }
-    void SetPath(const wxString& path);
+    void SetPath(const wxString& path) { m_path = path; }
     bool IsEnabled() const { return m_enabled; }
-    void SetEnabled(bool enabled);
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
     bool IsBackupEnabled() const { return m_backup; }
     void SetBackupEnabled(bool backup) { m_backup = backup; }
 
@@ -105,10 +105,9 @@ public:
 
 private:
     // Makes the file ready for the next line (line: its place in a flush,
-    // 0 outside one): checks a held file against the path, rotates a file
-    // above the limit, opens it. False when file logging ended.
+    // 0 outside one): rotates a file above the limit and opens it. False
+    // when file logging ended.
     bool PrepareLine(size_t line);
-    bool HeldFileIsAtPath();
     bool Open(bool empty);
     // Closes the held file; false when closing reported an error.
     bool Release();
@@ -132,15 +131,9 @@ private:
     NoticeHandler m_notice;
     WriteFunction m_write;
     bool m_batch = false;
-    // The open file, which it was when opened, and its size (found when it
-    // was opened or checked, plus the lines written since).
+    // The open file and its size (found at opening, plus the lines written
+    // since).
     int m_fd = -1;
-    dev_t m_fdDevice = 0;
-    ino_t m_fdInode = 0;
-    mode_t m_fdMode = 0;
-    uid_t m_fdOwner = 0;
-    gid_t m_fdGroup = 0;
-    bool m_fdChecked = false;
     uint64_t m_openSize = 0;
     // Bytes waiting for the write, with the end of each line in them and
     // the line's place in the flush.

@@ -507,8 +507,8 @@ TEST_F(LogFileTest, AWriteFailingInAFlushEndsFileLoggingAfterItsLine)
 
 TEST_F(LogFileTest, AFileGoneBetweenFlushesIsMadeAgainByTheNext)
 {
-    // The file stays open between flushes, but only as long as its path
-    // names it: what happened to it meanwhile must not swallow lines.
+    // Each flush finds the file by its path: what happened to it since the
+    // last flush must not swallow lines.
     struct Row
     {
         const char* what;
