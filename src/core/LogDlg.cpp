@@ -65,6 +65,45 @@ const size_t kFirstLogColour = 13;
 // Remembered across the window's life, as a find dialog's position is.
 const char* const kFileChooserName = "LogDlg_LogFile";
 
+// A place in the pieces of a held text, and the characters before it.
+struct HeldTextPosition
+{
+    size_t piece = 0;
+    size_t offset = 0;
+    size_t chars = 0;
+};
+
+// Passes up to count line feeds from the start of the pieces; returns how
+// many, with the place after the last one. It stops early at other
+// characters the text view ends lines at.
+size_t PassHeldLineFeeds(const std::vector<std::basic_string<wxStringCharType>>& pieces, size_t count,
+                         HeldTextPosition& after)
+{
+    size_t passed = 0;
+    size_t chars = 0;
+    for (size_t piece = 0; piece < pieces.size(); ++piece)
+    {
+        const auto& text = pieces[piece];
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            const wxStringCharType c = text[i];
+            // The text view may end lines at these too: from there on it
+            // counts the lines itself.
+            if (c == wxT('\r') || c == 0x85 || c == 0x2028 || c == 0x2029)
+                return passed;
+            if (c != wxT('\n'))
+                continue;
+            after.piece = piece;
+            after.offset = i + 1;
+            after.chars = chars + i + 1;
+            if (++passed == count)
+                return passed;
+        }
+        chars += text.size();
+    }
+    return passed;
+}
+
 LogDlg::StateReport& Report()
 {
     static LogDlg::StateReport report;
@@ -414,10 +453,14 @@ void LogDlg::HoldText(wxTextCtrl* view, const wxString& text, const wxColour* fo
     std::vector<HeldText>& held = m_held[view == m_txtLog ? 0 : 1];
     // Texts of one view and style make one insertion: appending A then B
     // and dropping the first lines of both in one go leaves the same lines
-    // as two appends, as long as A drops no more lines than it brings.
+    // as two appends, as long as A drops no more lines than it brings. A
+    // carriage return ending A and a line feed starting B end two lines
+    // when appended one by one, but one line in one insertion.
     HeldText* last = held.empty() ? nullptr : &held.back();
     if (last == nullptr || !last->joins || last->styled != styled ||
-        (styled && (last->fore != *fore || last->back != *back)))
+        (styled && (last->fore != *fore || last->back != *back)) ||
+        (text.StartsWith(wxT("\n")) && !last->pieces.empty() && !last->pieces.back().empty() &&
+         last->pieces.back().back() == wxT('\r')))
     {
         held.emplace_back();
         last = &held.back();
@@ -449,14 +492,33 @@ void LogDlg::AppendHeldText()
     for (int i = 0; i < 2; ++i)
         for (HeldText& run : held[i])
         {
+            // A page hidden for long holds many times the lines it keeps:
+            // the lines it would drop right after their insertion are left
+            // out, and with them all the page had.
+            wxTextCtrl* view = views[i];
+            long trims = run.trims;
+            const long ends = view->GetNumberOfLines() - 1;
+            HeldTextPosition from;
+            if (trims > ends)
+            {
+                const size_t passed = PassHeldLineFeeds(run.pieces, static_cast<size_t>(trims - ends), from);
+                if (passed > 0)
+                {
+                    view->Remove(0, view->GetLastPosition());
+                    trims -= ends + static_cast<long>(passed);
+                }
+            }
             // Joined once, at its full size: no growing copy of megabytes.
             wxString text;
-            text.reserve(run.length);
-            for (const auto& piece : run.pieces)
-                text.append(piece.data(), piece.size());
+            text.reserve(run.length - from.chars);
+            for (size_t piece = from.piece; piece < run.pieces.size(); ++piece)
+            {
+                const size_t start = piece == from.piece ? from.offset : 0;
+                text.append(run.pieces[piece].data() + start, run.pieces[piece].size() - start);
+            }
             decltype(run.pieces)().swap(run.pieces);
-            AppendToView(views[i], text, run.styled ? &run.fore : nullptr, run.styled ? &run.back : nullptr,
-                         run.trims, true);
+            AppendToView(view, text, run.styled ? &run.fore : nullptr, run.styled ? &run.back : nullptr,
+                         trims, true);
         }
 }
 

@@ -168,13 +168,14 @@ private:
     long m_pendingTrims = 0;
     // Texts a hidden view waits for that make one insertion: of one style,
     // kept as handed over and joined once when they go into the view.
+    using HeldPiece = std::basic_string<wxStringCharType>;
     struct HeldText
     {
         HeldText() = default;
         // Moved when the list grows: the pieces change hands, the colours
         // (shared objects) only gain a reference.
         HeldText(HeldText&& other) noexcept;
-        std::vector<std::basic_string<wxStringCharType>> pieces;
+        std::vector<HeldPiece> pieces;
         size_t length = 0;
         // Line feeds and lines to drop from the start, for the pieces so far.
         size_t feeds = 0;

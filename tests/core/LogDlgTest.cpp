@@ -816,17 +816,18 @@ TEST_F(LogDlgTest, AWriteFailingInAFlushPutsTheNoticeAfterItsLine)
 TEST_F(LogDlgTest, AHiddenWindowShowsWhatAShownOneDoes)
 {
     // A hidden window joins what each page waits for into as few insertions
-    // as it can, across what the other page was handed meanwhile; the pages
-    // must read as a shown window's do: texts, colours, and the lines the
-    // page maximum drops, also where the dropped lines span several texts.
+    // as it can, across what the other page was handed meanwhile, and leaves
+    // out the lines a page would drop right away; the pages must read as a
+    // shown window's do: texts, colours, and the lines the page maximum
+    // drops, also where the dropped lines span several texts.
     settings->Store()->SetLogMsgMaxEntries(6);
     struct Step
     {
         int level; // -1: a cURL text
-        const char* text;
+        wxString text;
     };
     const int kRead = -2; // the pages are read: a hidden window appends what it holds
-    const Step steps[] = {
+    std::vector<Step> steps = {
         {LOG_LEVEL_DEFAULT, "a1"},
         {-1, "== Info: c1\n== Info: c2\n"},
         {LOG_LEVEL_DEFAULT, "a2"},
@@ -858,7 +859,25 @@ TEST_F(LogDlgTest, AHiddenWindowShowsWhatAShownOneDoes)
         {LOG_LEVEL_DEFAULT, "a8"},
         {-1, "q3, "},
         {-1, "end\n== Info: c10\n"},
+        {-1, "== Info: s1\r"},
+        {kRead, ""},
+        {-1, "\n== Info: s2\n"},                    // a line feed right after a carriage return
+        {-1, "== Info: s3 10%\r== Info: s3 20%\n"}, // a carriage return alone ends a line too
+        {-1, "== Info: s4\n"},
+        {-1, "== Info: s5\r"},
+        {LOG_LEVEL_DEFAULT, "a9"},
+        {-1, "\n== Info: s6\n"},
     };
+    // Many more lines than the pages keep, some of them ending in a carriage
+    // return and line feed, which the text view counts as one line end.
+    for (int i = 7; i <= 10; ++i)
+        steps.push_back({-1, wxString::Format("== Info: s%d\n", i)});
+    for (int i = 1; i <= 12; ++i)
+    {
+        steps.push_back({i == 7 ? LOG_LEVEL_RED : LOG_LEVEL_DEFAULT, wxString::Format("b%d", i)});
+        if (i % 4 == 0)
+            steps.push_back({-1, wxString::Format("== Info: h%d\r\n== Info: c%d\n", i, i)});
+    }
     struct Pages
     {
         wxString log, curl;
@@ -897,17 +916,20 @@ TEST_F(LogDlgTest, AHiddenWindowShowsWhatAShownOneDoes)
     EXPECT_EQ(shown.curl, hidden.curl) << shown.curl.utf8_str() << "\n---\n" << hidden.curl.utf8_str();
     EXPECT_EQ(shown.colours, hidden.colours);
 
-    // What the shown window gives: the last six messages, one with two lines.
+    // What the shown window gives: the last seven messages (the lines of a
+    // message of two lines count as one), and of the cURL page the lines
+    // past the last six appends.
     std::vector<wxString> lines;
     wxStringTokenizer tokens(shown.log, "\n");
     while (tokens.HasMoreTokens())
         lines.push_back(tokens.GetNextToken());
     ASSERT_EQ(7u, lines.size()) << shown.log.utf8_str();
-    EXPECT_EQ("with a second line", lines[0]);
-    EXPECT_TRUE(lines[1].StartsWith("000006: ")) << lines[1].utf8_str();
-    EXPECT_TRUE(lines[6].StartsWith("000011: ")) << lines[6].utf8_str();
+    EXPECT_TRUE(lines[0].EndsWith("]: b6")) << lines[0].utf8_str();
+    EXPECT_TRUE(lines[6].StartsWith("000024: ")) << lines[6].utf8_str();
     ASSERT_EQ(7u, shown.colours.size());
-    EXPECT_EQ(wxColour(255, 0, 0), shown.colours[0]);
-    EXPECT_EQ(wxColour(0, 255, 0), shown.colours[3]);
-    EXPECT_EQ("== Info: c10\n", shown.curl);
+    EXPECT_EQ(wxColour(255, 0, 0), shown.colours[1]);
+    EXPECT_EQ(wxColour(0, 0, 0), shown.colours[2]);
+    EXPECT_EQ("== Info: s10\n== Info: h4\r\n== Info: c4\n== Info: h8\r\n== Info: c8\n== Info: h12\r\n== "
+              "Info: c12\n",
+              shown.curl);
 }
