@@ -3,10 +3,9 @@
 // line. The file is opened, written and closed for every line, or for every
 // flush of the window's lines, which goes out in one write; it is never held
 // open between them, so other programs may read, move or delete it at any
-// time. When a write finds
-// the file above its size limit, or when the file is started (program
-// start, logging switched on), the old content is moved to a time-stamped
-// backup when backups are on; otherwise it is dropped.
+// time. When a write finds the file above its size limit, or when the file
+// is started (program start, logging switched on), the old content is moved
+// to a time-stamped backup when backups are on; otherwise it is dropped.
 //
 // Runs on the GUI thread only (the window's appends); holds no lock.
 #pragma once
@@ -109,7 +108,7 @@ private:
     // when file logging ended.
     bool PrepareLine(size_t line);
     bool Open(bool empty);
-    // Closes the held file; false when closing reported an error.
+    // Closes the open file; false when closing reported an error.
     bool Release();
     void QueueLine(const wxString& line, size_t index);
     // Writes what is queued; on a failed write ends file logging with the

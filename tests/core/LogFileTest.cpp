@@ -545,7 +545,9 @@ TEST_F(LogFileTest, AFileGoneBetweenFlushesIsMadeAgainByTheNext)
         EXPECT_EQ(row.expected, ReadFileBytes(path));
         EXPECT_EQ(static_cast<uint64_t>(ReadFileBytes(path).size()), file.GetLastFileSize());
         if (row.asideExpected != nullptr)
+        {
             EXPECT_EQ(row.asideExpected, ReadFileBytes(aside));
+        }
         EXPECT_TRUE(flushNotices.empty());
     }
     EXPECT_TRUE(notices.empty());
