@@ -66,6 +66,45 @@ const size_t kFirstLogColour = 13;
 // Remembered across the window's life, as a find dialog's position is.
 const char* const kFileChooserName = "LogDlg_LogFile";
 
+// A place in the pieces of a held text, and the characters before it.
+struct HeldTextPosition
+{
+    size_t piece = 0;
+    size_t offset = 0;
+    size_t chars = 0;
+};
+
+// Passes up to count line feeds from the start of the pieces; returns how
+// many, with the place after the last one. It stops early at other
+// characters the text view ends lines at.
+size_t PassHeldLineFeeds(const std::vector<std::basic_string<wxStringCharType>>& pieces, size_t count,
+                         HeldTextPosition& after)
+{
+    size_t passed = 0;
+    size_t chars = 0;
+    for (size_t piece = 0; piece < pieces.size(); ++piece)
+    {
+        const auto& text = pieces[piece];
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            const wxStringCharType c = text[i];
+            // The text view may end lines at these too: from there on it
+            // counts the lines itself.
+            if (c == wxT('\r') || c == 0x85 || c == 0x2028 || c == 0x2029)
+                return passed;
+            if (c != wxT('\n'))
+                continue;
+            after.piece = piece;
+            after.offset = i + 1;
+            after.chars = chars + i + 1;
+            if (++passed == count)
+                return passed;
+        }
+        chars += text.size();
+    }
+    return passed;
+}
+
 LogDlg::StateReport& Report()
 {
     static LogDlg::StateReport report;
@@ -120,7 +159,8 @@ LogDlg::LogDlg(wxWindow* parent, const AccelKey& findKey)
 LogDlg::~LogDlg()
 {
     // What a hidden window still holds goes with it.
-    m_held.clear();
+    m_held[0].clear();
+    m_held[1].clear();
     ThawViews();
     Unbind(wxEVT_BUTTON, &LogDlg::OnBtnClose, this, wxID_YES);
     Unbind(wxEVT_BUTTON, &LogDlg::OnBtnFind, this, wxID_NO);
@@ -400,33 +440,43 @@ void LogDlg::OnClose(wxCloseEvent& event)
     event.Skip();
 }
 
+LogDlg::HeldText::HeldText(HeldText&& other) noexcept
+    : pieces(std::move(other.pieces)), length(other.length), feeds(other.feeds), trims(other.trims),
+      joins(other.joins), styled(other.styled), fore(other.fore), back(other.back)
+{
+}
+
 void LogDlg::HoldText(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
                       long trims)
 {
     const bool styled = fore != nullptr && back != nullptr;
-    // Texts of one view and style in a row make one insertion: appending A
-    // then B and dropping the first lines of both in one go leaves the
-    // same lines as two appends.
-    if (!m_held.empty() && m_held.back().view == view && m_held.back().styled == styled &&
-        (!styled || (m_held.back().fore == *fore && m_held.back().back == *back)))
+    const size_t feeds = text.Freq('\n');
+    std::vector<HeldText>& held = m_held[view == m_txtLog ? 0 : 1];
+    // Texts of one view and style make one insertion: appending A then B
+    // and dropping the first lines of both in one go leaves the same lines
+    // as two appends, as long as A drops no more lines than it brings. A
+    // carriage return ending A and a line feed starting B end two lines
+    // when appended one by one, but one line in one insertion.
+    HeldText* last = held.empty() ? nullptr : &held.back();
+    if (last == nullptr || !last->joins || last->styled != styled ||
+        (styled && (last->fore != *fore || last->back != *back)) ||
+        (text.StartsWith(wxT("\n")) && !last->pieces.empty() && !last->pieces.back().empty() &&
+         last->pieces.back().back() == wxT('\r')))
     {
-        m_held.back().text << text;
-        m_held.back().trims += trims;
-    }
-    else
-    {
-        HeldText held;
-        held.view = view;
-        held.text = text;
-        held.styled = styled;
+        held.emplace_back();
+        last = &held.back();
+        last->styled = styled;
         if (styled)
         {
-            held.fore = *fore;
-            held.back = *back;
+            last->fore = *fore;
+            last->back = *back;
         }
-        held.trims = trims;
-        m_held.push_back(held);
     }
+    last->pieces.emplace_back(text.wx_str(), text.length());
+    last->length += text.length();
+    last->feeds += feeds;
+    last->trims += trims;
+    last->joins = static_cast<size_t>(last->trims) <= last->feeds;
     m_heldLength += text.length();
     // A window hidden for months keeps no more than a day's worth waiting.
     if (m_heldLength > kHeldTextMax)
@@ -435,12 +485,42 @@ void LogDlg::HoldText(wxTextCtrl* view, const wxString& text, const wxColour* fo
 
 void LogDlg::AppendHeldText()
 {
-    std::vector<HeldText> held;
-    held.swap(m_held);
+    std::vector<HeldText> held[2];
+    held[0].swap(m_held[0]);
+    held[1].swap(m_held[1]);
     m_heldLength = 0;
-    for (const HeldText& text : held)
-        AppendToView(text.view, text.text, text.styled ? &text.fore : nullptr,
-                     text.styled ? &text.back : nullptr, text.trims, true);
+    wxTextCtrl* const views[2] = {m_txtLog, m_txtCurlLog};
+    for (int i = 0; i < 2; ++i)
+        for (HeldText& run : held[i])
+        {
+            // A page hidden for long holds many times the lines it keeps:
+            // the lines it would drop right after their insertion are left
+            // out, and with them all the page had.
+            wxTextCtrl* view = views[i];
+            long trims = run.trims;
+            const long ends = view->GetNumberOfLines() - 1;
+            HeldTextPosition from;
+            if (trims > ends)
+            {
+                const size_t passed = PassHeldLineFeeds(run.pieces, static_cast<size_t>(trims - ends), from);
+                if (passed > 0)
+                {
+                    view->Remove(0, view->GetLastPosition());
+                    trims -= ends + static_cast<long>(passed);
+                }
+            }
+            // Joined once, at its full size: no growing copy of megabytes.
+            wxString text;
+            text.reserve(run.length - from.chars);
+            for (size_t piece = from.piece; piece < run.pieces.size(); ++piece)
+            {
+                const size_t start = piece == from.piece ? from.offset : 0;
+                text.append(run.pieces[piece].data() + start, run.pieces[piece].size() - start);
+            }
+            decltype(run.pieces)().swap(run.pieces);
+            AppendToView(view, text, run.styled ? &run.fore : nullptr, run.styled ? &run.back : nullptr,
+                         trims, true);
+        }
 }
 
 void LogDlg::AppendToView(wxTextCtrl* view, const wxString& text, const wxColour* fore, const wxColour* back,
@@ -481,7 +561,12 @@ void LogDlg::AppendLogs(const std::deque<LogEntry>& entries)
     if (m_configAccess)
         m_maxEntries = AppConfigManager::Instance()->GetLogMsgMaxEntries();
     RefreshFileLimit();
-    m_logFile.BeginBatch();
+    // The file gets every message with its own number, all in one write; a
+    // notice of the file follows the page's line of the message it concerns.
+    std::vector<LogFile::LineNotice> notices;
+    m_logFile.WriteMessages(entries, notices);
+    auto notice = notices.cbegin();
+    size_t handled = 0;
     for (const LogEntry& entry : entries)
     {
         // After 4294967294 the numbering starts again at 0.
@@ -505,11 +590,11 @@ void LogDlg::AppendLogs(const std::deque<LogEntry>& entries)
         else if (m_windowCounter > 0)
             --m_windowCounter;
 
-        // The file gets every message with its own number.
-        m_logFile.WriteMessage(entry.line);
+        ++handled;
+        for (; notice != notices.cend() && notice->after <= handled; ++notice)
+            LogInternal(notice->message, true, false);
     }
     InsertPendingLines();
-    m_logFile.EndBatch();
 }
 
 void LogDlg::InsertPendingLines()
@@ -746,7 +831,8 @@ void LogDlg::OnBtnLogState(wxCommandEvent& /*event*/)
 
 void LogDlg::OnBtnClear(wxCommandEvent& /*event*/)
 {
-    m_held.clear();
+    m_held[0].clear();
+    m_held[1].clear();
     m_heldLength = 0;
     m_txtLog->Freeze();
     m_txtLog->Clear();

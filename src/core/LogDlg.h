@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/colour.h>
 #include <wx/dialog.h>
@@ -164,15 +166,29 @@ private:
     wxString m_pendingLines;
     int m_pendingLevel = 0;
     long m_pendingTrims = 0;
+    // Texts a hidden view waits for that make one insertion: of one style,
+    // kept as handed over and joined once when they go into the view.
+    using HeldPiece = std::basic_string<wxStringCharType>;
     struct HeldText
     {
-        wxTextCtrl* view = nullptr;
-        wxString text;
+        HeldText() = default;
+        // Moved when the list grows: the pieces change hands, the colours
+        // (shared objects) only gain a reference.
+        HeldText(HeldText&& other) noexcept;
+        std::vector<HeldPiece> pieces;
+        size_t length = 0;
+        // Line feeds and lines to drop from the start, for the pieces so far.
+        size_t feeds = 0;
+        long trims = 0;
+        // Whether a piece still joins: never dropping more lines than the
+        // pieces brought, one insertion drops what one insertion each would.
+        bool joins = true;
         bool styled = false;
         wxColour fore, back;
-        long trims = 0;
     };
-    std::vector<HeldText> m_held;
+    // Per view (log, cURL log), in order: the views do not depend on each
+    // other, so a view's texts join across what the other view was handed.
+    std::vector<HeldText> m_held[2];
     size_t m_heldLength = 0;
     LogFile m_logFile;
     bool m_portable = false;

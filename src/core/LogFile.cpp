@@ -1,7 +1,12 @@
 #include "LogFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -51,8 +56,7 @@ LogFile::LogFile() = default;
 
 LogFile::~LogFile()
 {
-    if (m_open != nullptr)
-        ::fclose(m_open);
+    Release();
 }
 
 void LogFile::SetClock(Clock clock)
@@ -85,18 +89,25 @@ wxString LogFile::BackupFileName(const wxString& path, const wxDateTime& when)
     return BackupName(path, when, wxEmptyString);
 }
 
-void LogFile::Notice(const wxString& message)
+void LogFile::Notice(const wxString& message, size_t line)
 {
-    if (m_notice)
+    if (m_lineNotices != nullptr)
+        m_lineNotices->push_back(LineNotice{line, message});
+    else if (m_notice)
         m_notice(message);
 }
 
-void LogFile::WriteMessage(const wxString& line)
+void LogFile::NextNumber()
 {
     if (m_counter == UINT32_MAX)
         m_counter = 0;
     else if (++m_counter == UINT32_MAX)
         m_counter = 0;
+}
+
+void LogFile::WriteMessage(const wxString& line)
+{
+    NextNumber();
     if (!m_enabled || m_path.empty())
     {
         m_lastFileSize = 0;
@@ -110,62 +121,135 @@ void LogFile::WriteLine(const wxString& line)
     m_lastFileSize = 0;
     if (!m_enabled || m_path.empty())
         return;
+    if (!PrepareLine(0))
+        return;
+    QueueLine(line, 0);
+    if (!WriteQueued())
+        return;
+    if (!m_batch && !Release())
+    {
+        // A full disk may only show when the file is closed.
+        m_enabled = false;
+        Notice(_("Disabled file logging due to an error."), 0);
+        return;
+    }
+    m_lastFileSize = m_openSize;
+}
 
+void LogFile::WriteMessages(const std::deque<LogEntry>& entries, std::vector<LineNotice>& notices)
+{
+    m_lineNotices = &notices;
+    bool lastQueued = false;
+    size_t index = 0;
+    for (const LogEntry& entry : entries)
+    {
+        ++index;
+        NextNumber();
+        lastQueued = m_enabled && !m_path.empty() && PrepareLine(index);
+        if (lastQueued)
+            QueueLine(FormatNumberedLine(m_counter, entry.line), index);
+    }
+    m_lastFileSize = WriteQueued() && lastQueued ? m_openSize : 0;
+    // Closed after every flush: some file systems report a failed write
+    // only then, and a file held open would keep its disk busy.
+    if (!Release() && m_enabled)
+    {
+        m_lastFileSize = 0;
+        m_enabled = false;
+        Notice(_("Disabled file logging due to an error."), index);
+    }
+    m_lineNotices = nullptr;
+}
+
+bool LogFile::PrepareLine(size_t line)
+{
     // The size is compared before the line is written, so the file may pass
     // the limit by its last line.
-    if (m_open != nullptr && m_openSize > m_sizeLimit)
+    if (m_fd >= 0 && m_openSize + m_queued.size() > m_sizeLimit)
     {
-        ::fclose(m_open);
-        m_open = nullptr;
+        if (!WriteQueued())
+            return false;
+        Release();
     }
-    if (m_open == nullptr)
+    if (m_fd >= 0)
+        return true;
+    uint64_t size = 0;
+    bool empty = false;
+    if (FileSize(m_path, size) && size > m_sizeLimit)
     {
-        uint64_t size = 0;
-        const char* mode = "ae";
-        if (FileSize(m_path, size) && size > m_sizeLimit)
-        {
-            Backup();
-            mode = "we";
-            size = 0;
-        }
-        m_open = ::fopen(NativeLogPath(m_path).c_str(), mode);
-        if (m_open == nullptr)
-        {
-            // No further attempt, so the notice comes once.
-            m_enabled = false;
-            Notice(_("Disabled file logging due to an error."));
-            return;
-        }
-        m_openSize = size;
+        Backup(line);
+        empty = true;
+        size = 0;
     }
+    if (!Open(empty))
+    {
+        // No further attempt, so the notice comes once.
+        m_enabled = false;
+        Notice(_("Disabled file logging due to an error."), line);
+        return false;
+    }
+    m_openSize = size;
+    return true;
+}
+
+bool LogFile::Open(bool empty)
+{
+    // Always appending: lines written by others stay whole.
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (empty ? O_TRUNC : 0);
+    m_fd = ::open(NativeLogPath(m_path).c_str(), flags, 0666);
+    return m_fd >= 0;
+}
+
+bool LogFile::Release()
+{
+    if (m_fd < 0)
+        return true;
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    return closed;
+}
+
+void LogFile::QueueLine(const wxString& line, size_t index)
+{
     const wxScopedCharBuffer utf8 = line.utf8_str();
-    if (::fwrite(utf8.data(), 1, utf8.length(), m_open) != utf8.length())
+    m_queued.append(utf8.data(), utf8.length());
+    m_queuedEnds.emplace_back(m_queued.size(), index);
+}
+
+bool LogFile::WriteQueued()
+{
+    size_t done = 0;
+    while (done < m_queued.size())
     {
-        // The next message tries again.
-        ::fclose(m_open);
-        m_open = nullptr;
-        return;
-    }
-    const bool flushed = ::fflush(m_open) == 0;
-    bool closed = true;
-    if (!m_batch || !flushed)
-    {
-        closed = ::fclose(m_open) == 0;
-        m_open = nullptr;
-    }
-    if (flushed && closed)
-    {
-        m_openSize += utf8.length();
-        if (m_batch)
-            m_lastFileSize = m_openSize;
+        const char* data = m_queued.data() + done;
+        const size_t size = m_queued.size() - done;
+        const ssize_t written = m_write ? m_write(m_fd, data, size) : ::write(m_fd, data, size);
+        if (written > 0)
+            done += static_cast<size_t>(written);
+        else if (written < 0 && errno == EINTR)
+            continue;
         else
-            FileSize(m_path, m_lastFileSize);
-        return;
+            break;
     }
-    // A full disk shows up here; stop, and say so, rather than lose lines
-    // without a word.
+    m_openSize += done;
+    if (done == m_queued.size())
+    {
+        m_queued.clear();
+        m_queuedEnds.clear();
+        return true;
+    }
+    // A full disk shows up here; stop, and say so after the line that was
+    // not written whole, rather than lose lines without a word.
+    const auto failed =
+        std::partition_point(m_queuedEnds.begin(), m_queuedEnds.end(),
+                             [done](const std::pair<size_t, size_t>& end) { return end.first <= done; });
+    const size_t line = failed != m_queuedEnds.end() ? failed->second : 0;
+    m_queued.clear();
+    m_queuedEnds.clear();
+    Release();
     m_enabled = false;
-    Notice(_("Disabled file logging due to an error."));
+    Notice(_("Disabled file logging due to an error."), line);
+    return false;
 }
 
 void LogFile::BeginBatch()
@@ -176,19 +260,17 @@ void LogFile::BeginBatch()
 void LogFile::EndBatch()
 {
     m_batch = false;
-    if (m_open == nullptr)
+    if (m_fd < 0)
         return;
-    const bool closed = ::fclose(m_open) == 0;
-    m_open = nullptr;
-    if (!closed && m_enabled)
+    if (!Release() && m_enabled)
     {
         m_lastFileSize = 0;
         m_enabled = false;
-        Notice(_("Disabled file logging due to an error."));
+        Notice(_("Disabled file logging due to an error."), 0);
     }
 }
 
-void LogFile::Backup()
+void LogFile::Backup(size_t line)
 {
     if (!m_backup || !FileText::Exists(m_path))
         return;
@@ -201,17 +283,13 @@ void LogFile::Backup()
     // Moving the file leaves nothing to copy twice: every line ends up in
     // exactly one of the two files.
     if (::rename(NativeLogPath(m_path).c_str(), NativeLogPath(target).c_str()) != 0)
-        Notice(_("Unable to create backup of old log file due to an error."));
+        Notice(_("Unable to create backup of old log file due to an error."), line);
 }
 
 bool LogFile::Start()
 {
     m_lastFileSize = 0;
-    if (m_open != nullptr)
-    {
-        ::fclose(m_open);
-        m_open = nullptr;
-    }
+    Release();
     if (m_path.empty())
         return false;
     wxString folder, name, ext;
@@ -220,7 +298,7 @@ bool LogFile::Start()
         return false; // the path names a folder
     m_path = wxFileName(m_path).GetFullPath();
 
-    Backup();
+    Backup(0);
     FILE* file = ::fopen(NativeLogPath(m_path).c_str(), "we");
     if (file == nullptr)
         return false;

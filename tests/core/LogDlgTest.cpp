@@ -2,8 +2,11 @@
 // (also beyond six digits and after "Clear"), colours per level, the page
 // maximum, find and find-next, the find shortcut, address clicks, the log
 // file options, "Close" and "Log state".
+#include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <memory>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -770,4 +773,183 @@ TEST_F(LogDlgTest, Screenshot)
     window->LogInternal("Unable to create backup of old log file due to an error.", true, false);
     window->AppendCurlLog("== Info: Connected to 127.0.0.1 port 8080\n");
     EXPECT_TRUE(SaveScreenshot(window, "log-window"));
+}
+
+TEST_F(LogDlgTest, AWriteFailingInAFlushPutsTheNoticeAfterItsLine)
+{
+    // The file takes a flush in one write; when the disk fills up during it,
+    // the page says so right after the line whose write failed, and the
+    // file keeps nothing after that line.
+    const wxString logPath = Dir().File("Zelvanor.log");
+    settings->Store()->SetLogFileEnabledAndPath(true, logPath);
+    std::deque<LogEntry> entries;
+    for (int i = 1; i <= 5; ++i)
+        entries.push_back(LogEntry{LOG_MSG_TYPE_NONE, i == 4 ? LOG_LEVEL_RED : LOG_LEVEL_DEFAULT,
+                                   Line(wxString::Format("message %d", i))});
+    for (const int failing : {1, 3, 4, 5})
+    {
+        SCOPED_TRACE(::testing::Message() << "line " << failing);
+        Open();
+        const std::string start = ReadFileBytes(logPath);
+        std::string before; // the flush's lines ahead of the failing one
+        for (int i = 1; i < failing; ++i)
+            before += std::string(LogDlg::FormatNumberedLine(i, entries[i - 1].line).utf8_str());
+        // The disk takes the lines before it and three bytes of it.
+        size_t room = before.size() + 3;
+        window->GetLogFile().SetWriteFunction(
+            [&room](int fd, const void* data, size_t size) -> ssize_t
+            {
+                if (room == 0)
+                {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                const ssize_t written = ::write(fd, data, std::min(size, room));
+                room -= static_cast<size_t>(std::max<ssize_t>(written, 0));
+                return written;
+            });
+        window->AppendLogs(entries);
+        std::vector<wxString> expected;
+        for (int i = 1; i <= 5; ++i)
+        {
+            expected.push_back(LogDlg::FormatNumberedLine(i, entries[i - 1].line).BeforeLast('\n'));
+            if (i == failing)
+                expected.push_back("<Logger:> Disabled file logging due to an error.");
+        }
+        std::vector<wxString> lines = PageLines();
+        ASSERT_GE(lines.size(), expected.size());
+        lines.erase(lines.begin(), lines.end() - static_cast<long>(expected.size()));
+        EXPECT_EQ(expected, lines);
+        const std::string written = ReadFileBytes(logPath);
+        EXPECT_EQ(start + before +
+                      std::string(LogDlg::FormatNumberedLine(failing, entries[failing - 1].line).utf8_str())
+                          .substr(0, 3),
+                  written);
+        EXPECT_FALSE(Control<wxCheckBox>("ID_CHK_LOG_FILE_ENABLED")->GetValue() &&
+                     window->GetLogFile().IsEnabled());
+        EXPECT_EQ(0u, window->GetLastFileSize());
+        CloseWindow();
+        EXPECT_EQ(written, ReadFileBytes(logPath)); // not even the last line
+    }
+}
+
+TEST_F(LogDlgTest, AHiddenWindowShowsWhatAShownOneDoes)
+{
+    // A hidden window joins what each page waits for into as few insertions
+    // as it can, across what the other page was handed meanwhile, and leaves
+    // out the lines a page would drop right away; the pages must read as a
+    // shown window's do: texts, colours, and the lines the page maximum
+    // drops, also where the dropped lines span several texts.
+    settings->Store()->SetLogMsgMaxEntries(6);
+    struct Step
+    {
+        int level; // -1: a cURL text
+        wxString text;
+    };
+    const int kRead = -2; // the pages are read: a hidden window appends what it holds
+    std::vector<Step> steps = {
+        {LOG_LEVEL_DEFAULT, "a1"},
+        {-1, "== Info: c1\n== Info: c2\n"},
+        {LOG_LEVEL_DEFAULT, "a2"},
+        {-1, "== Info: c3\n"},
+        {LOG_LEVEL_DEFAULT, "a3"},
+        {LOG_LEVEL_RED, "r1"},
+        {-1, "== Info: c4\n== Info: c5\n== Info: c6\n"},
+        {LOG_LEVEL_RED, "r2\nwith a second line"},
+        {LOG_LEVEL_DEFAULT, "a4"},
+        {-1, "== Info: c7\n"},
+        {kRead, ""},
+        // Past the maximum, each text takes a line away even without a line
+        // feed of its own, until none is left.
+        {-1, "p1, "},
+        {-1, "p2, "},
+        {-1, "p3, "},
+        {LOG_LEVEL_DEFAULT, "a5"},
+        {-1, "p4, "},
+        {-1, "p5, "},
+        {-1, "p6, "},
+        {-1, "p7, "},
+        {-1, "end\n== Info: c8\n"},
+        {LOG_LEVEL_GREEN, "g1"},
+        {LOG_LEVEL_DEFAULT, "a6"},
+        {LOG_LEVEL_DEFAULT, "a7"},
+        {-1, "== Info: c9\n"},
+        {-1, "q1, "},
+        {-1, "q2, "},
+        {LOG_LEVEL_DEFAULT, "a8"},
+        {-1, "q3, "},
+        {-1, "end\n== Info: c10\n"},
+        {-1, "== Info: s1\r"},
+        {kRead, ""},
+        {-1, "\n== Info: s2\n"},                    // a line feed right after a carriage return
+        {-1, "== Info: s3 10%\r== Info: s3 20%\n"}, // a carriage return alone ends a line too
+        {-1, "== Info: s4\n"},
+        {-1, "== Info: s5\r"},
+        {LOG_LEVEL_DEFAULT, "a9"},
+        {-1, "\n== Info: s6\n"},
+    };
+    // Many more lines than the pages keep, some of them ending in a carriage
+    // return and line feed, which the text view counts as one line end.
+    for (int i = 7; i <= 10; ++i)
+        steps.push_back({-1, wxString::Format("== Info: s%d\n", i)});
+    for (int i = 1; i <= 12; ++i)
+    {
+        steps.push_back({i == 7 ? LOG_LEVEL_RED : LOG_LEVEL_DEFAULT, wxString::Format("b%d", i)});
+        if (i % 4 == 0)
+            steps.push_back({-1, wxString::Format("== Info: h%d\r\n== Info: c%d\n", i, i)});
+    }
+    struct Pages
+    {
+        wxString log, curl;
+        std::vector<wxColour> colours; // the text colour of each log line
+    };
+    const auto fill = [&](bool shown, Pages& pages)
+    {
+        Open();
+        ClickButton(wxID_HELP); // both pages empty, numbers from 1
+        if (shown)
+            window->Show();
+        for (const Step& step : steps)
+        {
+            if (step.level == kRead)
+                window->GetCurlLogText();
+            else if (step.level < 0)
+                window->AppendCurlLog(step.text);
+            else
+                window->AppendLog(Line(step.text), step.level, LOG_MSG_TYPE_NONE);
+        }
+        pages.log = window->GetLogText();
+        pages.curl = window->GetCurlLogText();
+        wxTextCtrl* view = Control<wxTextCtrl>("ID_TXT_LOG");
+        for (long line = 0; line + 1 < view->GetNumberOfLines(); ++line)
+        {
+            wxTextAttr style;
+            EXPECT_TRUE(view->GetStyle(view->XYToPosition(0, line) + 2, style));
+            pages.colours.push_back(style.GetTextColour());
+        }
+        CloseWindow();
+    };
+    Pages hidden, shown;
+    fill(false, hidden);
+    fill(true, shown);
+    EXPECT_EQ(shown.log, hidden.log) << shown.log.utf8_str() << "\n---\n" << hidden.log.utf8_str();
+    EXPECT_EQ(shown.curl, hidden.curl) << shown.curl.utf8_str() << "\n---\n" << hidden.curl.utf8_str();
+    EXPECT_EQ(shown.colours, hidden.colours);
+
+    // What the shown window gives: the last seven messages (the lines of a
+    // message of two lines count as one), and of the cURL page the lines
+    // past the last six appends.
+    std::vector<wxString> lines;
+    wxStringTokenizer tokens(shown.log, "\n");
+    while (tokens.HasMoreTokens())
+        lines.push_back(tokens.GetNextToken());
+    ASSERT_EQ(7u, lines.size()) << shown.log.utf8_str();
+    EXPECT_TRUE(lines[0].EndsWith("]: b6")) << lines[0].utf8_str();
+    EXPECT_TRUE(lines[6].StartsWith("000024: ")) << lines[6].utf8_str();
+    ASSERT_EQ(7u, shown.colours.size());
+    EXPECT_EQ(wxColour(255, 0, 0), shown.colours[1]);
+    EXPECT_EQ(wxColour(0, 0, 0), shown.colours[2]);
+    EXPECT_EQ("== Info: s10\n== Info: h4\r\n== Info: c4\n== Info: h8\r\n== Info: c8\n== Info: h12\r\n== "
+              "Info: c12\n",
+              shown.curl);
 }

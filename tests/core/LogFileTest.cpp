@@ -3,8 +3,11 @@
 // doubled across rotations, starting a file, and folders that cannot be
 // written.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <dirent.h>
+#include <deque>
+#include <functional>
 #include <map>
 #include <unistd.h>
 
@@ -366,4 +369,186 @@ TEST_F(LogFileTest, FullDiskStopsFileLoggingWithANotice)
     EXPECT_EQ("Disabled file logging due to an error.", notices[0]);
     EXPECT_FALSE(file.IsEnabled());
     EXPECT_EQ(0u, file.GetLastFileSize());
+}
+
+namespace
+{
+// A flush as the window hands it over.
+std::deque<LogEntry> Flush(int first, int count, const std::string& padding = "")
+{
+    std::deque<LogEntry> entries;
+    for (int i = first; i < first + count; ++i)
+        entries.push_back(LogEntry{0, 0, wxString::Format("[t]: line %d %s\n", i, padding)});
+    return entries;
+}
+} // namespace
+
+TEST_F(LogFileTest, AFlushWritesWhatItsLinesOneByOneWouldAcrossRotations)
+{
+    // Lines of 100 kB in flushes of ten: the limit is passed inside flushes,
+    // and each flush costs one write per file it writes to.
+    const std::string padding(100 * 1000, 'p');
+    std::map<wxString, std::string> files[2];
+    std::vector<int> writesPerFlush;
+    for (int flushed = 0; flushed < 2; ++flushed)
+    {
+        SCOPED_TRACE(flushed ? "flushes" : "line by line");
+        for (const wxString& name : LogFiles())
+            wxRemoveFile(Dir().File(name));
+        file.SetCounter(0);
+        file.SetEnabled(true);
+        file.SetBackupEnabled(true);
+        file.SetSizeLimitUnits(1);
+        now = kNoon;
+        int writes = 0;
+        file.SetWriteFunction(
+            [&writes](int fd, const void* data, size_t size)
+            {
+                ++writes;
+                return ::write(fd, data, size);
+            });
+        for (int round = 0; round < 3; ++round)
+        {
+            if (round == 2)
+                now += wxTimeSpan::Seconds(1);
+            const std::deque<LogEntry> entries = Flush(10 * round, 10, padding);
+            writes = 0;
+            if (flushed)
+            {
+                std::vector<LogFile::LineNotice> flushNotices;
+                file.WriteMessages(entries, flushNotices);
+                EXPECT_TRUE(flushNotices.empty());
+                writesPerFlush.push_back(writes);
+            }
+            else
+                for (const LogEntry& entry : entries)
+                    file.WriteMessage(entry.line);
+            EXPECT_EQ(static_cast<uint64_t>(ReadFileBytes(path).size()), file.GetLastFileSize());
+        }
+        for (const wxString& name : LogFiles())
+            files[flushed][name] = ReadFileBytes(Dir().File(name));
+    }
+    // 000001 ... 000011 pass 1,024,000 bytes with the eleventh line: the
+    // twelfth starts a new file, and so on.
+    EXPECT_EQ(3u, files[0].size());
+    EXPECT_TRUE(files[0] == files[1]);
+    EXPECT_EQ((std::vector<int>{1, 2, 2}), writesPerFlush);
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(LogFileTest, AWriteFailingInAFlushEndsFileLoggingAfterItsLine)
+{
+    const std::deque<LogEntry> entries = Flush(1, 4);
+    std::string all;
+    std::vector<size_t> ends; // where each line ends in the bytes
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        all += std::string(LogFile::FormatNumberedLine(i + 1, entries[i].line).utf8_str());
+        ends.push_back(all.size());
+    }
+    struct Row
+    {
+        size_t accepted; // bytes the disk takes before it is full
+        size_t chunk;    // most bytes one write takes
+        size_t failedLine;
+    };
+    const Row rows[] = {
+        {0, 1000, 1},           // nothing fits
+        {ends[1], 1000, 3},     // two whole lines fit, the third fails
+        {ends[1] + 5, 1000, 3}, // a part of the third fits
+        {ends[1] + 5, 7, 3},    // the same in short writes
+        {ends[3] - 1, 1000, 4}, // all but the last byte
+        {all.size(), 7, 0},     // short writes, all fits
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(::testing::Message() << "accepted " << row.accepted << ", chunk " << row.chunk);
+        wxRemoveFile(path);
+        notices.clear();
+        file.SetEnabled(true);
+        file.SetCounter(0);
+        size_t taken = 0;
+        file.SetWriteFunction(
+            [&taken, &row](int fd, const void* data, size_t size) -> ssize_t
+            {
+                const size_t room = std::min(row.chunk, row.accepted - taken);
+                if (room == 0)
+                {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                const ssize_t written = ::write(fd, data, std::min(size, room));
+                taken += static_cast<size_t>(std::max<ssize_t>(written, 0));
+                return written;
+            });
+        std::vector<LogFile::LineNotice> flushNotices;
+        file.WriteMessages(entries, flushNotices);
+        EXPECT_EQ(all.substr(0, row.accepted), ReadFileBytes(path));
+        EXPECT_EQ(4u, file.GetCounter());
+        if (row.failedLine == 0)
+        {
+            EXPECT_TRUE(flushNotices.empty());
+            EXPECT_TRUE(file.IsEnabled());
+            EXPECT_EQ(all.size(), file.GetLastFileSize());
+            continue;
+        }
+        ASSERT_EQ(1u, flushNotices.size());
+        EXPECT_EQ(row.failedLine, flushNotices[0].after);
+        EXPECT_EQ("Disabled file logging due to an error.", flushNotices[0].message);
+        EXPECT_FALSE(file.IsEnabled());
+        EXPECT_EQ(0u, file.GetLastFileSize());
+        // Nothing reaches the handler, and nothing more the file.
+        file.WriteMessages(Flush(5, 2), flushNotices);
+        EXPECT_EQ(all.substr(0, row.accepted), ReadFileBytes(path));
+        EXPECT_EQ(1u, flushNotices.size());
+        EXPECT_TRUE(notices.empty());
+    }
+}
+
+TEST_F(LogFileTest, AFileGoneBetweenFlushesIsMadeAgainByTheNext)
+{
+    // Each flush finds the file by its path: what happened to it since the
+    // last flush must not swallow lines.
+    struct Row
+    {
+        const char* what;
+        std::function<void(const wxString& path, const wxString& aside)> act;
+        const char* expected; // the file at the path after the second flush
+        const char* asideExpected;
+    };
+    const Row rows[] = {
+        {"removed", [](const wxString& at, const wxString&) { wxRemoveFile(at); }, "000003: [t]: line 3 \n",
+         nullptr},
+        {"renamed", [](const wxString& at, const wxString& aside) { wxRenameFile(at, aside); },
+         "000003: [t]: line 3 \n", "000001: [t]: line 1 \n000002: [t]: line 2 \n"},
+        {"replaced",
+         [](const wxString& at, const wxString& aside)
+         {
+             WriteFileBytes(aside, "another file\n");
+             wxRenameFile(aside, at);
+         },
+         "another file\n000003: [t]: line 3 \n", nullptr},
+        {"emptied", [](const wxString& at, const wxString&) { WriteFileBytes(at, ""); },
+         "000003: [t]: line 3 \n", nullptr},
+    };
+    const wxString aside = Dir().File("aside.log");
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        wxRemoveFile(aside);
+        ASSERT_TRUE(file.Start());
+        file.SetCounter(0);
+        std::vector<LogFile::LineNotice> flushNotices;
+        file.WriteMessages(Flush(1, 2), flushNotices);
+        row.act(path, aside);
+        file.WriteMessages(Flush(3, 1), flushNotices);
+        EXPECT_EQ(row.expected, ReadFileBytes(path));
+        EXPECT_EQ(static_cast<uint64_t>(ReadFileBytes(path).size()), file.GetLastFileSize());
+        if (row.asideExpected != nullptr)
+        {
+            EXPECT_EQ(row.asideExpected, ReadFileBytes(aside));
+        }
+        EXPECT_TRUE(flushNotices.empty());
+    }
+    EXPECT_TRUE(notices.empty());
 }
