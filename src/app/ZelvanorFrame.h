@@ -44,6 +44,7 @@ class wxListEvent;
 class wxStatusBar;
 class wxToolBar;
 class wxToolBarToolBase;
+class wxConfigBase;
 class wxUpdateUIEvent;
 class DownloadThread;
 class ItemContentDlg;
@@ -515,6 +516,11 @@ private:
     // The idle pass whose state the menus and tools show: the toolkit asks
     // again for each tool, several times in one pass.
     unsigned long m_MenuStatePass = 0;
+    // The settings' change count and store when the tool registry was last
+    // read.
+    bool m_ToolsRead = false;
+    unsigned long m_ToolsReadAt = 0;
+    const wxConfigBase* m_ToolsReadFrom = nullptr;
     // --
 
     // -- Item commands and tool windows

@@ -7,6 +7,7 @@
 #include <wx/toolbar.h>
 
 #include "AppConfigManager.h"
+#include "CachedFileConfig.h"
 #include "ConfigManager.h"
 #include "DownloadThread.h"
 #include "IdlePass.h"
@@ -32,6 +33,22 @@ bool IsBusy(const WorkerThread* thread)
 bool IsUsable(const ToolMenuEntry& tool)
 {
     return tool.menu_id >= 0 && !tool.id_text.empty() && !tool.command_line.empty();
+}
+
+// A pass runs on every change of a thread's state, twice per check: only
+// the entries whose state changed are handed to the toolkit.
+void SetEnabled(wxMenuItem* item, bool on)
+{
+    if (item != nullptr && item->IsEnabled() != on)
+        item->Enable(on);
+}
+
+// The submenu entries sit in the menu itself: found without searching
+// every submenu before them.
+void SetEnabled(wxMenu& menu, long id, bool on)
+{
+    wxMenuItem* item = menu.FindChildItem(static_cast<int>(id));
+    SetEnabled(item != nullptr ? item : menu.FindItem(static_cast<int>(id)), on);
 }
 } // namespace
 
@@ -139,20 +156,19 @@ void ZelvanorFrame::OnUpdateUI(wxUpdateUIEvent& event)
         {&ZelvanorFrame::m_QuickItemDisableItem, R::ANY},
     };
     for (const auto& row : entries)
-        if (wxMenuItem* item = this->*(row.entry))
-            item->Enable(now.Holds(row.rule));
+        SetEnabled(this->*(row.entry), now.Holds(row.rule));
     if (m_MenuItems != nullptr)
     {
-        m_MenuItems->Enable(idMenuSort, now.Holds(R::HAS));
+        SetEnabled(*m_MenuItems, idMenuSort, now.Holds(R::HAS));
         if (toolsChanged)
             BuildToolsMenu(m_MenuRunTools, m_MenuItemToolsAmount);
-        m_MenuItems->Enable(idMenuRunTools,
-                            m_MenuRunTools != nullptr && m_MenuRunTools->GetMenuItemCount() > 1);
+        SetEnabled(*m_MenuItems, idMenuRunTools,
+                   m_MenuRunTools != nullptr && m_MenuRunTools->GetMenuItemCount() > 1);
     }
     if (toolsChanged)
         BuildToolsMenu(m_PopupRunTools, m_PopupItemToolsAmount);
-    m_PopupMenu.Enable(idPopupRunTools,
-                       m_PopupRunTools != nullptr && m_PopupRunTools->GetMenuItemCount() > 1);
+    SetEnabled(m_PopupMenu, idPopupRunTools,
+               m_PopupRunTools != nullptr && m_PopupRunTools->GetMenuItemCount() > 1);
 
     static const struct
     {
@@ -182,6 +198,15 @@ void ZelvanorFrame::OnUpdateUI(wxUpdateUIEvent& event)
 bool ZelvanorFrame::HasToolRegistryChanged()
 {
     AppConfigManager* settings = AppConfigManager::Instance();
+    // Read again only after a change of the settings or of their store:
+    // until then the registry is what the last reading synced.
+    const unsigned long changes = CachedFileConfig::ChangeCount();
+    const wxConfigBase* store = settings->GetConfig();
+    if (m_ToolsRead && changes == m_ToolsReadAt && store == m_ToolsReadFrom)
+        return false;
+    m_ToolsRead = true;
+    m_ToolsReadAt = changes;
+    m_ToolsReadFrom = store;
     std::vector<ToolMenuEntry> registry;
     wxString id, command;
     for (long n = 1; settings->GetTool(n, id, command); ++n)

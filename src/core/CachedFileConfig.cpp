@@ -1,8 +1,12 @@
 // CachedFileConfig.cpp - the settings file's store with its read values kept
 #include "CachedFileConfig.h"
 
+#include <atomic>
+
 namespace
 {
+std::atomic<unsigned long> g_changes{0};
+
 // The key from the root, or empty when it cannot be told without the store
 // resolving it (a step up or an empty step in the path).
 wxString FullKey(const wxString& path, const wxString& key)
@@ -17,6 +21,12 @@ wxString FullKey(const wxString& path, const wxString& key)
 
 CachedFileConfig::CachedFileConfig(wxInputStream& stream, const wxMBConv& conv) : wxFileConfig(stream, conv)
 {
+    ++g_changes;
+}
+
+unsigned long CachedFileConfig::ChangeCount()
+{
+    return g_changes;
 }
 
 bool CachedFileConfig::DoReadString(const wxString& key, wxString* value) const
@@ -41,6 +51,7 @@ template <class Step> bool CachedFileConfig::Change(const wxString* key, Step st
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const bool done = step();
+    ++g_changes;
     if (key != nullptr)
         Forget(*key);
     else

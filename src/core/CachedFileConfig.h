@@ -25,6 +25,10 @@ public:
     bool DeleteGroup(const wxString& key) override;
     bool DeleteAll() override;
 
+    // Counts the changes of every store and every store made: what was read
+    // from the settings is still what they hold while the count stays.
+    static unsigned long ChangeCount();
+
 protected:
     bool DoReadString(const wxString& key, wxString* value) const override;
     bool DoWriteString(const wxString& key, const wxString& value) override;

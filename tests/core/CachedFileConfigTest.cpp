@@ -80,9 +80,18 @@ TEST(CachedFileConfigTest, EveryChangeIsSeenByTheNextRead)
         SCOPED_TRACE(c.name);
         auto store = Store();
         ReadAll(*store);
+        // Those who keep what they read from the settings go by the count.
+        const unsigned long before = CachedFileConfig::ChangeCount();
+        ReadAll(*store);
+        EXPECT_EQ(CachedFileConfig::ChangeCount(), before) << "reads change nothing";
         c.change(*store);
+        EXPECT_GT(CachedFileConfig::ChangeCount(), before);
         EXPECT_EQ(Value(*store, c.key), c.expected);
     }
+    // A store made anew (settings loaded again) counts as a change too.
+    const unsigned long before = CachedFileConfig::ChangeCount();
+    auto store = Store();
+    EXPECT_GT(CachedFileConfig::ChangeCount(), before);
 }
 
 TEST(CachedFileConfigTest, ARelativeReadFindsItsOwnGroupsEntry)
