@@ -50,6 +50,19 @@ protected:
         return names;
     }
 
+    // No log files yet, numbering from the start, rotating past the
+    // smallest limit, at noon.
+    void StartRotatingRound()
+    {
+        for (const wxString& name : LogFiles())
+            wxRemoveFile(Dir().File(name));
+        file.SetCounter(0);
+        file.SetEnabled(true);
+        file.SetBackupEnabled(true);
+        file.SetSizeLimitUnits(1);
+        now = kNoon;
+    }
+
     wxString path;
     LogFile file;
     wxDateTime now = kNoon;
@@ -272,13 +285,7 @@ TEST_F(LogFileTest, ABatchWritesWhatLineByLineWritingDoes)
     for (int batch = 0; batch < 2; ++batch)
     {
         SCOPED_TRACE(batch ? "batch" : "line by line");
-        for (const wxString& name : LogFiles())
-            wxRemoveFile(Dir().File(name));
-        file.SetCounter(0);
-        file.SetEnabled(true);
-        file.SetBackupEnabled(true);
-        file.SetSizeLimitUnits(1);
-        now = kNoon;
+        StartRotatingRound();
         // Lines of 100 kB: a rotation before every eleventh line, within a
         // batch.
         for (int round = 0; round < 3; ++round)
@@ -393,13 +400,7 @@ TEST_F(LogFileTest, AFlushWritesWhatItsLinesOneByOneWouldAcrossRotations)
     for (int flushed = 0; flushed < 2; ++flushed)
     {
         SCOPED_TRACE(flushed ? "flushes" : "line by line");
-        for (const wxString& name : LogFiles())
-            wxRemoveFile(Dir().File(name));
-        file.SetCounter(0);
-        file.SetEnabled(true);
-        file.SetBackupEnabled(true);
-        file.SetSizeLimitUnits(1);
-        now = kNoon;
+        StartRotatingRound();
         int writes = 0;
         file.SetWriteFunction(
             [&writes](int fd, const void* data, size_t size)
