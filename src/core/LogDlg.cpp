@@ -130,7 +130,7 @@ LogDlg::LogDlg(wxWindow* parent, const AccelKey& findKey)
     m_text[1] = wxColour(0, 255, 0);
     m_text[2] = wxColour(255, 255, 0);
     m_text[3] = wxColour(255, 0, 0);
-    m_logFile.SetNoticeHandler([this](const wxString& message) { LogInternal(message, true, false); });
+    m_logFile.SetNoticeHandler([this](const wxString& message) { FileNotice(message); });
 
     CreateControls();
 
@@ -592,9 +592,15 @@ void LogDlg::AppendLogs(const std::deque<LogEntry>& entries)
 
         ++handled;
         for (; notice != notices.cend() && notice->after <= handled; ++notice)
-            LogInternal(notice->message, true, false);
+            FileNotice(notice->message);
     }
     InsertPendingLines();
+}
+
+void LogDlg::FileNotice(const wxString& message)
+{
+    // Shown as an error, never written to the file it is about.
+    LogInternal(message, true, false);
 }
 
 void LogDlg::InsertPendingLines()

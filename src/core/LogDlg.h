@@ -91,6 +91,8 @@ public:
     static wxString FormatNumberedLine(unsigned long number, const wxString& line);
 
 private:
+    // A notice of the log file, from its handler or after a flush's line.
+    void FileNotice(const wxString& message);
     void CreateControls();
     // A frozen text view is detached from its text: a hidden log takes its
     // lines without laying them out, once for every line it holds.
