@@ -514,7 +514,7 @@ private:
     // pass).
     std::shared_ptr<class MenuConditions> m_MenuShown;
     // The idle pass whose state the menus and tools show: the toolkit asks
-    // again for each tool, several times in one pass.
+    // for the window and for each tool in one pass.
     unsigned long m_MenuStatePass = 0;
     // The settings' change count and store when the tool registry was last
     // read.
