@@ -13,9 +13,8 @@
 
 namespace
 {
-// The idle writer looks for requests this often (a request or the stop flag
-// also wakes it at once).
-const auto kIdlePause = std::chrono::milliseconds(100);
+// How often an idle writer looks for an end request it was not woken for.
+const auto kEndLookInterval = std::chrono::seconds(1);
 
 // The warning limit of the write times when "/Log/HTMLLogWarning" is absent.
 const long kDefaultWarningMs = 2000;
@@ -243,8 +242,15 @@ void* StateLogger::Entry()
             std::unique_lock<std::recursive_mutex> lock(m_requestMutex);
             if (!TakeRequest(request))
             {
-                if (!m_stop.load())
-                    m_wake.wait_for(lock, kIdlePause);
+                // A request and the stop flag each wake the writer; it looks
+                // on its own only for the toolkit's end of a thread left
+                // running at exit, which nothing here hears of.
+                ++m_idleLooks;
+                m_wake.wait_for(lock, kEndLookInterval,
+                                [this] {
+                                    return m_stop.load() || !m_contentRequests.empty() ||
+                                           !m_pingRequests.empty();
+                                });
                 continue;
             }
         }

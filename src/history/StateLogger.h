@@ -108,6 +108,7 @@ private:
     mutable std::recursive_mutex m_requestMutex;   // the two lists, the clock and the turn
     std::condition_variable_any m_wake;            // a request or the stop flag
     bool m_contentTurn = true;                     // writer thread
+    unsigned long m_idleLooks = 0;                 // times the writer found nothing to do
     bool m_workerStarted = false;                  // the thread ran and must be waited for
     bool m_workerRunning = false;
     std::atomic<bool> m_stop{false};

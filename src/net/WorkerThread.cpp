@@ -297,9 +297,7 @@ wxThreadError WorkerThread::Delete(ExitCode* rc, wxThreadWait waitMode)
         wxMutexLocker lock(m_mutex);
         if (m_created)
         {
-            const wxThreadError result = wxThread::Delete(rc, waitMode);
-            Wake();
-            return result;
+            return wxThread::Delete(rc, waitMode);
         }
     }
     delete this;
@@ -351,9 +349,18 @@ void WorkerThread::Wake()
 
 void WorkerThread::IdleWait()
 {
+    // Every hand-over and every end request wakes the worker, so it has
+    // nothing to look for on a timer: looking five times a second woke
+    // each idle worker all day long, the program's largest cost at rest.
     std::unique_lock<std::mutex> lock(m_wakeLock);
-    m_wakeUp.wait_for(lock, std::chrono::milliseconds(kIdleIntervalMs), [this] { return m_wakePending; });
+    m_wakeUp.wait(lock, [this] { return m_wakePending; });
     m_wakePending = false;
+    ++m_idleWakeUps;
+}
+
+void WorkerThread::OnDelete()
+{
+    Wake();
 }
 
 wxThread::ExitCode WorkerThread::Entry()

@@ -98,14 +98,12 @@ public:
     };
     using ExitHandle = std::shared_ptr<ExitSignal>;
 
-    // How long an idle worker waits before it looks for work or an end
-    // request again (a hand-over or an end request wakes it sooner).
-    static constexpr unsigned kIdleIntervalMs = 200;
-
     ~WorkerThread() override;
 
     bool HasItem() const { return m_hasItem; }
     bool IsWorking() const { return m_working; }
+    // How often the worker woke from its idle sleep.
+    unsigned long IdleWakeUps() const { return m_idleWakeUps; }
     unsigned long GetIndex() const { return m_index; }
     int GetState() const { return m_state; }
     wxString GetStateText() const;
@@ -215,6 +213,8 @@ protected:
 private:
     ExitCode Entry() final;
     void OnExit() final;
+    // The toolkit's own end request (its Delete) wakes an idle worker too.
+    void OnDelete() final;
 
     bool TakeUpRequest();
     void FinishJob();
@@ -224,6 +224,7 @@ private:
     // when posted; they are dropped only when the handler has been detached
     // meanwhile (it may be gone).
     void SendBatch();
+    // Sleeps until a hand-over or an end request wakes the worker.
     void IdleWait();
 
     const Kind m_kind;
@@ -247,6 +248,7 @@ private:
     std::mutex m_wakeLock;
     std::condition_variable m_wakeUp;
     bool m_wakePending = false;
+    std::atomic<unsigned long> m_idleWakeUps{0};
 
     ExitHandle m_exit;
 };

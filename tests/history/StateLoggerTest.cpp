@@ -10,6 +10,7 @@
 #include <wx/datetime.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/utils.h>
 
 #include "ConfigItem.h"
 #include "EventPump.h"
@@ -349,6 +350,24 @@ TEST_F(StateLoggerTest, ReportsAreLoggedWithTheirTimesAndWarnings)
     logger->OnThreadEvent(written);
     ASSERT_FALSE(log->Entries().empty());
     EXPECT_EQ(LOG_MSG_TYPE_FILE_WIN_OPS, log->Entries()[0].kind);
+}
+
+TEST_F(StateLoggerTest, AnIdleWriterSleepsUntilARequestOrTheEnd)
+{
+    EnableHistory();
+    ASSERT_TRUE(PumpUntil([&] { return StateLoggerTestPeer::IdleLooks(*logger) > 0; }));
+    const unsigned long asleep = StateLoggerTestPeer::IdleLooks(*logger);
+    // Nothing is to happen here, so there is no effect to wait for: the
+    // writer gets time in which it may look on its own at most once a second
+    // (for an end it was not woken for), where it once looked ten times.
+    wxMilliSleep(1200);
+    EXPECT_LE(StateLoggerTestPeer::IdleLooks(*logger), asleep + 2);
+
+    // A request wakes it; so does the end.
+    EXPECT_TRUE(logger->RequestHtmlLog(HTML_LOG_CONTENT));
+    ASSERT_TRUE(WaitForReports(1));
+    StateLoggerTestPeer::RequestStop(*logger);
+    ASSERT_TRUE(log->WaitFor("State logger thread terminated."));
 }
 
 TEST_F(StateLoggerTest, EndOfTheWriterThreadStopsTheRequests)

@@ -28,6 +28,13 @@ public:
     static bool HistoryEnabled(const StateLogger& logger) { return logger.m_historyEnabled; }
     static bool HistoryReady(const StateLogger& logger) { return logger.m_historyReady; }
     static bool WorkerRunning(const StateLogger& logger) { return logger.m_workerRunning; }
+    // How often the writer found nothing to do and went to sleep; read under
+    // the lock it sleeps with, so a count seen means the writer sleeps now.
+    static unsigned long IdleLooks(StateLogger& logger)
+    {
+        std::lock_guard<std::recursive_mutex> lock(logger.m_requestMutex);
+        return logger.m_idleLooks;
+    }
     // Sets the stop flag as the destructor does, without waiting.
     static void RequestStop(StateLogger& logger)
     {

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include <gtest/gtest.h>
+#include <wx/utils.h>
 
 #include "CurlManager.h"
 #include "DownloadThread.h"
@@ -421,6 +422,25 @@ TEST_F(DownloadThreadTest, EndAbortsATransferAndNothingFollows)
     EXPECT_EQ(0u, events.Count(zvnEVT_DOWNLOAD_ERROR));
 }
 
+TEST_F(DownloadThreadTest, AnIdleWorkerSleepsUntilAHandOverOrAnEnd)
+{
+    LoopbackServer server;
+    server.Script("/page", ScriptedResponse::Text("awake"));
+    WorkerEventRecorder events;
+    auto* worker = new DownloadThread(&events, "Sleeper", 4);
+    ASSERT_TRUE(PumpUntil([&] { return worker->GetState() == WORKER_STATE_SLEEP; }));
+    const unsigned long asleep = worker->IdleWakeUps();
+    // Nothing may happen here, so there is no effect to wait for: the worker
+    // gets time in which a worker that looks on a timer would have looked.
+    wxMilliSleep(600);
+    EXPECT_EQ(asleep, worker->IdleWakeUps());
+
+    // A hand-over wakes it once; then it sleeps again.
+    RunJob(worker, events, RequestFor(server.Url("/page")));
+    EXPECT_EQ(asleep + 1, worker->IdleWakeUps());
+    EXPECT_TRUE(EndWorker(worker, 5000));
+}
+
 TEST_F(DownloadThreadTest, ToolkitDeletePostsTheExitNotices)
 {
     LoopbackServer server;
@@ -432,12 +452,15 @@ TEST_F(DownloadThreadTest, ToolkitDeletePostsTheExitNotices)
     {
         const char* quirk;
         bool transfer;
+        bool asToolkitThread;
         int exitState;
         const char* name;
     };
     const Row rows[] = {
-        {"idle", false, WORKER_STATE_TEST_DESTROY_1, "TestDestroy1"},
-        {"during a transfer, which is aborted", true, WORKER_STATE_TEST_DESTROY_2, "TestDestroy2"},
+        {"idle", false, false, WORKER_STATE_TEST_DESTROY_1, "TestDestroy1"},
+        {"idle, through the toolkit's own interface", false, true, WORKER_STATE_TEST_DESTROY_1,
+         "TestDestroy1"},
+        {"during a transfer, which is aborted", true, false, WORKER_STATE_TEST_DESTROY_2, "TestDestroy2"},
     };
     for (const Row& row : rows)
     {
@@ -451,7 +474,10 @@ TEST_F(DownloadThreadTest, ToolkitDeletePostsTheExitNotices)
             ASSERT_TRUE(server.WaitForRequests(server.RequestCount() + 1));
         }
         WorkerThread::ExitHandle done = worker->GetExitSignal();
-        worker->Delete();
+        if (row.asToolkitThread)
+            static_cast<wxThread*>(worker)->Delete();
+        else
+            worker->Delete();
         ASSERT_TRUE(done->Wait(5000));
         PumpPending();
 
