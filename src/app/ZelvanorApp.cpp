@@ -15,6 +15,7 @@
 #include "IdlePass.h"
 #include "IdleUpdates.h"
 #include "InstanceGuard.h"
+#include "PendingEventPass.h"
 #include "ServiceStartup.h"
 
 CmdLineOptions g_CmdLineOptions;
@@ -102,6 +103,18 @@ bool ZelvanorApp::ProcessIdle()
 {
     const IdlePass pass;
     return wxApp::ProcessIdle();
+}
+
+void ZelvanorApp::ProcessPendingEvents()
+{
+    const PendingEventPass pass;
+    wxApp::ProcessPendingEvents();
+}
+
+void ZelvanorApp::WakeUpIdle()
+{
+    if (!PendingEventPass::Covers())
+        wxApp::WakeUpIdle();
 }
 
 int ZelvanorApp::OnExit()

@@ -31,6 +31,10 @@ public:
     bool OnInit() override;
     // Marks each idle pass (see IdlePass).
     bool ProcessIdle() override;
+    // Marks the loop over the queued events, and asks for no idle pass that
+    // this loop does anyway (see PendingEventPass).
+    void ProcessPendingEvents() override;
+    void WakeUpIdle() override;
     int OnExit() override;
 
     void OnQueryEndSession(wxCloseEvent& event);
