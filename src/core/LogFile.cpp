@@ -173,15 +173,18 @@ bool LogFile::PrepareLine(size_t line)
     }
     if (m_fd >= 0)
         return true;
+    // The size is read from the file opened, not looked up by its name
+    // first: one look-up of the path per flush instead of two.
     uint64_t size = 0;
-    bool empty = false;
-    if (FileSize(m_path, size) && size > m_sizeLimit)
+    bool opened = Open(false);
+    if (opened && OpenSize(size) && size > m_sizeLimit)
     {
+        Release();
         Backup(line);
-        empty = true;
         size = 0;
+        opened = Open(true);
     }
-    if (!Open(empty))
+    if (!opened)
     {
         // No further attempt, so the notice comes once.
         m_enabled = false;
@@ -189,6 +192,15 @@ bool LogFile::PrepareLine(size_t line)
         return false;
     }
     m_openSize = size;
+    return true;
+}
+
+bool LogFile::OpenSize(uint64_t& size) const
+{
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        return false;
+    size = static_cast<uint64_t>(st.st_size);
     return true;
 }
 

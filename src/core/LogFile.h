@@ -108,6 +108,8 @@ private:
     // when file logging ended.
     bool PrepareLine(size_t line);
     bool Open(bool empty);
+    // The size of the open file.
+    bool OpenSize(uint64_t& size) const;
     // Closes the open file; false when closing reported an error.
     bool Release();
     void QueueLine(const wxString& line, size_t index);
