@@ -57,7 +57,6 @@ const WebEncoding kEncodings[] = {
     {"ISO-2022-KR", ENC_ISO_2022_KR, "ISO-2022-KR", WEB_ICONV, 1, false},
     {"ISO-2022-CN", ENC_ISO_2022_CN, "ISO-2022-CN", WEB_ICONV, 1, false},
     {"ISO-2022-CN-EXT", ENC_UNKNOWN, "ISO-2022-CN-EXT", WEB_ICONV, 1, false},
-    {"HZ-GB-2312", ENC_HZ_GB_2312, "HZ-GB-2312", WEB_ICONV, 1, false},
     // Not the web's, read all the same.
     {"UTF-32LE", ENC_UTF32LE, "UTF-32LE", WEB_ICONV, 4, false},
     {"UTF-32BE", ENC_UTF32BE, "UTF-32BE", WEB_ICONV, 4, false},
@@ -72,7 +71,8 @@ struct Label
     const char* encoding;
 };
 
-// Every label of the web's encoding standard, then the program's own few.
+// Every label of the web's encoding standard (but hz-gb-2312, which the
+// system has no converter for), then the program's own few.
 const Label kLabels[] = {
     {"unicode-1-1-utf-8", "UTF-8"},
     {"unicode11utf8", "UTF-8"},
@@ -287,7 +287,6 @@ const Label kLabels[] = {
     {"ksc_5601", "EUC-KR"},
     {"windows-949", "EUC-KR"},
     {"csiso2022kr", "ISO-2022-KR"},
-    {"hz-gb-2312", "HZ-GB-2312"},
     {"iso-2022-cn", "ISO-2022-CN"},
     {"iso-2022-cn-ext", "ISO-2022-CN-EXT"},
     {"iso-2022-kr", "ISO-2022-KR"},
