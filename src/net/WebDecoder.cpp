@@ -171,8 +171,8 @@ template <typename Sink> bool DecodeUtf8With(const unsigned char* bytes, size_t 
             continue;
         }
         uint32_t code = 0;
-        const size_t size = FileText::Utf8SequenceAt(reinterpret_cast<const char*>(p),
-                                                     static_cast<size_t>(end - p), 0, code);
+        const size_t size =
+            FileText::Utf8SequenceAt(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p), 0, code);
         if (size == 0)
         {
             const unsigned char* const start = p;
@@ -357,7 +357,7 @@ std::unique_ptr<SingleByteTable> BuildSingleByteTable(const WebEncoding& encodin
         unsigned byte;
         uint32_t codePoint;
     } kWebCharacters[] = {
-        {"KOI8-U", 0xAE, 0x045E},   {"KOI8-U", 0xBE, 0x040E},         {"macintosh", 0xC6, 0x2206},
+        {"KOI8-U", 0xAE, 0x045E},    {"KOI8-U", 0xBE, 0x040E},         {"macintosh", 0xC6, 0x2206},
         {"macintosh", 0xF0, 0xF8FF}, {"x-mac-cyrillic", 0xFF, 0x20AC}, {"windows-1255", 0xCA, 0x05BA},
     };
     for (const auto& character : kWebCharacters)
@@ -666,7 +666,7 @@ bool DecodeWith(const WebEncoding& encoding, const char* bytes, size_t length, S
 }
 
 // Cuts trailing U+0000 characters off, unless the text has nothing else.
-void CutTrailingNuls(wxString& text)
+void DropTrailingNuls(wxString& text)
 {
     const size_t last = text.find_last_not_of(wxUniChar(0));
     if (last != wxString::npos)
@@ -689,7 +689,7 @@ bool WebDecoder::Decode(const WebEncoding& encoding, const char* bytes, size_t l
         text.clear();
         return false;
     }
-    CutTrailingNuls(text);
+    DropTrailingNuls(text);
     return true;
 }
 
@@ -707,7 +707,7 @@ bool WebDecoder::DecodeByName(const std::string& converter, const char* bytes, s
     }
     if (text.empty())
         return false;
-    CutTrailingNuls(text);
+    DropTrailingNuls(text);
     return true;
 }
 

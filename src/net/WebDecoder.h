@@ -17,9 +17,10 @@
 // What a decoding met.
 struct DecodeCounts
 {
-    size_t errors = 0;    // undecodable sequences, one U+FFFD each
-    size_t nonAscii = 0;  // characters beyond 7-bit ASCII
-    size_t extension = 0; // of these, from an extension area that detectors do not know (Big5's Hong Kong set)
+    size_t errors = 0;   // undecodable sequences, one U+FFFD each
+    size_t nonAscii = 0; // characters beyond 7-bit ASCII
+    size_t extension =
+        0; // of these, from an extension area that detectors do not know (Big5's Hong Kong set)
 };
 
 class WebDecoder

@@ -20,7 +20,7 @@
 namespace
 {
 
-std::string Fixture(const char* name)
+std::string PageFixture(const char* name)
 {
     return ReadFileBytes(TestDataPath(name));
 }
@@ -68,20 +68,20 @@ TEST_F(EncodedPagesThroughThePoolTest, SelectedTextReadsAsTheBrowserShowsIt)
         const char* expected; // UTF-8
     } cases[] = {
         // One stray Latin-1 byte: one U+FFFD where it stands, the rest of the page right.
-        {"stray byte in Shift_JIS: its paragraph", Fixture("encodings/stray-byte.shift_jis.html"), "text/html", true,
-         "//p[@id='stray']", "Caf\xEF\xBF\xBD au lait"},
-        {"stray byte in Shift_JIS: the next paragraph", Fixture("encodings/stray-byte.shift_jis.html"), "text/html",
-         true, "substring(//p[@id='last'], 1, 12)", "春になると、町の裏山は桜"},
-        {"stray byte in EUC-KR", Fixture("encodings/stray-byte.euc-kr.html"), "text/html; charset=euc-kr", true,
-         "substring(//p[@id='last'], 1, 10)", "시장 골목 끝에는 "},
-        {"stray byte in unlabelled UTF-8", Fixture("encodings/stray-byte.utf-8.html"), "text/html", true,
+        {"stray byte in Shift_JIS: its paragraph", PageFixture("encodings/stray-byte.shift_jis.html"),
+         "text/html", true, "//p[@id='stray']", "Caf\xEF\xBF\xBD au lait"},
+        {"stray byte in Shift_JIS: the next paragraph", PageFixture("encodings/stray-byte.shift_jis.html"),
+         "text/html", true, "substring(//p[@id='last'], 1, 12)", "春になると、町の裏山は桜"},
+        {"stray byte in EUC-KR", PageFixture("encodings/stray-byte.euc-kr.html"), "text/html; charset=euc-kr",
+         true, "substring(//p[@id='last'], 1, 10)", "시장 골목 끝에는 "},
+        {"stray byte in unlabelled UTF-8", PageFixture("encodings/stray-byte.utf-8.html"), "text/html", true,
          "substring(//p[@id='first'], 1, 16)", "Le marché couver"},
-        {"Hong Kong characters in Big5", Fixture("encodings/hong-kong.big5.html"), "text/html", true,
+        {"Hong Kong characters in Big5", PageFixture("encodings/hong-kong.big5.html"), "text/html", true,
          "//p[@id='hk']", "佢哋都食咗飯"},
-        {"meta after a long script", Fixture("encodings/late-meta.iso-8859-2.html"), "text/html", true,
+        {"meta after a long script", PageFixture("encodings/late-meta.iso-8859-2.html"), "text/html", true,
          "//p[@id='text']", "Zażółć gęślą jaźń"},
-        {"XML declaration of a feed", Fixture("encodings/declared.iso-8859-2.xml"), "application/rss+xml", false,
-         "//item/title", "Zażółć gęślą jaźń"},
+        {"XML declaration of a feed", PageFixture("encodings/declared.iso-8859-2.xml"), "application/rss+xml",
+         false, "//item/title", "Zażółć gęślą jaźń"},
         {"ks_c_5601-1987 label", Encoded("<html><body><p id=\"v\">안녕하세요</p></body></html>", "CP949"),
          "text/html; charset=ks_c_5601-1987", true, "//p[@id='v']", "안녕하세요"},
     };

@@ -33,7 +33,8 @@ TEST(WebEncodings, EveryLabelReads)
         const WebEncoding* web = WebEncodings::ForLabel(label);
         ASSERT_NE(nullptr, web) << label;
         // 16 and 32 bits read other bytes for the same text.
-        const bool wide = std::string(web->name).rfind("UTF-16", 0) == 0 || std::string(web->name).rfind("UTF-32", 0) == 0;
+        const bool wide =
+            std::string(web->name).rfind("UTF-16", 0) == 0 || std::string(web->name).rfind("UTF-32", 0) == 0;
         if (!wide)
         {
             EXPECT_EQ("price: 12", Decoded(web->name, "price: 12")) << label;
@@ -49,10 +50,18 @@ TEST(WebEncodings, LabelsAndNumbers)
         const char* encoding; // nullptr: none
     } labels[] = {
         {" Shift_JIS\t", "Shift_JIS"}, // white space around and case do not matter
-        {"WINDOWS-31J", "Shift_JIS"},  {"ks_c_5601-1987", "EUC-KR"}, {"gb2312", "GBK"},
-        {"tis-620", "windows-874"},    {"iso-8859-11", "windows-874"}, {"latin1", "windows-1252"},
-        {"iso-8859-9", "windows-1254"}, {"big5-hkscs", "Big5"},       {"unicode", "UTF-16LE"},
-        {"UHC", "EUC-KR"},             {"x-no-such", nullptr},        {"", nullptr},
+        {"WINDOWS-31J", "Shift_JIS"},
+        {"ks_c_5601-1987", "EUC-KR"},
+        {"gb2312", "GBK"},
+        {"tis-620", "windows-874"},
+        {"iso-8859-11", "windows-874"},
+        {"latin1", "windows-1252"},
+        {"iso-8859-9", "windows-1254"},
+        {"big5-hkscs", "Big5"},
+        {"unicode", "UTF-16LE"},
+        {"UHC", "EUC-KR"},
+        {"x-no-such", nullptr},
+        {"", nullptr},
         {"shift_jis x", nullptr},
     };
     for (const auto& c : labels)
@@ -108,7 +117,8 @@ TEST(WebDecoder, UndecodableBytesAsTheWebReadsThem)
         {"EUC-JP", "\xA4\xA2\xAD\xA1\x8E\xB1", "あ①ｱ", "JIS X 0208, row 13, half-width katakana"},
         {"EUC-JP", "\xE9 \xA4\xA2", r + " あ", "a lead byte before a space"},
         {"EUC-JP", "\xA4\xFF", r, "a lead and a byte that cannot follow it: one sequence"},
-        {"gb18030", "\xD6\xD0\x80\x81\x30\x81\x30", "中€\xC2\x80", "a pair, the single byte 0x80, four bytes"},
+        {"gb18030", "\xD6\xD0\x80\x81\x30\x81\x30", "中€\xC2\x80",
+         "a pair, the single byte 0x80, four bytes"},
         {"GBK", "\xE9\x46 \xFF", "镕 " + r, "a character beyond GB2312, a byte that starts nothing"},
         {"gb18030", "\x81 a", r + " a", "a lead byte before a space"},
         {"windows-1252", "\x80\x81\x9D", "€\xC2\x81\xC2\x9D", "undefined bytes are C1 controls"},
@@ -119,7 +129,11 @@ TEST(WebDecoder, UndecodableBytesAsTheWebReadsThem)
         {"windows-1255", "\xE0\xCA", "אֺ", "windows-1255 with no mark held back"},
         {"windows-1258", "\xC3\xD2", "Ă\xCC\x89", "windows-1258: a letter and its mark stay two characters"},
         {"x-user-defined", "a\x80\xFF", "a\xEF\x9E\x80\xEF\x9F\xBF", "the upper half in private use"},
-        {"UTF-16LE", std::string("a\0\x00\xD8" "b\0", 6), "a" + r + "b", "a lone surrogate"},
+        {"UTF-16LE",
+         std::string("a\0\x00\xD8"
+                     "b\0",
+                     6),
+         "a" + r + "b", "a lone surrogate"},
         {"UTF-16BE", std::string("\0a\0", 3), "a" + r, "an odd byte at the end"},
         {"ISO-2022-JP", "\x1B$B$\"\x1B(B!", "あ!", "a shift sequence"},
     };
