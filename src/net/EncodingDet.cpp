@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include <sys/mman.h>
-
 #include <wx/intl.h>
 #include <wx/strconv.h>
 
 #include "EncodingDetector.h"
 #include "FileText.h"
 #include "UchardetDetector.h"
+#include "WebDecoder.h"
+#include "WebEncodings.h"
 
 namespace
 {
@@ -23,90 +23,6 @@ size_t Utf8SequenceAt(const unsigned char* p, const unsigned char* end)
     uint32_t codePoint = 0;
     return FileText::Utf8SequenceAt(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p), 0,
                                     codePoint);
-}
-
-// The length of the run of 7-bit bytes at p (eight at a time: a page is
-// mostly markup).
-size_t AsciiRunAt(const unsigned char* p, const unsigned char* end)
-{
-    const unsigned char* q = p;
-    while (end - q >= 8)
-    {
-        uint64_t word;
-        std::memcpy(&word, q, 8);
-        if (word & 0x8080808080808080ull)
-            break;
-        q += 8;
-    }
-    while (q < end && *q < 0x80)
-        ++q;
-    return static_cast<size_t>(q - p);
-}
-
-// A text of many megabytes is written page by page into fresh memory; in
-// huge pages that is a few hundred faults instead of tens of thousands.
-void AskForHugePages(const wxString& text, size_t capacity)
-{
-    constexpr uintptr_t kHugePage = 2 * 1024 * 1024;
-    const size_t bytes = capacity * sizeof(wchar_t);
-    if (bytes < 4 * kHugePage)
-        return;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(text.wx_str());
-    const uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t last = (start + bytes) & ~(kHugePage - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
-// Decodes UTF-8 in slices appended to the reserved text (no second buffer
-// the size of the page). A broken sequence becomes one U+FFFD, its
-// continuation bytes none; with stopAtBroken the first one ends the decoding
-// with false instead.
-bool DecodeUtf8(const char* bytes, size_t length, bool stopAtBroken, wxString& text)
-{
-    constexpr size_t kSlice = 16 * 1024;
-    wchar_t slice[kSlice];
-    size_t used = 0;
-    text.clear();
-    text.reserve(length);
-    AskForHugePages(text, length);
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-    const unsigned char* const end = p + length;
-    while (p < end)
-    {
-        if (used == kSlice)
-        {
-            text.append(slice, used);
-            used = 0;
-        }
-        if (*p < 0x80)
-        {
-            const size_t run = std::min(AsciiRunAt(p, end), kSlice - used);
-            for (size_t i = 0; i < run; ++i)
-                slice[used + i] = static_cast<wchar_t>(p[i]);
-            used += run;
-            p += run;
-            continue;
-        }
-        const size_t size = Utf8SequenceAt(p, end);
-        if (size == 0)
-        {
-            if (stopAtBroken)
-                return false;
-            slice[used++] = wchar_t(0xFFFD);
-            ++p;
-            while (p < end && *p >= 0x80 && *p <= 0xBF)
-                ++p;
-            continue;
-        }
-        uint32_t code = p[0] & (0xFF >> (size + 1));
-        for (size_t i = 1; i < size; ++i)
-            code = (code << 6) | (p[i] & 0x3F);
-        slice[used++] = static_cast<wchar_t>(code);
-        p += size;
-    }
-    text.append(slice, used);
-    return true;
 }
 
 // Walks the sequences of the bytes beyond their 7-bit runs: visit gets each
@@ -120,7 +36,7 @@ template <typename Visit> void ForEachNonAsciiSequence(const char* bytes, size_t
     const unsigned char* const end = p + length;
     while (p < end)
     {
-        p += AsciiRunAt(p, end);
+        p += WebDecoder::AsciiRun(p, end);
         if (p == end)
             break;
         const size_t size = Utf8SequenceAt(p, end);
@@ -155,35 +71,6 @@ bool CheckUtf8(const char* bytes, size_t length, bool& multiByte)
     return valid;
 }
 
-// The characters of the 256 byte values in one of the web's single-byte
-// code pages, made once from the system's converter.
-struct SingleByteTable
-{
-    explicit SingleByteTable(const char* charset)
-    {
-        wxCSConv conv(charset);
-        for (int byte = 0; byte < 256; ++byte)
-        {
-            const char in = static_cast<char>(byte);
-            size_t outLength = 0;
-            const wxWCharBuffer out = conv.IsOk() ? conv.cMB2WC(&in, 1, &outLength) : wxWCharBuffer();
-            characters[byte] = (out.data() != nullptr && outLength == 1) ? out.data()[0] : wchar_t(byte);
-        }
-    }
-    wchar_t characters[256];
-};
-
-const SingleByteTable* WebTable(int encoding)
-{
-    static const SingleByteTable windows1252("WINDOWS-1252");
-    static const SingleByteTable windows1254("WINDOWS-1254");
-    if (encoding == ENC_CP1252)
-        return &windows1252;
-    if (encoding == ENC_CP1254)
-        return &windows1254;
-    return nullptr;
-}
-
 // Cuts trailing U+0000 characters off, unless the text has nothing else.
 void CutTrailingNuls(wxString& text)
 {
@@ -212,7 +99,6 @@ void PrepareToolkitConverters()
     EncodingDet::SystemEncoding();
     wxCSConv probe("ISO-8859-2");
     (void)probe.IsOk();
-    WebTable(ENC_CP1252);
 }
 } // namespace
 
@@ -283,25 +169,36 @@ wxString EncodingDet::Convert(const char* bytes, size_t length, const std::strin
     {
         if (ConvertUtf8(bytes, length, text) && !text.empty())
             return text;
-        if (answer.encoding == ENC_UTF8 && answer.declared && ConvertUtf8Replacing(bytes, length, text) &&
-            !text.empty())
-            return text;
+        // UTF-8 declared, or UTF-8 but for a few broken sequences: each of
+        // them becomes U+FFFD, as a browser shows the page.
+        if (answer.encoding == ENC_UTF8 && (answer.declared || UchardetDetector::IsMostlyUtf8(bytes, length)))
+        {
+            const size_t mark = (length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) ? 3 : 0;
+            if (ConvertUtf8Replacing(bytes + mark, length - mark, text) && !text.empty())
+                return text;
+        }
         text.clear();
         flags |= ENC_CONV_UTF8_FAILED;
     }
 
+    // The answer's encoding as the web reads it, by the number when the
+    // number has a character set, else by the detector's name; every
+    // undecodable sequence becomes U+FFFD. UTF-8 had its step above.
     wxFontEncoding fontEncoding;
-    bool converted = IsWebSingleByte(answer.encoding)
-                         ? ConvertWebSingleByte(bytes, length, answer.encoding, text)
-                         : ToFontEncoding(answer.encoding, fontEncoding) &&
-                               ConvertCharset(bytes, length, fontEncoding, text);
-    // A charset the table has no character set for (GB18030, ISO-2022-JP,
-    // ...) or whose character set the toolkit cannot build here (cp852) is
-    // converted by the detector's own name through iconv.
-    if (!converted && !answer.charset.empty())
+    const WebEncoding* web =
+        ToFontEncoding(answer.encoding, fontEncoding) ? WebEncodings::ForNumber(answer.encoding) : nullptr;
+    if (web == nullptr && !answer.charset.empty())
+        web = WebEncodings::ForLabel(answer.charset);
+    bool converted = false;
+    if (web != nullptr)
+        converted = web->kind != WEB_UTF8 && WebDecoder::Decode(*web, bytes, length, text);
+    // A charset the web table does not know (MAC-CENTRALEUROPE, ...) is
+    // converted by the detector's own name.
+    else if (!answer.charset.empty())
         converted = ConvertCharsetByName(bytes, length, answer.charset, text);
     if (converted)
         return text;
+    text.clear();
 
     flags |= ENC_CONV_CHARSET_FAILED;
     if (ConvertCharset(bytes, length, SystemEncoding(), text))
@@ -397,7 +294,7 @@ bool EncodingDet::ConvertUtf8(const char* bytes, size_t length, wxString& text)
     // Validated while decoding: one pass over the page, not two.
     if (bytes == nullptr || length == 0)
         return false;
-    if (DecodeUtf8(bytes, length, true, text))
+    if (WebDecoder::DecodeUtf8(bytes, length, true, text))
         return true;
     text.clear();
     return false;
@@ -407,7 +304,7 @@ bool EncodingDet::ConvertUtf8Replacing(const char* bytes, size_t length, wxStrin
 {
     if (bytes == nullptr || length == 0)
         return false;
-    return DecodeUtf8(bytes, length, false, text);
+    return WebDecoder::DecodeUtf8(bytes, length, false, text);
 }
 
 bool EncodingDet::IsValidUtf8(const char* bytes, size_t length)
@@ -453,13 +350,10 @@ bool EncodingDet::ConvertCharsetByName(const char* bytes, size_t length, const s
 {
     if (charset.empty())
         return false;
-    wxCSConv conv(wxString::FromUTF8(charset.c_str()));
-    if (!conv.IsOk())
-        return false;
-    if (!Decode(conv, bytes, length, text))
-        return false;
-    CutTrailingNuls(text);
-    return true;
+    const WebEncoding* web = WebEncodings::ForLabel(charset);
+    if (web != nullptr)
+        return WebDecoder::Decode(*web, bytes, length, text);
+    return WebDecoder::DecodeByName(charset, bytes, length, text);
 }
 
 bool EncodingDet::ConvertLocale(const char* bytes, size_t length, wxString& text)
@@ -474,33 +368,6 @@ bool EncodingDet::ConvertLocale(const char* bytes, size_t length, wxString& text
     text = wxSafeConvertMB2WX(terminated.c_str());
     CutTrailingNuls(text);
     return !text.empty();
-}
-
-bool EncodingDet::IsWebSingleByte(int encoding)
-{
-    return WebTable(encoding) != nullptr;
-}
-
-bool EncodingDet::ConvertWebSingleByte(const char* bytes, size_t length, int encoding, wxString& text)
-{
-    const SingleByteTable* table = WebTable(encoding);
-    if (table == nullptr || bytes == nullptr || length == 0)
-        return false;
-    constexpr size_t kSlice = 16 * 1024;
-    wchar_t slice[kSlice];
-    text.clear();
-    text.reserve(length);
-    AskForHugePages(text, length);
-    for (size_t done = 0; done < length;)
-    {
-        const size_t count = std::min(kSlice, length - done);
-        for (size_t i = 0; i < count; ++i)
-            slice[i] = table->characters[static_cast<unsigned char>(bytes[done + i])];
-        text.append(slice, count);
-        done += count;
-    }
-    CutTrailingNuls(text);
-    return true;
 }
 
 bool EncodingDet::ToFontEncoding(int encoding, wxFontEncoding& fontEncoding)

@@ -79,16 +79,12 @@ public:
     // Well-formed multi-byte sequences and broken sequences in the bytes.
     static void CountUtf8Sequences(const char* bytes, size_t length, size_t& multiByte, size_t& broken);
     static bool ConvertCharset(const char* bytes, size_t length, wxFontEncoding encoding, wxString& text);
-    // Through the toolkit's iconv-based converter of that name.
+    // As the web reads that name (or, for a name the web does not know,
+    // through the system's converter of that name), every undecodable
+    // sequence one U+FFFD.
     static bool ConvertCharsetByName(const char* bytes, size_t length, const std::string& charset,
                                      wxString& text);
     static bool ConvertLocale(const char* bytes, size_t length, wxString& text);
-
-    // windows-1252 and windows-1254 as browsers decode them: every byte is a
-    // character, the few that the code page leaves undefined the C1 control
-    // of the same value (the system's converter refuses a text with one).
-    static bool IsWebSingleByte(int encoding);
-    static bool ConvertWebSingleByte(const char* bytes, size_t length, int encoding, wxString& text);
 
     // The character set of a detector encoding number; false for numbers
     // without one.

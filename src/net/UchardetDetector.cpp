@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <string_view>
 
 #include <uchardet/uchardet.h>
 #include <wx/strconv.h>
 
 #include "EncodingDet.h"
+#include "WebDecoder.h"
+#include "WebEncodings.h"
 
 namespace
 {
@@ -27,14 +31,6 @@ bool IsWideUnicodeLabel(const std::string& name)
            name.rfind("ucs-4", 0) == 0 || name == "utf16" || name == "utf32";
 }
 
-bool IsSevenBit(const char* bytes, size_t length)
-{
-    for (size_t i = 0; i < length; ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
-            return false;
-    return true;
-}
-
 // Where uchardet learns something: a byte with the high bit set, or the
 // escape that starts the ISO-2022 shift sequences.
 bool IsTelling(unsigned char c)
@@ -42,47 +38,52 @@ bool IsTelling(unsigned char c)
     return c >= 0x80 || c == 0x1B;
 }
 
-EncodingAnswer AnswerFor(const std::string& charset, bool reliable)
+std::string LowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// A label as the web reads it: its encoding's name in lower case ("latin1"
+// gives "windows-1252", "ks_c_5601-1987" "euc-kr"); a name the web does not
+// know stays as it is.
+std::string WebLabel(const std::string& label)
+{
+    const WebEncoding* web = WebEncodings::ForLabel(label);
+    return web == nullptr ? label : LowerCase(web->name);
+}
+
+EncodingAnswer DeclaredAnswer(const std::string& label)
 {
     EncodingAnswer answer;
-    answer.encoding = EncodingFromCharsetName(charset);
-    answer.reliable = reliable;
-    answer.charset = charset;
+    const WebEncoding* web = WebEncodings::ForLabel(label);
+    answer.encoding = web != nullptr ? web->number : EncodingFromCharsetName(label);
+    answer.reliable = true;
+    answer.charset = label;
+    answer.declared = true;
     return answer;
 }
 
-EncodingAnswer DeclaredAnswer(const std::string& charset)
+// uchardet's verdict, read as the web reads that name: its ISO-8859-1 is
+// windows-1252, its UHC EUC-KR. Its ASCII stays ASCII (the conversion has a
+// step of its own for it).
+EncodingAnswer DetectedAnswer(const std::string& charset)
 {
-    EncodingAnswer answer = AnswerFor(charset, true);
-    answer.declared = true;
+    EncodingAnswer answer;
+    answer.encoding = EncodingFromCharsetName(charset);
+    const WebEncoding* web = WebEncodings::ForLabel(charset);
+    if (answer.encoding != ENC_ASCII_7BIT && web != nullptr && web->number != ENC_UNKNOWN)
+        answer.encoding = web->number;
+    answer.reliable = true;
+    answer.charset = charset;
     return answer;
 }
 
 bool IsUtf8Label(const std::string& name)
 {
-    return name == "utf-8" || name == "utf8";
-}
-
-// The labels that the web's encoding standard reads as another charset than
-// their name says: a page labelled ISO-8859-1 (or ASCII) that holds bytes
-// 0x80 to 0x9F means the quotes, dashes and euro sign of windows-1252, as
-// every browser shows them; ISO-8859-9 likewise means windows-1254.
-std::string WebLabel(const std::string& label)
-{
-    static const char* const kWindows1252[] = {
-        "ansi_x3.4-1968", "ascii",        "cp1252",   "cp819",      "csisolatin1",     "ibm819", "iso-8859-1",
-        "iso-ir-100",     "iso8859-1",    "iso88591", "iso_8859-1", "iso_8859-1:1987", "l1",     "latin1",
-        "us-ascii",       "windows-1252", "x-cp1252"};
-    static const char* const kWindows1254[] = {"cp1254",    "csisolatin5", "iso-8859-9",   "iso-ir-148",
-                                               "iso8859-9", "iso88599",    "iso_8859-9",   "iso_8859-9:1989",
-                                               "l5",        "latin5",      "windows-1254", "x-cp1254"};
-    for (const char* name : kWindows1252)
-        if (label == name)
-            return "windows-1252";
-    for (const char* name : kWindows1254)
-        if (label == name)
-            return "windows-1254";
-    return label;
+    const WebEncoding* web = WebEncodings::ForLabel(name);
+    return web != nullptr && web->kind == WEB_UTF8;
 }
 
 bool IsTagSpace(char c)
@@ -95,7 +96,7 @@ char Lower(char c)
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-bool StartsWithNoCase(const std::string& text, size_t at, const char* word)
+bool StartsWithNoCase(std::string_view text, size_t at, const char* word)
 {
     for (size_t i = 0; word[i] != '\0'; ++i)
         if (at + i >= text.size() || Lower(text[at + i]) != word[i])
@@ -141,7 +142,7 @@ std::string CharsetOfContent(const std::string& content)
 
 // The attributes of the tag starting at at (just after its name) up to its
 // '>': the charset a <meta> names, empty for none. at moves past the tag.
-std::string MetaTagCharset(const std::string& text, size_t& at)
+std::string MetaTagCharset(std::string_view text, size_t& at)
 {
     std::string charset;
     std::string content;
@@ -169,9 +170,9 @@ std::string MetaTagCharset(const std::string& text, size_t& at)
             {
                 const char quote = text[at++];
                 const size_t close = text.find(quote, at);
-                if (close == std::string::npos)
+                if (close == std::string_view::npos)
                     return std::string(); // cut off by the end of the scanned head
-                value = text.substr(at, close - at);
+                value = std::string(text.substr(at, close - at));
                 at = close + 1;
             }
             else
@@ -198,33 +199,132 @@ std::string MetaTagCharset(const std::string& text, size_t& at)
     return Normalised(charset);
 }
 
-// The HTML prescan, simplified: comments are skipped, the first <meta> tag
-// that names a charset wins.
-std::string PrescanMeta(const std::string& text)
+// The name of the tag that starts at at (just after its '<'), lower case.
+std::string TagName(std::string_view text, size_t at)
+{
+    std::string name;
+    while (at < text.size() && name.size() < 16 && std::isalnum(static_cast<unsigned char>(text[at])))
+        name += Lower(text[at++]);
+    return name;
+}
+
+// Where the end tag of a raw-text element (a script, a style) ends; npos
+// when it does not.
+size_t EndOfRawText(std::string_view text, size_t at, const std::string& name)
+{
+    while ((at = text.find("</", at)) != std::string_view::npos)
+    {
+        if (StartsWithNoCase(text, at + 2, name.c_str()))
+        {
+            const size_t close = text.find('>', at + 2 + name.size());
+            return close == std::string_view::npos ? close : close + 1;
+        }
+        at += 2;
+    }
+    return std::string_view::npos;
+}
+
+bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
+{
+    for (const char* candidate : names)
+        if (name == candidate)
+            return true;
+    return false;
+}
+
+// The head of an HTML page as a browser's parser reads it: comments,
+// scripts, styles and the title are skipped, the first <meta> tag that
+// names a charset wins, wherever it stands before the body begins (a
+// <body> tag, or an element that belongs in the body).
+std::string PrescanMeta(std::string_view text)
 {
     size_t at = 0;
-    while ((at = text.find('<', at)) != std::string::npos)
+    while ((at = text.find('<', at)) != std::string_view::npos)
     {
         if (text.compare(at, 4, "<!--") == 0)
         {
             const size_t close = text.find("-->", at + 4);
-            if (close == std::string::npos)
+            if (close == std::string_view::npos)
                 return std::string();
             at = close + 3;
             continue;
         }
-        if (StartsWithNoCase(text, at + 1, "meta") && at + 5 < text.size() &&
-            (IsTagSpace(text[at + 5]) || text[at + 5] == '/'))
+        if (at + 1 < text.size() && (text[at + 1] == '!' || text[at + 1] == '?' || text[at + 1] == '/'))
         {
-            at += 5;
-            const std::string charset = MetaTagCharset(text, at);
-            if (!charset.empty())
-                return charset;
+            // A doctype, a processing instruction or an end tag.
+            const size_t close = text.find('>', at + 1);
+            if (close == std::string_view::npos)
+                return std::string();
+            at = close + 1;
             continue;
         }
-        ++at;
+        const std::string name = TagName(text, at + 1);
+        if (name.empty())
+        {
+            ++at;
+            continue;
+        }
+        at += 1 + name.size();
+        if (at < text.size() && !IsTagSpace(text[at]) && text[at] != '/' && text[at] != '>')
+            continue; // a longer name than the scan reads
+        const std::string charset = MetaTagCharset(text, at);
+        if (name == "meta" && !charset.empty())
+            return charset;
+        if (at >= text.size())
+            return std::string();
+        ++at; // past the '>'
+        if (IsOneOf(name, {"script", "style", "title", "textarea", "noscript", "xmp", "noframes", "noembed"}))
+        {
+            at = EndOfRawText(text, at, name);
+            if (at == std::string_view::npos)
+                return std::string();
+            continue;
+        }
+        if (!IsOneOf(name, {"html", "head", "meta", "link", "base", "template", "bgsound", "basefont"}))
+            return std::string(); // the body has begun
     }
     return std::string();
+}
+
+// The encoding an XML declaration at the start names, lower case; empty
+// for none.
+std::string DeclaredXmlEncoding(std::string_view text)
+{
+    size_t at = 0;
+    while (at < text.size() && IsTagSpace(text[at]))
+        ++at;
+    if (text.compare(at, 5, "<?xml") != 0 || at + 5 >= text.size() || !IsTagSpace(text[at + 5]))
+        return std::string();
+    const size_t close = text.find("?>", at);
+    if (close == std::string_view::npos)
+        return std::string();
+    const std::string_view declaration = text.substr(at, close - at);
+    size_t name = declaration.find("encoding");
+    if (name == std::string_view::npos)
+        return std::string();
+    size_t i = name + 8;
+    while (i < declaration.size() && IsTagSpace(declaration[i]))
+        ++i;
+    if (i >= declaration.size() || declaration[i] != '=')
+        return std::string();
+    ++i;
+    while (i < declaration.size() && IsTagSpace(declaration[i]))
+        ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return std::string();
+    const char quote = declaration[i++];
+    const size_t end = declaration.find(quote, i);
+    if (end == std::string_view::npos)
+        return std::string();
+    return Normalised(std::string(declaration.substr(i, end - i)));
+}
+
+// A label read in 8 bits cannot be right about 16 bits (browsers read UTF-8 then).
+std::string EightBitLabel(const std::string& named)
+{
+    const WebEncoding* web = WebEncodings::ForLabel(named);
+    const bool sixteen = web != nullptr && (std::string(web->name).rfind("UTF-16", 0) == 0);
+    return sixteen ? std::string("utf-8") : named;
 }
 
 // Zero bytes at even and at odd positions of the head.
@@ -244,7 +344,7 @@ EncodingAnswer UchardetDetector::Detect(const char* bytes, size_t length, const 
     // uchardet takes no address hint; the address is not used.
     std::string label = Normalised(httpCharset);
     if (label.empty())
-        label = MetaCharset(bytes, length);
+        label = PageCharset(bytes, length);
     label = WebLabel(WithByteOrder(label, bytes, length));
 
     // Text in 16 or 32 bits holds zero bytes: the declared charset beats the
@@ -266,15 +366,16 @@ EncodingAnswer UchardetDetector::Detect(const char* bytes, size_t length, const 
         return DeclaredAnswer(label);
 
     // Text in a legacy code page with bytes above 0x7F is almost never
-    // well-formed UTF-8 by chance; uchardet still calls short UTF-8 texts
-    // (JSON, which is served without a charset) a legacy code page at times.
-    if (EncodingDet::IsMultiByteUtf8(bytes, length))
-        return AnswerFor("UTF-8", true);
+    // well-formed UTF-8 by chance, nor mostly so; uchardet still calls short
+    // UTF-8 texts (JSON, which is served without a charset) a legacy code
+    // page at times, and any UTF-8 with one stray Latin-1 byte.
+    if (IsMostlyUtf8(bytes, length))
+        return DetectedAnswer("UTF-8");
 
     const std::string detected = RunUchardet(bytes, length);
     if (detected.empty())
         return EncodingAnswer();
-    return AnswerFor(detected, true);
+    return DetectedAnswer(detected);
 }
 
 bool UchardetDetector::LooksBinary(const char* bytes, size_t length)
@@ -293,6 +394,21 @@ bool UchardetDetector::LooksBinary(const char* bytes, size_t length)
     return count > 0 && ((zeros + control) * 10 > count || (zeros > 1 && zeros * 2048 > count));
 }
 
+std::string UchardetDetector::PageCharset(const char* bytes, size_t length)
+{
+    if (bytes == nullptr || length == 0)
+        return std::string();
+    const std::string xml = XmlCharset(bytes, length);
+    return xml.empty() ? MetaCharset(bytes, length) : xml;
+}
+
+std::string UchardetDetector::XmlCharset(const char* bytes, size_t length)
+{
+    if (bytes == nullptr || length == 0 || std::memchr(bytes, 0, std::min(length, kMetaScanBytes)) != nullptr)
+        return std::string(); // 16-bit text without a mark (the byte-order step reads it)
+    return EightBitLabel(DeclaredXmlEncoding(std::string_view(bytes, std::min(length, kMetaScanBytes))));
+}
+
 std::string UchardetDetector::MetaCharset(const char* bytes, size_t length)
 {
     if (bytes == nullptr || length == 0)
@@ -302,11 +418,7 @@ std::string UchardetDetector::MetaCharset(const char* bytes, size_t length)
     size_t odd = 0;
     CountZeros(bytes, count, even, odd);
     if ((even + odd) * 8 < count)
-    {
-        // A tag read in 8 bits cannot be right about 16 bits (browsers read UTF-8 then).
-        const std::string named = PrescanMeta(std::string(bytes, std::min(length, kMetaScanBytes)));
-        return (named.rfind("utf-16", 0) == 0 || named == "ucs-2") ? std::string("utf-8") : named;
-    }
+        return EightBitLabel(PrescanMeta(std::string_view(bytes, length)));
 
     // Most zero bytes on one side: 16-bit text, read through its low bytes.
     const bool littleEndian = odd > 4 * even;
@@ -317,7 +429,7 @@ std::string UchardetDetector::MetaCharset(const char* bytes, size_t length)
     for (size_t i = littleEndian ? 0 : 1; i < count; i += 2)
         low += bytes[i];
     const std::string named = PrescanMeta(low);
-    if (named.rfind("utf-16", 0) != 0 && named != "ucs-2")
+    if (EightBitLabel(named) == named || named.empty())
         return std::string();
     return littleEndian ? "utf-16le" : "utf-16be";
 }
@@ -369,37 +481,106 @@ bool UchardetDetector::IsConsistentWith(const char* bytes, size_t length, const 
     const std::string label = Normalised(charset);
     if (label.empty() || length == 0)
         return false;
-    const int encoding = EncodingFromCharsetName(label);
-    if (encoding == ENC_UTF8)
+    const WebEncoding* web = WebEncodings::ForLabel(label);
+    if (web != nullptr && web->kind == WEB_UTF8)
         return EncodingDet::IsValidUtf8(bytes, length);
-    if (encoding == ENC_ASCII_7BIT)
-        return IsSevenBit(bytes, length);
     if (!IsWideUnicodeLabel(label) && EncodingDet::IsMultiByteUtf8(bytes, length))
         return false;
-    // The web's reading of these gives a character for every byte.
-    if (EncodingDet::IsWebSingleByte(encoding))
-        return true;
 
-    wxCSConv conv(wxString::FromUTF8(label.c_str()));
-    if (!conv.IsOk())
-        return false;
-    size_t outLength = 0;
-    const wxWCharBuffer text = conv.cMB2WC(bytes, length, &outLength);
-    return text.data() != nullptr && outLength != wxCONV_FAILED;
+    if (web == nullptr)
+    {
+        // A name the web does not know: the system's converter must take
+        // the bytes whole.
+        wxCSConv conv(wxString::FromUTF8(label.c_str()));
+        if (!conv.IsOk())
+            return false;
+        size_t outLength = 0;
+        const wxWCharBuffer text = conv.cMB2WC(bytes, length, &outLength);
+        return text.data() != nullptr && outLength != wxCONV_FAILED;
+    }
+    DecodeCounts counts;
+    return WebDecoder::Count(*web, bytes, length, counts) && IsNearlyClean(counts);
+}
+
+bool UchardetDetector::IsNearlyClean(const DecodeCounts& counts)
+{
+    return counts.errors <= 1 + counts.nonAscii / 32;
 }
 
 std::string UchardetDetector::RunUchardet(const char* bytes, size_t length)
 {
-    uchardet_t detector = uchardet_new();
-    if (detector == nullptr)
-        return std::string();
+    const std::string sample = Sample(bytes, length);
+    const std::string named = AskUchardet(sample);
+    if (WebDecoder::AsciiRun(reinterpret_cast<const unsigned char*>(sample.data()),
+                             reinterpret_cast<const unsigned char*>(sample.data() + sample.size())) ==
+        sample.size())
+        return named;
 
+    // uchardet gives a multi-byte encoding up at its first undecodable byte
+    // (a stray Latin-1 letter, a Hong Kong character in Big5) and then
+    // names another or none. A multi-byte encoding that reads the sample
+    // but for a few such bytes is asked about again without them; it is the
+    // answer when uchardet then names it, and the encoding uchardet named
+    // first, if it read the sample whole, still reads it.
+    const WebEncoding* said = named.empty() ? nullptr : WebEncodings::ForLabel(named);
+    const bool saidMultiByte = said != nullptr && IsMultiByteCandidate(*said);
+    if (saidMultiByte)
+    {
+        DecodeCounts counts;
+        WebDecoder::Count(*said, sample.data(), sample.size(), counts);
+        if (counts.errors > 0 && IsNearlyClean(counts))
+            return named;
+    }
+    for (const char* name : {"Shift_JIS", "EUC-JP", "EUC-KR", "Big5", "gb18030"})
+    {
+        const WebEncoding* candidate = WebEncodings::Named(name);
+        if (candidate == nullptr || (said != nullptr && SameDecoder(*said, *candidate)))
+            continue;
+        DecodeCounts counts;
+        std::string cleaned;
+        if (!WebDecoder::Count(*candidate, sample.data(), sample.size(), counts, &cleaned))
+            continue;
+        if (counts.nonAscii == 0 || (counts.errors == 0 && counts.extension == 0) || !IsNearlyClean(counts))
+            continue;
+        const WebEncoding* again = WebEncodings::ForLabel(AskUchardet(cleaned));
+        if (again == nullptr || !SameDecoder(*again, *candidate))
+            continue;
+        if (saidMultiByte)
+        {
+            DecodeCounts first;
+            WebDecoder::Count(*said, cleaned.data(), cleaned.size(), first);
+            if (first.errors > 0)
+                continue;
+        }
+        return name;
+    }
+    return named;
+}
+
+bool UchardetDetector::IsMultiByteCandidate(const WebEncoding& encoding)
+{
+    for (const char* name : {"Shift_JIS", "EUC-JP", "EUC-KR", "Big5", "gb18030", "GBK"})
+        if (std::strcmp(encoding.name, name) == 0)
+            return true;
+    return false;
+}
+
+bool UchardetDetector::SameDecoder(const WebEncoding& one, const WebEncoding& other)
+{
+    if (&one == &other)
+        return true;
+    return one.kind == WEB_ICONV && other.kind == WEB_ICONV && one.converter != nullptr &&
+           other.converter != nullptr && std::strcmp(one.converter, other.converter) == 0;
+}
+
+std::string UchardetDetector::Sample(const char* bytes, size_t length)
+{
     // uchardet reads a few MB/s on single-byte text, so it gets a sample: the
     // head of the page and, when the head is plain 7-bit text, the stretch
     // from the first byte that tells something.
     const size_t head = std::min(length, kSampleBytes);
-    int failed = uchardet_handle_data(detector, bytes, head);
-    if (failed == 0 && head < length)
+    std::string sample(bytes, head);
+    if (head < length)
     {
         bool headTells = false;
         for (size_t i = 0; i < head && !headTells; ++i)
@@ -410,9 +591,18 @@ std::string UchardetDetector::RunUchardet(const char* bytes, size_t length)
             while (from < length && !IsTelling(static_cast<unsigned char>(bytes[from])))
                 ++from;
             if (from < length)
-                failed = uchardet_handle_data(detector, bytes + from, std::min(length - from, kSampleBytes));
+                sample.append(bytes + from, std::min(length - from, kSampleBytes));
         }
     }
+    return sample;
+}
+
+std::string UchardetDetector::AskUchardet(const std::string& sample)
+{
+    uchardet_t detector = uchardet_new();
+    if (detector == nullptr)
+        return std::string();
+    const int failed = uchardet_handle_data(detector, sample.data(), sample.size());
     uchardet_data_end(detector);
     std::string charset;
     if (failed == 0)

@@ -1,19 +1,23 @@
 // The charset detector of the program: libuchardet, plus what uchardet does
 // not offer itself: a binary verdict, a reliability flag and the charset the
 // server or the page declares. The verdicts, in order:
-// - the declared charset is the server's, else the one a <meta> tag at the
-//   head of the page names (as browsers read it, ISO-8859-1 and us-ascii as
-//   windows-1252, ISO-8859-9 as windows-1254);
+// - the declared charset is the server's, else the one the page's XML
+//   declaration or a <meta> tag in its head names, read as browsers read
+//   labels (ISO-8859-1 and us-ascii as windows-1252, gb2312 as GBK, ...);
 // - a declared UTF-16/UTF-32 charset that the bytes decode with;
 // - binary, when the first bytes as a whole are not text: many zero bytes
 //   or many control bytes;
-// - the declared charset, when the bytes are consistent with it, or UTF-8
-//   declared for bytes that are UTF-8 but for a few broken sequences;
-// - UTF-8, for well-formed UTF-8 with multi-byte sequences;
-// - uchardet's answer, reliable when it names a charset.
+// - the declared charset, when the bytes are consistent with it but for a
+//   few undecodable sequences;
+// - UTF-8, for UTF-8 with multi-byte sequences and at most a few broken ones;
+// - uchardet's answer, reliable when it names a charset; a multi-byte
+//   encoding that a few stray bytes hide from uchardet is still found.
 #pragma once
 
 #include "EncodingDetector.h"
+
+struct DecodeCounts;
+struct WebEncoding;
 
 class UchardetDetector : public EncodingDetector
 {
@@ -26,7 +30,9 @@ public:
     // How many bytes uchardet reads at most from each part of the sample.
     static constexpr size_t kSampleBytes = 64 * 1024;
 
-    // How many leading bytes are searched for a <meta> charset.
+    // How many leading bytes hold an XML declaration, and how many a page
+    // in 16 bits without a mark is searched for its <meta> through its low
+    // bytes.
     static constexpr size_t kMetaScanBytes = 1024;
 
     // Of the first kBinaryCheckBytes: zero and control bytes (other than
@@ -34,10 +40,19 @@ public:
     // more than one zero byte per 2 KiB. A stray zero byte in a page is text.
     static bool LooksBinary(const char* bytes, size_t length);
 
-    // The charset a <meta charset> or <meta http-equiv="Content-Type"> tag
-    // names in the first kMetaScanBytes, lower case; empty for none. Pages
-    // in 16 bits without a byte-order mark are read through their low bytes
-    // and give "utf-16le" or "utf-16be" when their tag names UTF-16.
+    // The charset the page names itself, lower case, empty for none: its
+    // XML declaration's, else its head's <meta>.
+    static std::string PageCharset(const char* bytes, size_t length);
+
+    // The encoding of an XML declaration at the start of the bytes.
+    static std::string XmlCharset(const char* bytes, size_t length);
+
+    // The charset the first <meta charset> or <meta http-equiv="Content-Type">
+    // tag of the page's head names, wherever it stands before the body
+    // begins (comments, scripts and styles are skipped as a browser skips
+    // them). Pages in 16 bits without a byte-order mark are read through
+    // their low bytes and give "utf-16le" or "utf-16be" when their tag names
+    // UTF-16. A label read in 8 bits that names UTF-16 gives "utf-8".
     static std::string MetaCharset(const char* bytes, size_t length);
 
     // "utf-16"/"ucs-2"/"utf-32" without a byte order get the order the zero
@@ -48,13 +63,27 @@ public:
     // well-formed multi-byte sequences for each broken one.
     static bool IsMostlyUtf8(const char* bytes, size_t length);
 
-    // Whether the bytes can be text in the named charset: valid UTF-8 for
-    // UTF-8, 7-bit bytes for ASCII, any bytes for windows-1252 and -1254,
-    // otherwise a strict decoding by the name that succeeds; never when the
-    // bytes are well-formed UTF-8 with multi-byte sequences (a legacy label
-    // on a UTF-8 page, the common server mistake).
+    // Whether the bytes can be text in the named charset, read as browsers
+    // read it: valid UTF-8 for UTF-8, otherwise a decoding with at most a
+    // few undecodable sequences (a name the web does not know: a strict
+    // decoding by the name that succeeds); never when the bytes are
+    // well-formed UTF-8 with multi-byte sequences (a legacy label on a UTF-8
+    // page, the common server mistake).
     static bool IsConsistentWith(const char* bytes, size_t length, const std::string& charset);
 
-    // uchardet's charset name for the bytes; empty when it names none.
+    // A few undecodable sequences: one, and one more for every 32
+    // characters beyond ASCII.
+    static bool IsNearlyClean(const DecodeCounts& counts);
+
+    // uchardet's charset name for the bytes; empty when it names none. A
+    // multi-byte encoding that a few stray bytes (or Big5's Hong Kong
+    // characters) hide from uchardet is named all the same.
     static std::string RunUchardet(const char* bytes, size_t length);
+
+private:
+    // What uchardet reads of a page.
+    static std::string Sample(const char* bytes, size_t length);
+    static std::string AskUchardet(const std::string& sample);
+    static bool IsMultiByteCandidate(const WebEncoding& encoding);
+    static bool SameDecoder(const WebEncoding& one, const WebEncoding& other);
 };

@@ -460,3 +460,47 @@ TEST(EncodingDetector, NamesAndNumbers)
     EXPECT_EQ(ENC_UNKNOWN, EncodingFromCharsetName("MAC-CYRILLIC"));
     EXPECT_EQ(ENC_UNKNOWN, EncodingFromCharsetName(""));
 }
+
+// Whatever the detector answers, the encoding is read as the web reads it,
+// and a byte that means nothing in it costs one U+FFFD, not the page.
+TEST(EncodingDet, VerdictsReadAsTheWebReadsThem)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    const std::string french = "Le march\xC3\xA9 couvert ouvre t\xC3\xB4t, les mara\xC3\xAE"
+                               "chers arrivent, caf\xC3\xA9 cr\xC3\xA8me \xC3\xA0 c\xC3\xB4t\xC3\xA9.";
+    const struct
+    {
+        const char* quirk;
+        std::string bytes;
+        EncodingAnswer answer;
+        std::string expected; // UTF-8
+    } cases[] = {
+        {"ISO-8859-1 verdict reads as windows-1252", "\x93ok\x94 \x96 5 \x80",
+         Answer(ENC_ISO_8859_1, true, "ISO-8859-1"), "“ok” – 5 €"},
+        {"ISO-8859-9 verdict reads as windows-1254",
+         "\xC7"
+         "ay\x92\xFD",
+         Answer(ENC_ISO_8859_9, true, "ISO-8859-9"), "Çay’ı"},
+        {"ISO-8859-11 verdict reads as windows-874", "\x93\xA1\x94",
+         Answer(ENC_ISO_8859_11, true, "ISO-8859-11"), "“ก”"},
+        {"Big5 verdict holds the Hong Kong characters", "\x92\x5D\xA4\x40", Answer(ENC_BIG5, true, "BIG5"),
+         "哋一"},
+        {"Shift_JIS verdict holds windows-31j", "\x87\x40", Answer(ENC_SHIFT_JIS, true, "SHIFT_JIS"), "①"},
+        {"GB2312 by name reads as GBK", "\xE9\x46", Answer(ENC_GB2312, true, "GB2312"), "镕"},
+        {"a stray byte in a detected Shift_JIS page", "\x82\xA0 caf\xE9 \x82\xA2",
+         Answer(ENC_SHIFT_JIS, true, "SHIFT_JIS"), "あ caf" + r + " い"},
+        {"a stray byte in a detected EUC-KR page", "\xC7\xD1 \xFF \xB1\xDB", Answer(ENC_EUC_KR, true, "UHC"),
+         "한 " + r + " 글"},
+        {"a stray byte in a declared ISO-8859-3 page", "\xB1\xA5", Answer(ENC_ISO_8859_3, true, "iso-8859-3"),
+         "ħ" + r},
+        {"a stray Latin-1 byte in a page detected as UTF-8", french + " Caf\xE9 " + french, Answer(ENC_UTF8),
+         french + " Caf" + r + " " + french},
+        {"and after a byte-order mark", "\xEF\xBB\xBF" + french + "\xE9", Answer(ENC_UTF8), french + r},
+    };
+    for (const auto& c : cases)
+    {
+        const Outcome outcome = ConvertWith(c.bytes, c.answer);
+        EXPECT_EQ(c.expected, Utf8(outcome.text)) << c.quirk;
+        EXPECT_EQ(4, outcome.flags) << c.quirk;
+    }
+}

@@ -231,7 +231,34 @@ TEST(UchardetDetector, CharsetOfThePageBeforeGuessing)
          "<meta content='text/html; charset=KOI8-R' http-equiv='Content-Type'>\n" + koi8, "", "koi8-r"},
         {"the server's charset first", "<meta charset=\"iso-8859-2\">" + koi8, "koi8-r", "koi8-r"},
         {"a tag inside a comment", "<!-- <meta charset=\"iso-8859-2\"> -->" + polish, "", nullptr},
-        {"a tag past the scanned head", padding + "<meta charset=\"iso-8859-2\">" + polish, "", nullptr},
+        // Read wherever it stands before the body, as a browser's parser meets it.
+        {"a tag after a long head", padding + "<meta charset=\"iso-8859-2\">" + polish, "", "iso-8859-2"},
+        {"a tag after a script that holds one",
+         "<head><script>var s = '<meta charset=\"koi8-r\">';</script><meta charset=\"iso-8859-2\"></head>" +
+             polish,
+         "", "iso-8859-2"},
+        {"a tag after a style, a title and a link",
+         "<html><head><style>p > b { color: red }</style><title>a <meta> tag</title><link rel=icon href=x>"
+         "<meta charset=\"iso-8859-2\">" +
+             polish,
+         "", "iso-8859-2"},
+        {"a tag in the body", "<html><head></head><body><meta charset=\"iso-8859-2\">" + polish, "", nullptr},
+        {"a tag after the body began without a <body>", "<p>" + polish + "</p><meta charset=\"iso-8859-2\">",
+         "", nullptr},
+        {"a tag in a script that never ends", "<script><meta charset=\"iso-8859-2\">" + polish, "", nullptr},
+        // An XML declaration names the charset of a feed served without one.
+        {"XML declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><rss><title>" + polish, "",
+         "iso-8859-2"},
+        {"XML declaration in single quotes after a newline",
+         "\n<?xml version='1.0' encoding='iso-8859-2' standalone='yes'?><feed>" + polish, "", "iso-8859-2"},
+        {"the server's charset before the XML declaration",
+         "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><rss>" + koi8, "koi8-r", "koi8-r"},
+        {"XML declaration before a meta",
+         "<?xml version=\"1.0\" encoding=\"koi8-r\"?><html><meta charset=\"iso-8859-2\">" + koi8, "",
+         "koi8-r"},
+        {"XML declaration without an encoding", "<?xml version=\"1.0\"?><rss><title>" + polish, "", nullptr},
+        {"XML declaration naming UTF-16 in 8 bits",
+         "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>caf\xC3\xA9</a>", "", "utf-8"},
         {"UTF-16 named in 8 bits means UTF-8", "<meta charset=\"utf-16\">caf\xC3\xA9", "", "utf-8"},
         {"16-bit page without a mark", utf16, "", "utf-16le"},
     };

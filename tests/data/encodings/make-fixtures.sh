@@ -32,3 +32,51 @@ png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, heigh
       chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
 open("gradient.png", "wb").write(png)
 PY
+# Pages that a browser reads right and that once read wrong here.
+python3 - <<'PY'
+import subprocess
+
+def encode(text, charset):
+    return subprocess.run(["iconv", "-f", "UTF-8", "-t", charset], input=text.encode("utf-8"),
+                          stdout=subprocess.PIPE, check=True).stdout
+
+def paragraphs(language):
+    text = open("prose/%s.txt" % language, encoding="utf-8").read()
+    return [p.strip() for p in text.split("\n\n") if p.strip()]
+
+# One stray Latin-1 byte (an é, 0xE9, before a space) in a page of each
+# multi-byte encoding, and in UTF-8, none of them labelled: a browser shows
+# one U+FFFD there and the rest of the page right.
+for charset, language, name in [("SHIFT_JIS", "ja", "stray-byte.shift_jis.html"),
+                                ("EUC-JP", "ja", "stray-byte.euc-jp.html"),
+                                ("EUC-KR", "ko", "stray-byte.euc-kr.html"),
+                                ("BIG5", "zh-tw", "stray-byte.big5.html"),
+                                ("UTF-8", "fr", "stray-byte.utf-8.html")]:
+    first, second = paragraphs(language)[:2]
+    page = (encode('<html><head><title>Page</title></head>\n<body>\n<p id="first">%s</p>\n<p id="stray">Caf'
+                   % first, charset) + b"\xe9" +
+            encode(' au lait</p>\n<p id="last">%s</p>\n</body></html>\n' % second, charset))
+    open(name, "wb").write(page)
+
+# Big5 as the web reads it holds the Hong Kong characters (哋 咗).
+first, second = paragraphs("zh-tw")[:2]
+open("hong-kong.big5.html", "wb").write(encode(
+    '<html><head><title>Page</title></head>\n<body>\n<p id="first">%s</p>\n<p id="hk">佢哋都食咗飯</p>\n'
+    '<p id="last">%s</p>\n</body></html>\n' % (first, second), "BIG5-HKSCS"))
+
+# A charset named after a long script in the head (a meta inside the script
+# is not the page's), and one named by an XML declaration only.
+script = "".join("  var row%d = {id: %d, label: 'item %d', shown: true, width: %d};\n" % (i, i, i, 40 + i)
+                 for i in range(60))
+script += "  document.write('<meta charset=\"utf-8\">');\n" + script
+for charset, meta, text, name in [
+        ("ISO-8859-2", '<meta http-equiv="Content-Type" content="text/html; charset=iso-8859-2">',
+         "Zażółć gęślą jaźń", "late-meta.iso-8859-2.html"),
+        ("WINDOWS-1250", '<meta charset="windows-1250">', "Příliš žluťoučký kůň", "late-meta.windows-1250.html")]:
+    open(name, "wb").write(encode(
+        '<!DOCTYPE html>\n<html><head>\n<!-- <meta charset="utf-8"> -->\n<script>\n%s</script>\n%s\n'
+        '<title>Page</title>\n</head>\n<body><p id="text">%s</p></body></html>\n' % (script, meta, text), charset))
+open("declared.iso-8859-2.xml", "wb").write(encode(
+    '<?xml version="1.0" encoding="iso-8859-2"?>\n<rss version="2.0"><channel><title>News</title>\n'
+    '<item><title>Zażółć gęślą jaźń</title></item>\n</channel></rss>\n', "ISO-8859-2"))
+PY
