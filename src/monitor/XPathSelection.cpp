@@ -16,6 +16,7 @@
 #include <wx/string.h>
 
 #include "AppConfigManager.h"
+#include "HtmlMending.h"
 #include "LogManager.h"
 #include "XPathDocument.h"
 
@@ -203,7 +204,9 @@ std::string ConvertHtmlToXml(const std::string& html, bool& failed, std::string*
                             tidyOptSetInt(doc, TidyUseCustomTags, TidyCustomInline);
     // Recoverable problems (return values 1 and 2) are accepted; when Tidy
     // finds errors it writes no output, which ends in the fall-back below.
-    if (configured && tidyParseString(doc, html.c_str()) >= 0 && tidyCleanAndRepair(doc) >= 0 &&
+    std::string mended;
+    const std::string& input = MendHtml(html, HtmlReader::TIDY, mended) ? mended : html;
+    if (configured && tidyParseString(doc, input.c_str()) >= 0 && tidyCleanAndRepair(doc) >= 0 &&
         tidySaveBuffer(doc, &output) >= 0 && output.bp && output.size > 0)
     {
         const char* text = reinterpret_cast<const char*>(output.bp);

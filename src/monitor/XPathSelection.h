@@ -25,7 +25,9 @@ unsigned int XmlParseOptions();
 // Runs HTML Tidy over UTF-8 HTML and gives well-formed XML (UTF-8). When
 // Tidy cannot convert it (it refuses documents with errors), failed is set,
 // the input comes back unchanged and reason (when given) tells why, in
-// Tidy's words. Tidy's diagnostics are kept away from the terminal.
+// Tidy's words. Tidy's diagnostics are kept away from the terminal. Tidy
+// sees the markup with the references it reads unlike a browser mended
+// (HtmlMending.h).
 //
 // Tidy recurses once per nesting level (up to about 400 bytes of stack per
 // level, 8 MiB overflow near 20,000 levels of some elements), so markup that

@@ -93,6 +93,9 @@ TEST_F(RealPagesThroughThePoolTest, SelectedTextReadsAsTheBrowserShowsIt)
         // A custom element no longer makes the page fail.
         {"custom element", Fixture("xpath/custom-element.html"), "text/html; charset=utf-8", XPATH_HTML,
          "//div[@class='commit']", "mira committed today"},
+        // A NUL reference no longer cuts the page short.
+        {"&#0; in a page", "<p id=a>x&#0;y</p><p id=b>z</p>", "text/html; charset=utf-8", XPATH_HTML,
+         "//p[@id='b']", "z"},
     };
     int n = 100;
     for (const auto& c : cases)

@@ -325,6 +325,108 @@ TEST_F(XPathSelectionTest, CustomElementsAndRefusedPages)
         << error;
 }
 
+// A numeric reference to NUL (or to no character at all) reads as U+FFFD,
+// as in a browser, whichever reader reads the page; before, Tidy's raw NUL
+// cut the text and every query failed.
+TEST_F(XPathSelectionTest, NumericReferencesToNoCharacterReadAsReplacementCharacter)
+{
+    const std::string page = "<!DOCTYPE html>\n<html><head><title>Codes</title></head><body>\n"
+                             "<p id=\"a\">x&#0;y</p>\n"
+                             "<p id=\"b\" title=\"a&#0;b\">x&#x0000;y</p>\n"
+                             "<p id=\"c\">x&#0y &#X00;</p>\n"
+                             "<p id=\"d\">x&#xD800;y&#x110000;z&#99999999999;</p>\n"
+                             "<p id=\"e\">&#150;&#x80; &#65;&#x41;</p>\n"
+                             "<p id=\"after\">still read</p>\n"
+                             "<script>var nul = \"&#0;\";</script>\n</body></html>\n";
+    const struct
+    {
+        const char* xpath;
+        const char* expected; // UTF-8
+    } cases[] = {
+        {"//p[@id='a']", "x\xef\xbf\xbdy"},
+        {"//p[@id='b']/@title", "a\xef\xbf\xbd"
+                                "b"},
+        {"//p[@id='b']", "x\xef\xbf\xbdy"},
+        {"//p[@id='c']", "x\xef\xbf\xbdy \xef\xbf\xbd"},
+        {"//p[@id='d']", "x\xef\xbf\xbdy\xef\xbf\xbdz\xef\xbf\xbd"},
+        {"//p[@id='e']", "\xe2\x80\x93\xe2\x82\xac AA"}, // 0x80-0x9F as windows-1252
+        {"//p[@id='after']", "still read"},
+        {"string-length(//p[@id='a'])", "3"},
+        {"contains(//script, 'nul = \"&#0;\"')", "true"}, // script text is no markup
+    };
+    const struct
+    {
+        const char* reader;
+        std::string page;
+    } pages[] = {
+        {"HTML Tidy", page},
+    };
+    for (const auto& p : pages)
+    {
+        for (const auto& c : cases)
+        {
+            wxString result, error;
+            const bool ok =
+                SelectByXPath(wxString::FromUTF8(p.page), wxString::FromUTF8(c.xpath), true, result, error);
+            EXPECT_TRUE(ok) << p.reader << " " << c.xpath << ": " << error.utf8_str();
+            EXPECT_EQ(wxString::FromUTF8(c.expected), result)
+                << p.reader << " " << c.xpath << "\n expected " << c.expected << "\n actual   "
+                << result.utf8_str();
+        }
+    }
+}
+
+// In an attribute value a browser reads "&" before a name and "=" as it is
+// written ("?q=1&not=1" is no "¬"); HTML Tidy decoded the old entity names
+// without ";" there. Where a browser decodes, it still does.
+TEST_F(XPathSelectionTest, AttributeValuesKeepAmpersandsAsABrowserReadsThem)
+{
+    const std::string page = "<!DOCTYPE html>\n<html><head><title>Links</title></head><body>\n"
+                             "<a id=\"not\" href=\"/s?q=1&not=1&para=3\">search</a>\n"
+                             "<a id=\"copy\" href='/l?a=1&copy=2&AMP=3&sup2=4'>list</a>\n"
+                             "<a id=\"unquoted\" href=/s?q=1&not=1&lang=de>unquoted</a>\n"
+                             "<a id=\"spaced\" href = \"/s?x&reg=1\">spaced</a>\n"
+                             "<a id=\"escaped\" href=\"/s?a=1&amp;not=2\">escaped</a>\n"
+                             "<a id=\"decoded\" title=\"&copy; 2024 &amp; a&not;=b\">decoded</a>\n"
+                             "<p id=\"text\">&not;=1 &amp; &copy;</p>\n"
+                             "<script>var u = \"/s?q=1&not=1\";</script>\n</body></html>\n";
+    const struct
+    {
+        const char* xpath;
+        const char* expected; // UTF-8
+    } cases[] = {
+        {"//a[@id='not']/@href", "/s?q=1&not=1&para=3"},
+        {"//a[@id='copy']/@href", "/l?a=1&copy=2&AMP=3&sup2=4"},
+        {"//a[@id='unquoted']/@href", "/s?q=1&not=1&lang=de"},
+        {"//a[@id='spaced']/@href", "/s?x&reg=1"},
+        {"//a[@id='escaped']/@href", "/s?a=1&not=2"},
+        {"//a[@id='decoded']/@title", "\xc2\xa9 2024 & a\xc2\xac=b"},
+        {"//p[@id='text']", "\xc2\xac=1 & \xc2\xa9"},
+        {"contains(//script, '/s?q=1&not=1')", "true"},
+        {"string-length(//a[@id='not']/@href)", "19"},
+    };
+    const struct
+    {
+        const char* reader;
+        std::string page;
+    } pages[] = {
+        {"HTML Tidy", page},
+    };
+    for (const auto& p : pages)
+    {
+        for (const auto& c : cases)
+        {
+            wxString result, error;
+            const bool ok =
+                SelectByXPath(wxString::FromUTF8(p.page), wxString::FromUTF8(c.xpath), true, result, error);
+            EXPECT_TRUE(ok) << p.reader << " " << c.xpath << ": " << error.utf8_str();
+            EXPECT_EQ(wxString::FromUTF8(c.expected), result)
+                << p.reader << " " << c.xpath << "\n expected " << c.expected << "\n actual   "
+                << result.utf8_str();
+        }
+    }
+}
+
 // Names are matched as they are written: plain names whatever default
 // namespace the document declares, prefixed names by their prefix.
 TEST_F(XPathSelectionTest, NamesWithPrefixesAndNamespaces)
