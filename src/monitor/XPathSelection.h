@@ -12,8 +12,10 @@ class wxString;
 // node set the text of its first node in document order. True only for a
 // non-empty value; otherwise error holds the reason (followed by Tidy's, when
 // Tidy refused the HTML) and result is empty.
-// Content after a NUL character is ignored. Logs a warning when the HTML
-// conversion fails and, with "/Misc/DebugContentFilter", the value.
+// HTML that Tidy refuses is queried as it is when it is well-formed XML (a
+// feed), else as libxml2's HTML parser reads it; a warning says which.
+// Content after a NUL character is ignored. Logs, with
+// "/Misc/DebugContentFilter", the value.
 bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wxString& result,
                    wxString& error);
 
