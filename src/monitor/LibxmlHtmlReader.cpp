@@ -15,7 +15,7 @@
 namespace
 {
 
-bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names)
+bool IsNameAmong(std::string_view name, std::initializer_list<std::string_view> names)
 {
     for (const std::string_view n : names)
     {
@@ -28,23 +28,23 @@ bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> name
 // Elements that HTML Tidy prints on lines of their own.
 bool IsBlock(std::string_view name)
 {
-    return IsOneOf(name, {"address",  "article",  "aside",    "base",     "blockquote", "body",   "caption",
-                          "center",   "col",      "colgroup", "dd",       "details",    "dialog", "dir",
-                          "div",      "dl",       "dt",       "fieldset", "figcaption", "figure", "footer",
-                          "form",     "frame",    "frameset", "h1",       "h2",         "h3",     "h4",
-                          "h5",       "h6",       "head",     "header",   "hgroup",     "hr",     "html",
-                          "legend",   "li",       "link",     "main",     "menu",       "meta",   "nav",
-                          "noframes", "noscript", "ol",       "optgroup", "option",     "p",      "pre",
-                          "script",   "search",   "section",  "style",    "summary",    "table",  "tbody",
-                          "td",       "template", "tfoot",    "th",       "thead",      "title",  "tr",
-                          "ul"});
+    return IsNameAmong(
+        name,
+        {"address", "article",  "aside",      "base",     "blockquote", "body",     "caption", "center",
+         "col",     "colgroup", "dd",         "details",  "dialog",     "dir",      "div",     "dl",
+         "dt",      "fieldset", "figcaption", "figure",   "footer",     "form",     "frame",   "frameset",
+         "h1",      "h2",       "h3",         "h4",       "h5",         "h6",       "head",    "header",
+         "hgroup",  "hr",       "html",       "legend",   "li",         "link",     "main",    "menu",
+         "meta",    "nav",      "noframes",   "noscript", "ol",         "optgroup", "option",  "p",
+         "pre",     "script",   "search",     "section",  "style",      "summary",  "table",   "tbody",
+         "td",      "template", "tfoot",      "th",       "thead",      "title",    "tr",      "ul"});
 }
 
 // Elements whose text keeps its line breaks; a line break right after the
 // start tag belongs to the markup.
 bool KeepsLineBreaks(std::string_view name)
 {
-    return IsOneOf(name, {"pre", "textarea", "listing"});
+    return IsNameAmong(name, {"pre", "textarea", "listing"});
 }
 
 bool IsNameStart(char c)
