@@ -1,7 +1,8 @@
 // XPath selection on a 1 MiB page shaped like a shop's category page:
-// HTML Tidy's conversion, pugixml's parse and query and, for an expression
-// whose string functions count characters, the copy of the tree that
-// libxml2 queries and its query; alone and together.
+// HTML Tidy's conversion (and the mending of the markup before it),
+// pugixml's parse and query and, for an expression whose string functions
+// count characters, the copy of the tree that libxml2 queries and its
+// query; alone and together. Also libxml2's reading of a page Tidy refuses.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 #include <wx/init.h>
 #include <wx/string.h>
 
+#include "HtmlMending.h"
+#include "LibxmlHtmlReader.h"
 #include "XPathDocument.h"
 #include "XPathSelection.h"
 
@@ -82,6 +85,41 @@ static void BM_HtmlToXml1MiB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(XPathPage().size()));
 }
 BENCHMARK(BM_HtmlToXml1MiB)->Unit(benchmark::kMillisecond);
+
+// The markup's mending before Tidy: 0 the page as it is (nothing to mend,
+// found by a look at its references), 1 the page with bare "&" in its links'
+// query strings (the whole markup scanned and copied).
+static void BM_HtmlMending1MiB(benchmark::State& state)
+{
+    std::string page = XPathPage();
+    if (state.range(0) == 1)
+    {
+        for (size_t at = page.find("&amp;pos="); at != std::string::npos; at = page.find("&amp;pos=", at))
+            page.erase(at + 1, 4);
+    }
+    for (auto _ : state)
+    {
+        std::string mended;
+        benchmark::DoNotOptimize(MendHtml(page, HtmlReader::TIDY, mended));
+        benchmark::DoNotOptimize(mended);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
+}
+BENCHMARK(BM_HtmlMending1MiB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// libxml2's reading of the same page, as for a page that Tidy refuses.
+static void BM_HtmlReadByLibxml21MiB(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        std::string xml;
+        if (!ReadHtmlWithLibxml2(XPathPage(), xml))
+            state.SkipWithError("libxml2 read no element");
+        benchmark::DoNotOptimize(xml);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(XPathPage().size()));
+}
+BENCHMARK(BM_HtmlReadByLibxml21MiB)->Unit(benchmark::kMillisecond);
 
 static void BM_XmlParse1MiB(benchmark::State& state)
 {

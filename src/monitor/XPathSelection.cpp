@@ -1,6 +1,7 @@
 // HTML Tidy turns downloaded HTML into XML that pugixml parses and queries;
-// an expression whose string functions count characters is evaluated by
-// libxml2 on a copy of pugixml's tree. All text crosses into the libraries
+// a page Tidy refuses is read with libxml2's HTML parser instead, unless it
+// is XML already. An expression whose string functions count characters is
+// evaluated by libxml2 on a copy of pugixml's tree. All text crosses into the libraries
 // as UTF-8, whatever the process locale is.
 #include "XPathSelection.h"
 
@@ -16,6 +17,8 @@
 #include <wx/string.h>
 
 #include "AppConfigManager.h"
+#include "HtmlMending.h"
+#include "LibxmlHtmlReader.h"
 #include "LogManager.h"
 #include "XPathDocument.h"
 
@@ -203,7 +206,9 @@ std::string ConvertHtmlToXml(const std::string& html, bool& failed, std::string*
                             tidyOptSetInt(doc, TidyUseCustomTags, TidyCustomInline);
     // Recoverable problems (return values 1 and 2) are accepted; when Tidy
     // finds errors it writes no output, which ends in the fall-back below.
-    if (configured && tidyParseString(doc, html.c_str()) >= 0 && tidyCleanAndRepair(doc) >= 0 &&
+    std::string mended;
+    const std::string& input = MendHtml(html, HtmlReader::TIDY, mended) ? mended : html;
+    if (configured && tidyParseString(doc, input.c_str()) >= 0 && tidyCleanAndRepair(doc) >= 0 &&
         tidySaveBuffer(doc, &output) >= 0 && output.bp && output.size > 0)
     {
         const char* text = reinterpret_cast<const char*>(output.bp);
@@ -246,29 +251,56 @@ bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wx
 
     std::string xml = ToUtf8CString(content);
     std::string refusal;
+    wxString readNote; // how a page that Tidy refused was read
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed;
+    bool loaded = false;
     if (html)
     {
         bool failed = false;
         std::string converted = ConvertHtmlToXml(xml, failed, &refusal);
-        if (failed)
-            LogManager::Instance()->AddLog(
-                "XML/XPath: Unable to convert content from HTML to XML. Is it really HTML? "
-                "Using original content as fall-back.",
-                LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
-        else
+        if (!failed)
+        {
             xml.swap(converted);
+        }
+        else
+        {
+            // Content that is XML already (a feed) is queried as it is, as
+            // before; other markup Tidy refused is read by libxml2.
+            parsed = doc.load_string(xml.c_str(), XmlParseOptions());
+            loaded = true;
+            std::string read;
+            if (!parsed && ReadHtmlWithLibxml2(xml, read))
+            {
+                xml.swap(read);
+                loaded = false;
+                readNote = wxString::Format(
+                    _("HTML Tidy refused the page (%s); it was read with libxml2's HTML parser instead."),
+                    wxString::FromUTF8(refusal));
+                LogManager::Instance()->AddLog("XML/XPath: " + readNote, LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+            }
+            else
+            {
+                LogManager::Instance()->AddLog(
+                    "XML/XPath: Unable to convert content from HTML to XML. Is it really HTML? "
+                    "Using original content as fall-back.",
+                    LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+            }
+        }
     }
     // A failure after Tidy refused the page says why it did.
     const auto fail = [&](const wxString& text)
     {
         error = text;
-        if (!refusal.empty())
+        if (!readNote.empty())
+            error += " " + readNote;
+        else if (!refusal.empty())
             error += " " + wxString::Format(_("HTML Tidy refused the page: %s"), wxString::FromUTF8(refusal));
         return false;
     };
 
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_string(xml.c_str(), XmlParseOptions());
+    if (!loaded)
+        parsed = doc.load_string(xml.c_str(), XmlParseOptions());
     if (!parsed)
         return fail(wxString::Format(_("XML/XPath: Error parsing XML: %s at offset %ld."),
                                      wxString::FromUTF8(parsed.description()),

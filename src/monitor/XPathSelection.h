@@ -12,8 +12,10 @@ class wxString;
 // node set the text of its first node in document order. True only for a
 // non-empty value; otherwise error holds the reason (followed by Tidy's, when
 // Tidy refused the HTML) and result is empty.
-// Content after a NUL character is ignored. Logs a warning when the HTML
-// conversion fails and, with "/Misc/DebugContentFilter", the value.
+// HTML that Tidy refuses is queried as it is when it is well-formed XML (a
+// feed), else as libxml2's HTML parser reads it; a warning says which.
+// Content after a NUL character is ignored. Logs, with
+// "/Misc/DebugContentFilter", the value.
 bool SelectByXPath(const wxString& content, const wxString& xpath, bool html, wxString& result,
                    wxString& error);
 
@@ -25,7 +27,9 @@ unsigned int XmlParseOptions();
 // Runs HTML Tidy over UTF-8 HTML and gives well-formed XML (UTF-8). When
 // Tidy cannot convert it (it refuses documents with errors), failed is set,
 // the input comes back unchanged and reason (when given) tells why, in
-// Tidy's words. Tidy's diagnostics are kept away from the terminal.
+// Tidy's words. Tidy's diagnostics are kept away from the terminal. Tidy
+// sees the markup with the references it reads unlike a browser mended
+// (HtmlMending.h).
 //
 // Tidy recurses once per nesting level (up to about 400 bytes of stack per
 // level, 8 MiB overflow near 20,000 levels of some elements), so markup that

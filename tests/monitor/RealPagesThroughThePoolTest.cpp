@@ -93,6 +93,14 @@ TEST_F(RealPagesThroughThePoolTest, SelectedTextReadsAsTheBrowserShowsIt)
         // A custom element no longer makes the page fail.
         {"custom element", Fixture("xpath/custom-element.html"), "text/html; charset=utf-8", XPATH_HTML,
          "//div[@class='commit']", "mira committed today"},
+        // An element HTML does not have no longer makes the page fail either.
+        {"unknown element", Fixture("xpath/stray-element.html"), "text/html; charset=utf-8", XPATH_HTML,
+         "//p[@id='value']", "Version 4.2"},
+        {"an office export's <o:p>", Fixture("xpath/office-export.html"), "text/html", XPATH_HTML,
+         "//p[@id='umbrella']", "129,00\xc2\xa0€"},
+        // A NUL reference no longer cuts the page short.
+        {"&#0; in a page", "<p id=a>x&#0;y</p><p id=b>z</p>", "text/html; charset=utf-8", XPATH_HTML,
+         "//p[@id='b']", "z"},
     };
     int n = 100;
     for (const auto& c : cases)
@@ -119,14 +127,15 @@ TEST_F(RealPagesThroughThePoolTest, SelectedTextReadsAsTheBrowserShowsIt)
     }
 }
 
-// A page that HTML Tidy still refuses: the item's error says why.
+// A page that HTML Tidy refuses: a query that fails on it says why, and
+// which reader read the page.
 TEST_F(RealPagesThroughThePoolTest, RefusedPageNamesTheReason)
 {
     server.Script("/page",
                   ScriptedResponse::Text(Fixture("xpath/stray-element.html"), "text/html; charset=utf-8"));
     ConfigItem item = MakeItem(200);
     item.address = server.WxUrl("/page");
-    item.xml_xpath = "//p[@id='value']";
+    item.xml_xpath = "//p[@id='missing']";
     item.xml_xpath_html = true;
     List(item);
 
@@ -135,7 +144,7 @@ TEST_F(RealPagesThroughThePoolTest, RefusedPageNamesTheReason)
     wxString logged;
     for (const wxString& text : Log().Texts())
         logged += text + "\n";
-    EXPECT_TRUE(
-        logged.Contains("HTML Tidy refused the page: line 5 column 23 - Error: <string> is not recognized!"))
+    EXPECT_TRUE(logged.Contains("HTML Tidy refused the page (line 5 column 23 - Error: <string> is not "
+                                "recognized!); it was read with libxml2's HTML parser instead."))
         << logged;
 }

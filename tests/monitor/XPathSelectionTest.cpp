@@ -286,7 +286,8 @@ TEST_F(XPathSelectionTest, WordsReadAsThePageShowsThem)
 }
 
 // Custom elements are kept as inline elements; a page that Tidy still
-// refuses names Tidy's reason in the error.
+// refuses is read by libxml2, and names Tidy's reason in the log and in the
+// error of a query that fails.
 TEST_F(XPathSelectionTest, CustomElementsAndRefusedPages)
 {
     const struct
@@ -309,11 +310,17 @@ TEST_F(XPathSelectionTest, CustomElementsAndRefusedPages)
     EXPECT_FALSE(log->Contains(kConversionWarning));
 
     wxString result, error;
-    EXPECT_FALSE(SelectByXPath(Fixture("stray-element.html"), "//p[@id='value']", true, result, error));
-    EXPECT_TRUE(log->Contains(kConversionWarning, LOG_LEVEL_YELLOW));
-    EXPECT_TRUE(error.StartsWith("XML/XPath: Error parsing XML: ")) << error;
+    ASSERT_TRUE(SelectByXPath(Fixture("stray-element.html"), "//p[@id='value']", true, result, error))
+        << error;
+    EXPECT_EQ("Version 4.2", result);
     EXPECT_TRUE(
-        error.EndsWith(" HTML Tidy refused the page: line 5 column 23 - Error: <string> is not recognized!"))
+        log->Contains("XML/XPath: HTML Tidy refused the page (line 5 column 23 - Error: <string> is not "
+                      "recognized!); it was read with libxml2's HTML parser instead.",
+                      LOG_LEVEL_YELLOW));
+    EXPECT_FALSE(SelectByXPath(Fixture("stray-element.html"), "//p[@id='missing']", true, result, error));
+    EXPECT_TRUE(error.StartsWith("XML/XPath: Error obtaining result / match: Result is empty.")) << error;
+    EXPECT_TRUE(error.EndsWith(" HTML Tidy refused the page (line 5 column 23 - Error: <string> is not "
+                               "recognized!); it was read with libxml2's HTML parser instead."))
         << error;
 
     // Markup too deep to hand to Tidy says so.
@@ -323,6 +330,198 @@ TEST_F(XPathSelectionTest, CustomElementsAndRefusedPages)
     EXPECT_FALSE(SelectByXPath(deep, "//div", true, result, error));
     EXPECT_TRUE(error.EndsWith(" HTML Tidy refused the page: the markup nests deeper than 5000 levels"))
         << error;
+}
+
+// Pages with elements HTML does not have (and so HTML Tidy refuses) are read
+// with libxml2's HTML parser: the unknown element stays where it stands and
+// ends where a browser ends it, and the log says which reader was used.
+TEST_F(XPathSelectionTest, PagesWithUnknownElementsAreReadAsABrowserReadsThem)
+{
+    const wxString docs =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>API</title></head><body>\n"
+        "<p id=\"type\">Type: Array<string> here</p>\n"
+        "<p id=\"returns\">Returns the names.</p>\n</body></html>\n";
+    const wxString search =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Shop</title></head><body>\n"
+        "<header><search><form action=\"/find\"><input name=\"q\"><button>Go</button>"
+        "</form></search></header>\n"
+        "<main><h1>Results</h1><p class=\"count\">12 results</p></main>\n</body></html>\n";
+    const wxString maths =
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Constants</title></head><body>\n"
+        "<p id=\"pi\">&pi; is about <pi>3.14159</pi></p>\n"
+        "<p id=\"see\">See <ulink url=\"https://example.org/manual\">the manual</ulink> "
+        "for more.</p>\n</body></html>\n";
+    const wxString office = Fixture("office-export.html");
+    const struct
+    {
+        const char* quirk;
+        const wxString& page;
+        const char* xpath;
+        const char* expected; // UTF-8
+    } cases[] = {
+        // A generic type in running text: the element ends with its paragraph.
+        {"<string> in text", docs, "//p[@id='type']", "Type: Array here"},
+        {"<string> in text", docs, "//p[@id='type']/string", " here"},
+        {"<string> in text", docs, "count(//string)", "1"},
+        {"<string> in text", docs, "//p[@id='returns']", "Returns the names."},
+        {"<string> in text", docs, "//title", "API"},
+        {"<string> in text", docs, "string-length(//p[@id='type'])", "16"},
+        // A current HTML element that holds a form.
+        {"<search>", search, "//search/form/@action", "/find"},
+        {"<search>", search, "//search/form/input/@name", "q"},
+        {"<search>", search, "//main/p[@class='count']", "12 results"},
+        {"<search>", search, "normalize-space(//main)", "Results 12 results"},
+        // Elements of other vocabularies left in a page.
+        {"<pi>", maths, "//pi", "3.14159"},
+        {"<pi>", maths, "//p[@id='pi']", "\xcf\x80 is about 3.14159"},
+        {"<ulink>", maths, "//ulink/@url", "https://example.org/manual"},
+        {"<ulink>", maths, "//p[@id='see']", "See the manual for more."},
+        // A page exported from office software, with its <o:p> and conditional sections.
+        {"<o:p>", office, "//p[@id='umbrella']", "129,00\xc2\xa0\xe2\x82\xac"},
+        {"<o:p>", office, "//td[1]/p", "Sonnenschirm"},
+        {"<o:p>", office, "//div/p[1]/b", "Preisliste Sommer"},
+        {"<o:p>", office, "count(//o:p)", "5"},
+        {"<o:p>", office, "namespace-uri(//o:p)", "urn:schemas-microsoft-com:office:office"},
+        {"<o:p>", office, "substring-after(//p[@class='MsoListParagraph'], 'Gartenstuhl: ')",
+         "49,90\xc2\xa0\xe2\x82\xac"},
+        {"<o:p>", office, "starts-with(//p[@class='MsoListParagraph'], '-')", "true"},
+        {"<o:p>", office, "//title", "Preisliste"},
+    };
+    for (const auto& c : cases)
+    {
+        wxString result, error;
+        const bool ok = SelectByXPath(c.page, wxString::FromUTF8(c.xpath), true, result, error);
+        EXPECT_TRUE(ok) << c.quirk << " " << c.xpath << ": " << error.utf8_str();
+        EXPECT_EQ(wxString::FromUTF8(c.expected), result)
+            << c.quirk << " " << c.xpath << "\n expected " << c.expected << "\n actual   "
+            << result.utf8_str();
+    }
+    // Each page's line, once (the logging service drops a repeated line).
+    for (const char* element : {"<string>", "<search>", "<pi>", "<o:p>"})
+    {
+        EXPECT_TRUE(
+            log->Contains(wxString::Format("Error: %s is not recognized!", element), LOG_LEVEL_YELLOW))
+            << element;
+    }
+    EXPECT_EQ(4u, log->Entries().size());
+    for (const auto& entry : log->Entries())
+    {
+        EXPECT_TRUE(entry.text.StartsWith("XML/XPath: HTML Tidy refused the page (line ")) << entry.text;
+        EXPECT_TRUE(entry.text.EndsWith("); it was read with libxml2's HTML parser instead.")) << entry.text;
+    }
+
+    // A query that finds nothing names both readers.
+    wxString result, error;
+    EXPECT_FALSE(SelectByXPath(docs, "//table", true, result, error));
+    EXPECT_EQ(
+        "XML/XPath: Error obtaining result / match: Result is empty. HTML Tidy refused the page (line 3 "
+        "column 25 - Error: <string> is not recognized!); it was read with libxml2's HTML parser instead.",
+        error)
+        << error.utf8_str();
+}
+
+// A numeric reference to NUL (or to no character at all) reads as U+FFFD,
+// as in a browser, whichever reader reads the page; before, Tidy's raw NUL
+// cut the text and every query failed.
+TEST_F(XPathSelectionTest, NumericReferencesToNoCharacterReadAsReplacementCharacter)
+{
+    const std::string page = "<!DOCTYPE html>\n<html><head><title>Codes</title></head><body>\n"
+                             "<p id=\"a\">x&#0;y</p>\n"
+                             "<p id=\"b\" title=\"a&#0;b\">x&#x0000;y</p>\n"
+                             "<p id=\"c\">x&#0y &#X00;</p>\n"
+                             "<p id=\"d\">x&#xD800;y&#x110000;z&#99999999999;</p>\n"
+                             "<p id=\"e\">&#150;&#x80; &#65;&#x41;</p>\n"
+                             "<p id=\"after\">still read</p>\n"
+                             "<script>var nul = \"&#0;\";</script>\n</body></html>\n";
+    const struct
+    {
+        const char* xpath;
+        const char* expected; // UTF-8
+    } cases[] = {
+        {"//p[@id='a']", "x\xef\xbf\xbdy"},
+        {"//p[@id='b']/@title", "a\xef\xbf\xbd"
+                                "b"},
+        {"//p[@id='b']", "x\xef\xbf\xbdy"},
+        {"//p[@id='c']", "x\xef\xbf\xbdy \xef\xbf\xbd"},
+        {"//p[@id='d']", "x\xef\xbf\xbdy\xef\xbf\xbdz\xef\xbf\xbd"},
+        {"//p[@id='e']", "\xe2\x80\x93\xe2\x82\xac AA"}, // 0x80-0x9F as windows-1252
+        {"//p[@id='after']", "still read"},
+        {"string-length(//p[@id='a'])", "3"},
+        {"contains(//script, 'nul = \"&#0;\"')", "true"}, // script text is no markup
+    };
+    const struct
+    {
+        const char* reader;
+        std::string page;
+    } pages[] = {
+        {"HTML Tidy", page},
+        {"libxml2", page + "<p>Array<string></p>"},
+    };
+    for (const auto& p : pages)
+    {
+        for (const auto& c : cases)
+        {
+            wxString result, error;
+            const bool ok =
+                SelectByXPath(wxString::FromUTF8(p.page), wxString::FromUTF8(c.xpath), true, result, error);
+            EXPECT_TRUE(ok) << p.reader << " " << c.xpath << ": " << error.utf8_str();
+            EXPECT_EQ(wxString::FromUTF8(c.expected), result)
+                << p.reader << " " << c.xpath << "\n expected " << c.expected << "\n actual   "
+                << result.utf8_str();
+        }
+    }
+}
+
+// In an attribute value a browser reads "&" before a name and "=" as it is
+// written ("?q=1&not=1" is no "¬"); HTML Tidy decoded the old entity names
+// without ";" there. Where a browser decodes, it still does.
+TEST_F(XPathSelectionTest, AttributeValuesKeepAmpersandsAsABrowserReadsThem)
+{
+    const std::string page = "<!DOCTYPE html>\n<html><head><title>Links</title></head><body>\n"
+                             "<a id=\"not\" href=\"/s?q=1&not=1&para=3\">search</a>\n"
+                             "<a id=\"copy\" href='/l?a=1&copy=2&AMP=3&sup2=4'>list</a>\n"
+                             "<a id=\"unquoted\" href=/s?q=1&not=1&lang=de>unquoted</a>\n"
+                             "<a id=\"spaced\" href = \"/s?x&reg=1\">spaced</a>\n"
+                             "<a id=\"escaped\" href=\"/s?a=1&amp;not=2\">escaped</a>\n"
+                             "<a id=\"decoded\" title=\"&copy; 2024 &amp; a&not;=b\">decoded</a>\n"
+                             "<p id=\"text\">&not;=1 &amp; &copy;</p>\n"
+                             "<script>var u = \"/s?q=1&not=1\";</script>\n</body></html>\n";
+    const struct
+    {
+        const char* xpath;
+        const char* expected; // UTF-8
+    } cases[] = {
+        {"//a[@id='not']/@href", "/s?q=1&not=1&para=3"},
+        {"//a[@id='copy']/@href", "/l?a=1&copy=2&AMP=3&sup2=4"},
+        {"//a[@id='unquoted']/@href", "/s?q=1&not=1&lang=de"},
+        {"//a[@id='spaced']/@href", "/s?x&reg=1"},
+        {"//a[@id='escaped']/@href", "/s?a=1&not=2"},
+        {"//a[@id='decoded']/@title", "\xc2\xa9 2024 & a\xc2\xac=b"},
+        {"//p[@id='text']", "\xc2\xac=1 & \xc2\xa9"},
+        {"contains(//script, '/s?q=1&not=1')", "true"},
+        {"string-length(//a[@id='not']/@href)", "19"},
+    };
+    const struct
+    {
+        const char* reader;
+        std::string page;
+    } pages[] = {
+        {"HTML Tidy", page},
+        {"libxml2", page + "<p>Array<string></p>"},
+    };
+    for (const auto& p : pages)
+    {
+        for (const auto& c : cases)
+        {
+            wxString result, error;
+            const bool ok =
+                SelectByXPath(wxString::FromUTF8(p.page), wxString::FromUTF8(c.xpath), true, result, error);
+            EXPECT_TRUE(ok) << p.reader << " " << c.xpath << ": " << error.utf8_str();
+            EXPECT_EQ(wxString::FromUTF8(c.expected), result)
+                << p.reader << " " << c.xpath << "\n expected " << c.expected << "\n actual   "
+                << result.utf8_str();
+        }
+    }
 }
 
 // Names are matched as they are written: plain names whatever default
@@ -412,14 +611,17 @@ TEST_F(XPathSelectionTest, UnconvertibleContentFallsBackWithAWarning)
     ASSERT_TRUE(log->Contains(kConversionWarning, LOG_LEVEL_YELLOW));
     EXPECT_EQ(LOG_MSG_TYPE_NONE, log->Entries().back().kind);
 
-    // Not well-formed either: the parse error of the unconverted content (the
-    // same warning again is dropped by the logging service as a repeat).
+    // Not well-formed either: read by libxml2 instead, which keeps the
+    // unknown elements.
     EXPECT_FALSE(SelectByXPath("<page><my-widget>x</page>", "//x", true, result, error));
     EXPECT_EQ(
-        "XML/XPath: Error parsing XML: Start-end tags mismatch at offset 20. HTML Tidy refused the page: "
-        "line 1 column 1 - Error: <page> is not recognized!",
+        "XML/XPath: Error obtaining result / match: Result is empty. HTML Tidy refused the page (line 1 "
+        "column 1 - Error: <page> is not recognized!); it was read with libxml2's HTML parser instead.",
         error)
         << error.utf8_str();
+    ASSERT_TRUE(SelectByXPath("<page><my-widget>x</page>", "/html/body/page/my-widget", true, result, error))
+        << error;
+    EXPECT_EQ("x", result);
 }
 
 // Downloaded markup nested deep enough to overflow Tidy's stack takes the
