@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
 
 #include "ChildProcess.h"
+#include "CommandLine.h"
 #include "DisplaySettle.h"
 #include "EventPump.h"
 #include "ProgramTestSupport.h"
@@ -161,4 +164,38 @@ TEST_F(ProgramEndTest, ASecondSigtermEndsAnEndThatHangs)
     ASSERT_TRUE(Start(next, {"-l", Utf8(LogFile())}));
     EXPECT_TRUE(next.WaitForLine(kProgramShown, kProgramStartMs)) << "the next start is allowed";
     EXPECT_EQ(0, EndByKillFile(next));
+}
+
+// A start-up box waits for the user (here the program's own GTK box, not
+// answered unattended): the end of the session that comes meanwhile closes
+// it, and the boxes the start-up opens after it, and ends the program as it
+// does later, its settings saved and its lock given back.
+TEST_F(ProgramEndTest, TheEndOfTheSessionDuringAStartUpBoxEndsTheProgramInOrder)
+{
+    // A temporary folder that is not there: its box comes first, the
+    // first start's box after it.
+    const std::string settings = "[Version]\nMajor=3\nMinor=01\n[Folders]\nTempDir=" +
+                                 Utf8(Dir().File("missing/")) + "\n";
+    wxUnsetEnv("ZELVANOR_UNATTENDED");
+    const wxString lock = DataDir() + SingleInstanceLockName("Zelvanor", wxGetUserId());
+    for (const int signal : {SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        WriteSettings(settings);
+        ChildProcess program;
+        ASSERT_TRUE(Start(program, {"-l", Utf8(LogFile())}));
+        ChildProcess box;
+        ASSERT_TRUE(box.Start("/usr/bin/xdotool", {"search", "--sync", "--onlyvisible", "--pid",
+                                                   std::to_string(program.Pid()), "--name",
+                                                   "^Zelvanor Information$"}));
+        ASSERT_TRUE(box.WaitForLine("", kProgramStartMs)) << "the box is on the screen";
+        EXPECT_TRUE(wxFileExists(lock));
+        program.Signal(signal);
+        EXPECT_EQ(0, program.WaitForExit(kProgramEndMs));
+        ExpectCleanEnd(LogFile());
+        const std::vector<wxString> texts = LogTexts(LogFile());
+        EXPECT_TRUE(Contains(texts, "Application shut-down initiated; log-off: no, shut-down: yes."));
+        EXPECT_TRUE(ReadText(DataDir() + "Zelvanor.ini").Contains("[Layout]")) << "the settings are saved";
+        EXPECT_FALSE(wxFileExists(lock)) << "the lock is given back";
+    }
 }
