@@ -85,8 +85,8 @@ Taken TakeLock(const std::string& path, int& fd)
         }
         struct stat opened = {};
         struct stat named = {};
-        if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
-            opened.st_ino == named.st_ino)
+        if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
         {
             WriteProcessId(fd);
             return Taken::Yes;

@@ -262,7 +262,7 @@ void AppConfigManager::CheckLoadedFile(const wxString& path, const std::string& 
         damaged ? LOG_LEVEL_RED : LOG_LEVEL_YELLOW);
 }
 
-bool AppConfigManager::SaveBackend()
+bool AppConfigManager::SaveBackend(wxString* saveError)
 {
     if (m_config == nullptr)
         return false;
@@ -293,15 +293,17 @@ bool AppConfigManager::SaveBackend()
         LogManager::AddLogWhenReady(
             wxString::Format(_("The settings file '%s' could not be saved: %s."), path, error),
             LOG_LEVEL_RED);
+    if (!ok && saveError != nullptr)
+        *saveError = error;
     return ok;
 }
 
-bool AppConfigManager::Flush()
+bool AppConfigManager::Flush(wxString* error)
 {
     wxMutexLocker lock(m_mutex);
     if (!m_loaded || m_config == nullptr)
         return false;
-    return SaveBackend();
+    return SaveBackend(error);
 }
 
 bool AppConfigManager::FindConfigFile(wxString& path) const

@@ -86,8 +86,9 @@ protected:
         for (const Start& start : starts)
         {
             probes.push_back(std::make_unique<ChildProcess>());
-            EXPECT_TRUE(probes.back()->Start(ZVN_INSTANCE_PROBE, {Utf8(m_name), Utf8(start.settingsFile),
-                                                                  Utf8(start.dataDir), go.Path(), end.Path()}));
+            EXPECT_TRUE(
+                probes.back()->Start(ZVN_INSTANCE_PROBE, {Utf8(m_name), Utf8(start.settingsFile),
+                                                          Utf8(start.dataDir), go.Path(), end.Path()}));
             EXPECT_TRUE(probes.back()->WaitForLine("ready", kProbeMs));
         }
         go.Open();
@@ -149,8 +150,8 @@ TEST_F(InstanceGuardTest, ALockEndsWithItsProcessAndAnOlderVersionsLockCounts)
         Gate go(GateFile("go"));
         Gate end(GateFile("end"));
         ChildProcess killed;
-        ASSERT_TRUE(killed.Start(ZVN_INSTANCE_PROBE, {Utf8(m_name), Utf8(start.settingsFile), Utf8(start.dataDir),
-                                                      go.Path(), end.Path()}));
+        ASSERT_TRUE(killed.Start(ZVN_INSTANCE_PROBE, {Utf8(m_name), Utf8(start.settingsFile),
+                                                      Utf8(start.dataDir), go.Path(), end.Path()}));
         ASSERT_TRUE(killed.WaitForLine("ready", kProbeMs));
         go.Open();
         ASSERT_TRUE(killed.WaitForLine("runs", kProbeMs));

@@ -174,8 +174,8 @@ TEST_F(ProgramEndTest, TheEndOfTheSessionDuringAStartUpBoxEndsTheProgramInOrder)
 {
     // A temporary folder that is not there: its box comes first, the
     // first start's box after it.
-    const std::string settings = "[Version]\nMajor=3\nMinor=01\n[Folders]\nTempDir=" +
-                                 Utf8(Dir().File("missing/")) + "\n";
+    const std::string settings =
+        "[Version]\nMajor=3\nMinor=01\n[Folders]\nTempDir=" + Utf8(Dir().File("missing/")) + "\n";
     wxUnsetEnv("ZELVANOR_UNATTENDED");
     const wxString lock = DataDir() + SingleInstanceLockName("Zelvanor", wxGetUserId());
     for (const int signal : {SIGTERM, SIGHUP})
@@ -185,9 +185,9 @@ TEST_F(ProgramEndTest, TheEndOfTheSessionDuringAStartUpBoxEndsTheProgramInOrder)
         ChildProcess program;
         ASSERT_TRUE(Start(program, {"-l", Utf8(LogFile())}));
         ChildProcess box;
-        ASSERT_TRUE(box.Start("/usr/bin/xdotool", {"search", "--sync", "--onlyvisible", "--pid",
-                                                   std::to_string(program.Pid()), "--name",
-                                                   "^Zelvanor Information$"}));
+        ASSERT_TRUE(box.Start("/usr/bin/xdotool",
+                              {"search", "--sync", "--onlyvisible", "--pid", std::to_string(program.Pid()),
+                               "--name", "^Zelvanor Information$"}));
         ASSERT_TRUE(box.WaitForLine("", kProgramStartMs)) << "the box is on the screen";
         EXPECT_TRUE(wxFileExists(lock));
         program.Signal(signal);

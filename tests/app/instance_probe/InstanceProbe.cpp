@@ -40,8 +40,9 @@ int main(int argc, char** argv)
     if (!PassGate(argv[4]))
         return 4;
     InstanceGuard guard;
-    const bool runs = guard.Acquire(
-        InstanceGuard::Folders(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3])), wxString::FromUTF8(argv[1]));
+    const bool runs =
+        guard.Acquire(InstanceGuard::Folders(wxString::FromUTF8(argv[2]), wxString::FromUTF8(argv[3])),
+                      wxString::FromUTF8(argv[1]));
     Say(runs ? "runs" : "refused");
     return PassGate(argv[5]) ? 0 : 4;
 }
