@@ -38,7 +38,9 @@ bool HoldsText(const std::string& bytes)
 
 wxString AbsolutePath(const wxString& path)
 {
-    wxFileName fn(path);
+    // "~" is the home folder as $HOME names it; "~user" is left to the
+    // toolkit.
+    wxFileName fn(StandardDirs::ExpandHome(path));
     fn.Normalize(wxPATH_NORM_ABSOLUTE | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE);
     return fn.GetFullPath();
 }

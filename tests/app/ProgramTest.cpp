@@ -16,6 +16,7 @@
 
 #include "ChildProcess.h"
 #include "ProgramTestSupport.h"
+#include "SystemLocale.h"
 #include "WxPrinters.h"
 
 using namespace program_test;
@@ -295,4 +296,34 @@ TEST_F(ProgramTest, TheStartAfterAnEndThatKeptTheListTellsOfTheCopyOnce)
         EXPECT_TRUE(Contains(LogTexts(LogFile(start.log)), "Config file '" + listFile + "' loaded."));
     }
     EXPECT_FALSE(ReadText(DataDir() + "Zelvanor.ini").Contains("UnsavedListCopy")) << "nothing stays stored";
+}
+
+// HOME names a folder with letters beyond ASCII that is not the account's
+// home; the program runs under the C locale. It finds its settings and list
+// there (no first start), watches the kill file there and saves there.
+TEST_F(ProgramTest, AHomeWithLettersBeyondAsciiIsTheHomeUnderTheCLocale)
+{
+    const wxString home = Dir().SubDir(wxString::FromUTF8("Hôme-Jürgen-家"));
+    const wxString data = home + "/.Zelvanor/";
+    ASSERT_TRUE(wxFileName::Mkdir(data, 0700, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(
+        WriteFileBytes(data + "Zelvanor.ini", "[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n"));
+    ASSERT_TRUE(
+        WriteFileBytes(data + "Zelvanor.config",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorConfig version=\"1.4\"/>\n"));
+    ChildProcess program;
+    {
+        const ScopedEnv homeEnv("HOME", home.utf8_str());
+        const ScopedEnv locale("LC_ALL", "C");
+        ASSERT_TRUE(Start(program, {"-l", Utf8(LogFile())}));
+    }
+    std::vector<std::string> output;
+    ASSERT_TRUE(program.WaitForLine(kShown, kStartMs, &output));
+    for (const std::string& line : output)
+        EXPECT_EQ(std::string::npos, line.find("Assuming first start")) << line;
+    ASSERT_TRUE(wxFFile(data + "Zelvanor.kill", "wb").Close());
+    EXPECT_EQ(0, program.WaitForExit(kEndMs)) << "ended by the kill file in that home";
+    ExpectCleanEnd(LogFile());
+    EXPECT_TRUE(Contains(LogTexts(LogFile()), "Default data path: '" + data + "'"));
+    EXPECT_TRUE(ReadText(data + "Zelvanor.ini").Contains("[Layout]")) << "the settings are saved there";
 }
