@@ -3,12 +3,15 @@
 // second SIGTERM still ends it. Either way the next start is allowed.
 #include <atomic>
 #include <csignal>
+#include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -109,6 +112,69 @@ private:
     std::thread m_drain;
 };
 
+// Whether a window of the process with that title is on the display (the
+// program's own GTK box). Through the libraries loaded with the toolkit, as
+// the display helpers do; windows of other tests may go while they are
+// looked at, so errors about them are ignored.
+bool WindowOfProcessShown(pid_t pid, const char* title)
+{
+    using Window = unsigned long;
+    using Atom = unsigned long;
+    const auto x = [](const char* name) { return dlsym(RTLD_DEFAULT, name); };
+    static const auto display = reinterpret_cast<void* (*)()>(x("gdk_x11_get_default_xdisplay"));
+    static const auto trapPush = reinterpret_cast<void (*)()>(x("gdk_error_trap_push"));
+    static const auto trapPop = reinterpret_cast<void (*)()>(x("gdk_error_trap_pop_ignored"));
+    static const auto root = reinterpret_cast<Window (*)(void*)>(x("XDefaultRootWindow"));
+    static const auto queryTree =
+        reinterpret_cast<int (*)(void*, Window, Window*, Window*, Window**, unsigned*)>(x("XQueryTree"));
+    static const auto internAtom = reinterpret_cast<Atom (*)(void*, const char*, int)>(x("XInternAtom"));
+    static const auto property =
+        reinterpret_cast<int (*)(void*, Window, Atom, long, long, int, Atom, Atom*, int*, unsigned long*,
+                                 unsigned long*, unsigned char**)>(x("XGetWindowProperty"));
+    static const auto fetchName = reinterpret_cast<int (*)(void*, Window, char**)>(x("XFetchName"));
+    static const auto release = reinterpret_cast<int (*)(void*)>(x("XFree"));
+    void* shown = display != nullptr ? display() : nullptr;
+    if (shown == nullptr || trapPush == nullptr || trapPop == nullptr || root == nullptr ||
+        queryTree == nullptr || internAtom == nullptr || property == nullptr || fetchName == nullptr ||
+        release == nullptr)
+        return false;
+    const Atom pidAtom = internAtom(shown, "_NET_WM_PID", 0);
+    trapPush();
+    bool found = false;
+    std::vector<Window> windows = {root(shown)};
+    while (!windows.empty() && !found)
+    {
+        const Window window = windows.back();
+        windows.pop_back();
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (property(shown, window, pidAtom, 0, 1, 0, 0, &type, &format, &count, &after, &data) == 0 &&
+            data != nullptr)
+        {
+            const bool ours = format == 32 && count == 1 && *reinterpret_cast<long*>(data) == pid;
+            release(data);
+            char* name = nullptr;
+            if (ours && fetchName(shown, window, &name) != 0 && name != nullptr)
+            {
+                found = std::strcmp(name, title) == 0;
+                release(name);
+            }
+        }
+        Window rootOut = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned childCount = 0;
+        if (queryTree(shown, window, &rootOut, &parent, &children, &childCount) != 0 && children != nullptr)
+        {
+            windows.insert(windows.end(), children, children + childCount);
+            release(children);
+        }
+    }
+    trapPop();
+    return found;
+}
+
 using ProgramEndTest = ProgramFixture;
 } // namespace
 
@@ -184,11 +250,10 @@ TEST_F(ProgramEndTest, TheEndOfTheSessionDuringAStartUpBoxEndsTheProgramInOrder)
         WriteSettings(settings);
         ChildProcess program;
         ASSERT_TRUE(Start(program, {"-l", Utf8(LogFile())}));
-        ChildProcess box;
-        ASSERT_TRUE(box.Start("/usr/bin/xdotool",
-                              {"search", "--sync", "--onlyvisible", "--pid", std::to_string(program.Pid()),
-                               "--name", "^Zelvanor Information$"}));
-        ASSERT_TRUE(box.WaitForLine("", kProgramStartMs)) << "the box is on the screen";
+        ASSERT_TRUE(PumpUntil([&program]
+                              { return WindowOfProcessShown(program.Pid(), "Zelvanor Information"); },
+                              kProgramStartMs))
+            << "the box is on the screen";
         EXPECT_TRUE(wxFileExists(lock));
         program.Signal(signal);
         EXPECT_EQ(0, program.WaitForExit(kProgramEndMs));
