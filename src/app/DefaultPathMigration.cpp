@@ -12,13 +12,14 @@
 #include "DesktopServices.h"
 #include "LogManager.h"
 #include "ObsoleteFileCleanUp.h"
+#include "StandardDirs.h"
 #include "StateLogger.h"
 
 namespace
 {
 bool SameFile(const wxString& a, const wxString& b)
 {
-    wxFileName first(a), second(b);
+    wxFileName first(StandardDirs::ExpandHome(a)), second(StandardDirs::ExpandHome(b));
     first.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
     second.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
     return first.GetFullPath() == second.GetFullPath() || (first.FileExists() && first.SameAs(second));

@@ -1,11 +1,15 @@
 #include "InstanceGuard.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/filename.h>
-#include <wx/log.h>
-#include <wx/snglinst.h>
 
 namespace
 {
@@ -23,10 +27,83 @@ wxString RealFolder(const wxString& dir)
     std::free(real);
     return wxFileName::DirExists(path) ? path : wxString();
 }
+
+enum class Taken
+{
+    Yes,
+    ByAnother,
+    Failed
+};
+
+struct flock WholeFile(short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
+// Whether another start holds the lock on a file that this one may not
+// open for writing (a folder it cannot write).
+Taken LookAtLock(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return Taken::Failed;
+    struct flock lock = WholeFile(F_WRLCK);
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return held ? Taken::ByAnother : Taken::Failed;
+}
+
+// The holder's process id, as an older version's checker reads it from the
+// file; a lock whose text could not be written holds all the same.
+bool WriteProcessId(int fd)
+{
+    char pid[24];
+    const int length = std::snprintf(pid, sizeof pid, "%ld\n", static_cast<long>(::getpid()));
+    return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid, static_cast<size_t>(length), 0) == length;
+}
+
+Taken TakeLock(const std::string& path, int& fd)
+{
+    // A start that gives its lock back removes the file while it still
+    // holds it; a start that opened that file just before must not count a
+    // lock on a removed file, so it looks again. Each round means that
+    // another start let go meanwhile.
+    for (int round = 0; round < 100; ++round)
+    {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return LookAtLock(path);
+        struct flock lock = WholeFile(F_WRLCK);
+        if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+        {
+            const int error = errno;
+            ::close(fd);
+            return error == EAGAIN || error == EACCES ? Taken::ByAnother : Taken::Failed;
+        }
+        struct stat opened = {};
+        struct stat named = {};
+        if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+        {
+            WriteProcessId(fd);
+            return Taken::Yes;
+        }
+        ::close(fd);
+    }
+    fd = -1;
+    return Taken::Failed;
+}
 } // namespace
 
 InstanceGuard::InstanceGuard() = default;
-InstanceGuard::~InstanceGuard() = default;
+
+InstanceGuard::~InstanceGuard()
+{
+    Release();
+}
 
 wxArrayString InstanceGuard::Folders(const wxString& settingsFile, const wxString& userDataDir)
 {
@@ -42,16 +119,38 @@ wxArrayString InstanceGuard::Folders(const wxString& settingsFile, const wxStrin
 
 bool InstanceGuard::Acquire(const wxArrayString& folders, const wxString& name)
 {
-    // The toolkit reports a lock file it cannot use in a box of its own.
-    wxLogNull silence;
-    bool another = false;
+    // One order for all starts: a start that took the first lock of two is
+    // never refused by one that took the second first.
+    std::vector<std::string> paths;
     for (const wxString& folder : folders)
+        paths.emplace_back(wxFileName(folder, name).GetFullPath().utf8_str());
+    std::sort(paths.begin(), paths.end());
+    for (const std::string& path : paths)
     {
-        auto checker = std::make_unique<wxSingleInstanceChecker>();
-        if (!checker->Create(name, folder))
-            continue;
-        another = another || checker->IsAnotherRunning();
-        m_checkers.push_back(std::move(checker));
+        int fd = -1;
+        switch (TakeLock(path, fd))
+        {
+        case Taken::Yes:
+            m_locks.push_back({path, fd});
+            break;
+        case Taken::ByAnother:
+            Release();
+            return false;
+        case Taken::Failed:
+            break;
+        }
     }
-    return !another;
+    return true;
+}
+
+void InstanceGuard::Release()
+{
+    // Removed while still held, so that no start can take a lock on a file
+    // that is about to go.
+    for (auto it = m_locks.rbegin(); it != m_locks.rend(); ++it)
+    {
+        ::unlink(it->path.c_str());
+        ::close(it->fd);
+    }
+    m_locks.clear();
 }

@@ -15,6 +15,7 @@
 #include "IdlePass.h"
 #include "IdleUpdates.h"
 #include "InstanceGuard.h"
+#include "ModalWindows.h"
 #include "PendingEventPass.h"
 #include "ServiceStartup.h"
 
@@ -93,9 +94,15 @@ bool ZelvanorApp::OnInit()
     IdleUpdates::AskMarkedWindowsOnly();
 
     CmdLineOptions options = g_CmdLineOptions;
+    m_BuildingFrame = true;
     m_Frame = new ZelvanorFrame(options);
+    m_BuildingFrame = false;
     if (m_Frame)
         HeadlessDesktop::ReportWhenShown(m_Frame);
+    // A signal that came while the window was being built (its start-up
+    // boxes wait for the user) ends the program now that the window exists.
+    if (m_Frame && m_EndWhenBuilt)
+        CallAfter(&ZelvanorApp::EndSessionBySignal);
     return m_Frame != nullptr;
 }
 
@@ -149,6 +156,15 @@ void ZelvanorApp::OnTerminateSignal(int)
 
 void ZelvanorApp::EndSessionBySignal()
 {
+    if (!m_Frame && m_BuildingFrame)
+    {
+        // The window is still being built, its start-up waiting in a box:
+        // the boxes end now, those opened after them too, and the window
+        // closes once it is built.
+        m_EndWhenBuilt = true;
+        ModalWindows::EndAllThen([] {});
+        return;
+    }
     wxCloseEvent event(wxEVT_END_SESSION);
     event.SetEventObject(this);
     event.SetCanVeto(false);

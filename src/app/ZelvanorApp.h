@@ -57,6 +57,10 @@ private:
     InstanceGuard* m_InstanceGuard = nullptr;
     wxCmdLineParser m_CmdLineParser;
     bool m_MultiInstance = false;
+    // While the main window's constructor runs (its start-up may wait for
+    // the user in a box), and whether a signal asked for the end meanwhile.
+    bool m_BuildingFrame = false;
+    bool m_EndWhenBuilt = false;
 };
 
 // The process-wide parsed command line.

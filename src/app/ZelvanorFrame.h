@@ -115,6 +115,10 @@ public:
     // Saves the list before the user's quit. When that fails, asks: save it
     // under another name, quit without saving, or cancel; false to cancel.
     bool SaveListBeforeQuit();
+    // Saves the settings file now; when that fails, tells the user in a box
+    // what is lost (at the user's quit: also the item list file to load
+    // at the next start).
+    void SaveSettingsOrTell(bool quitting);
 
     // Notifications and tray (ZelvanorFrameTray.cpp).
     void ShowStatus(const wxString& text, int kind, const wxString& guid = wxEmptyString);
@@ -197,6 +201,8 @@ private:
     // Keeps a list file that exists but could not be read, tells the user and
     // turns saving to it off.
     void ProtectUnreadableListFile(const wxString& path);
+    // Tells once of the copy an earlier end kept of a list it could not save.
+    void TellOfUnsavedListCopy();
 
     // List (ZelvanorFrameList.cpp)
     void OnListBeginDrag(wxListEvent& event);

@@ -70,13 +70,17 @@ void ZelvanorFrame::OnClose(wxCloseEvent& event)
     // An end that comes while the question is open (kill file, end of the
     // session) ends the question and closes the window itself.
     const int reason = m_CloseReason;
-    if (event.CanVeto() && (reason == -1 || reason == 5) && !SaveListBeforeQuit())
+    const bool quitting = event.CanVeto() && (reason == -1 || reason == 5);
+    if (quitting && !SaveListBeforeQuit())
     {
         if (m_CloseReason == reason)
             m_CloseReason = -1;
         event.Veto();
         return;
     }
+    // The end's own save of the settings would fail where nobody sees it.
+    if (quitting && m_CloseReason == reason)
+        SaveSettingsOrTell(true);
     LogManager::Instance()->AddLog(wxString::Format(_("Application close initiated; shut-down/log-off: %s."),
                                                     CloseYesNo(m_CloseReason == 1 || m_CloseReason == 3)));
     Iconize(false);

@@ -9,6 +9,7 @@
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
 #include "DesktopServices.h"
+#include "FileText.h"
 #include "ItemListTransfer.h"
 #include "LogManager.h"
 #include "MonitoringManager.h"
@@ -99,6 +100,21 @@ void ZelvanorFrame::ProtectUnreadableListFile(const wxString& path)
                                path, kept);
     LogManager::Instance()->AddLog(text, LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
     ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+}
+
+void ZelvanorFrame::TellOfUnsavedListCopy()
+{
+    // The end that kept the copy had nobody to tell: its log went with it.
+    const wxString kept = AppConfigManager::Instance()->TakeUnsavedListCopy();
+    if (kept.empty() || !FileText::Exists(kept))
+        return;
+    const wxString text =
+        wxString::Format(_("The item list could not be saved when the program last ended; what "
+                           "had changed since its last save was kept as '%s'. Load that file to "
+                           "go on with it."),
+                         kept);
+    LogManager::Instance()->AddLog(text, LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    ShowMessageBox(text, _("Zelvanor Warning"), wxOK | wxICON_WARNING, this);
 }
 
 void ZelvanorFrame::StopJobsForListChange()

@@ -219,4 +219,5 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
         ShowMessageBox(_("No valid configuration file found. Assuming first start."),
                        _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
     }
+    TellOfUnsavedListCopy();
 }

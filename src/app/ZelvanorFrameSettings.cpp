@@ -10,6 +10,7 @@
 #include "AboutText.h"
 #include "AppConfigManager.h"
 #include "ConfigDlg.h"
+#include "ConfigManager.h"
 #include "DefaultPathMigration.h"
 #include "DesktopHelpers.h"
 #include "DesktopServices.h"
@@ -53,9 +54,7 @@ void ZelvanorFrame::ShowConfiguration()
         return;
 
     // Saved before anything else, so that a crash from here on keeps them.
-    if (!settings->Flush())
-        LogManager::Instance()->AddLog(_("The settings could not be saved to the settings file."),
-                                       LOG_LEVEL_RED);
+    SaveSettingsOrTell(false);
 
     SetStayOnTop(this, settings->GetMainStayOnTop());
     if (m_ItemContentDlg != nullptr)
@@ -121,6 +120,38 @@ void ZelvanorFrame::ShowConfiguration()
     history->EnableStateDB(historyOn);
 
     ApplyCurlOptions();
+}
+
+void ZelvanorFrame::SaveSettingsOrTell(bool quitting)
+{
+    AppConfigManager* settings = AppConfigManager::Instance();
+    wxString error;
+    if (settings->Flush(&error))
+        return;
+    if (!quitting)
+        LogManager::Instance()->AddLog(_("The settings could not be saved to the settings file."),
+                                       LOG_LEVEL_RED);
+    // Nothing was there to save to.
+    if (error.empty())
+        return;
+    // A red line in the log is easily missed, and what it costs shows only
+    // at the next start.
+    wxString file;
+    settings->FindConfigFile(file);
+    wxString text = wxString::Format(_("The settings could not be saved to '%s': %s."), file, error);
+    wxString list;
+    if (!quitting)
+        text += "\n\n" + wxString(_("They apply until the program ends."));
+    else if (ConfigManager::Instance()->GetConfigPath(list))
+        text +=
+            "\n\n" + wxString::Format(_("What changed in them since they were last saved is lost when the "
+                                        "program ends. The item list is '%s': should the next start open "
+                                        "another list, load it from there."),
+                                      list);
+    else
+        text += "\n\n" + wxString(_("What changed in them since they were last saved is lost when the "
+                                    "program ends."));
+    ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
 }
 
 void ZelvanorFrame::MigrateDefaultPathsIfDue(wxString& itemListFile)

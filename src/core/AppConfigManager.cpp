@@ -38,7 +38,9 @@ bool HoldsText(const std::string& bytes)
 
 wxString AbsolutePath(const wxString& path)
 {
-    wxFileName fn(path);
+    // "~" is the home folder as $HOME names it; "~user" is left to the
+    // toolkit.
+    wxFileName fn(StandardDirs::ExpandHome(path));
     fn.Normalize(wxPATH_NORM_ABSOLUTE | wxPATH_NORM_DOTS | wxPATH_NORM_TILDE);
     return fn.GetFullPath();
 }
@@ -262,7 +264,7 @@ void AppConfigManager::CheckLoadedFile(const wxString& path, const std::string& 
         damaged ? LOG_LEVEL_RED : LOG_LEVEL_YELLOW);
 }
 
-bool AppConfigManager::SaveBackend()
+bool AppConfigManager::SaveBackend(wxString* saveError)
 {
     if (m_config == nullptr)
         return false;
@@ -293,15 +295,17 @@ bool AppConfigManager::SaveBackend()
         LogManager::AddLogWhenReady(
             wxString::Format(_("The settings file '%s' could not be saved: %s."), path, error),
             LOG_LEVEL_RED);
+    if (!ok && saveError != nullptr)
+        *saveError = error;
     return ok;
 }
 
-bool AppConfigManager::Flush()
+bool AppConfigManager::Flush(wxString* error)
 {
     wxMutexLocker lock(m_mutex);
     if (!m_loaded || m_config == nullptr)
         return false;
-    return SaveBackend();
+    return SaveBackend(error);
 }
 
 bool AppConfigManager::FindConfigFile(wxString& path) const

@@ -41,7 +41,9 @@ public:
     // is moved), without reading anything: the single-instance lock guards
     // its folder before the file is loaded.
     wxString SettingsFileFor(const wxString& given) const;
-    bool Flush();
+    // Saves the settings file now; on a failure error (when given) says why
+    // (it stays empty when there was nothing to save to).
+    bool Flush(wxString* error = nullptr);
 
     bool IsLoaded() const { return m_loaded; }
     bool IsPortable() const { return m_portable; }
@@ -91,6 +93,12 @@ public:
     // Files, interval, commands
     wxString GetLastConfigFile();
     bool SetLastConfigFile(const wxString& path);
+    // The copy that an end without a person (kill file, end of the session)
+    // kept of an item list it could not save, for the next start to tell of.
+    // The key is in the file only from then until a start took it: taking
+    // it removes it; the path is read as written.
+    bool SetUnsavedListCopy(const wxString& path);
+    wxString TakeUnsavedListCopy();
 
     bool GetIntervalEnableChecks();
     // Reads all three keys; each receives its value or default; true only
@@ -351,8 +359,9 @@ protected:
     void RemovePlainProxyPassword();
 
     // Writes the backend's content to the settings file in one atomic step,
-    // with the checksum marker; a failure is logged in red.
-    bool SaveBackend();
+    // with the checksum marker; a failure is logged in red (and said in
+    // error when given).
+    bool SaveBackend(wxString* error = nullptr);
     // What Load found wrong with the file's bytes and text; a damaged file is
     // copied aside before the first save can replace it.
     void CheckLoadedFile(const wxString& path, const std::string& bytes, bool invalidUtf8, bool nulBytes,

@@ -102,6 +102,27 @@ bool AppConfigManager::SetLastConfigFile(const wxString& path)
     return WriteText(K::LastConfigFile, path);
 }
 
+bool AppConfigManager::SetUnsavedListCopy(const wxString& path)
+{
+    return WriteText(K::UnsavedListCopy, path);
+}
+
+wxString AppConfigManager::TakeUnsavedListCopy()
+{
+    wxMutexLocker lock(m_mutex);
+    const wxString key = KeyText(K::UnsavedListCopy.key);
+    if (m_config == nullptr || !m_config->HasEntry(key))
+        return wxString();
+    // A file name is no place for variables: "$" is part of the name.
+    const bool expand = m_config->IsExpandingEnvVars();
+    m_config->SetExpandEnvVars(false);
+    wxString path;
+    m_config->Read(key, &path);
+    m_config->SetExpandEnvVars(expand);
+    m_config->DeleteEntry(key);
+    return path;
+}
+
 bool AppConfigManager::GetIntervalEnableChecks()
 {
     return ReadBool(K::IntervalEnableChecks);

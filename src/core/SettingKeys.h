@@ -98,6 +98,8 @@ struct Path
 
 // --- Files ---
 inline constexpr Text LastConfigFile{"/Files/LastConfigFile", ""};
+// Only while a start has not yet told of the copy (no default is recorded).
+inline constexpr Text UnsavedListCopy{"/Files/UnsavedListCopy", ""};
 inline constexpr Path AccelFile{"/Files/AccelFile", {"/Files/AccelFilePortable", false}, "accel"};
 
 // --- Layout of the main window (defaults are the window's current values) ---

@@ -1,5 +1,7 @@
 #include "StandardDirs.h"
 
+#include <cstdlib>
+
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/thread.h>
@@ -32,6 +34,19 @@ void Set(wxString Overrides::*member, const wxString& value)
     wxCriticalSectionLocker lock(g_standardDirsLock);
     g_overrides.*member = value.Clone();
 }
+
+// A folder the toolkit placed in the home folder as it found it, moved to
+// the home folder as $HOME names it.
+wxString InHome(const wxString& dir)
+{
+    const wxString home = StandardDirs::GetHomeDir();
+    const wxString toolkitHome = wxFileName::GetHomeDir();
+    wxString rest;
+    if (home == toolkitHome || !dir.StartsWith(toolkitHome, &rest) ||
+        (!rest.empty() && !wxFileName::IsPathSeparator(rest[0])))
+        return dir;
+    return home + rest;
+}
 } // namespace
 
 wxString StandardDirs::GetExecutableDir()
@@ -45,25 +60,43 @@ wxString StandardDirs::GetExecutableDir()
 wxString StandardDirs::GetUserLocalDataDir()
 {
     wxString dir = Get(&Overrides::localDataDir);
-    return dir.empty() ? wxStandardPaths::Get().GetUserLocalDataDir() : dir;
+    return dir.empty() ? InHome(wxStandardPaths::Get().GetUserLocalDataDir()) : dir;
 }
 
 wxString StandardDirs::GetUserDataDir()
 {
     wxString dir = Get(&Overrides::dataDir);
-    return dir.empty() ? wxStandardPaths::Get().GetUserDataDir() : dir;
+    return dir.empty() ? InHome(wxStandardPaths::Get().GetUserDataDir()) : dir;
 }
 
 wxString StandardDirs::GetUserConfigDir()
 {
     wxString dir = Get(&Overrides::configDir);
-    return dir.empty() ? wxStandardPaths::Get().GetUserConfigDir() : dir;
+    return dir.empty() ? InHome(wxStandardPaths::Get().GetUserConfigDir()) : dir;
 }
 
 wxString StandardDirs::GetTempDir()
 {
     wxString dir = Get(&Overrides::tempDir);
     return dir.empty() ? wxStandardPaths::Get().GetTempDir() : dir;
+}
+
+wxString StandardDirs::GetHomeDir()
+{
+    // The environment's bytes themselves: the toolkit's own reading goes
+    // through the C library's converter.
+    const char* home = std::getenv("HOME");
+    wxString dir = home != nullptr ? wxString::FromUTF8(home) : wxString();
+    while (dir.length() > 1 && wxFileName::IsPathSeparator(dir.Last()))
+        dir.RemoveLast();
+    return dir.empty() ? wxFileName::GetHomeDir() : dir;
+}
+
+wxString StandardDirs::ExpandHome(const wxString& path)
+{
+    if (path.empty() || path[0] != '~' || (path.length() > 1 && !wxFileName::IsPathSeparator(path[1])))
+        return path;
+    return GetHomeDir() + path.Mid(1);
 }
 
 void StandardDirs::SetExecutableDir(const wxString& dir)

@@ -33,7 +33,7 @@ public:
     // atomic write (nothing when no file was ever read or written). A list
     // that cannot be saved there is kept beside the settings file (else in
     // the temporary folder) as "<list file name>.unsaved-<time>", logged in
-    // red.
+    // red and noted in the settings for the next start to tell of.
     virtual ~ConfigManager();
 
     // ---------------------------------------------------------------------

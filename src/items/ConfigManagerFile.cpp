@@ -770,6 +770,9 @@ void ConfigManager::KeepUnsavedList()
             FileText::KeepCopy(wxFileName(folder, name).GetFullPath(), bytes, "unsaved", Now());
         if (kept.empty())
             continue;
+        // Nobody reads this log before the program is gone: the next start
+        // tells of the copy.
+        settings->SetUnsavedListCopy(kept);
         LogManager::Instance()->AddLog(
             wxString::Format(_("The item list could not be saved to '%s'; it was kept as '%s'. Load that "
                                "file to go on with the list."),

@@ -12,6 +12,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/accel.h>
+#include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/xml/xml.h>

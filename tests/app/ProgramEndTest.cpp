@@ -3,17 +3,23 @@
 // second SIGTERM still ends it. Either way the next start is allowed.
 #include <atomic>
 #include <csignal>
+#include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/utils.h>
 
 #include "ChildProcess.h"
+#include "CommandLine.h"
 #include "DisplaySettle.h"
 #include "EventPump.h"
 #include "ProgramTestSupport.h"
@@ -106,6 +112,69 @@ private:
     std::thread m_drain;
 };
 
+// Whether a window of the process with that title is on the display (the
+// program's own GTK box). Through the libraries loaded with the toolkit, as
+// the display helpers do; windows of other tests may go while they are
+// looked at, so errors about them are ignored.
+bool WindowOfProcessShown(pid_t pid, const char* title)
+{
+    using Window = unsigned long;
+    using Atom = unsigned long;
+    const auto x = [](const char* name) { return dlsym(RTLD_DEFAULT, name); };
+    static const auto display = reinterpret_cast<void* (*)()>(x("gdk_x11_get_default_xdisplay"));
+    static const auto trapPush = reinterpret_cast<void (*)()>(x("gdk_error_trap_push"));
+    static const auto trapPop = reinterpret_cast<void (*)()>(x("gdk_error_trap_pop_ignored"));
+    static const auto root = reinterpret_cast<Window (*)(void*)>(x("XDefaultRootWindow"));
+    static const auto queryTree =
+        reinterpret_cast<int (*)(void*, Window, Window*, Window*, Window**, unsigned*)>(x("XQueryTree"));
+    static const auto internAtom = reinterpret_cast<Atom (*)(void*, const char*, int)>(x("XInternAtom"));
+    static const auto property =
+        reinterpret_cast<int (*)(void*, Window, Atom, long, long, int, Atom, Atom*, int*, unsigned long*,
+                                 unsigned long*, unsigned char**)>(x("XGetWindowProperty"));
+    static const auto fetchName = reinterpret_cast<int (*)(void*, Window, char**)>(x("XFetchName"));
+    static const auto release = reinterpret_cast<int (*)(void*)>(x("XFree"));
+    void* shown = display != nullptr ? display() : nullptr;
+    if (shown == nullptr || trapPush == nullptr || trapPop == nullptr || root == nullptr ||
+        queryTree == nullptr || internAtom == nullptr || property == nullptr || fetchName == nullptr ||
+        release == nullptr)
+        return false;
+    const Atom pidAtom = internAtom(shown, "_NET_WM_PID", 0);
+    trapPush();
+    bool found = false;
+    std::vector<Window> windows = {root(shown)};
+    while (!windows.empty() && !found)
+    {
+        const Window window = windows.back();
+        windows.pop_back();
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (property(shown, window, pidAtom, 0, 1, 0, 0, &type, &format, &count, &after, &data) == 0 &&
+            data != nullptr)
+        {
+            const bool ours = format == 32 && count == 1 && *reinterpret_cast<long*>(data) == pid;
+            release(data);
+            char* name = nullptr;
+            if (ours && fetchName(shown, window, &name) != 0 && name != nullptr)
+            {
+                found = std::strcmp(name, title) == 0;
+                release(name);
+            }
+        }
+        Window rootOut = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned childCount = 0;
+        if (queryTree(shown, window, &rootOut, &parent, &children, &childCount) != 0 && children != nullptr)
+        {
+            windows.insert(windows.end(), children, children + childCount);
+            release(children);
+        }
+    }
+    trapPop();
+    return found;
+}
+
 using ProgramEndTest = ProgramFixture;
 } // namespace
 
@@ -161,4 +230,37 @@ TEST_F(ProgramEndTest, ASecondSigtermEndsAnEndThatHangs)
     ASSERT_TRUE(Start(next, {"-l", Utf8(LogFile())}));
     EXPECT_TRUE(next.WaitForLine(kProgramShown, kProgramStartMs)) << "the next start is allowed";
     EXPECT_EQ(0, EndByKillFile(next));
+}
+
+// A start-up box waits for the user (here the program's own GTK box, not
+// answered unattended): the end of the session that comes meanwhile closes
+// it, and the boxes the start-up opens after it, and ends the program as it
+// does later, its settings saved and its lock given back.
+TEST_F(ProgramEndTest, TheEndOfTheSessionDuringAStartUpBoxEndsTheProgramInOrder)
+{
+    // A temporary folder that is not there: its box comes first, the
+    // first start's box after it.
+    const std::string settings =
+        "[Version]\nMajor=3\nMinor=01\n[Folders]\nTempDir=" + Utf8(Dir().File("missing/")) + "\n";
+    wxUnsetEnv("ZELVANOR_UNATTENDED");
+    const wxString lock = DataDir() + SingleInstanceLockName("Zelvanor", wxGetUserId());
+    for (const int signal : {SIGTERM, SIGHUP})
+    {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        WriteSettings(settings);
+        ChildProcess program;
+        ASSERT_TRUE(Start(program, {"-l", Utf8(LogFile())}));
+        ASSERT_TRUE(PumpUntil([&program]
+                              { return WindowOfProcessShown(program.Pid(), "Zelvanor Information"); },
+                              kProgramStartMs))
+            << "the box is on the screen";
+        EXPECT_TRUE(wxFileExists(lock));
+        program.Signal(signal);
+        EXPECT_EQ(0, program.WaitForExit(kProgramEndMs));
+        ExpectCleanEnd(LogFile());
+        const std::vector<wxString> texts = LogTexts(LogFile());
+        EXPECT_TRUE(Contains(texts, "Application shut-down initiated; log-off: no, shut-down: yes."));
+        EXPECT_TRUE(ReadText(DataDir() + "Zelvanor.ini").Contains("[Layout]")) << "the settings are saved";
+        EXPECT_FALSE(wxFileExists(lock)) << "the lock is given back";
+    }
 }

@@ -16,6 +16,7 @@
 
 #include "ChildProcess.h"
 #include "ProgramTestSupport.h"
+#include "SystemLocale.h"
 #include "WxPrinters.h"
 
 using namespace program_test;
@@ -235,4 +236,94 @@ TEST_F(ProgramTest, PathOptionsReachTheSettingsFileGivenByARelativePath)
           "LogFile=" + LogFile(), wxString("LogFileEnabled=1")})
         EXPECT_TRUE(ini.Contains(line + "\n")) << line;
     EXPECT_TRUE(wxFileExists(given + "list.config")) << "the given item list is the one saved";
+}
+
+// An end by the kill file that cannot save the item list (its folder went
+// away, as a share does) keeps it beside the settings; the next start says
+// so once, in a box, naming the copy; the start after it says nothing.
+TEST_F(ProgramTest, TheStartAfterAnEndThatKeptTheListTellsOfTheCopyOnce)
+{
+    WriteSettings("[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n");
+    const wxString lists = Dir().SubDir("lists");
+    const wxString listFile = lists + "/list.config";
+    const std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorConfig version=\"1.4\">\n"
+                             "  <Page guid=\"00000000-00000000-00000000-0000000A\" description=\"A page\">"
+                             "http://127.0.0.1:9/a</Page>\n</ZelvanorConfig>\n";
+    ASSERT_TRUE(WriteFileBytes(listFile, list));
+    const auto args = [&](const char* log) {
+        return std::vector<std::string>{"-l", Utf8(LogFile(log)), "-c", Utf8(listFile)};
+    };
+    const char* const kTold =
+        "Zelvanor Warning: The item list could not be saved when the program last ended";
+
+    ChildProcess first;
+    ASSERT_TRUE(Start(first, args("first.log")));
+    ASSERT_TRUE(first.WaitForLine(kShown, kStartMs));
+    ASSERT_TRUE(wxFileName::Rmdir(lists, wxPATH_RMDIR_RECURSIVE));
+    EXPECT_EQ(0, EndByKillFile(first));
+    const wxString kept = wxFindFirstFile(DataDir() + "list.config.unsaved-*", wxFILE);
+    ASSERT_FALSE(kept.empty()) << "the list was kept beside the settings";
+    EXPECT_TRUE(ReadText(kept).Contains("A page"));
+
+    // The share is back with the list as it was before.
+    ASSERT_TRUE(wxFileName::Mkdir(lists, 0700));
+    ASSERT_TRUE(WriteFileBytes(listFile, list));
+    const struct
+    {
+        const char* start;
+        const char* log;
+        bool told;
+    } starts[] = {{"the next start", "next.log", true}, {"the start after it", "after.log", false}};
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE(start.start);
+        ChildProcess program;
+        ASSERT_TRUE(Start(program, args(start.log)));
+        std::vector<std::string> output;
+        ASSERT_TRUE(program.WaitForLine(kShown, kStartMs, &output));
+        std::vector<std::string> told;
+        for (const std::string& line : output)
+            if (line.find(kTold) != std::string::npos)
+                told.push_back(line);
+        if (start.told)
+        {
+            ASSERT_EQ(1u, told.size());
+            EXPECT_NE(std::string::npos, told[0].find("kept as '" + Utf8(kept) + "'")) << told[0];
+        }
+        else
+            EXPECT_TRUE(told.empty()) << told[0];
+        EXPECT_EQ(0, EndByKillFile(program));
+        EXPECT_TRUE(Contains(LogTexts(LogFile(start.log)), "Config file '" + listFile + "' loaded."));
+    }
+    EXPECT_FALSE(ReadText(DataDir() + "Zelvanor.ini").Contains("UnsavedListCopy")) << "nothing stays stored";
+}
+
+// HOME names a folder with letters beyond ASCII that is not the account's
+// home; the program runs under the C locale. It finds its settings and list
+// there (no first start), watches the kill file there and saves there.
+TEST_F(ProgramTest, AHomeWithLettersBeyondAsciiIsTheHomeUnderTheCLocale)
+{
+    const wxString home = Dir().SubDir(wxString::FromUTF8("Hôme-Jürgen-家"));
+    const wxString data = home + "/.Zelvanor/";
+    ASSERT_TRUE(wxFileName::Mkdir(data, 0700, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(
+        WriteFileBytes(data + "Zelvanor.ini", "[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n"));
+    ASSERT_TRUE(
+        WriteFileBytes(data + "Zelvanor.config",
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorConfig version=\"1.4\"/>\n"));
+    ChildProcess program;
+    {
+        const ScopedEnv homeEnv("HOME", home.utf8_str());
+        const ScopedEnv locale("LC_ALL", "C");
+        ASSERT_TRUE(Start(program, {"-l", Utf8(LogFile())}));
+    }
+    std::vector<std::string> output;
+    ASSERT_TRUE(program.WaitForLine(kShown, kStartMs, &output));
+    for (const std::string& line : output)
+        EXPECT_EQ(std::string::npos, line.find("Assuming first start")) << line;
+    ASSERT_TRUE(wxFFile(data + "Zelvanor.kill", "wb").Close());
+    EXPECT_EQ(0, program.WaitForExit(kEndMs)) << "ended by the kill file in that home";
+    ExpectCleanEnd(LogFile());
+    EXPECT_TRUE(Contains(LogTexts(LogFile()), "Default data path: '" + data + "'"));
+    EXPECT_TRUE(ReadText(data + "Zelvanor.ini").Contains("[Layout]")) << "the settings are saved there";
 }

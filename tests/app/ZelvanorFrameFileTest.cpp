@@ -3,6 +3,7 @@
 // they were, refused import rows, the question about commands that a list
 // from elsewhere brings along, and Save settings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/confbase.h>
 #include <wx/dialog.h>
 #include <wx/dir.h>
@@ -16,6 +17,7 @@
 #include "ModalDialogDriver.h"
 #include "ConfigManager.h"
 #include "RecordFields.h"
+#include "ScopedUnprivilegedFiles.h"
 #include "WxPrinters.h"
 #include "ZelvanorFrameFileFixture.h"
 
@@ -564,4 +566,39 @@ TEST_F(ZelvanorFrameFileTest, TheKillFileDuringTheQuitQuestionEndsItAndKeepsTheL
     EXPECT_EQ(1, driver.Count());
     ASSERT_TRUE(WaitUntilGone());
     ExpectUnsavedListKept();
+}
+
+// The settings' folder, where the list lies too, has become read-only: the
+// quit asks about the list, saved elsewhere, and then says in the window that
+// the settings could not be saved, naming the list the next start should
+// load (the settings that would have named it are lost).
+TEST_F(ZelvanorFrameFileTest, AQuitThatCannotSaveTheSettingsSaysSoAndNamesTheListToLoad)
+{
+    OpenTwo();
+    const wxString elsewhere = Dir().SubDir("elsewhere") + "/elsewhere.config";
+    // Open to others, so that only the folder's mode stands in the way.
+    for (const wxString& dir : {Dir().Path(), HomeDir()})
+        ASSERT_EQ(0, ::chmod(dir.utf8_str(), 0755));
+    ASSERT_EQ(0, ::chmod(Dir().File("elsewhere").utf8_str(), 0777));
+    ASSERT_EQ(0, ::chmod(DataDir().utf8_str(), 0555));
+    const size_t before = desktop->messages.size();
+    desktop->MessageAnswer(wxYES);
+    desktop->ChooseFileAnswer(elsewhere);
+    desktop->MessageAnswer(wxOK);
+    {
+        ScopedUnprivilegedFiles unprivileged;
+        Command(ZelvanorFrame::idMenuQuit);
+    }
+    ::chmod(DataDir().utf8_str(), 0700);
+    ASSERT_EQ(before + 2, desktop->messages.size());
+    EXPECT_TRUE(desktop->messages[before].message.StartsWith("The item list could not be saved to '"));
+    const auto& told = desktop->messages[before + 1];
+    EXPECT_EQ("Zelvanor Error", told.caption);
+    EXPECT_EQ(wxICON_EXCLAMATION, told.icon);
+    EXPECT_TRUE(
+        told.message.StartsWith("The settings could not be saved to '" + DataDir() + "Zelvanor.ini': "))
+        << told.message;
+    EXPECT_TRUE(told.message.Contains("The item list is '" + elsewhere + "'")) << told.message;
+    ASSERT_TRUE(WaitUntilGone());
+    EXPECT_TRUE(wxFileExists(elsewhere));
 }

@@ -3,6 +3,7 @@
 // changes nothing, the restart notes, and the texts of the about box and the
 // log window's report.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "LogDlg.h"
 #include "ModalDialogDriver.h"
 #include "MonitoringManager.h"
+#include "ScopedUnprivilegedFiles.h"
 #include "SqliteApi.h"
 #include "StateDB.h"
 #include "StateReport.h"
@@ -322,4 +324,33 @@ TEST_F(ZelvanorFrameSettingsTest, LanguageNoteOnlyWhileTranslationIsOnAndForAnot
     desktop->messages.clear();
     Configure([](WindowDriver& d) { d.SetCheck("ID_CHK_TRANSLATION", false); });
     EXPECT_TRUE(desktop->messages.empty());
+}
+
+// OK in the settings dialog with a read-only settings folder: the settings
+// apply, and a box says that they could not be saved and last only this run.
+// (The dialog's own warning about the accelerator file in that folder may
+// come before it.)
+TEST_F(ZelvanorFrameSettingsTest, AnOkThatCannotSaveTheSettingsSaysSoInTheWindow)
+{
+    ZelvanorFrame* frame = Open();
+    // Open to others, so that only the folder's mode stands in the way.
+    for (const wxString& dir : {Dir().Path(), HomeDir()})
+        ASSERT_EQ(0, ::chmod(dir.utf8_str(), 0755));
+    ASSERT_EQ(0, ::chmod(DataDir().utf8_str(), 0555));
+    desktop->MessageAnswer(wxOK);
+    desktop->MessageAnswer(wxOK);
+    {
+        ScopedUnprivilegedFiles unprivileged;
+        Configure([](WindowDriver& d) { d.SetCheck("ID_CHK_SHOW_TOOL_BAR", false); });
+    }
+    ::chmod(DataDir().utf8_str(), 0700);
+    ASSERT_FALSE(desktop->messages.empty());
+    const auto& told = desktop->messages.back();
+    EXPECT_EQ("Zelvanor Error", told.caption);
+    EXPECT_EQ(wxICON_EXCLAMATION, told.icon);
+    EXPECT_TRUE(
+        told.message.StartsWith("The settings could not be saved to '" + DataDir() + "Zelvanor.ini': "))
+        << told.message;
+    EXPECT_TRUE(told.message.EndsWith("They apply until the program ends.")) << told.message;
+    EXPECT_FALSE(frame->GetToolBar()->IsShown()) << "they apply";
 }

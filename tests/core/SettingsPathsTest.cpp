@@ -1,12 +1,17 @@
 // Settings keys with logic: effective paths with their "Portable"
 // companions, the temporary folder, the main window's layout against an
 // injected screen size, the kill file and the user agent's migration.
+#include <clocale>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
 
 #include "EventPump.h"
 #include "SettingsFixture.h"
+#include "StandardDirs.h"
+#include "SystemLocale.h"
 
 namespace
 {
@@ -322,4 +327,54 @@ TEST_F(SettingsPathsTest, UserAgentMovesFromItsOlderKeyOnce)
     EXPECT_EQ("Zelvanor", none.GetCurlUserAgent());
     EXPECT_EQ("<missing>", Raw("/CURL/UserAgent")) << "nothing is recorded";
     EXPECT_FALSE(Cfg().HasGroup("/Identity"));
+}
+
+// A HOME with letters beyond ASCII, which is not the account's home folder,
+// is the home folder all the same, under the C locale the program runs in:
+// the per-user folders, the settings file found there and a path given with
+// "~" all lie in it.
+TEST_F(SettingsPathsTest, TheHomeFolderIsHomeAsGivenWhateverLettersItHolds)
+{
+    const wxString home = Dir().SubDir(wxString::FromUTF8("Hôme-Jürgen-家"));
+    // Under the C locale, with the folders as the program finds them (not
+    // the test's), until the end of the test.
+    struct Restore
+    {
+        std::string locale = std::setlocale(LC_ALL, nullptr);
+        wxString root;
+        ~Restore()
+        {
+            std::setlocale(LC_ALL, locale.c_str());
+            TestEnvironment::RedirectFolders(root);
+        }
+    } restore{std::setlocale(LC_ALL, nullptr), Dir().Path()};
+    std::setlocale(LC_ALL, "C");
+    ScopedEnv homeEnv("HOME", home.utf8_str());
+    StandardDirs::ClearOverrides();
+
+    const struct
+    {
+        const char* what;
+        wxString found;
+        wxString expected;
+    } rows[] = {
+        {"home folder", StandardDirs::GetHomeDir(), home},
+        {"data folder", StandardDirs::GetUserDataDir(), home + "/.Zelvanor"},
+        {"local data folder", StandardDirs::GetUserLocalDataDir(), home + "/.Zelvanor"},
+        {"configuration folder", StandardDirs::GetUserConfigDir(), home},
+        {"~ alone", StandardDirs::ExpandHome("~"), home},
+        {"~/ and a file", StandardDirs::ExpandHome("~/list.config"), home + "/list.config"},
+        {"another user's ~", StandardDirs::ExpandHome("~other/x"), "~other/x"},
+        {"~ inside a path", StandardDirs::ExpandHome("/a/~/x"), "/a/~/x"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.expected, row.found) << row.what;
+
+    // The store makes its data folder: never in the account's real home.
+    ASSERT_EQ(home + "/.Zelvanor", StandardDirs::GetUserLocalDataDir());
+    AppConfigManager store;
+    EXPECT_EQ(home + "/.Zelvanor/", store.GetUserDataDir());
+    EXPECT_TRUE(wxDirExists(home + "/.Zelvanor")) << "made where the home is";
+    EXPECT_EQ(home + "/.Zelvanor/Zelvanor.ini", store.SettingsFileFor(wxEmptyString));
+    EXPECT_EQ(home + "/other.ini", store.SettingsFileFor("~/other.ini"));
 }
