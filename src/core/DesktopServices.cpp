@@ -46,8 +46,11 @@ bool ProgramFound(const wxString& program)
 // success as soon as that script started, even when it then finds no browser
 // at all. So the desktop's registered handler is asked for through GIO, which
 // says whether it could start one; failing that, the browsers that a desktop
-// without registered handlers names ($BROWSER, then Debian's alternatives)
-// are started directly. Only when none is there is the address not opened.
+// without registered handlers names ($BROWSER, then Debian's graphical
+// alternative) are started directly. Only when none is there is the address
+// not opened. Debian's www-browser is left out: it is a text-mode browser
+// (w3m with the standard system), which started without a terminal shows
+// nothing, so the start would only hide the failure.
 bool LaunchRegisteredBrowser(const wxString& url)
 {
     GError* error = nullptr;
@@ -66,7 +69,6 @@ bool LaunchNamedBrowser(const wxString& url, long (*execute)(const wxArrayString
             if (!browser.empty())
                 candidates.Add(browser);
     candidates.Add("x-www-browser");
-    candidates.Add("www-browser");
     for (const wxString& browser : candidates)
     {
         wxArrayString argv;

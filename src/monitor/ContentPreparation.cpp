@@ -1,6 +1,5 @@
 #include "ContentPreparation.h"
 
-#include <wx/numformatter.h>
 #include <wx/string.h>
 
 #include "AppConfigManager.h"
@@ -65,6 +64,5 @@ void PrepareInterpreterInput(const ConfigItem& item, wxString& value, wxString& 
     }
     // The last stored result: each change is compared once, on the check
     // where it happens.
-    compare =
-        StoredResultAsComparison(item.content, item.data_type, wxNumberFormatter::GetDecimalSeparator());
+    compare = StoredResultAsComparison(item.content, item.data_type);
 }

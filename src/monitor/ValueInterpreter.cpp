@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include <wx/intl.h>
-#include <wx/numformatter.h>
 
 #include "AppConfigManager.h"
 #include "LogManager.h"
+#include "NumberText.h"
 #include "TextFunctions.h"
 
 namespace
@@ -43,18 +43,19 @@ wxString InterpreterYesNo(bool value)
 bool ReadInteger(const wxString& text, long& value)
 {
     long number = 0;
-    if (!text.ToLong(&number, 10) || number < INT_MIN || number > INT_MAX)
+    if (!text.ToCLong(&number, 10) || number < INT_MIN || number > INT_MAX)
         return false;
     value = number;
     return true;
 }
 
-// A number in the locale's format; the whole text must form it. Infinity
-// and not-a-number are no values a page shows as a number.
+// A number with "." as decimal mark, read the same under every locale; the
+// whole text must form it. Infinity and not-a-number are no values a page
+// shows as a number.
 bool ReadFloat(const wxString& text, double& value)
 {
     double number = 0;
-    if (!text.ToDouble(&number) || !std::isfinite(number))
+    if (!text.ToCDouble(&number) || !std::isfinite(number))
         return false;
     value = number;
     return true;
@@ -109,18 +110,15 @@ bool ReadTruthValue(const wxString& text)
              upper == "DISABLED");
 }
 
-wxString ProcessFloatSeparators(const wxString& text, int dataType, wxUniChar decimalSeparator)
+wxString ProcessFloatSeparators(const wxString& text, int dataType)
 {
     wxString processed = text;
     processed.Replace(dataType == kFloatDotColon ? "." : ",", wxEmptyString);
-    if (decimalSeparator == '.')
-        processed.Replace(",", ".");
-    else if (decimalSeparator == ',')
-        processed.Replace(".", ",");
+    processed.Replace(",", ".");
     return processed;
 }
 
-wxString ApplyTypeSeparators(const wxString& text, int dataType, wxUniChar decimalSeparator)
+wxString ApplyTypeSeparators(const wxString& text, int dataType)
 {
     switch (dataType)
     {
@@ -133,7 +131,7 @@ wxString ApplyTypeSeparators(const wxString& text, int dataType, wxUniChar decim
     }
     case kFloatDotColon:
     case kFloatColonDot:
-        return ProcessFloatSeparators(text, dataType, decimalSeparator);
+        return ProcessFloatSeparators(text, dataType);
     default:
         return text;
     }
@@ -143,23 +141,23 @@ wxString InterpreterResultText(const wxString& content, int dataType)
 {
     wxString text = content;
     CleanupText(text, dataType != kString);
-    return ApplyTypeSeparators(text, dataType, wxNumberFormatter::GetDecimalSeparator());
+    return ApplyTypeSeparators(text, dataType);
 }
 
-wxString StoredResultAsComparison(const wxString& stored, int dataType, wxUniChar decimalSeparator)
+wxString StoredResultAsComparison(const wxString& stored, int dataType)
 {
     wxString compare = stored;
     compare.Trim(true).Trim(false);
     if (dataType != kFloatDotColon && dataType != kFloatColonDot)
-        return compare;
-    if (decimalSeparator != '.' && decimalSeparator != ',')
         return compare;
     size_t separators = 0;
     for (const wxUniChar c : compare)
         separators += (c == '.' || c == ',') ? 1 : 0;
     if (separators != 1)
         return compare;
-    compare.Replace(wxString(decimalSeparator), dataType == kFloatDotColon ? "," : ".");
+    const wxString mark = dataType == kFloatDotColon ? "," : ".";
+    compare.Replace(".", mark);
+    compare.Replace(",", mark);
     return compare;
 }
 
@@ -210,8 +208,8 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
     {
         // Both sides alike: a comparison value may be written as the page
         // writes its numbers ("1.000"), and a stored result reads back.
-        v = ApplyTypeSeparators(v, dataType, wxUniChar());
-        const wxString compareNumber = ApplyTypeSeparators(c, dataType, wxUniChar());
+        v = ApplyTypeSeparators(v, dataType);
+        const wxString compareNumber = ApplyTypeSeparators(c, dataType);
         long value = 0;
         long comp = 0;
         if (!ReadInteger(v, value))
@@ -231,9 +229,8 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
     }
     else if (dataType == kFloatDotColon || dataType == kFloatColonDot)
     {
-        const wxUniChar separator = wxNumberFormatter::GetDecimalSeparator();
         const wxString rawCompare = c;
-        v = ProcessFloatSeparators(v, dataType, separator);
+        v = ProcessFloatSeparators(v, dataType);
         double value = 0;
         double comp = 0;
         if (!ReadFloat(v, value))
@@ -243,7 +240,7 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
                                       rawCompare, v, InterpreterYesNo(false));
         else
         {
-            c = ProcessFloatSeparators(c, dataType, separator);
+            c = ProcessFloatSeparators(c, dataType);
             if (!ReadFloat(c, comp))
                 error = wxString::Format(_("Cannot convert comparison value ('%s') to a float type."), c);
             else
@@ -267,9 +264,11 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
                     outcome = false;
                     break;
                 }
-                detail =
-                    wxString::Format("(float-upd): [value: '%lf'][comp.: '%lf'][content: '%s'][result: '%s']",
-                                     value, comp, v, InterpreterYesNo(outcome));
+                // The numbers in the form the result is stored in, not the
+                // C library's locale.
+                detail = wxString::Format(
+                    "(float-upd): [value: '%s'][comp.: '%s'][content: '%s'][result: '%s']",
+                    FormatPointDecimal(value, 6), FormatPointDecimal(comp, 6), v, InterpreterYesNo(outcome));
             }
         }
     }

@@ -22,15 +22,16 @@ bool EvaluateInterpreter(const wxString& content, bool updates, const wxString& 
                          int condition, wxString& result, wxString& error, bool debugLog);
 
 // The separator processing of the floating-point types: the thousands
-// separator of the type is removed, then the other of "." and "," becomes
-// the locale's decimal separator when that is one of them.
-wxString ProcessFloatSeparators(const wxString& text, int dataType, wxUniChar decimalSeparator);
+// separator of the type is removed, then its decimal mark becomes ".". The
+// numbers are read and written in that form whatever the locale: only the
+// separators the type names count.
+wxString ProcessFloatSeparators(const wxString& text, int dataType);
 
 // How the data type reads the separators of a number, the same for the
 // selected content and the comparison value: the integer types drop their
 // thousands separator, the floating-point types as ProcessFloatSeparators;
 // truth values and texts stay as they are.
-wxString ApplyTypeSeparators(const wxString& text, int dataType, wxUniChar decimalSeparator);
+wxString ApplyTypeSeparators(const wxString& text, int dataType);
 
 // The result text the interpreter would store for the content: cleaned up
 // (blanks removed but for texts) and read by the type's separators. For a
@@ -40,11 +41,12 @@ wxString InterpreterResultText(const wxString& content, int dataType);
 
 // A result text the interpreter stored, written back in the data type's own
 // notation so that it reads as the same number: the stored form has no
-// thousands separator and the locale's decimal separator, which becomes the
-// type's decimal mark. A text with more than one separator was stored
-// before results had that form (the page's own notation) and stays as it
-// is. Trimmed.
-wxString StoredResultAsComparison(const wxString& stored, int dataType, wxUniChar decimalSeparator);
+// thousands separator, so its one separator is the decimal mark, "." as
+// stored now or "," as stored by versions that followed a decimal-comma
+// locale; it becomes the type's decimal mark. A text with more than one
+// separator was stored before results had that form (the page's own
+// notation) and stays as it is. Trimmed.
+wxString StoredResultAsComparison(const wxString& stored, int dataType);
 
 // How a text reads as a truth value: false for "0" and, in any case, for
 // FALSE, NO, OFF, OFFLINE and DISABLED; true for everything else.

@@ -1,6 +1,7 @@
 // Opening items in the browser from the main window: row activation, the
 // open-all commands, the HTML logs and the help pages, with the browser
-// recorded by the prompt seam or started as a recorded tool.
+// recorded by the prompt seam, started as a recorded tool, or looked for by
+// the program's own launcher on a desktop the test prepared.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "BrowserAddress.h"
 #include "ConfigManager.h"
 #include "EventPump.h"
+#include "PreparedDesktop.h"
 #include "ScriptedDesktop.h"
 #include "TestLanguage.h"
 #include "TestText.h"
@@ -272,6 +274,36 @@ TEST_F(ZelvanorFrameBrowserTest, AFailedBrowserIsLoggedEveryTimeShownOnceAndTheT
     EXPECT_TRUE(log->Contains("Setting taskbar icon to 1 entries"));
     EXPECT_EQ(2u, failures().size());
     desktop->onMessage = nullptr;
+}
+
+// Debian's standard system without a graphical browser: its www-browser is
+// a text-mode one (w3m), which started without a terminal shows nothing. The
+// open-all command, through the program's own launcher, says that the pages
+// could not be opened, and the items keep their updated mark; with a
+// graphical browser installed the pages open and the marks go.
+TEST_F(ZelvanorFrameBrowserTest, AConsoleBrowserOpensNothingAndTheItemsStayUpdated)
+{
+    PreparedDesktop prepared(Dir().SubDir("desktop"), ZVN_BROWSER_PROBE);
+    prepared.AddBrowser("www-browser");
+    desktop->browser = [&prepared](const wxString& url) { return prepared.Probe(url) == 0; };
+    Open(kItems, true);
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuOpenAllUpdated);
+    EXPECT_EQ(std::vector<wxString>{"Unable to launch item in the web-browser."}, MessageTexts());
+    EXPECT_EQ(2u, ConfigManager::Instance()->GetUpdatedCount()) << "both stay updated";
+    EXPECT_NE(0u, StateOf(kUpdated) & ITEM_STATE_UPDATED);
+    EXPECT_NE(0u, StateOf(kUpdatedAlt) & ITEM_STATE_UPDATED);
+    EXPECT_TRUE(log->Contains("Unable to open 'http://127.0.0.1:9/page' in the web-browser."));
+    EXPECT_TRUE(log->Contains("Unable to open 'https://127.0.0.1:9/updated' in the web-browser."));
+    EXPECT_TRUE(prepared.OpenedSoFar("www-browser").empty()) << "the console browser was not started";
+
+    prepared.AddBrowser("x-www-browser");
+    Command(ZelvanorFrame::idMenuOpenAllUpdated);
+    EXPECT_EQ(0u, ConfigManager::Instance()->GetUpdatedCount());
+    EXPECT_EQ((std::vector<wxString>{"http://127.0.0.1:9/page", "https://127.0.0.1:9/updated"}),
+              prepared.Opened("x-www-browser", 2));
+    EXPECT_EQ(1u, MessageTexts().size()) << "no further box";
+    EXPECT_TRUE(prepared.OpenedSoFar("www-browser").empty());
 }
 
 TEST_F(ZelvanorFrameBrowserTest, AFailedBrowserOutsideTheOpenAllCommandsShowsItsBoxAtOnce)

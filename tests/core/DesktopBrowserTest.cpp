@@ -1,126 +1,68 @@
 // The desktop's default browser as the program reaches it, in a process of its
 // own with the desktop's folders and search path prepared by the test: a
 // desktop without any browser says so (the toolkit's launcher would report
-// success once xdg-open started), a browser the desktop registered for web
-// addresses or named in $BROWSER gets the address.
+// success once xdg-open started), and so does one whose only browser is a
+// text-mode one; a browser the desktop registered for web addresses, named
+// in $BROWSER or installed as Debian's graphical alternative gets the
+// address.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <map>
-#include <string>
-#include <thread>
+#include <memory>
+#include <vector>
 
-#include <sys/stat.h>
-#include <wx/filefn.h>
-#include <wx/utils.h>
-
-#include "ChildProcess.h"
-#include "TempDir.h"
+#include "PreparedDesktop.h"
 #include "TestEnvironment.h"
+#include "WxPrinters.h"
 
 namespace
 {
-const char* const kVariables[] = {"XDG_DATA_HOME",   "XDG_DATA_DIRS", "XDG_CONFIG_HOME",
-                                  "XDG_CONFIG_DIRS", "PATH",          "BROWSER"};
-
 class DesktopBrowserTest : public ZvnTest
 {
 protected:
     void SetUp() override
     {
         ZvnTest::SetUp();
-        for (const char* name : kVariables)
-        {
-            wxString value;
-            if (wxGetEnv(name, &value))
-                m_saved[name] = value;
-        }
-        m_bin = Dir().SubDir("bin");
-        m_data = Dir().SubDir("data");
-        m_config = Dir().SubDir("config");
-        wxSetEnv("XDG_DATA_HOME", m_data);
-        wxSetEnv("XDG_DATA_DIRS", Dir().SubDir("system-data"));
-        wxSetEnv("XDG_CONFIG_HOME", m_config);
-        wxSetEnv("XDG_CONFIG_DIRS", Dir().SubDir("system-config"));
-        wxSetEnv("PATH", m_bin);
-        wxUnsetEnv("BROWSER");
-        // The desktop's generic opener is there, as on a desktop without a
-        // browser; the tools it needs are not, nor is any browser.
-        if (wxFileExists("/usr/bin/xdg-open"))
-            ::symlink("/usr/bin/xdg-open", (m_bin + "/xdg-open").utf8_str());
-
-        m_opened = Dir().File("opened.txt");
-        m_browser = m_bin + "/zvn-test-browser";
-        // The line appears whole: written aside, then renamed into place.
-        const std::string opened(m_opened.utf8_str());
-        ASSERT_TRUE(WriteFileBytes(m_browser, "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + opened +
-                                                  ".part' && /bin/mv '" + opened + ".part' '" + opened +
-                                                  "'\n"));
-        ::chmod(m_browser.utf8_str(), 0755);
+        m_desktop = std::make_unique<PreparedDesktop>(Dir().SubDir("desktop"), ZVN_BROWSER_PROBE);
     }
 
-    void TearDown() override
-    {
-        for (const char* name : kVariables)
-        {
-            const auto saved = m_saved.find(name);
-            if (saved != m_saved.end())
-                wxSetEnv(name, saved->second);
-            else
-                wxUnsetEnv(name);
-        }
-        ZvnTest::TearDown();
-    }
+    PreparedDesktop& Desktop() { return *m_desktop; }
 
-    // The probe's exit status: 0 a browser was started, 1 none.
-    static int Probe(const std::string& address)
-    {
-        ChildProcess probe;
-        if (!probe.Start(ZVN_BROWSER_PROBE, {address}))
-            return -1;
-        return probe.WaitForExit(30000);
-    }
-
-    // What the test's browser was given, once it wrote it. The launcher
-    // returns before the browser ran, and a loaded machine may take a while
-    // to run it: the bound is only there so that a browser never started
-    // fails the test instead of hanging it.
-    std::string Opened() const
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!wxFileExists(m_opened) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return ReadFileBytes(m_opened);
-    }
-
-    wxString m_bin, m_data, m_config, m_opened, m_browser;
-    std::map<std::string, wxString> m_saved;
+private:
+    std::unique_ptr<PreparedDesktop> m_desktop;
 };
 } // namespace
 
 TEST_F(DesktopBrowserTest, ABrowserIsStartedOnlyWhereTheDesktopHasOne)
 {
-    const std::string address = "http://127.0.0.1:9/page?a=1&b=2";
+    const wxString address = "http://127.0.0.1:9/page?a=1&b=2";
+    const std::vector<wxString> opened = {address};
 
-    EXPECT_EQ(1, Probe(address)) << "no browser at all";
-    EXPECT_FALSE(wxFileExists(m_opened));
+    EXPECT_EQ(1, Desktop().Probe(address)) << "no browser at all";
 
     // Named by the user's environment.
-    wxSetEnv("BROWSER", m_browser);
-    EXPECT_EQ(0, Probe(address));
-    EXPECT_EQ(address + "\n", Opened());
-    wxUnsetEnv("BROWSER");
-    ASSERT_TRUE(wxRemoveFile(m_opened));
+    Desktop().AddBrowser("zvn-test-browser");
+    Desktop().NameBrowser(Desktop().ProgramPath("zvn-test-browser"));
+    EXPECT_EQ(0, Desktop().Probe(address));
+    EXPECT_EQ(opened, Desktop().Opened("zvn-test-browser", 1));
+    Desktop().NameBrowser("");
 
     // Registered with the desktop as the handler of web addresses.
-    wxMkdir(m_data + "/applications");
-    ASSERT_TRUE(WriteFileBytes(
-        m_data + "/applications/zvn-test-browser.desktop",
-        "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + std::string(m_browser.utf8_str()) +
-            " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n"));
-    ASSERT_TRUE(WriteFileBytes(m_config + "/mimeapps.list",
-                               "[Default Applications]\nx-scheme-handler/http=zvn-test-browser.desktop\n"
-                               "x-scheme-handler/https=zvn-test-browser.desktop\n"));
-    EXPECT_EQ(0, Probe(address));
-    EXPECT_EQ(address + "\n", Opened());
+    Desktop().RegisterBrowser("zvn-test-browser");
+    EXPECT_EQ(0, Desktop().Probe(address));
+    EXPECT_EQ((std::vector<wxString>{address, address}), Desktop().Opened("zvn-test-browser", 2));
+}
+
+// Debian's alternatives: x-www-browser is a graphical browser, www-browser a
+// text-mode one (w3m with the standard system), which started without a
+// terminal shows nothing at all.
+TEST_F(DesktopBrowserTest, OnlyTheGraphicalAlternativeCountsAsABrowser)
+{
+    const wxString address = "http://127.0.0.1:9/page";
+    Desktop().AddBrowser("www-browser");
+    EXPECT_EQ(1, Desktop().Probe(address)) << "a console browser is no browser";
+
+    Desktop().AddBrowser("x-www-browser");
+    EXPECT_EQ(0, Desktop().Probe(address));
+    EXPECT_EQ(std::vector<wxString>{address}, Desktop().Opened("x-www-browser", 1));
+    EXPECT_TRUE(Desktop().OpenedSoFar("www-browser").empty());
 }

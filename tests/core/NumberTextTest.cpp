@@ -12,22 +12,6 @@
 
 namespace
 {
-// The C library's number format for the span of a scope.
-class ScopedNumericLocale
-{
-public:
-    explicit ScopedNumericLocale(const char* name) : m_old(std::setlocale(LC_NUMERIC, nullptr))
-    {
-        m_set = std::setlocale(LC_NUMERIC, name) != nullptr;
-    }
-    ~ScopedNumericLocale() { std::setlocale(LC_NUMERIC, m_old.c_str()); }
-    bool Set() const { return m_set; }
-
-private:
-    std::string m_old;
-    bool m_set = false;
-};
-
 void ExpectFormats(const char* separator)
 {
     const struct
@@ -73,10 +57,8 @@ TEST(NumberText, TheSystemsNumberFormatDoesNotLeakIn)
 {
     // The C library set to German numbers (as a locale of the desktop could
     // set it): only the program's language decides what the user reads.
-    std::string error;
-    ASSERT_TRUE(EnsureSystemLocale("de_DE.UTF-8", error)) << error;
     const ScopedNumericLocale system("de_DE.UTF-8");
-    ASSERT_TRUE(system.Set());
+    ASSERT_TRUE(system.Set()) << system.Error();
     ASSERT_EQ("0,50", wxString::Format("%.2f", 0.5)) << "the C library formats in German";
     {
         const ScopedLanguage english("");

@@ -8,6 +8,8 @@
 #include "ConfigItem.h"
 #include "ItemDlgFixture.h"
 #include "ScriptedDesktop.h"
+#include "SystemLocale.h"
+#include "WxPrinters.h"
 #include "TextContentCheck.h"
 
 namespace
@@ -89,6 +91,54 @@ TEST_F(ItemDlgInterpreterTryTest, VerdictsEqualTheCheck)
         else
             EXPECT_EQ(report.EndsWith("true.") ? CHECK_OUTCOME_UPDATED : CHECK_OUTCOME_UNCHANGED, outcome)
                 << report;
+        Close();
+    }
+}
+
+// On a desktop whose locale writes numbers with a decimal comma (LC_NUMERIC
+// de_DE) and the program in English, the try-out reads numbers by the
+// separators of the type alone, as the check does.
+TEST_F(ItemDlgInterpreterTryTest, TheSystemsNumberFormatChangesNoVerdict)
+{
+    const ScopedNumericLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Set()) << german.Error();
+    struct Case
+    {
+        const char* content;
+        int dataType;
+        int condition;
+        const char* compare;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"1.234,56", DATA_TYPE_FLOAT_DOT_COLON, CONDITION_EQUAL, "1234,56",
+         "'1.234,56' equals '1234,56' computed for type float, format 1.234,56 evaluates to: true."},
+        {"1.234,56", DATA_TYPE_FLOAT_DOT_COLON, CONDITION_ABOVE, "1.234,5",
+         "'1.234,56' is above '1.234,5' computed for type float, format 1.234,56 evaluates to: true."},
+        {"1,234.56", DATA_TYPE_FLOAT_COLON_DOT, CONDITION_BELOW, "1,234.5",
+         "'1,234.56' is below '1,234.5' computed for type float, format 1,234.56 evaluates to: false."},
+        {"0.5", DATA_TYPE_FLOAT_COLON_DOT, CONDITION_NOT_EQUAL, "0.25",
+         "'0.5' equals not '0.25' computed for type float, format 1,234.56 evaluates to: true."},
+        {"1.000", DATA_TYPE_INTEGER_DOT, CONDITION_EQUAL, "1000",
+         "'1.000' equals '1000' computed for type integer, format 1.234 evaluates to: true."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.content);
+        OpenWithPreview(server, c.content);
+        WindowDriver ui(dialog);
+        ui.SetCheck("ID_CHK_INTERPRETER", true);
+        ui.SetCheck("ID_CHK_INTERPRETER_UPDATES", true);
+        ui.Select("ID_CHO_INTERPRETER_SPECIFIC_VALUE", 1);
+        ui.Select("ID_CHO_INTERPRETER_DATA_TYPE", c.dataType);
+        ui.Select("ID_CHO_INTERPRETER_CONDITION", c.condition);
+        ui.SetText("ID_TXT_INTERPRETER_VALUE_CMP", c.compare);
+        desktop->messages.clear();
+        desktop->MessageAnswer(wxOK);
+        ui.Click("ID_BTN_TRY");
+        ASSERT_EQ(1u, desktop->messages.size());
+        EXPECT_EQ("Zelvanor Information", desktop->messages[0].caption);
+        EXPECT_EQ(wxString::FromUTF8(c.report), desktop->messages[0].message);
         Close();
     }
 }

@@ -95,6 +95,24 @@ TEST_F(RegExTestbedDlgTest, MatchSelectsOneValueAsAContentFilterDoes)
         EXPECT_EQ(c.expected, Press(wxID_YES, c.regex)) << c.regex;
 }
 
+// An expression or a replacement longer than a single-line field holds
+// (65,534 bytes of UTF-8), pasted or typed in, is tried whole: the field
+// keeps it and shows its beginning.
+TEST_F(RegExTestbedDlgTest, LongExpressionsAndReplacementsAreTriedWhole)
+{
+    Open();
+    // Only the last of many alternatives matches the input.
+    wxString regex = "Pears: (";
+    for (int n = 0; n < 12000; ++n)
+        regex += wxString::Format("%d9|", n + 100);
+    regex += "12)";
+    ASSERT_GT(regex.length(), 65534u);
+    EXPECT_EQ("12", Press(wxID_YES, regex));
+    const wxString replacement = wxString(70000, 'x') + "!";
+    const wxString replaced = Press(wxID_NO, "Apples", replacement);
+    EXPECT_TRUE(replaced.Contains(replacement + ": 3 EUR")) << replaced.length() << " characters";
+}
+
 TEST_F(RegExTestbedDlgTest, ReplaceReplacesEveryMatch)
 {
     Open();

@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 
 #include "ConfigDlgFixture.h"
 #include "ModalDialogDriver.h"
@@ -167,6 +168,23 @@ TEST_F(ConfigDlgToolsTest, AddUpdateRemoveAndMoveToolsWithTheirErrors)
     Ok();
     EXPECT_EQ(Texts({"ed=editor %new", "gedit=gedit %new"}), StoredTools());
     EXPECT_EQ("", StoredText("/Commands/EditorCmd"));
+}
+
+// A command longer than a single-line field holds (65,534 bytes of UTF-8)
+// comes back whole through the registry's fields, Update and OK.
+TEST_F(ConfigDlgToolsTest, ALongCommandComesBackWholeThroughUpdate)
+{
+    const wxString command = "filter --pattern=" + wxString(70000, 'p') + " %new";
+    OpenOn({{"/Tools/ID1", "long"}, {"/Tools/Command1", command}});
+    WindowDriver ui(dialog);
+    Select({0});
+    EXPECT_FALSE(ui.Find<wxTextCtrl>("ID_TXT_TOOL_CMD")->IsEditable());
+    EXPECT_TRUE(ui.Find<wxTextCtrl>("ID_TXT_TOOL_CMD_ID")->IsEditable());
+    ui.Click("ID_BTN_UPDATE_TOOL_CMD");
+    EXPECT_TRUE(desktop->messages.empty());
+    Ok();
+    EXPECT_TRUE(StoredText("/Tools/Command1") == command)
+        << StoredText("/Tools/Command1").length() << " characters stored of " << command.length();
 }
 
 TEST_F(ConfigDlgToolsTest, AnEmptyRegistryRefusesRemoval)

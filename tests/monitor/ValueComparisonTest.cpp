@@ -10,6 +10,7 @@
 
 #include "ConfigManager.h"
 #include "EvaluationTestSupport.h"
+#include "SystemLocale.h"
 #include "TestText.h"
 #include "ZVNEventBase.h"
 
@@ -193,7 +194,8 @@ TEST_F(ValueComparisonTest, NumbersWithSeparatorsReadBackAsTheSameNumber)
 }
 
 // An item that an earlier version left with results in the page's own
-// notation (and broken by them) is compared again at its next check.
+// notation (and broken by them), or with a decimal comma as a German locale
+// wrote it, is compared again at its next check.
 TEST_F(ValueComparisonTest, ResultsKeptInThePagesNotationStillCompare)
 {
     const struct
@@ -202,10 +204,9 @@ TEST_F(ValueComparisonTest, ResultsKeptInThePagesNotationStillCompare)
         const char* kept;
         const char* page;
     } cases[] = {
-        {DATA_TYPE_INTEGER_DOT, "1.234", "1.234"},
-        {DATA_TYPE_INTEGER_COLON, "1,234", "1,234"},
-        {DATA_TYPE_FLOAT_DOT_COLON, "1.234,5", "1.234,5"},
-        {DATA_TYPE_FLOAT_COLON_DOT, "1,234.5", "1,234.5"},
+        {DATA_TYPE_INTEGER_DOT, "1.234", "1.234"},         {DATA_TYPE_INTEGER_COLON, "1,234", "1,234"},
+        {DATA_TYPE_FLOAT_DOT_COLON, "1.234,5", "1.234,5"}, {DATA_TYPE_FLOAT_COLON_DOT, "1,234.5", "1,234.5"},
+        {DATA_TYPE_FLOAT_DOT_COLON, "1234,5", "1.234,5"},  {DATA_TYPE_FLOAT_COLON_DOT, "1234,5", "1,234.5"},
     };
     int n = 200;
     for (const auto& c : cases)
@@ -220,4 +221,153 @@ TEST_F(ValueComparisonTest, ResultsKeptInThePagesNotationStillCompare)
         EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.kept;
         EXPECT_FALSE(ConfigManager::Instance()->HasState(item.guid, ITEM_STATE_BROKEN)) << c.kept;
     }
+}
+
+// A desktop whose locale writes numbers with a decimal comma (LC_NUMERIC
+// de_DE) while the program's own language is English: the separators the
+// item names are the only ones that count, so every check reads and stores
+// its value as under the C locale, over several checks, with the previous
+// result and with a fixed value, for every condition.
+TEST_F(ValueComparisonTest, TheSystemsNumberFormatChangesNoValue)
+{
+    const struct
+    {
+        const char* quirk;
+        int dataType;
+        int condition;
+        const char* fixed; // empty: the previous result
+        std::vector<std::string> pages;
+        const char* verdicts;
+        const char* stored;
+    } cases[] = {
+        {"FloatDotColon not equal",
+         DATA_TYPE_FLOAT_DOT_COLON,
+         CONDITION_NOT_EQUAL,
+         "",
+         {"1.234,56", "1.234,56", "1.234,56", "1.234,57"},
+         "---u",
+         "1234.57"},
+        {"FloatDotColon equal",
+         DATA_TYPE_FLOAT_DOT_COLON,
+         CONDITION_EQUAL,
+         "",
+         {"1.234,56", "1.234,56", "1.234,5", "1.234,5"},
+         "-u-u",
+         "1234.5"},
+        {"FloatDotColon above",
+         DATA_TYPE_FLOAT_DOT_COLON,
+         CONDITION_ABOVE,
+         "",
+         {"1,5", "2,5", "2,5", "2", "3,25"},
+         "-u--u",
+         "3.25"},
+        {"FloatDotColon below",
+         DATA_TYPE_FLOAT_DOT_COLON,
+         CONDITION_BELOW,
+         "",
+         {"10,5", "9,5", "9,5", "-8"},
+         "-u-u",
+         "-8"},
+        {"FloatColonDot not equal",
+         DATA_TYPE_FLOAT_COLON_DOT,
+         CONDITION_NOT_EQUAL,
+         "",
+         {"1,234.56", "1,234.56", "1,234.56", "1,234.57"},
+         "---u",
+         "1234.57"},
+        {"FloatColonDot equal",
+         DATA_TYPE_FLOAT_COLON_DOT,
+         CONDITION_EQUAL,
+         "",
+         {"1,234.56", "1,234.56", "1,234.5", "1,234.5"},
+         "-u-u",
+         "1234.5"},
+        {"FloatColonDot above",
+         DATA_TYPE_FLOAT_COLON_DOT,
+         CONDITION_ABOVE,
+         "",
+         {"1.5", "2.5", "2.5", "2", "3.25"},
+         "-u--u",
+         "3.25"},
+        {"FloatColonDot below",
+         DATA_TYPE_FLOAT_COLON_DOT,
+         CONDITION_BELOW,
+         "",
+         {"10.5", "9.5", "9.5", "-8"},
+         "-u-u",
+         "-8"},
+        {"FloatDotColon against a fixed value: equal",
+         DATA_TYPE_FLOAT_DOT_COLON,
+         CONDITION_EQUAL,
+         "1.000,5",
+         {"1.000,5", "1.000,25", "1000,50"},
+         "u-u",
+         "1000.50"},
+        {"FloatDotColon against a fixed value: not equal",
+         DATA_TYPE_FLOAT_DOT_COLON,
+         CONDITION_NOT_EQUAL,
+         "0,5",
+         {"0,5", "0,25"},
+         "-u",
+         "0.25"},
+        {"FloatDotColon against a fixed value: above",
+         DATA_TYPE_FLOAT_DOT_COLON,
+         CONDITION_ABOVE,
+         "1.000,50",
+         {"1.000,49", "1.000,51", "1.000,51"},
+         "-uu",
+         "1000.51"},
+        {"FloatColonDot against a fixed value: below",
+         DATA_TYPE_FLOAT_COLON_DOT,
+         CONDITION_BELOW,
+         "1,000.50",
+         {"1,000.49", "1,000.51"},
+         "u-",
+         "1000.51"},
+        {"FloatColonDot against a fixed value: equal",
+         DATA_TYPE_FLOAT_COLON_DOT,
+         CONDITION_EQUAL,
+         "0.5",
+         {"0.50", "0.51"},
+         "u-",
+         "0.51"},
+        {"IntegerDot",
+         DATA_TYPE_INTEGER_DOT,
+         CONDITION_NOT_EQUAL,
+         "",
+         {"1.234", "1.234", "1.234", "1.235"},
+         "---u",
+         "1235"},
+        {"IntegerColon against a fixed value",
+         DATA_TYPE_INTEGER_COLON,
+         CONDITION_ABOVE,
+         "1,000",
+         {"999", "1,001"},
+         "-u",
+         "1001"},
+    };
+
+    // The same checks, first under the C locale, then under the German one.
+    const auto run = [&](int first)
+    {
+        int n = first;
+        for (const auto& c : cases)
+        {
+            const ConfigItem item = List(ValueItem(++n, c.dataType, c.condition, c.fixed[0] != 0, c.fixed));
+            EXPECT_EQ(c.verdicts, CheckPages(item.guid, c.pages)) << c.quirk;
+            const ConfigItem after = Listed(item.guid);
+            EXPECT_EQ(CHECK_RESULT_OK, after.result) << c.quirk;
+            EXPECT_EQ(U(c.stored), after.content) << c.quirk;
+        }
+    };
+    {
+        SCOPED_TRACE("C locale");
+        run(300);
+    }
+    const ScopedNumericLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Set()) << german.Error();
+    ASSERT_EQ("0,5", wxString::Format("%.1f", 0.5)) << "the C library writes numbers in German";
+    SCOPED_TRACE("German numeric locale");
+    run(400);
+    EXPECT_FALSE(Log().Contains("Cannot convert")) << "no interpreter failure";
 }

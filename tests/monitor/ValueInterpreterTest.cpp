@@ -8,6 +8,7 @@
 
 #include "LoadedSettings.h"
 #include "LogCapture.h"
+#include "SystemLocale.h"
 #include "TestEnvironment.h"
 #include "ValueInterpreter.h"
 #include "TestText.h"
@@ -57,6 +58,75 @@ void RunInterpreterCases(const Case* cases, size_t count)
         EXPECT_EQ(std::string(c.error), Utf8(error)) << c.quirk;
     }
 }
+
+// Numbers, run under the C library's locale of the test and under a German
+// one.
+const Case kIntegerCases[] = {
+    {"dots between digit groups", "1.234.567", true, "1234567", 1, EQ, true, "1234567", ""},
+    {"commas between digit groups", "1,234", true, "1234", 2, EQ, true, "1234", ""},
+    {"blanks between digit groups", "1 000", true, "1000", 1, EQ, true, "1000", ""},
+    {"the other separator is no separator", "1,234", true, "1234", 1, EQ, false, "1,234",
+     "Cannot convert selected content ('1,234') to an integer type."},
+    {"comparison written with the type's separators", "1000", true, "1.000", 1, EQ, true, "1000", ""},
+    {"comparison with commas between digit groups", "1,001", true, "1,000", 2, ABOVE, true, "1001", ""},
+    {"the other separator is no separator in the comparison either", "1000", true, "1,000", 1, EQ, false,
+     "1000", "Cannot convert comparison value ('1,000') to an integer type."},
+    {"above the 32-bit range", "2147483648", true, "1", 1, EQ, false, "2147483648",
+     "Cannot convert selected content ('2147483648') to an integer type."},
+    {"lowest 32-bit value", "-2147483648", true, "-2147483648", 1, EQ, true, "-2147483648", ""},
+    {"comparison above the range", "1", true, "99999999999", 2, BELOW, false, "1",
+     "Cannot convert comparison value ('99999999999') to an integer type."},
+    {"above", "2147483647", true, "-1", 2, ABOVE, true, "2147483647", ""},
+    {"below", "5", true, "7", 1, BELOW, true, "5", ""},
+    {"not equal", "5", true, "7", 1, NE, true, "5", ""},
+    {"equal does not hold", "5", true, "7", 1, EQ, false, "5", ""},
+    {"trailing letters", "12abc", true, "12", 1, EQ, false, "12abc",
+     "Cannot convert selected content ('12abc') to an integer type."},
+    {"base 10 only", "0x10", true, "16", 1, EQ, false, "0x10",
+     "Cannot convert selected content ('0x10') to an integer type."},
+    {"a decimal mark is no integer", "3,5", true, "3", 1, EQ, false, "3,5",
+     "Cannot convert selected content ('3,5') to an integer type."},
+    {"plus sign", "+5", true, "5", 1, EQ, true, "+5", ""},
+    {"read but not compared without updates", "42", false, "x y", 1, EQ, false, "42", ""},
+    {"empty comparison with updates", "42", true, "", 1, EQ, false, kUntouched, kEmptyError},
+    {"empty comparison without updates", "42", false, "", 2, EQ, false, "42", ""},
+    {"only blanks", "   ", true, "1", 1, EQ, false, kUntouched, kEmptyError},
+    {"65 characters", std::string(65, '1'), true, "1", 1, EQ, false, kUntouched, kLongError},
+    {"64 characters pass the length check", std::string(64, '1'), true, "1", 1, EQ, false,
+     "1111111111111111111111111111111111111111111111111111111111111111",
+     "Cannot convert selected content "
+     "('1111111111111111111111111111111111111111111111111111111111111111') to an integer type."},
+    {"65 characters with blanks counted after their removal", "1 " + std::string(64, '2'), true, "1", 1, EQ,
+     false, kUntouched, kLongError},
+    {"comparison of 65 characters", "1", true, std::string(65, '1'), 1, EQ, false, kUntouched, kLongError},
+};
+
+const Case kFloatCases[] = {
+    {"dots between groups, comma as mark", "1.234,5", true, "1234,5", 3, EQ, true, "1234.5", ""},
+    {"commas between groups, dot as mark", "1,234.56", true, "1234.56", 4, EQ, true, "1234.56", ""},
+    {"within the tolerance", "0.30000000000000004", true, "0.3", 4, EQ, true, "0.30000000000000004", ""},
+    {"within the tolerance is not unequal", "0.30000000000000004", true, "0.3", 4, NE, false,
+     "0.30000000000000004", ""},
+    {"outside the tolerance", "0.3001", true, "0.3", 4, NE, true, "0.3001", ""},
+    {"zero and minus zero", "0", true, "-0", 4, EQ, true, "0", ""},
+    {"above is exact", "0.30000000000000004", true, "0.3", 4, ABOVE, true, "0.30000000000000004", ""},
+    {"below", "-1,5", true, "1", 3, BELOW, true, "-1.5", ""},
+    {"a dot is a group separator under FloatDotColon", "1.5", true, "15", 3, EQ, true, "15", ""},
+    {"exponent", "1.5e3", true, "1500", 4, EQ, true, "1.5e3", ""},
+    {"read but not compared without updates", "1.234,56", false, "x", 3, EQ, false, "1234.56", ""},
+    {"overflow", "1e999", true, "1", 4, EQ, false, "1e999",
+     "Cannot convert selected content ('1e999') to a float type."},
+    {"not a number", "nan", true, "1", 4, EQ, false, "nan",
+     "Cannot convert selected content ('nan') to a float type."},
+    {"infinity", "inf", true, "1", 4, ABOVE, false, "inf",
+     "Cannot convert selected content ('inf') to a float type."},
+    {"letters", "12 EUR", true, "12", 4, EQ, false, "12EUR",
+     "Cannot convert selected content ('12EUR') to a float type."},
+    {"comparison value as processed", "1,5", true, "2.000,x", 3, EQ, false, "1.5",
+     "Cannot convert comparison value ('2000.x') to a float type."},
+    {"empty", "", true, "1", 3, EQ, false, kUntouched, kEmptyError},
+    {"65 characters", std::string(65, '9'), true, "1", 4, EQ, false, kUntouched, kLongError},
+};
 } // namespace
 
 TEST(ValueInterpreter, Boolean)
@@ -83,79 +153,12 @@ TEST(ValueInterpreter, Boolean)
 
 TEST(ValueInterpreter, Integer)
 {
-    const Case cases[] = {
-        {"dots between digit groups", "1.234.567", true, "1234567", 1, EQ, true, "1234567", ""},
-        {"commas between digit groups", "1,234", true, "1234", 2, EQ, true, "1234", ""},
-        {"blanks between digit groups", "1 000", true, "1000", 1, EQ, true, "1000", ""},
-        {"the other separator is no separator", "1,234", true, "1234", 1, EQ, false, "1,234",
-         "Cannot convert selected content ('1,234') to an integer type."},
-        {"comparison written with the type's separators", "1000", true, "1.000", 1, EQ, true, "1000", ""},
-        {"comparison with commas between digit groups", "1,001", true, "1,000", 2, ABOVE, true, "1001", ""},
-        {"the other separator is no separator in the comparison either", "1000", true, "1,000", 1, EQ, false,
-         "1000", "Cannot convert comparison value ('1,000') to an integer type."},
-        {"above the 32-bit range", "2147483648", true, "1", 1, EQ, false, "2147483648",
-         "Cannot convert selected content ('2147483648') to an integer type."},
-        {"lowest 32-bit value", "-2147483648", true, "-2147483648", 1, EQ, true, "-2147483648", ""},
-        {"comparison above the range", "1", true, "99999999999", 2, BELOW, false, "1",
-         "Cannot convert comparison value ('99999999999') to an integer type."},
-        {"above", "2147483647", true, "-1", 2, ABOVE, true, "2147483647", ""},
-        {"below", "5", true, "7", 1, BELOW, true, "5", ""},
-        {"not equal", "5", true, "7", 1, NE, true, "5", ""},
-        {"equal does not hold", "5", true, "7", 1, EQ, false, "5", ""},
-        {"trailing letters", "12abc", true, "12", 1, EQ, false, "12abc",
-         "Cannot convert selected content ('12abc') to an integer type."},
-        {"base 10 only", "0x10", true, "16", 1, EQ, false, "0x10",
-         "Cannot convert selected content ('0x10') to an integer type."},
-        {"a decimal mark is no integer", "3,5", true, "3", 1, EQ, false, "3,5",
-         "Cannot convert selected content ('3,5') to an integer type."},
-        {"plus sign", "+5", true, "5", 1, EQ, true, "+5", ""},
-        {"read but not compared without updates", "42", false, "x y", 1, EQ, false, "42", ""},
-        {"empty comparison with updates", "42", true, "", 1, EQ, false, kUntouched, kEmptyError},
-        {"empty comparison without updates", "42", false, "", 2, EQ, false, "42", ""},
-        {"only blanks", "   ", true, "1", 1, EQ, false, kUntouched, kEmptyError},
-        {"65 characters", std::string(65, '1'), true, "1", 1, EQ, false, kUntouched, kLongError},
-        {"64 characters pass the length check", std::string(64, '1'), true, "1", 1, EQ, false,
-         "1111111111111111111111111111111111111111111111111111111111111111",
-         "Cannot convert selected content "
-         "('1111111111111111111111111111111111111111111111111111111111111111') to an integer type."},
-        {"65 characters with blanks counted after their removal", "1 " + std::string(64, '2'), true, "1", 1,
-         EQ, false, kUntouched, kLongError},
-        {"comparison of 65 characters", "1", true, std::string(65, '1'), 1, EQ, false, kUntouched,
-         kLongError},
-    };
-    RunInterpreterCases(cases, sizeof(cases) / sizeof(cases[0]));
+    RunInterpreterCases(kIntegerCases, sizeof(kIntegerCases) / sizeof(kIntegerCases[0]));
 }
 
 TEST(ValueInterpreter, FloatingPoint)
 {
-    // The tests run with "." as the locale's decimal separator.
-    const Case cases[] = {
-        {"dots between groups, comma as mark", "1.234,5", true, "1234,5", 3, EQ, true, "1234.5", ""},
-        {"commas between groups, dot as mark", "1,234.56", true, "1234.56", 4, EQ, true, "1234.56", ""},
-        {"within the tolerance", "0.30000000000000004", true, "0.3", 4, EQ, true, "0.30000000000000004", ""},
-        {"within the tolerance is not unequal", "0.30000000000000004", true, "0.3", 4, NE, false,
-         "0.30000000000000004", ""},
-        {"outside the tolerance", "0.3001", true, "0.3", 4, NE, true, "0.3001", ""},
-        {"zero and minus zero", "0", true, "-0", 4, EQ, true, "0", ""},
-        {"above is exact", "0.30000000000000004", true, "0.3", 4, ABOVE, true, "0.30000000000000004", ""},
-        {"below", "-1,5", true, "1", 3, BELOW, true, "-1.5", ""},
-        {"a dot is a group separator under FloatDotColon", "1.5", true, "15", 3, EQ, true, "15", ""},
-        {"exponent", "1.5e3", true, "1500", 4, EQ, true, "1.5e3", ""},
-        {"read but not compared without updates", "1.234,56", false, "x", 3, EQ, false, "1234.56", ""},
-        {"overflow", "1e999", true, "1", 4, EQ, false, "1e999",
-         "Cannot convert selected content ('1e999') to a float type."},
-        {"not a number", "nan", true, "1", 4, EQ, false, "nan",
-         "Cannot convert selected content ('nan') to a float type."},
-        {"infinity", "inf", true, "1", 4, ABOVE, false, "inf",
-         "Cannot convert selected content ('inf') to a float type."},
-        {"letters", "12 EUR", true, "12", 4, EQ, false, "12EUR",
-         "Cannot convert selected content ('12EUR') to a float type."},
-        {"comparison value as processed", "1,5", true, "2.000,x", 3, EQ, false, "1.5",
-         "Cannot convert comparison value ('2000.x') to a float type."},
-        {"empty", "", true, "1", 3, EQ, false, kUntouched, kEmptyError},
-        {"65 characters", std::string(65, '9'), true, "1", 4, EQ, false, kUntouched, kLongError},
-    };
-    RunInterpreterCases(cases, sizeof(cases) / sizeof(cases[0]));
+    RunInterpreterCases(kFloatCases, sizeof(kFloatCases) / sizeof(kFloatCases[0]));
 }
 
 TEST(ValueInterpreter, StringAndOtherTypes)
@@ -189,18 +192,18 @@ TEST(ValueInterpreter, FloatSeparatorForms)
     {
         const char* text;
         int type;
-        wxUniChar separator;
         const char* expected;
     } cases[] = {
-        {"1.234,56", 3, '.', "1234.56"}, {"1,234.56", 4, '.', "1234.56"},  {"1.234,56", 3, ',', "1234,56"},
-        {"1,234.56", 4, ',', "1234,56"}, {"1.234,56", 3, '\'', "1234,56"}, {"1,234.56", 4, '\'', "1234.56"},
+        {"1.234,56", 3, "1234.56"}, // the comma is the mark
+        {"1,234.56", 4, "1234.56"}, // the dot is the mark
+        {"1.234.567", 3, "1234567"}, {"1,234,567", 4, "1234567"}, {"-0,5", 3, "-0.5"}, {"12", 4, "12"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.expected, ProcessFloatSeparators(c.text, c.type, c.separator)) << c.text << " " << c.type;
+        EXPECT_EQ(c.expected, ProcessFloatSeparators(c.text, c.type)) << c.text << " " << c.type;
 }
 
 // A result the interpreter stored reads back, as a comparison value, as the
-// same number: whatever the type and the locale's decimal separator.
+// same number, whatever the type.
 TEST(ValueInterpreter, StoredResultsReadBackAsTheSameNumber)
 {
     const struct
@@ -212,21 +215,25 @@ TEST(ValueInterpreter, StoredResultsReadBackAsTheSameNumber)
         {"1.234.567,25", 3}, {"0,5", 3},       {"12", 3},   {"1,234.5", 4}, {"0.25", 4},
         {"-3", 4},           {"1.5e3", 4},     {"true", 0}, {"a.b,c", 5},
     };
-    for (const wxUniChar separator : {wxUniChar('.'), wxUniChar(',')})
-        for (const auto& v : values)
-        {
-            const wxString stored = ApplyTypeSeparators(v.page, v.type, separator);
-            const wxString compare = StoredResultAsComparison(" " + stored + "\n", v.type, separator);
-            EXPECT_EQ(stored, ApplyTypeSeparators(compare, v.type, separator))
-                << v.page << " type " << v.type << " separator " << static_cast<char>(separator.GetValue());
-        }
+    for (const auto& v : values)
+    {
+        const wxString stored = ApplyTypeSeparators(v.page, v.type);
+        const wxString compare = StoredResultAsComparison(" " + stored + "\n", v.type);
+        EXPECT_EQ(stored, ApplyTypeSeparators(compare, v.type)) << v.page << " type " << v.type;
+    }
+
+    // Versions that followed a decimal-comma locale stored the number with a
+    // comma: its one separator is the decimal mark all the same.
+    EXPECT_EQ("1234,5", StoredResultAsComparison("1234,5", 3));
+    EXPECT_EQ("1234.5", StoredResultAsComparison("1234,5", 4));
+    EXPECT_EQ("-0,25", StoredResultAsComparison("-0,25", 3));
 
     // Results stored before they had that form hold the page's notation,
     // which the type's rules read.
-    EXPECT_EQ("1.234,5", StoredResultAsComparison("1.234,5", 3, '.'));
-    EXPECT_EQ("1,234.5", StoredResultAsComparison("1,234.5", 4, ','));
-    EXPECT_EQ("1.234.567", StoredResultAsComparison("1.234.567", 3, '.'));
-    EXPECT_EQ("1.234", StoredResultAsComparison("1.234", 1, '.')) << "integers keep their form";
+    EXPECT_EQ("1.234,5", StoredResultAsComparison("1.234,5", 3));
+    EXPECT_EQ("1,234.5", StoredResultAsComparison("1,234.5", 4));
+    EXPECT_EQ("1.234.567", StoredResultAsComparison("1.234.567", 3));
+    EXPECT_EQ("1.234", StoredResultAsComparison("1.234", 1)) << "integers keep their form";
 }
 
 TEST(ValueInterpreter, DebugLines)
@@ -260,6 +267,29 @@ TEST(ValueInterpreter, DebugLines)
         EXPECT_EQ(LOG_LEVEL_DEFAULT, entries[i].level);
         EXPECT_EQ(LOG_MSG_TYPE_RESULT_DETAILS, entries[i].kind);
     }
+}
+
+// A desktop's locale with a decimal comma (LC_NUMERIC de_DE) changes no
+// value: the separators the type names are the only ones that count, and
+// the debug line writes the numbers as they are stored.
+TEST(ValueInterpreter, TheSystemsNumberFormatChangesNothing)
+{
+    const ScopedNumericLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Set()) << german.Error();
+    ASSERT_EQ("0,5", wxString::Format("%.1f", 0.5)) << "the C library writes numbers in German";
+    RunInterpreterCases(kIntegerCases, sizeof(kIntegerCases) / sizeof(kIntegerCases[0]));
+    RunInterpreterCases(kFloatCases, sizeof(kFloatCases) / sizeof(kFloatCases[0]));
+    EXPECT_EQ("1234.5", InterpreterResultText(" 1.234,5 ", 3));
+    EXPECT_EQ("1234.5", InterpreterResultText("1,234.5", 4));
+
+    LogCapture log;
+    wxString result;
+    wxString error;
+    EXPECT_TRUE(EvaluateInterpreter("1.234,5", true, "1234,25", 3, ABOVE, result, error, true));
+    ASSERT_EQ(1u, log.Entries().size());
+    EXPECT_EQ("Interpreter result: '(float-upd): [value: '1234.500000'][comp.: '1234.250000'][content: "
+              "'1234.5'][result: 'yes']'.",
+              log.Entries()[0].text);
 }
 
 class ValueInterpreterSettings : public ZvnTest

@@ -140,6 +140,8 @@ bool ScriptedDesktop::ChooseColour(wxWindow* /*parent*/, const wxString& title, 
 bool ScriptedDesktop::LaunchDefaultBrowser(const wxString& url)
 {
     browserUrls.push_back(url);
+    if (browser)
+        return browser(url);
     bool started = false;
     NextAnswer(m_browserAnswers, "browser launch", url, started);
     return started;

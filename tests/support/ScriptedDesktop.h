@@ -48,6 +48,10 @@ public:
     // From now on programs are started with the toolkit's launcher, as the
     // program starts them (still recorded); no answers are used.
     void StartProgramsForReal() { m_startForReal = true; }
+    // When set, the browser is asked through it instead of the script (the
+    // program's own launcher on a desktop the test prepared, say); still
+    // recorded.
+    std::function<bool(const wxString& url)> browser;
 
     struct Message
     {

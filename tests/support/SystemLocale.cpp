@@ -91,6 +91,20 @@ bool EnsureSystemLocale(const std::string& name, std::string& error)
     return true;
 }
 
+ScopedNumericLocale::ScopedNumericLocale(const std::string& name) : m_old(std::setlocale(LC_NUMERIC, nullptr))
+{
+    if (!EnsureSystemLocale(name, m_error))
+        return;
+    m_set = std::setlocale(LC_NUMERIC, name.c_str()) != nullptr;
+    if (!m_set)
+        m_error = "setlocale refused " + name;
+}
+
+ScopedNumericLocale::~ScopedNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, m_old.c_str());
+}
+
 ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
 {
     if (const char* old = std::getenv(name))

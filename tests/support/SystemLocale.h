@@ -10,6 +10,27 @@
 // reason in error.
 bool EnsureSystemLocale(const std::string& name, std::string& error);
 
+// The C library's number format (LC_NUMERIC) for the span of a scope, as a
+// desktop's locale sets it; made with EnsureSystemLocale when the machine
+// lacks it. Set() is false, with the reason in Error(), when it could not be
+// set.
+class ScopedNumericLocale
+{
+public:
+    explicit ScopedNumericLocale(const std::string& name);
+    ~ScopedNumericLocale();
+    ScopedNumericLocale(const ScopedNumericLocale&) = delete;
+    ScopedNumericLocale& operator=(const ScopedNumericLocale&) = delete;
+
+    bool Set() const { return m_set; }
+    const std::string& Error() const { return m_error; }
+
+private:
+    std::string m_old;
+    std::string m_error;
+    bool m_set = false;
+};
+
 // Sets an environment variable for the span of a scope.
 class ScopedEnv
 {

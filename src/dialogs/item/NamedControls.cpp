@@ -7,6 +7,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "WholeTextField.h"
+
 namespace
 {
 template <class W> W* Finish(W* control, const wxString& tip, bool enabled)
@@ -43,8 +45,9 @@ wxCheckBox* NamedCheckBox(wxWindow* parent, long id, const char* name, const wxS
 wxTextCtrl* NamedText(wxWindow* parent, long id, const char* name, const wxString& value, long style,
                       const wxString& tip, bool enabled)
 {
-    auto* text =
-        new wxTextCtrl(parent, id, value, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, name);
+    wxTextCtrl* text = NewWholeTextCtrl(parent, id, style, name);
+    if (!value.empty())
+        text->ChangeValue(value);
     return Finish(text, tip, enabled);
 }
 

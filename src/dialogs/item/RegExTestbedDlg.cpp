@@ -13,6 +13,7 @@
 #include "AppConfigManager.h"
 #include "DesktopServices.h"
 #include "RegExTrial.h"
+#include "WholeTextField.h"
 
 const long RegExTestbedDlg::ID_TXT_INPUT = wxNewId();
 const long RegExTestbedDlg::ID_TXT_REGEX = wxNewId();
@@ -46,8 +47,9 @@ wxCheckBox* CheckBox(wxWindow* parent, long id, const char* name, const wxString
 wxTextCtrl* TextCtrl(wxWindow* parent, long id, const char* name, const wxString& value, long style,
                      const wxString& tip)
 {
-    auto* text =
-        new wxTextCtrl(parent, id, value, wxDefaultPosition, wxDefaultSize, style, wxDefaultValidator, name);
+    wxTextCtrl* text = NewWholeTextCtrl(parent, id, style, name);
+    if (!value.empty())
+        text->ChangeValue(value);
     text->SetToolTip(tip);
     return text;
 }

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "SettingsControls.h"
+#include "WholeTextField.h"
 
 const long CookieDlg::ID_TXT_COOKIE_NAME = wxNewId();
 const long CookieDlg::ID_TXT_COOKIE_VALUE = wxNewId();
@@ -21,8 +22,7 @@ CookieDlg::CookieDlg(wxWindow* parent)
     {
         top->Add(new wxStaticText(this, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, "wxID_ANY"), 0,
                  wxLEFT | wxRIGHT | wxTOP | wxEXPAND, 5);
-        auto* text = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                    wxDefaultValidator, name);
+        wxTextCtrl* text = NewWholeTextCtrl(this, id, 0, name);
         text->SetMinSize(wxSize(200, -1));
         text->SetToolTip(tip);
         top->Add(text, 0, wxALL | wxEXPAND, 5);

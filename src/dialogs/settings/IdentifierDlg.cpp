@@ -10,6 +10,7 @@
 #include "RequestSetup.h"
 #include "SettingsControls.h"
 #include "TextHelpers.h"
+#include "WholeTextField.h"
 
 const long IdentifierDlg::ID_BTN_SUGGEST_IDENTIFIER = wxNewId();
 const long IdentifierDlg::ID_CBO_DOMAIN = wxNewId();
@@ -28,8 +29,7 @@ IdentifierDlg::IdentifierDlg(wxWindow* parent)
     };
     const auto combo = [this](long id, const char* name, const wxString& tip)
     {
-        auto* box = new wxComboBox(this, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                   wxCB_DROPDOWN | wxCB_SORT | wxTE_PROCESS_ENTER, wxDefaultValidator, name);
+        wxComboBox* box = NewWholeComboBox(this, id, wxCB_DROPDOWN | wxCB_SORT | wxTE_PROCESS_ENTER, name);
         box->SetToolTip(tip);
         return box;
     };

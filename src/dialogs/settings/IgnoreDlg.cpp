@@ -15,6 +15,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "WholeTextField.h"
+
 const long IgnoreDlg::ID_NB_IGNORE_TYPE = wxNewId();
 const long IgnoreDlg::ID_PAN_FROM_TO = wxNewId();
 const long IgnoreDlg::ID_TXT_FROM = wxNewId();
@@ -49,8 +51,7 @@ wxStaticText* IgnoreLabel(wxWindow* parent, const wxString& text)
 
 wxTextCtrl* Text(wxWindow* parent, long id, const char* name, const wxString& tip)
 {
-    auto* text = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                wxDefaultValidator, name);
+    wxTextCtrl* text = NewWholeTextCtrl(parent, id, 0, name);
     text->SetMinSize(wxSize(260, -1));
     text->SetToolTip(tip);
     return text;
@@ -300,8 +301,7 @@ wxSizer* IgnoreDlg::CreateGroupPicker()
 
     auto* left = new wxBoxSizer(wxVERTICAL);
     auto* comboRow = new wxBoxSizer(wxHORIZONTAL);
-    m_cboGroups = new wxComboBox(this, ID_CBO_GROUPS, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                 nullptr, wxCB_SORT, wxDefaultValidator, "ID_CBO_GROUPS");
+    m_cboGroups = NewWholeComboBox(this, ID_CBO_GROUPS, wxCB_SORT, "ID_CBO_GROUPS");
     m_cboGroups->SetMinSize(wxSize(160, -1));
     m_cboGroups->SetToolTip(_("Choose or type the group this ignore/replace pattern applies to."));
     m_btnAdd =

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "SettingsControls.h"
+#include "WholeTextField.h"
 
 const long ReplaceWithOptDlg::ID_TXT_SEARCH_FOR = wxNewId();
 const long ReplaceWithOptDlg::ID_TXT_REPLACE_WITH = wxNewId();
@@ -25,13 +26,10 @@ ReplaceWithOptDlg::ReplaceWithOptDlg(wxWindow* parent)
 
     auto* texts = new wxFlexGridSizer(0, 2, 5, 5);
     texts->AddGrowableCol(1);
-    m_txtSearchFor = new wxTextCtrl(this, ID_TXT_SEARCH_FOR, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                    wxTE_PROCESS_ENTER, wxDefaultValidator, "ID_TXT_SEARCH_FOR");
+    m_txtSearchFor = NewWholeTextCtrl(this, ID_TXT_SEARCH_FOR, wxTE_PROCESS_ENTER, "ID_TXT_SEARCH_FOR");
     m_txtSearchFor->SetMinSize(wxSize(250, -1));
     m_txtSearchFor->SetToolTip(_("Enter the string to search for."));
-    m_txtReplaceWith =
-        new wxTextCtrl(this, ID_TXT_REPLACE_WITH, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                       wxTE_PROCESS_ENTER, wxDefaultValidator, "ID_TXT_REPLACE_WITH");
+    m_txtReplaceWith = NewWholeTextCtrl(this, ID_TXT_REPLACE_WITH, wxTE_PROCESS_ENTER, "ID_TXT_REPLACE_WITH");
     texts->Add(
         new wxStaticText(this, wxID_ANY, _("Search for:"), wxDefaultPosition, wxDefaultSize, 0, "wxID_ANY"),
         0, wxALIGN_CENTER_VERTICAL);

@@ -12,6 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "WholeTextField.h"
+
 namespace SettingsControls
 {
 wxCheckBox* NewCheckBox(wxWindow* parent, long id, const char* name, const wxString& label, bool ticked)
@@ -62,8 +64,7 @@ wxChoice* NewChoice(wxWindow* parent, long id, const char* name, const wxArraySt
 
 wxTextCtrl* NewTextCtrl(wxWindow* parent, long id, const char* name, long style)
 {
-    return new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, style,
-                          wxDefaultValidator, name);
+    return NewWholeTextCtrl(parent, id, style, name);
 }
 
 wxButton* NewButton(wxWindow* parent, long id, const char* name, const wxString& label)

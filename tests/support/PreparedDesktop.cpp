@@ -1,0 +1,117 @@
+#include "PreparedDesktop.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "DaemonProcess.h"
+#include "TempDir.h"
+
+namespace
+{
+wxString PreparedSubDir(const wxString& root, const char* name)
+{
+    const wxString path = root + "/" + name;
+    wxFileName::Mkdir(path, 0700, wxPATH_MKDIR_FULL);
+    return path;
+}
+} // namespace
+
+PreparedDesktop::PreparedDesktop(const wxString& root, const std::string& probe)
+    : m_probe(probe), m_bin(PreparedSubDir(root, "bin")), m_data(PreparedSubDir(root, "data")),
+      m_systemData(PreparedSubDir(root, "system-data")), m_config(PreparedSubDir(root, "config")),
+      m_systemConfig(PreparedSubDir(root, "system-config")), m_opened(PreparedSubDir(root, "opened"))
+{
+    // The desktop's generic opener is there, as on a desktop without a
+    // browser; the tools it needs are not.
+    if (wxFileExists("/usr/bin/xdg-open"))
+        ::symlink("/usr/bin/xdg-open", (m_bin + "/xdg-open").utf8_str());
+}
+
+void PreparedDesktop::AddBrowser(const wxString& name)
+{
+    // Each start keeps its address in a file of its own, which appears
+    // whole: written aside, then renamed into place.
+    const std::string dir(PreparedSubDir(m_opened, name.utf8_str()).utf8_str());
+    const wxString path = ProgramPath(name);
+    WriteFileBytes(path, "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + dir + "/.part-'$$ && /bin/mv '" + dir +
+                             "/.part-'$$ '" + dir + "/'$$\n");
+    ::chmod(path.utf8_str(), 0755);
+}
+
+void PreparedDesktop::RegisterBrowser(const wxString& name)
+{
+    const std::string program(ProgramPath(name).utf8_str());
+    const std::string entry(name.utf8_str());
+    wxFileName::Mkdir(m_data + "/applications", 0700, wxPATH_MKDIR_FULL);
+    WriteFileBytes(m_data + "/applications/" + name + ".desktop",
+                   "[Desktop Entry]\nType=Application\nName=Test browser\nExec=" + program +
+                       " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n");
+    WriteFileBytes(m_config + "/mimeapps.list", "[Default Applications]\nx-scheme-handler/http=" + entry +
+                                                    ".desktop\nx-scheme-handler/https=" + entry +
+                                                    ".desktop\n");
+}
+
+int PreparedDesktop::Probe(const wxString& address) const
+{
+    std::vector<std::pair<std::string, std::string>> variables = {
+        {"XDG_DATA_HOME", std::string(m_data.utf8_str())},
+        {"XDG_DATA_DIRS", std::string(m_systemData.utf8_str())},
+        {"XDG_CONFIG_HOME", std::string(m_config.utf8_str())},
+        {"XDG_CONFIG_DIRS", std::string(m_systemConfig.utf8_str())},
+        {"PATH", std::string(m_bin.utf8_str())}};
+    std::vector<std::string> dropped;
+    if (m_named.empty())
+        dropped.emplace_back("BROWSER");
+    else
+        variables.emplace_back("BROWSER", std::string(m_named.utf8_str()));
+    std::string why;
+    const pid_t probe = SpawnDaemon({m_probe, std::string(address.utf8_str())},
+                                    EnvironmentWith(variables, dropped), -1, -1, -1, why);
+    if (probe <= 0)
+        return -1;
+    int status = 0;
+    // The probe ends once it asked; a hang ends with the run's time-out.
+    while (::waitpid(probe, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<wxString> PreparedDesktop::OpenedSoFar(const wxString& name) const
+{
+    std::vector<wxString> addresses;
+    if (!wxDirExists(OpenedDir(name)))
+        return addresses;
+    wxArrayString files;
+    wxDir::GetAllFiles(OpenedDir(name), &files, wxEmptyString, wxDIR_FILES);
+    for (const wxString& file : files)
+        if (!wxFileName(file).GetFullName().StartsWith(".part-"))
+            addresses.push_back(wxString::FromUTF8(ReadFileBytes(file).c_str()).BeforeLast('\n'));
+    std::sort(addresses.begin(), addresses.end());
+    return addresses;
+}
+
+std::vector<wxString> PreparedDesktop::Opened(const wxString& name, size_t count) const
+{
+    // A browser is started after the launcher returned, and a loaded machine
+    // may take a while to run it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::vector<wxString> addresses = OpenedSoFar(name);
+    while (addresses.size() < count && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        addresses = OpenedSoFar(name);
+    }
+    return addresses;
+}
