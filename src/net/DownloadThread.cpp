@@ -272,6 +272,7 @@ int DownloadThread::DoJob()
     const wxEventType type = result == WORKER_RESULT_SUCCESS || result == WORKER_RESULT_BINARY
                                  ? zvnEVT_DOWNLOAD_COMPLETED
                                  : zvnEVT_DOWNLOAD_ERROR;
+    BeginBatch(); // held until the job is finished (see the worker's loop)
     PostResult(type, result, std::move(outcome));
     return 0;
 }

@@ -104,6 +104,7 @@ int PingThread::DoJob()
     auto outcome = std::make_unique<PingOutcome>();
     outcome->result_code = result;
     outcome->result_text = ResultToText(result);
+    BeginBatch(); // held until the job is finished (see the worker's loop)
     PostResult(result == WORKER_RESULT_SUCCESS ? zvnEVT_PING_SUCCESS : zvnEVT_PING_ERROR, result,
                std::move(outcome));
     return 0;

@@ -389,11 +389,18 @@ wxThread::ExitCode WorkerThread::Entry()
             continue;
         }
         exitState = DoJob();
-        SendBatch();
         if (exitState != 0)
+        {
+            SendBatch();
             break;
+        }
+        // The job's result goes out only once the worker is free: an owner
+        // that hands the next request over from the result's handler (check
+        // all does) found the worker still busy now and then, and its chain
+        // ended there.
         CleanupJob();
         FinishJob();
+        SendBatch();
     }
     m_state = exitState;
     PostState(exitState);

@@ -671,7 +671,9 @@ TEST_F(CurlTest, APageThatComesAtOnceGivesOneProgressEvent)
     // Within a tenth of a second only the final count wakes the window (a
     // busy machine may take longer; then the spacing above holds).
     if (quick)
+    {
         EXPECT_EQ(1u, progress.size());
+    }
 }
 
 TEST_F(CurlTest, DebugEventsOnlyWhileVerbose)

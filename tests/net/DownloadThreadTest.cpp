@@ -279,6 +279,32 @@ TEST_F(DownloadThreadTest, EmptyAddressEndsAtOnceAndFreesTheWorker)
     EXPECT_TRUE(EndWorker(worker));
 }
 
+TEST_F(DownloadThreadTest, EveryResultFindsItsWorkerFreeForTheNextRequest)
+{
+    LoopbackServer server;
+    server.Script("/page", ScriptedResponse::Text("page"));
+    const struct
+    {
+        const char* what;
+        wxString address;
+    } cases[] = {
+        {"a page", wxString::FromUTF8(server.Url("/page"))},
+        {"a failed transfer",
+         wxString::FromUTF8("http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()) + "/page")},
+        {"an empty address", wxString()},
+    };
+    BusyAtQueueRecorder events;
+    auto* worker = new DownloadThread(&events, "Chained", 1);
+    events.Watch(worker);
+    for (const auto& c : cases)
+    {
+        events.lastQueuedWhileBusy = true;
+        RunJob(worker, events, RequestFor(c.address));
+        EXPECT_FALSE(events.lastQueuedWhileBusy) << c.what;
+    }
+    EXPECT_TRUE(EndWorker(worker));
+}
+
 TEST_F(DownloadThreadTest, HeaderOnlyRequests)
 {
     LoopbackServer server;

@@ -267,6 +267,36 @@ TEST_F(PingThreadTest, EmptyHostEndsAtOnceAndFreesTheWorker)
     EXPECT_TRUE(EndWorker(worker));
 }
 
+TEST_F(PingThreadTest, EveryResultFindsItsWorkerFreeForTheNextRequest)
+{
+    auto script = std::make_shared<ProbeScript>();
+    BusyAtQueueRecorder events;
+    auto* worker = new ScriptedPingThread(&events, 3, script);
+    events.Watch(worker);
+    const struct
+    {
+        const char* what;
+        wxString host;
+        bool alive;
+    } cases[] = {{"an answer", "http://127.0.0.1/", true},
+                 {"no answer", "http://127.0.0.1/", false},
+                 {"an empty host", wxString(), true}};
+    size_t results = 0;
+    for (const auto& c : cases)
+    {
+        {
+            std::lock_guard<std::mutex> guard(script->lock);
+            script->alive = c.alive;
+        }
+        events.lastQueuedWhileBusy = true;
+        ASSERT_TRUE(worker->SetItem(PingRequestFor(c.host))) << c.what;
+        ASSERT_TRUE(WaitForResults(events, ++results)) << c.what;
+        EXPECT_FALSE(events.lastQueuedWhileBusy) << c.what;
+        ASSERT_TRUE(PumpUntil([&] { return !worker->HasItem(); }));
+    }
+    EXPECT_TRUE(EndWorker(worker));
+}
+
 TEST_F(PingThreadTest, RequestIsRefusedWhileTheWorkerHasOne)
 {
     auto script = std::make_shared<ProbeScript>();

@@ -3,6 +3,7 @@
 // owner ends a worker.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,26 @@ public:
 
 private:
     void OnEvent(wxCommandEvent& event);
+};
+
+// A recorder that notes, as each event is queued to it (on the worker's
+// thread), whether the watched worker still held a request then. After a job
+// the last event queued is its result, which must find the worker free: an
+// owner hands the next request over from the result's handler.
+class BusyAtQueueRecorder : public WorkerEventRecorder
+{
+public:
+    void Watch(const WorkerThread* worker) { m_worker = worker; }
+    void QueueEvent(wxEvent* event) override
+    {
+        if (const WorkerThread* worker = m_worker.load())
+            lastQueuedWhileBusy = worker->HasItem() || worker->IsWorking();
+        WorkerEventRecorder::QueueEvent(event);
+    }
+    std::atomic<bool> lastQueuedWhileBusy{false};
+
+private:
+    std::atomic<const WorkerThread*> m_worker{nullptr};
 };
 
 // The owner's end of a worker: End() and a wait for its exit; true when the
