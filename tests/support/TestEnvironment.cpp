@@ -26,7 +26,18 @@ void DeleteLogService()
     // settings load before it) reach it now and not the next test's log.
     delete LogManager::Instance();
 }
+
+class CaseEnd : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override { DeleteLogService(); }
+};
 } // namespace
+
+::testing::TestEventListener* TestEnvironment::CaseEndListener()
+{
+    return new CaseEnd;
+}
 
 void TestEnvironment::RedirectFolders(const wxString& root)
 {

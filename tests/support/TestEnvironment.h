@@ -21,6 +21,12 @@ public:
     // HOME into root (used by the fixture for each test, and once at start).
     static void RedirectFolders(const wxString& root);
 
+    // Hears of every test's end, whatever its fixture, and ends the logging
+    // service the test may have left: lines still waiting for a service
+    // (logged while none existed) reach that one and not the next test's
+    // log. For the event listeners, which own it.
+    static ::testing::TestEventListener* CaseEndListener();
+
     TestEnvironment();
     ~TestEnvironment() override;
 

@@ -86,8 +86,12 @@ int main(int argc, char** argv)
     }
     unsetenv(kRetriedMark);
     ::testing::AddGlobalTestEnvironment(new TestEnvironment());
-    // Appended last, so that it hears of a test's end before the printer.
-    ::testing::UnitTest::GetInstance()->listeners().Append(ToolkitMessages::Listener());
+    // Listeners hear of a test's end in reverse order: the log service left
+    // by the test ends first, then the toolkit's messages are judged (what
+    // that end caused among them), and the printer shows the result last.
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(ToolkitMessages::Listener());
+    listeners.Append(TestEnvironment::CaseEndListener());
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
