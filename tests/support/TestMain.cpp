@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -92,8 +93,17 @@ int main(int argc, char** argv)
     ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
     listeners.Append(ToolkitMessages::Listener());
     listeners.Append(TestEnvironment::CaseEndListener());
-    const int result = RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
+    // What the toolkit said while no test ran (its start, the set-up of the
+    // whole run, its end) fails the program as it would fail a test.
+    const std::vector<std::string> complaints = ToolkitMessages::OutsideTests();
+    for (const std::string& message : complaints)
+        std::printf("The toolkit complained while no test ran (as the test program set up or ended): %s\n",
+                    message.c_str());
+    std::fflush(stdout);
+    if (!complaints.empty() && result == 0)
+        result = 1;
     return result;
 }
