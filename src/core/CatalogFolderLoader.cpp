@@ -16,7 +16,8 @@ wxString CatalogFolderLoader::CatalogFile(const wxString& domain, const wxString
         return wxString();
     // The layout the build makes, and the one of the system's folders.
     const wxString languageFolder = m_folder + wxFileName::GetPathSeparator() + lang;
-    for (const wxString& folder : {languageFolder, languageFolder + wxFileName::GetPathSeparator() + "LC_MESSAGES"})
+    for (const wxString& folder :
+         {languageFolder, languageFolder + wxFileName::GetPathSeparator() + "LC_MESSAGES"})
     {
         const wxFileName file(folder, domain, "mo");
         if (file.FileExists())

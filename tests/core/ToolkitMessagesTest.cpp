@@ -101,10 +101,10 @@ TEST(ToolkitMessagesTest, AMessageAsTheProgramSetsUpOrEndsFailsTheProgram)
         if (c.fails)
         {
             EXPECT_NE(0, status) << output;
-            EXPECT_THAT(output, testing::HasSubstr(std::string("while no test ran (as the test program set up or "
-                                                               "ended): ") +
-                                                   (*c.domain != '\0' ? std::string(c.domain) + ": " : "") +
-                                                   c.text));
+            EXPECT_THAT(output,
+                        testing::HasSubstr(std::string("while no test ran (as the test program set up or "
+                                                       "ended): ") +
+                                           (*c.domain != '\0' ? std::string(c.domain) + ": " : "") + c.text));
         }
         else
         {

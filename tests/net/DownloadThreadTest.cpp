@@ -485,8 +485,8 @@ TEST_F(DownloadThreadTest, ToolkitDeletePostsTheExitNotices)
             ASSERT_TRUE(worker->SetItem(request));
             ASSERT_TRUE(server.WaitForRequests(before + 1));
         }
-        WorkerThread::ExitHandle done = owned.Delete(row.asToolkitThread ? OwnedWorker::DeleteThrough::Toolkit
-                                                                         : OwnedWorker::DeleteThrough::Worker);
+        WorkerThread::ExitHandle done = owned.Delete(
+            row.asToolkitThread ? OwnedWorker::DeleteThrough::Toolkit : OwnedWorker::DeleteThrough::Worker);
         ASSERT_TRUE(done->Wait(5000));
         PumpPending();
 

@@ -66,7 +66,11 @@ public:
     // wxThread).
     WorkerThread::ExitHandle End();
     WorkerThread::ExitHandle Stop();
-    enum class DeleteThrough { Worker, Toolkit };
+    enum class DeleteThrough
+    {
+        Worker,
+        Toolkit
+    };
     WorkerThread::ExitHandle Delete(DeleteThrough how);
     // End() and a wait for the exit; true when the thread was gone in time.
     bool EndAndWait(unsigned timeoutMs = 10000);

@@ -293,7 +293,8 @@ void LoopbackServer::State::Answer(const httplib::Request& request, httplib::Res
     auto sent = std::make_shared<size_t>(0);
     auto stalled = std::make_shared<bool>(false);
     // Sends from offset on, honouring the drop, stall and pause of the script.
-    auto send = [this, body, scripted, sent, stalled](size_t offset, size_t end, httplib::DataSink& sink) -> bool
+    auto send = [this, body, scripted, sent, stalled](size_t offset, size_t end,
+                                                      httplib::DataSink& sink) -> bool
     {
         size_t position = offset;
         while (position < end)
