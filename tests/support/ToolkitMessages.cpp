@@ -28,7 +28,7 @@ size_t& JudgedUntil()
 }
 
 // Messages that came while no test ran: as the program set up, between two
-// tests (fixtures of the whole suite, listeners) or before the last test.
+// tests (fixtures of the whole suite, listeners) or after the last one.
 std::vector<std::string>& Outside()
 {
     static std::vector<std::string> outside;
