@@ -9,6 +9,7 @@
 #include "MemorySecretStore.h"
 #include "ScriptedDesktop.h"
 #include "StandardDirs.h"
+#include "TestApp.h"
 #include "TestLanguage.h"
 
 namespace
@@ -30,7 +31,16 @@ void DeleteLogService()
 class CaseEnd : public ::testing::EmptyTestEventListener
 {
 public:
-    void OnTestEnd(const ::testing::TestInfo&) override { DeleteLogService(); }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        // Windows the test destroyed wait for an idle pass that may come
+        // only in the next test, their handlers (bound to the test's own
+        // objects, long gone) still called meanwhile. Their destructors may
+        // log: the log service goes after them.
+        if (auto* app = dynamic_cast<TestApp*>(wxTheApp))
+            app->DeleteDestroyedObjects();
+        DeleteLogService();
+    }
 };
 } // namespace
 
