@@ -76,8 +76,9 @@ endfunction()
 
 # zvn_add_test_suite(<name> LIBS <libs...> [GUI] [ALONE <tests...>])
 # One test executable per folder, built from every source in it, with tests
-# discovered when CTest runs (so that building needs no display). GUI: the
-# suite drives windows. ALONE: tests that must not run beside any other test.
+# discovered when CTest runs (so that building needs no display), and all of
+# them once more in one process. GUI: the suite drives windows. ALONE: tests
+# that must not run beside any other test.
 function(zvn_add_test_suite name)
     cmake_parse_arguments(ARG "GUI" "" "LIBS;ALONE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -106,6 +107,14 @@ function(zvn_add_test_suite name)
         zvn_add_alone_test(${test} $<TARGET_FILE:${name}> --gtest_filter=${test})
         set_tests_properties(${test} PROPERTIES ENVIRONMENT ${environment})
     endforeach()
+    # The same cases once more in one process, as a developer runs the
+    # program by hand: a case that passes alone but fails after the others
+    # shows state that leaks from case to case, which the program may share
+    # as well. Started first (its cost), so that it runs beside the rest.
+    add_test(NAME ${name}.AllCasesInOneProcess COMMAND ${name} --gtest_filter=${filter}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.AllCasesInOneProcess PROPERTIES ENVIRONMENT ${environment} TIMEOUT 900
+                                                                   COST 1000)
 endfunction()
 
 # zvn_add_alone_test(<test> <program> <arguments...>): one GoogleTest case

@@ -6,6 +6,7 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
+#include "CatalogFolderLoader.h"
 #include "LogManager.h"
 #include "SettingKeys.h"
 #include "StandardDirs.h"
@@ -22,8 +23,9 @@ LocaleManager::LocaleManager() : m_activeLanguage(SettingKeys::TranslationDefaul
     if (!wxFileName::DirExists(m_catalogPath))
         return;
 
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(m_catalogPath);
     m_translations = new wxTranslations();
+    // Only this folder, not the toolkit's lookup list, which outlives us.
+    m_translations->SetLoader(new CatalogFolderLoader(m_catalogPath));
     wxTranslations::Set(m_translations);
     m_enabled = true;
 }

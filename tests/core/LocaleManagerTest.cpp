@@ -20,8 +20,10 @@
 #include "MenuAccelManager.h"
 #include "ScriptedDesktop.h"
 #include "ServiceStartup.h"
+#include "StandardDirs.h"
 #include "SystemLocale.h"
 #include "TestEnvironment.h"
+#include "WxPrinters.h"
 
 namespace
 {
@@ -133,6 +135,37 @@ TEST_F(LocaleManagerTest, ListsTheLanguagesThatHoldTheCatalogue)
     EXPECT_FALSE(locale.SetLanguageByName("es_ES"));
     EXPECT_FALSE(locale.SetLanguageByName(wxEmptyString));
     EXPECT_EQ("[default]", locale.GetActiveLanguage());
+}
+
+// The catalogue folder of an earlier service (an executable folder of its
+// own, still on disk) is neither offered nor read once the folder moves:
+// the toolkit's own lookup list would keep it for the rest of the process.
+TEST_F(LocaleManagerTest, AnEarlierCatalogueFolderIsNeitherListedNorRead)
+{
+    NeedGermanLocale();
+    const wxString earlierExe = Dir().SubDir("earlier-exe") + "/";
+    StandardDirs::SetExecutableDir(earlierExe);
+    for (const char* language : {"de_AT", "de_DE"})
+    {
+        const wxString folder = earlierExe + "locale/" + language;
+        ASSERT_TRUE(wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL));
+        ASSERT_TRUE(WriteFileBytes(folder + "/Zelvanor.mo", MoFile({{"Error", "Alter Fehler"}})));
+    }
+    {
+        LocaleManager& earlier = Make();
+        ASSERT_TRUE(earlier.SetLanguageByName("de_DE"));
+        ASSERT_EQ("Alter Fehler", _("Error"));
+        manager.reset();
+        wxTranslations::Set(nullptr);
+    }
+
+    StandardDirs::SetExecutableDir(ExeDir());
+    InstallGerman();
+    LocaleManager& locale = Make();
+    EXPECT_EQ("de_DE", wxJoin(locale.GetAvailableLanguages(), ' '));
+    EXPECT_FALSE(locale.SetLanguageByName("de_AT"));
+    ASSERT_TRUE(locale.SetLanguageByName("de_DE"));
+    EXPECT_EQ("Fehler", _("Error"));
 }
 
 TEST_F(LocaleManagerTest, TheProgramSpeaksGermanWhenGermanIsSelected)

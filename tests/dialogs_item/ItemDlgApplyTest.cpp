@@ -513,7 +513,10 @@ wxString VerifyingNoteStart()
 TEST_F(ItemDlgVerifyTest, TheNoteShowsAndTheWindowsRepaintWhileASlowAddressIsVerified)
 {
     // The page answers only once the test has seen what the user sees while
-    // waiting (or, when the window froze meanwhile, after a while).
+    // waiting (or, when the window froze meanwhile, after half the check's
+    // own timeout of a minute: long enough that a busy machine does not pass
+    // it while all is well). The release may come before the request reaches
+    // the server; it counts all the same.
     LoopbackServer server;
     server.Script("/slow", ScriptedResponse::Text("fine").StallAfter(0));
     std::mutex mutex;
@@ -523,7 +526,7 @@ TEST_F(ItemDlgVerifyTest, TheNoteShowsAndTheWindowsRepaintWhileASlowAddressIsVer
         [&]
         {
             std::unique_lock<std::mutex> lock(mutex);
-            seenChanged.wait_for(lock, std::chrono::seconds(5), [&seen] { return seen; });
+            seenChanged.wait_for(lock, std::chrono::seconds(30), [&seen] { return seen; });
             server.ReleaseStalled();
         });
 

@@ -337,6 +337,25 @@ TEST_F(HtmlLogTest, CellsEscapeTextAndFormatNumbers)
               out);
 }
 
+// A row recorded before the history kept addresses without their password
+// holds the address as typed: both logs link it with the password as ***.
+TEST_F(HtmlLogTest, APasswordInARecordedAddressShowsAsStars)
+{
+    const wxString address = "http://alice:s3cret@127.0.0.1/page";
+    ASSERT_TRUE(
+        Db().AddContentEntry(Content(kHtmlGuidA, address, "Page", "2024-01-01 00:00:01", 0, 1u, "x")));
+    ASSERT_TRUE(
+        Db().AddPingEntry(Ping(kHtmlGuidA, address, "Page", "2024-01-01 00:00:02", 1, 10u, "127.0.0.1")));
+    for (int kind : {HTML_LOG_CONTENT, HTML_LOG_PING})
+    {
+        SCOPED_TRACE(kind == HTML_LOG_CONTENT ? "content log" : "ping log");
+        const std::string html = Write(Request(kind, "log.html"));
+        EXPECT_EQ(std::string::npos, html.find("s3cret"));
+        EXPECT_NE(std::string::npos, html.find("<A HREF=\"http://alice:***@127.0.0.1/page\">Page</A>"))
+            << html;
+    }
+}
+
 TEST(HtmlTextTest, EscapingAndScriptAddresses)
 {
     const struct

@@ -185,26 +185,35 @@ TEST_F(SchedulingRunTest, EachItemIsCheckedWhenItsIntervalHasPassed)
 }
 
 // Retries of a failing content check do not hold the item's pings back: the
-// pings keep their own interval.
+// pings keep their own interval, the item's own and the global one alike.
 TEST_F(SchedulingRunTest, PingsKeepTheirScheduleWhileTheContentCheckIsRetried)
 {
     Config()->Write("/Interval/EnableRetry", true);
     Config()->Write("/Interval/RetryMinutes", 1L);
     Config()->Write("/Interval/EnableRetryLimit", false);
-    ConfigItem item = Item(1, 3, -2 * 86400);
-    item.address = wxString::Format("http://127.0.0.1:%d/", LoopbackServer::ClosedPort());
-    item.ping = true;
-    List(item);
+    Config()->Write("/Interval/Minutes", 3L);
+    const wxString refused = wxString::Format("http://127.0.0.1:%d/", LoopbackServer::ClosedPort());
+    std::vector<ConfigItem> items = {Item(1, 3, -2 * 86400), Item(2, 0, -2 * 86400)};
+    for (ConfigItem& item : items)
+    {
+        item.address = refused;
+        item.ping = true;
+        List(item);
+    }
     RunUntil(600);
 
-    ExpectTimes(Every(0, 60, 600), Times(item.guid), "content check, retried every minute");
-    ExpectTimes(Every(0, 180, 600), Times(item.guid, JOB_TYPE_PING), "ping every 3 minutes");
-    const int result = Listed(item.guid).result;
-    EXPECT_TRUE(result == CHECK_RESULT_CONNECTION_ERROR || result == CHECK_RESULT_CURL_ERROR) << result;
-    // Each ping is recorded at its own time.
-    const StateEntryList pings = PingRows(item.guid);
-    ASSERT_EQ(4u, pings.size());
-    EXPECT_EQ("2025-03-03 10:09:00", pings.back().timestamp);
+    for (const ConfigItem& item : items)
+    {
+        SCOPED_TRACE(item.interval ? "the item's own 3 minutes" : "the global 3 minutes");
+        ExpectTimes(Every(0, 60, 600), Times(item.guid), "content check, retried every minute");
+        ExpectTimes(Every(0, 180, 600), Times(item.guid, JOB_TYPE_PING), "ping every 3 minutes");
+        const int result = Listed(item.guid).result;
+        EXPECT_TRUE(result == CHECK_RESULT_CONNECTION_ERROR || result == CHECK_RESULT_CURL_ERROR) << result;
+        // Each ping is recorded at its own time.
+        const StateEntryList pings = PingRows(item.guid);
+        ASSERT_EQ(4u, pings.size());
+        EXPECT_EQ("2025-03-03 10:09:00", pings.back().timestamp);
+    }
 }
 
 // A last check ahead of the clock (a clock that ran ahead and was put right,

@@ -123,6 +123,7 @@ TEST_F(DownloadThreadTest, TextDownloadPostsItsEventsInOrder)
     QueueCountingRecorder events;
     const uint32_t registered = ThreadManager::Instance()->GetCount();
     auto* worker = new DownloadThread(&events, "MonitoringManager_DownloadThread_3", 3);
+    OwnedWorker owned(worker);
     ASSERT_TRUE(worker->IsStarted());
     EXPECT_EQ(registered + 1, ThreadManager::Instance()->GetCount());
     EXPECT_EQ(3u, worker->GetIndex());
@@ -211,7 +212,7 @@ TEST_F(DownloadThreadTest, TextDownloadPostsItsEventsInOrder)
     EXPECT_EQ(3u, states[1].state->index);
     EXPECT_TRUE(states[1].state->guid.empty());
 
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
     EXPECT_EQ(registered, ThreadManager::Instance()->GetCount());
 }
 
@@ -222,6 +223,7 @@ TEST_F(DownloadThreadTest, BinaryContentCarriesItsBytes)
     server.Script("/image", ScriptedResponse::Binary(bytes, "image/png"));
     WorkerEventRecorder events;
     auto* worker = new DownloadThread(&events, "Binary", 0);
+    OwnedWorker owned(worker);
     RunJob(worker, events, RequestFor(server.Url("/image")));
 
     const std::vector<WorkerEvent> results = events.Results();
@@ -234,13 +236,14 @@ TEST_F(DownloadThreadTest, BinaryContentCarriesItsBytes)
     ASSERT_EQ(bytes.size(), outcome.content_size);
     ASSERT_TRUE(outcome.raw_data);
     EXPECT_EQ(bytes, std::string(outcome.raw_data.get(), outcome.content_size));
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 TEST_F(DownloadThreadTest, FailedTransferPostsOnlyTheError)
 {
     WorkerEventRecorder events;
     auto* worker = new DownloadThread(&events, "Failing", 1);
+    OwnedWorker owned(worker);
     const std::string address = "http://127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort()) + "/page";
     RunJob(worker, events, RequestFor(address));
 
@@ -252,7 +255,7 @@ TEST_F(DownloadThreadTest, FailedTransferPostsOnlyTheError)
     EXPECT_EQ("URL content seems to be broken.", outcome.result_text);
     EXPECT_NE(wxNOT_FOUND, outcome.status_text.Find("Getting content of URL failed")) << outcome.status_text;
     EXPECT_EQ(wxString::FromUTF8(address), outcome.address);
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 TEST_F(DownloadThreadTest, EmptyAddressEndsAtOnceAndFreesTheWorker)
@@ -261,6 +264,7 @@ TEST_F(DownloadThreadTest, EmptyAddressEndsAtOnceAndFreesTheWorker)
     server.Script("/next", ScriptedResponse::Text("next"));
     WorkerEventRecorder events;
     auto* worker = new DownloadThread(&events, "Empty", 2);
+    OwnedWorker owned(worker);
     DownloadRequest empty = RequestFor(wxString());
     RunJob(worker, events, empty);
 
@@ -276,7 +280,7 @@ TEST_F(DownloadThreadTest, EmptyAddressEndsAtOnceAndFreesTheWorker)
     results = events.Results();
     EXPECT_EQ("Completed", EventName(results.back().type));
     EXPECT_EQ("next", results.back().download->content);
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 TEST_F(DownloadThreadTest, EveryResultFindsItsWorkerFreeForTheNextRequest)
@@ -295,6 +299,7 @@ TEST_F(DownloadThreadTest, EveryResultFindsItsWorkerFreeForTheNextRequest)
     };
     BusyAtQueueRecorder events;
     auto* worker = new DownloadThread(&events, "Chained", 1);
+    OwnedWorker owned(worker);
     events.Watch(worker);
     for (const auto& c : cases)
     {
@@ -302,7 +307,7 @@ TEST_F(DownloadThreadTest, EveryResultFindsItsWorkerFreeForTheNextRequest)
         RunJob(worker, events, RequestFor(c.address));
         EXPECT_FALSE(events.lastQueuedWhileBusy) << c.what;
     }
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 TEST_F(DownloadThreadTest, HeaderOnlyRequests)
@@ -326,6 +331,7 @@ TEST_F(DownloadThreadTest, HeaderOnlyRequests)
     };
     WorkerEventRecorder events;
     auto* worker = new DownloadThread(&events, "HeaderOnly", 4);
+    OwnedWorker owned(worker);
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.quirk);
@@ -354,7 +360,7 @@ TEST_F(DownloadThreadTest, HeaderOnlyRequests)
             EXPECT_FALSE(results[3].text.empty()); // the second transfer's conversion
         }
     }
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 // --- The request copy ---
@@ -366,6 +372,7 @@ TEST_F(DownloadThreadTest, RequestIsForgottenAfterTheJob)
     proxy.Script("/bare", ScriptedResponse::Text("through the proxy").WithoutLength());
     WorkerEventRecorder events;
     auto* worker = new InspectableDownloadThread(&events, 5);
+    OwnedWorker owned(worker);
 
     DownloadRequest request = RequestFor(origin.Url("/bare"));
     request.header_only = true;
@@ -397,7 +404,7 @@ TEST_F(DownloadThreadTest, RequestIsForgottenAfterTheJob)
     EXPECT_FALSE(left.fallback);
     EXPECT_EQ("127.0.0.1", left.proxy_server); // the rest waits for the next request
     EXPECT_FALSE(worker->HasItem());
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 TEST_F(DownloadThreadTest, RequestIsRefusedWhileTheWorkerHasOne)
@@ -407,6 +414,7 @@ TEST_F(DownloadThreadTest, RequestIsRefusedWhileTheWorkerHasOne)
     server.Script("/other", ScriptedResponse::Text("other"));
     WorkerEventRecorder events;
     auto* worker = new DownloadThread(&events, "Busy", 6);
+    OwnedWorker owned(worker);
     ASSERT_TRUE(worker->SetItem(RequestFor(server.Url("/stall"))));
     ASSERT_TRUE(server.WaitForRequests(1));
     EXPECT_TRUE(worker->HasItem());
@@ -417,7 +425,7 @@ TEST_F(DownloadThreadTest, RequestIsRefusedWhileTheWorkerHasOne)
     ASSERT_TRUE(events.WaitFor(zvnEVT_DOWNLOAD_COMPLETED));
     EXPECT_EQ(std::string(100, 's'), std::string(events.Results().back().download->content.utf8_str()));
     EXPECT_EQ(1u, server.RequestCount());
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 // --- Ending ---
@@ -433,11 +441,12 @@ TEST_F(DownloadThreadTest, EndAbortsATransferAndNothingFollows)
     QueueCountingRecorder events;
     const uint32_t registered = ThreadManager::Instance()->GetCount();
     auto* worker = new DownloadThread(&events, "Aborted", 7);
+    OwnedWorker owned(worker);
     ASSERT_TRUE(worker->SetItem(RequestFor(server.Url("/slow"))));
     ASSERT_TRUE(events.WaitFor(zvnEVT_DOWNLOAD_PROGRESS));
 
     const auto start = std::chrono::steady_clock::now();
-    WorkerThread::ExitHandle done = worker->End();
+    WorkerThread::ExitHandle done = owned.End();
     const int queuedAtEnd = events.queued;
     ASSERT_TRUE(done->Wait(5000));
     EXPECT_LT(SecondsSince(start), 3.0); // the transfer was cut, not finished
@@ -454,6 +463,7 @@ TEST_F(DownloadThreadTest, AnIdleWorkerSleepsUntilAHandOverOrAnEnd)
     server.Script("/page", ScriptedResponse::Text("awake"));
     WorkerEventRecorder events;
     auto* worker = new DownloadThread(&events, "Sleeper", 4);
+    OwnedWorker owned(worker);
     ASSERT_TRUE(PumpUntil([&] { return worker->GetState() == WORKER_STATE_SLEEP; }));
     const unsigned long asleep = worker->IdleWakeUps();
     // Nothing may happen here, so there is no effect to wait for: the worker
@@ -464,7 +474,7 @@ TEST_F(DownloadThreadTest, AnIdleWorkerSleepsUntilAHandOverOrAnEnd)
     // A hand-over wakes it once; then it sleeps again.
     RunJob(worker, events, RequestFor(server.Url("/page")));
     EXPECT_EQ(asleep + 1, worker->IdleWakeUps());
-    EXPECT_TRUE(EndWorker(worker, 5000));
+    EXPECT_TRUE(owned.EndAndWait(5000));
 }
 
 TEST_F(DownloadThreadTest, ToolkitDeletePostsTheExitNotices)
@@ -493,17 +503,17 @@ TEST_F(DownloadThreadTest, ToolkitDeletePostsTheExitNotices)
         SCOPED_TRACE(row.quirk);
         WorkerEventRecorder events;
         auto* worker = new DownloadThread(&events, "Deleted", 9);
+        OwnedWorker owned(worker);
         const DownloadRequest request = RequestFor(server.Url("/stall"));
         if (row.transfer)
         {
+            // Counted before the hand-over: the request may arrive at once.
+            const size_t before = server.RequestCount();
             ASSERT_TRUE(worker->SetItem(request));
-            ASSERT_TRUE(server.WaitForRequests(server.RequestCount() + 1));
+            ASSERT_TRUE(server.WaitForRequests(before + 1));
         }
-        WorkerThread::ExitHandle done = worker->GetExitSignal();
-        if (row.asToolkitThread)
-            static_cast<wxThread*>(worker)->Delete();
-        else
-            worker->Delete();
+        WorkerThread::ExitHandle done = owned.Delete(
+            row.asToolkitThread ? OwnedWorker::DeleteThrough::Toolkit : OwnedWorker::DeleteThrough::Worker);
         ASSERT_TRUE(done->Wait(5000));
         PumpPending();
 
@@ -546,6 +556,7 @@ TEST_F(DownloadThreadTest, StartupResultsAreDownloadEvents)
         SCOPED_TRACE(row.quirk);
         WorkerEventRecorder events;
         auto* worker = new FailingDownloadThread(&events, row.create, row.run);
+        OwnedWorker owned(worker);
         if (row.again)
             worker->LaunchAgain();
         PumpPending();
@@ -560,7 +571,7 @@ TEST_F(DownloadThreadTest, StartupResultsAreDownloadEvents)
         EXPECT_EQ("FailingDownload", outcome.thread_name);
         EXPECT_EQ(2u, outcome.index);
         EXPECT_TRUE(outcome.guid.empty());
-        EXPECT_TRUE(EndWorker(worker, 5000));
+        EXPECT_TRUE(owned.EndAndWait(5000));
     }
 }
 
@@ -569,10 +580,11 @@ TEST_F(DownloadThreadTest, WorkerWithoutHandlerWorksQuietly)
     LoopbackServer server;
     server.Script("/page", ScriptedResponse::Text("quiet"));
     auto* worker = new DownloadThread(nullptr, "Quiet", 10);
+    OwnedWorker owned(worker);
     ASSERT_TRUE(worker->SetItem(RequestFor(server.Url("/page"))));
     ASSERT_TRUE(server.WaitForRequests(1));
     ASSERT_TRUE(PumpUntil([&] { return !worker->HasItem(); }));
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 TEST(DownloadThreadTexts, StatesAndResults)

@@ -62,4 +62,12 @@ TEST_F(CurlTest, LoopbackServerSlowAndStalledBodies)
     client.join();
     EXPECT_TRUE(ok);
     EXPECT_EQ("0123456789", curl->GetRawContent(1));
+
+    // A release given before the request reached the server counts for it
+    // (else the transfer runs into its timeout).
+    LoopbackServer early;
+    early.Script("/stall", ScriptedResponse::Text("abcdefghij").StallAfter(4));
+    early.ReleaseStalled();
+    EXPECT_TRUE(curl->GetContent(1, RequestFor(early.Url("/stall"))));
+    EXPECT_EQ("abcdefghij", curl->GetRawContent(1));
 }

@@ -176,6 +176,7 @@ TEST_F(PingThreadTest, AnsweredProbeIsPingSuccess)
     script->response_us = (uint64_t(1) << 32) + 1234; // only the low 32 bits travel
     WorkerEventRecorder events;
     auto* worker = new ScriptedPingThread(&events, 2, script);
+    OwnedWorker owned(worker, [script] { script->Release(); });
     ExpectIdleRequest(worker->Request());
 
     const PingRequest request = PingRequestFor("http://127.0.0.1/page");
@@ -222,7 +223,7 @@ TEST_F(PingThreadTest, AnsweredProbeIsPingSuccess)
     EXPECT_EQ(0, sequence);
     EXPECT_EQ(0u, response);
     EXPECT_TRUE(ip.empty());
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 TEST_F(PingThreadTest, UnansweredProbeIsPingError)
@@ -233,6 +234,7 @@ TEST_F(PingThreadTest, UnansweredProbeIsPingError)
     script->sequence = 4;
     WorkerEventRecorder events;
     auto* worker = new ScriptedPingThread(&events, 0, script);
+    OwnedWorker owned(worker, [script] { script->Release(); });
     ASSERT_TRUE(worker->SetItem(PingRequestFor("http://192.0.2.1/")));
     ASSERT_TRUE(WaitForResults(events, 1));
 
@@ -242,7 +244,7 @@ TEST_F(PingThreadTest, UnansweredProbeIsPingError)
     EXPECT_EQ("Host seems to be broken.", results[0].ping->result_text);
     EXPECT_EQ("Request timed out.", results[0].ping->log_text);
     EXPECT_EQ(4u, results[0].ping->sequence);
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 TEST_F(PingThreadTest, EmptyHostEndsAtOnceAndFreesTheWorker)
@@ -250,6 +252,7 @@ TEST_F(PingThreadTest, EmptyHostEndsAtOnceAndFreesTheWorker)
     auto script = std::make_shared<ProbeScript>();
     WorkerEventRecorder events;
     auto* worker = new ScriptedPingThread(&events, 3, script);
+    OwnedWorker owned(worker, [script] { script->Release(); });
     ASSERT_TRUE(worker->SetItem(PingRequestFor(wxString())));
     ASSERT_TRUE(WaitForResults(events, 1));
     ASSERT_TRUE(PumpUntil([&] { return !worker->HasItem(); }));
@@ -264,7 +267,7 @@ TEST_F(PingThreadTest, EmptyHostEndsAtOnceAndFreesTheWorker)
     ASSERT_TRUE(worker->SetItem(PingRequestFor("http://127.0.0.1/")));
     ASSERT_TRUE(WaitForResults(events, 2));
     EXPECT_EQ("PingSuccess", EventName(events.Results().back().type));
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 TEST_F(PingThreadTest, EveryResultFindsItsWorkerFreeForTheNextRequest)
@@ -272,6 +275,7 @@ TEST_F(PingThreadTest, EveryResultFindsItsWorkerFreeForTheNextRequest)
     auto script = std::make_shared<ProbeScript>();
     BusyAtQueueRecorder events;
     auto* worker = new ScriptedPingThread(&events, 3, script);
+    OwnedWorker owned(worker);
     events.Watch(worker);
     const struct
     {
@@ -294,7 +298,7 @@ TEST_F(PingThreadTest, EveryResultFindsItsWorkerFreeForTheNextRequest)
         EXPECT_FALSE(events.lastQueuedWhileBusy) << c.what;
         ASSERT_TRUE(PumpUntil([&] { return !worker->HasItem(); }));
     }
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 TEST_F(PingThreadTest, RequestIsRefusedWhileTheWorkerHasOne)
@@ -303,6 +307,7 @@ TEST_F(PingThreadTest, RequestIsRefusedWhileTheWorkerHasOne)
     script->hold = true;
     WorkerEventRecorder events;
     auto* worker = new ScriptedPingThread(&events, 4, script);
+    OwnedWorker owned(worker, [script] { script->Release(); });
     ASSERT_TRUE(worker->SetItem(PingRequestFor("http://first.example/")));
     ASSERT_TRUE(script->WaitForCalls(1));
     EXPECT_TRUE(worker->HasItem());
@@ -311,17 +316,18 @@ TEST_F(PingThreadTest, RequestIsRefusedWhileTheWorkerHasOne)
     script->Release();
     ASSERT_TRUE(WaitForResults(events, 1));
     EXPECT_EQ("http://first.example/", events.Results()[0].ping->host);
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 TEST_F(PingThreadTest, WorkerWithoutHandlerWorksQuietly)
 {
     auto script = std::make_shared<ProbeScript>();
     auto* worker = new ScriptedPingThread(nullptr, 5, script);
+    OwnedWorker owned(worker, [script] { script->Release(); });
     ASSERT_TRUE(worker->SetItem(PingRequestFor("http://127.0.0.1/")));
     ASSERT_TRUE(script->WaitForCalls(1));
     ASSERT_TRUE(PumpUntil([&] { return !worker->HasItem(); }));
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 // --- Start-up ---
@@ -332,6 +338,7 @@ TEST_F(PingThreadTest, ConstructionRegistersAndEndingUnregisters)
     WorkerEventRecorder events;
     const uint32_t registered = ThreadManager::Instance()->GetCount();
     auto* worker = new ScriptedPingThread(&events, 6, script, "Pinger");
+    OwnedWorker owned(worker, [script] { script->Release(); });
     EXPECT_TRUE(worker->IsStarted());
     EXPECT_EQ(registered + 1, ThreadManager::Instance()->GetCount());
     ASSERT_TRUE(PumpUntil([&] { return events.States().size() >= 2; }));
@@ -346,7 +353,7 @@ TEST_F(PingThreadTest, ConstructionRegistersAndEndingUnregisters)
     EXPECT_EQ(6u, states[1].state->index);
     EXPECT_EQ(worker, states[1].state->thread);
 
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
     EXPECT_EQ(registered, ThreadManager::Instance()->GetCount());
 }
 
@@ -373,6 +380,7 @@ TEST_F(PingThreadTest, StartupFailures)
         WorkerEventRecorder events;
         const uint32_t registered = ThreadManager::Instance()->GetCount();
         auto* worker = new FailingPingThread(&events, row.create, row.run);
+        OwnedWorker owned(worker);
         EXPECT_FALSE(worker->IsStarted());
         // Not left registered: shut-down would wait for it in vain.
         EXPECT_EQ(registered, ThreadManager::Instance()->GetCount());
@@ -388,7 +396,7 @@ TEST_F(PingThreadTest, StartupFailures)
 
         // The owner ends it like any other; nothing is posted any more.
         events.events.clear();
-        EXPECT_TRUE(EndWorker(worker, 5000));
+        EXPECT_TRUE(owned.EndAndWait(5000));
         PumpPending();
         EXPECT_TRUE(events.events.empty());
     }
@@ -398,6 +406,7 @@ TEST_F(PingThreadTest, SecondStartIsAWarning)
 {
     WorkerEventRecorder events;
     auto* worker = new FailingPingThread(&events, wxTHREAD_NO_ERROR, wxTHREAD_NO_ERROR);
+    OwnedWorker owned(worker);
     ASSERT_TRUE(worker->IsStarted());
     worker->LaunchAgain();
     PumpPending();
@@ -406,7 +415,7 @@ TEST_F(PingThreadTest, SecondStartIsAWarning)
     EXPECT_EQ(WORKER_RESULT_ALREADY_RUNNING, warnings[0].number);
     EXPECT_EQ("Ping thread is already running.", warnings[0].ping->result_text);
     EXPECT_TRUE(worker->IsStarted());
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 }
 
 // --- Stopping and ending ---
@@ -417,11 +426,11 @@ TEST_F(PingThreadTest, StopPostsStoppingAndNothingAfter)
     script->hold = true;
     WorkerEventRecorder events;
     auto* worker = new ScriptedPingThread(&events, 7, script);
+    OwnedWorker owned(worker, [script] { script->Release(); });
     ASSERT_TRUE(worker->SetItem(PingRequestFor("http://127.0.0.1/")));
     ASSERT_TRUE(script->WaitForCalls(1));
 
-    WorkerThread::ExitHandle done = worker->GetExitSignal();
-    worker->Stop();
+    WorkerThread::ExitHandle done = owned.Stop();
     EXPECT_EQ(WORKER_STATE_STOPPED, worker->GetState());
     EXPECT_EQ("Stopped", worker->GetStateText());
     EXPECT_FALSE(done->Wait(50)); // the probe in progress is not interrupted
@@ -444,12 +453,13 @@ TEST_F(PingThreadTest, EndWaitsForTheProbeAndPostsNothing)
     WorkerEventRecorder events;
     const uint32_t registered = ThreadManager::Instance()->GetCount();
     auto* worker = new ScriptedPingThread(&events, 8, script);
+    OwnedWorker owned(worker, [script] { script->Release(); });
     ASSERT_TRUE(worker->SetItem(PingRequestFor("http://127.0.0.1/")));
     ASSERT_TRUE(script->WaitForCalls(1));
     PumpPending();
     const size_t before = events.events.size();
 
-    WorkerThread::ExitHandle done = worker->End();
+    WorkerThread::ExitHandle done = owned.End();
     EXPECT_FALSE(done->HasExited());
     script->Release();
     ASSERT_TRUE(done->Wait(5000));
@@ -478,13 +488,13 @@ TEST_F(PingThreadTest, ToolkitDeletePostsTheExitNotices)
         script->hold = true;
         WorkerEventRecorder events;
         auto* worker = new ScriptedPingThread(&events, 9, script);
+        OwnedWorker owned(worker, [script] { script->Release(); });
         if (row.probing)
         {
             ASSERT_TRUE(worker->SetItem(PingRequestFor("http://127.0.0.1/")));
             ASSERT_TRUE(script->WaitForCalls(1));
         }
-        WorkerThread::ExitHandle done = worker->GetExitSignal();
-        worker->Delete();
+        WorkerThread::ExitHandle done = owned.Delete(OwnedWorker::DeleteThrough::Worker);
         script->Release();
         ASSERT_TRUE(done->Wait(5000));
         PumpPending();
@@ -506,6 +516,7 @@ TEST_F(PingThreadTest, DetachedWorkerPostsNothingMore)
     script->hold = true;
     WorkerEventRecorder events;
     auto* worker = new ScriptedPingThread(&events, 10, script);
+    OwnedWorker owned(worker, [script] { script->Release(); });
     ASSERT_TRUE(worker->SetItem(PingRequestFor("http://127.0.0.1/")));
     ASSERT_TRUE(script->WaitForCalls(1));
     PumpPending();
@@ -515,7 +526,7 @@ TEST_F(PingThreadTest, DetachedWorkerPostsNothingMore)
     WorkerThread::ExitHandle done = worker->GetExitSignal();
     script->Release();
     ASSERT_TRUE(PumpUntil([&] { return !worker->HasItem(); }));
-    worker->Delete();
+    owned.Delete(OwnedWorker::DeleteThrough::Worker);
     ASSERT_TRUE(done->Wait(5000));
     PumpPending();
     EXPECT_EQ(before, events.events.size()); // neither the result nor the exit notices
@@ -527,11 +538,15 @@ TEST_F(PingThreadTest, WaitForExitCoversEveryWorker)
     script->hold = true;
     std::vector<WorkerThread::ExitHandle> signals;
     std::vector<ScriptedPingThread*> workers;
+    std::vector<std::unique_ptr<OwnedWorker>> owned;
     for (unsigned long i = 0; i < 3; ++i)
+    {
         workers.push_back(new ScriptedPingThread(nullptr, i, script));
+        owned.push_back(std::make_unique<OwnedWorker>(workers.back(), [script] { script->Release(); }));
+    }
     ASSERT_TRUE(workers[1]->SetItem(PingRequestFor("http://127.0.0.1/")));
     ASSERT_TRUE(script->WaitForCalls(1));
-    for (ScriptedPingThread* worker : workers)
+    for (const std::unique_ptr<OwnedWorker>& worker : owned)
         signals.push_back(worker->End());
     EXPECT_FALSE(WorkerThread::WaitForExit(signals, 100)); // one is still probing
     script->Release();
@@ -565,12 +580,13 @@ TEST_F(PingThreadTest, PingsTheLoopbackAddress)
 {
     WorkerEventRecorder events;
     auto* worker = new PingThread(&events, "MainFrame_PingThread", 10);
+    OwnedWorker owned(worker);
     PingRequest request;
     request.guid = kPingGuid;
     request.host = "http://127.0.0.1/";
     ASSERT_TRUE(worker->SetItem(request));
     ASSERT_TRUE(WaitForResults(events, 1));
-    EXPECT_TRUE(EndWorker(worker));
+    EXPECT_TRUE(owned.EndAndWait());
 
     const WorkerEvent result = events.Results()[0];
     ASSERT_TRUE(result.ping);

@@ -1,5 +1,8 @@
 #include "WorkerTestSupport.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "EventPosting.h"
 #include "EventPump.h"
 #include "ZVNEventBase.h"
@@ -88,10 +91,53 @@ bool WorkerEventRecorder::WaitFor(wxEventType type, size_t count, int timeoutMs)
     return PumpUntil([&] { return Count(type) >= count; }, timeoutMs);
 }
 
-bool EndWorker(WorkerThread* worker, unsigned timeoutMs)
+OwnedWorker::OwnedWorker(WorkerThread* worker, std::function<void()> unblock)
+    : m_worker(worker), m_unblock(std::move(unblock)), m_exit(worker->GetExitSignal())
 {
-    WorkerThread::ExitHandle done = worker->End();
-    return done->Wait(timeoutMs);
+}
+
+OwnedWorker::~OwnedWorker()
+{
+    if (m_unblock)
+        m_unblock();
+    if (!m_ended)
+        End();
+    // A minute: far beyond any end on a busy machine. A thread still running
+    // after it would be left with its handler and transfer layer gone, a
+    // crash somewhere else; the program ends here with the reason instead.
+    if (!m_exit->Wait(60000))
+    {
+        std::fprintf(stderr, "A worker thread of the test did not end within a minute of its end request.\n");
+        std::abort();
+    }
+}
+
+WorkerThread::ExitHandle OwnedWorker::End()
+{
+    m_ended = true;
+    return m_worker->End();
+}
+
+WorkerThread::ExitHandle OwnedWorker::Stop()
+{
+    m_ended = true;
+    m_worker->Stop();
+    return m_exit;
+}
+
+WorkerThread::ExitHandle OwnedWorker::Delete(DeleteThrough how)
+{
+    m_ended = true;
+    if (how == DeleteThrough::Toolkit)
+        static_cast<wxThread*>(m_worker)->Delete();
+    else
+        m_worker->Delete();
+    return m_exit;
+}
+
+bool OwnedWorker::EndAndWait(unsigned timeoutMs)
+{
+    return End()->Wait(timeoutMs);
 }
 
 wxString EventName(wxEventType type)

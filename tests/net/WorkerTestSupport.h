@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,9 +67,41 @@ private:
     std::atomic<const WorkerThread*> m_worker{nullptr};
 };
 
-// The owner's end of a worker: End() and a wait for its exit; true when the
-// thread was gone within the time-out.
-bool EndWorker(WorkerThread* worker, unsigned timeoutMs = 10000);
+// A worker the test made, ended when the test's scope ends whatever its
+// outcome (an assertion that returned early included): ended with End()
+// unless the test ended it, then waited for. Declared after the handler and
+// whatever else the worker uses, so that none of it goes, nor the fixture's
+// transfer layer, while the worker's thread runs.
+class OwnedWorker
+{
+public:
+    // unblock: what lets a job the test holds back go on (called before the
+    // end at the scope's end, whether or not the test ended the worker).
+    explicit OwnedWorker(WorkerThread* worker, std::function<void()> unblock = {});
+    ~OwnedWorker();
+    OwnedWorker(const OwnedWorker&) = delete;
+    OwnedWorker& operator=(const OwnedWorker&) = delete;
+
+    // The test's own end, after which the worker must not be used: End(),
+    // Stop(), the worker's Delete or the toolkit's Delete (called through
+    // wxThread).
+    WorkerThread::ExitHandle End();
+    WorkerThread::ExitHandle Stop();
+    enum class DeleteThrough
+    {
+        Worker,
+        Toolkit
+    };
+    WorkerThread::ExitHandle Delete(DeleteThrough how);
+    // End() and a wait for the exit; true when the thread was gone in time.
+    bool EndAndWait(unsigned timeoutMs = 10000);
+
+private:
+    WorkerThread* m_worker;
+    std::function<void()> m_unblock;
+    WorkerThread::ExitHandle m_exit;
+    bool m_ended = false;
+};
 
 // The names of event types in test output.
 wxString EventName(wxEventType type);

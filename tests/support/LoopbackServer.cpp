@@ -226,18 +226,20 @@ struct LoopbackServer::State
     mutable std::condition_variable changed;
     std::map<std::string, Handler> scripts;
     std::vector<RecordedRequest> requests;
-    unsigned releaseCount = 0; // grows with every ReleaseStalled()
+    // Set by ReleaseStalled() and kept: a release given before a request
+    // reaches the server lets that request's body go on too.
+    bool released = false;
     bool stopping = false;
 
     void Answer(const httplib::Request& request, httplib::Response& response);
     // Waits until released (true) or the server ends (false).
-    bool WaitWhileStalled(unsigned seenRelease);
+    bool WaitWhileStalled();
 };
 
-bool LoopbackServer::State::WaitWhileStalled(unsigned seenRelease)
+bool LoopbackServer::State::WaitWhileStalled()
 {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return stopping || releaseCount != seenRelease; });
+    changed.wait(lock, [&] { return stopping || released; });
     return !stopping;
 }
 
@@ -254,11 +256,9 @@ void LoopbackServer::State::Answer(const httplib::Request& request, httplib::Res
     record.remote_port = request.remote_port;
 
     Handler handler;
-    unsigned releaseSeen = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
         requests.push_back(record);
-        releaseSeen = releaseCount;
         auto found = scripts.find(request.path);
         if (found == scripts.end())
             found = scripts.find(PathOfAbsoluteTarget(request.path));
@@ -293,8 +293,8 @@ void LoopbackServer::State::Answer(const httplib::Request& request, httplib::Res
     auto sent = std::make_shared<size_t>(0);
     auto stalled = std::make_shared<bool>(false);
     // Sends from offset on, honouring the drop, stall and pause of the script.
-    auto send = [this, body, scripted, sent, stalled, releaseSeen](size_t offset, size_t end,
-                                                                   httplib::DataSink& sink) -> bool
+    auto send = [this, body, scripted, sent, stalled](size_t offset, size_t end,
+                                                      httplib::DataSink& sink) -> bool
     {
         size_t position = offset;
         while (position < end)
@@ -304,7 +304,7 @@ void LoopbackServer::State::Answer(const httplib::Request& request, httplib::Res
             if (position >= scripted.stall_after && !*stalled)
             {
                 *stalled = true;
-                if (!WaitWhileStalled(releaseSeen))
+                if (!WaitWhileStalled())
                     return false;
             }
             size_t limit = std::min(end, scripted.drop_after);
@@ -482,7 +482,7 @@ void LoopbackServer::ReleaseStalled()
 {
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        ++m_state->releaseCount;
+        m_state->released = true;
     }
     m_state->changed.notify_all();
 }

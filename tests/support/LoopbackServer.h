@@ -74,8 +74,9 @@ struct ScriptedResponse
     bool send_length = true;
     // The connection is closed after this many body bytes.
     size_t drop_after = kNever;
-    // After this many body bytes the server waits until ReleaseStalled() or
-    // its own end, then goes on (or closes the connection when ending).
+    // After this many body bytes the server waits until ReleaseStalled()
+    // (also one given earlier) or its own end, then goes on (or closes the
+    // connection when ending).
     size_t stall_after = kNever;
     // A slow response: the body in pieces of chunk_size with a pause between.
     size_t chunk_size = 0;
@@ -131,7 +132,9 @@ public:
     // Blocks (without the event loop) until count requests have arrived.
     bool WaitForRequests(size_t count, int timeoutMs = 5000) const;
 
-    // Lets every stalled response go on.
+    // Lets every stalled response go on, and every later one: a release
+    // given before the request has reached the server counts for it, so a
+    // test need not know which of the two came first.
     void ReleaseStalled();
 
     // TLS only: the highest protocol version the server accepts, as OpenSSL's

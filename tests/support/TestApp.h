@@ -10,6 +10,10 @@ class TestApp : public wxApp
 public:
     bool OnInit() override;
     int OnExit() override;
+
+    // Deletes now what waits for the next idle pass to be deleted (windows
+    // ended with Destroy()), as that pass would.
+    void DeleteDestroyedObjects() { DeletePendingObjects(); }
 };
 
 // Number of toolkit asserts seen so far (tests that expect one read it).

@@ -9,6 +9,7 @@
 #include "MemorySecretStore.h"
 #include "ScriptedDesktop.h"
 #include "StandardDirs.h"
+#include "TestApp.h"
 #include "TestLanguage.h"
 
 namespace
@@ -26,7 +27,27 @@ void DeleteLogService()
     // settings load before it) reach it now and not the next test's log.
     delete LogManager::Instance();
 }
+
+class CaseEnd : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        // Windows the test destroyed wait for an idle pass that may come
+        // only in the next test, their handlers (bound to the test's own
+        // objects, long gone) still called meanwhile. Their destructors may
+        // log: the log service goes after them.
+        if (auto* app = dynamic_cast<TestApp*>(wxTheApp))
+            app->DeleteDestroyedObjects();
+        DeleteLogService();
+    }
+};
 } // namespace
+
+::testing::TestEventListener* TestEnvironment::CaseEndListener()
+{
+    return new CaseEnd;
+}
 
 void TestEnvironment::RedirectFolders(const wxString& root)
 {

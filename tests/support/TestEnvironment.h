@@ -21,6 +21,14 @@ public:
     // HOME into root (used by the fixture for each test, and once at start).
     static void RedirectFolders(const wxString& root);
 
+    // Hears of every test's end, whatever its fixture, and ends what the
+    // test may have left: the windows it destroyed, which would otherwise be
+    // deleted in the next test's first idle pass, and the logging service,
+    // so that lines still waiting for a service (logged while none existed)
+    // reach that one and not the next test's log. For the event listeners,
+    // which own it.
+    static ::testing::TestEventListener* CaseEndListener();
+
     TestEnvironment();
     ~TestEnvironment() override;
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,10 +87,23 @@ int main(int argc, char** argv)
     }
     unsetenv(kRetriedMark);
     ::testing::AddGlobalTestEnvironment(new TestEnvironment());
-    // Appended last, so that it hears of a test's end before the printer.
-    ::testing::UnitTest::GetInstance()->listeners().Append(ToolkitMessages::Listener());
-    const int result = RUN_ALL_TESTS();
+    // Listeners hear of a test's end in reverse order: the log service left
+    // by the test ends first, then the toolkit's messages are judged (what
+    // that end caused among them), and the printer shows the result last.
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(ToolkitMessages::Listener());
+    listeners.Append(TestEnvironment::CaseEndListener());
+    int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
+    // What the toolkit said while no test ran (its start, the set-up of the
+    // whole run, its end) fails the program as it would fail a test.
+    const std::vector<std::string> complaints = ToolkitMessages::OutsideTests();
+    for (const std::string& message : complaints)
+        std::printf("The toolkit complained while no test ran (as the test program set up or ended): %s\n",
+                    message.c_str());
+    std::fflush(stdout);
+    if (!complaints.empty() && result == 0)
+        result = 1;
     return result;
 }

@@ -20,6 +20,27 @@ std::vector<std::string>& Kept()
     return kept;
 }
 
+// Messages kept up to here were judged with a test or set aside below.
+size_t& JudgedUntil()
+{
+    static size_t judged = 0;
+    return judged;
+}
+
+// Messages that came while no test ran: as the program set up, between two
+// tests (fixtures of the whole suite, listeners) or after the last one.
+std::vector<std::string>& Outside()
+{
+    static std::vector<std::string> outside;
+    return outside;
+}
+
+void SetAsideSinceLastTest()
+{
+    for (std::string& message : ToolkitMessages::Since(JudgedUntil()))
+        Outside().push_back(std::move(message));
+}
+
 std::string FieldText(const GLogField* fields, gsize count, const char* key)
 {
     for (gsize i = 0; i < count; ++i)
@@ -49,7 +70,11 @@ GLogWriterOutput KeepWarnings(GLogLevelFlags level, const GLogField* fields, gsi
 class FailOnMessages : public testing::EmptyTestEventListener
 {
 public:
-    void OnTestStart(const testing::TestInfo&) override { m_before = ToolkitMessages::Count(); }
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        SetAsideSinceLastTest();
+        m_before = ToolkitMessages::Count();
+    }
 
     // Called before the result is printed (listeners hear of a test's end in
     // reverse order), so that the failure shows with the test.
@@ -58,6 +83,7 @@ public:
         for (const std::string& message : ToolkitMessages::Since(m_before))
             if (!ToolkitMessages::IsToolkitOwn(message))
                 ADD_FAILURE() << "The toolkit complained while the test ran: " << message;
+        JudgedUntil() = ToolkitMessages::Count();
     }
 
 private:
@@ -89,11 +115,25 @@ void ToolkitMessages::Forget(size_t count)
     std::lock_guard<std::mutex> guard(Lock());
     if (count < Kept().size())
         Kept().resize(count);
+    if (JudgedUntil() > Kept().size())
+        JudgedUntil() = Kept().size();
 }
 
 bool ToolkitMessages::IsToolkitOwn(const std::string& message)
 {
     return message == "Gtk: gtk_notebook_get_tab_label: assertion 'list != NULL' failed";
+}
+
+std::vector<std::string> ToolkitMessages::OutsideTests()
+{
+    SetAsideSinceLastTest();
+    JudgedUntil() = Count();
+    std::vector<std::string> complaints;
+    for (const std::string& message : Outside())
+        if (!IsToolkitOwn(message))
+            complaints.push_back(message);
+    Outside().clear();
+    return complaints;
 }
 
 testing::TestEventListener* ToolkitMessages::Listener()

@@ -4,6 +4,7 @@
 // A test takes Count() before what it does and Since() afterwards.
 //
 // Every test fails on such a message that came while it ran (Listener()),
+// and the test program on one that came while no test ran (OutsideTests()),
 // except the toolkit's own line that no program can avoid (IsToolkitOwn).
 #pragma once
 
@@ -32,4 +33,9 @@ bool IsToolkitOwn(const std::string& message);
 // A listener for GoogleTest that fails each test during which a message
 // came that is not the toolkit's own.
 testing::TestEventListener* Listener();
+// The messages, not the toolkit's own, that came while no test ran: as the
+// program started the toolkit and set up, between tests, and since the last
+// test (its end, the toolkit's clean-up); each is returned once. Called
+// when the program has ended the toolkit.
+std::vector<std::string> OutsideTests();
 } // namespace ToolkitMessages
