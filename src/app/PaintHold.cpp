@@ -2,6 +2,7 @@
 #include "PaintHold.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include <wx/toplevel.h>
 
@@ -19,8 +20,20 @@ struct Toolkit
     int (*destroyed)(void*) = GtkFunction<int (*)(void*)>("gdk_window_is_destroyed");
     void* (*ref)(void*) = GtkFunction<void* (*)(void*)>("g_object_ref");
     WindowCall unref = GtkFunction<WindowCall>("g_object_unref");
+    void* (*frameClock)(void*) = GtkFunction<void* (*)(void*)>("gdk_window_get_frame_clock");
+    unsigned long (*connect)(void*, const char*, void (*)(), void*, void*, int) =
+        GtkFunction<unsigned long (*)(void*, const char*, void (*)(), void*, void*, int)>(
+            "g_signal_connect_data");
+    void (*disconnect)(void*, unsigned long) =
+        GtkFunction<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
+    int (*connected)(void*, unsigned long) =
+        GtkFunction<int (*)(void*, unsigned long)>("g_signal_handler_is_connected");
 
-    bool Complete() const { return widgetWindow && freeze && thaw && destroyed && ref && unref; }
+    bool Complete() const
+    {
+        return widgetWindow && freeze && thaw && destroyed && ref && unref && frameClock && connect &&
+               disconnect && connected;
+    }
 };
 
 const Toolkit& Gtk()
@@ -40,7 +53,9 @@ void* Surface(wxWindow* window)
 }
 } // namespace
 
-PaintHold::PaintHold(int holdMs) : m_holdMs(holdMs), m_timer(this)
+PaintHold::PaintHold(int holdMs, int quietMs)
+    : m_holdMs(holdMs), m_quiet(quietMs), m_clock([] { return std::chrono::steady_clock::now(); }),
+      m_timer(this)
 {
     Bind(wxEVT_TIMER, &PaintHold::OnTimer, this);
     // Registered for the hold's lifetime: taking a filter out while events
@@ -51,18 +66,20 @@ PaintHold::PaintHold(int holdMs) : m_holdMs(holdMs), m_timer(this)
 PaintHold::~PaintHold()
 {
     Release();
+    StopAwaitingAll();
     wxEvtHandler::RemoveFilter(this);
 }
 
 void PaintHold::SetWindows(const std::vector<wxWindow*>& windows)
 {
     Release();
+    StopAwaitingAll();
     m_windows.assign(windows.begin(), windows.end());
 }
 
 void PaintHold::Hold()
 {
-    if (m_held || m_holdMs <= 0)
+    if (m_held || m_holdMs <= 0 || m_blind || !Gtk().Complete() || InQuietTime() || AwaitsFrame())
         return;
     for (const wxWeakRef<wxWindow>& window : m_windows)
     {
@@ -91,24 +108,101 @@ void PaintHold::Release()
     m_timer.Stop();
     if (m_onRelease)
         m_onRelease();
-    // Thawed, the toolkit draws what changed during the hold in one frame.
+    // Thawed, the toolkit draws what changed during the hold in one frame;
+    // no hold starts before that frame was drawn.
     for (void* surface : m_heldSurfaces)
     {
         if (!Gtk().destroyed(surface))
+        {
             Gtk().thaw(surface);
+            AwaitFrame(surface);
+        }
         Gtk().unref(surface);
     }
     m_heldSurfaces.clear();
 }
 
+void PaintHold::AwaitFrame(void* surface)
+{
+    // A thawed window asks its clock for a frame; the clock's "after-paint"
+    // follows the frame's drawing.
+    void* clock = Gtk().frameClock(surface);
+    const unsigned long handler =
+        clock == nullptr
+            ? 0
+            : Gtk().connect(clock, "after-paint", reinterpret_cast<void (*)()>(&PaintHold::OnFrameDrawn),
+                            this, nullptr, 0);
+    // A window whose frames cannot be followed is never held again: a hold
+    // that might keep its next frame away for good costs more than it saves.
+    if (handler == 0)
+    {
+        m_blind = true;
+        return;
+    }
+    m_awaited.push_back({Gtk().ref(surface), Gtk().ref(clock), handler});
+}
+
+void PaintHold::OnFrameDrawn(void* clock, void* self)
+{
+    PaintHold* hold = static_cast<PaintHold*>(self);
+    for (size_t i = 0; i < hold->m_awaited.size(); ++i)
+        if (hold->m_awaited[i].clock == clock)
+        {
+            // The window and the clock's idle source keep their own
+            // references while the clock's signal runs.
+            hold->StopAwaiting(i);
+            return;
+        }
+}
+
+bool PaintHold::AwaitsFrame()
+{
+    // A window destroyed since draws no frame that could be awaited. (One
+    // hidden since draws its frame when shown again, and needs no hold
+    // until then.)
+    for (size_t i = m_awaited.size(); i-- > 0;)
+        if (Gtk().destroyed(m_awaited[i].surface))
+            StopAwaiting(i);
+    return !m_awaited.empty();
+}
+
+void PaintHold::StopAwaiting(size_t index)
+{
+    const Awaited awaited = m_awaited[index];
+    m_awaited.erase(m_awaited.begin() + static_cast<std::ptrdiff_t>(index));
+    // A destroyed window's clock has dropped its handlers already.
+    if (Gtk().connected(awaited.clock, awaited.handler))
+        Gtk().disconnect(awaited.clock, awaited.handler);
+    Gtk().unref(awaited.clock);
+    Gtk().unref(awaited.surface);
+}
+
+void PaintHold::StopAwaitingAll()
+{
+    while (!m_awaited.empty())
+        StopAwaiting(m_awaited.size() - 1);
+}
+
+bool PaintHold::InQuietTime() const
+{
+    return m_hadInput && m_clock() - m_inputAt < m_quiet;
+}
+
 int PaintHold::FilterEvent(wxEvent& event)
 {
-    if (!m_held)
-        return Event_Skip;
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_KEY_DOWN || type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN ||
         type == wxEVT_MIDDLE_DOWN || type == wxEVT_MOUSEWHEEL || type == wxEVT_LEFT_DCLICK ||
-        type == wxEVT_MOTION || type == wxEVT_MENU_OPEN || type == wxEVT_SIZE)
+        type == wxEVT_MENU_OPEN)
+    {
+        m_hadInput = true;
+        m_inputAt = m_clock();
+        Release();
+    }
+    // Drawn at once too, but a pointer passing over the window, or a new
+    // size (which the program's own layout sends as well), starts no quiet
+    // time.
+    else if (m_held && (type == wxEVT_MOTION || type == wxEVT_SIZE))
         Release();
     return Event_Skip;
 }

@@ -7,8 +7,8 @@ class wxEventLoopBase;
 // Every event queued asks the toolkit for an idle pass, one that handles the
 // queued events and then sends the idle events. An event queued by a handler
 // while the application's loop over its queued events runs needs none: that
-// loop runs until no event is left, so it handles the new one too, and the
-// idle events follow it in the same pass. During a batch each result queued
+// loop handles it too, and the idle events follow it in the same pass (a loop
+// that stops short, its time up, asks for the next pass itself). During a batch each result queued
 // such events, and the pass each asked for, run after the work was done,
 // cost about as much as the pass that did it. The application marks the loop
 // over its queued events while it runs.

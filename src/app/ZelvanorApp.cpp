@@ -1,10 +1,13 @@
 #include "ZelvanorApp.h"
 
+#include <chrono>
 #include <cstdio>
 
+#include <wx/evtloop.h>
 #include <wx/fs_inet.h>
 #include <wx/filesys.h>
 #include <wx/image.h>
+#include <wx/thread.h>
 #include <wx/utils.h>
 
 #include "AppConfigManager.h"
@@ -115,7 +118,47 @@ bool ZelvanorApp::ProcessIdle()
 void ZelvanorApp::ProcessPendingEvents()
 {
     const PendingEventPass pass;
-    wxApp::ProcessPendingEvents();
+    // The toolkit's own loop runs until no event is left. A chain in which
+    // each result starts the next check never lets it end when the results
+    // come faster than their handlers run (a notice to the desktop is a
+    // round trip per result): the event loop then never got back to the
+    // display's input, the timers (the log file's, the kill file's, the
+    // paint hold's) or the drawing, for a whole batch. This loop is the
+    // toolkit's, but it leaves the rest for the next pass once it has run
+    // for a while; only on the main thread, and not while the toolkit
+    // yields, which holds some events back and restores them at the end.
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!wxThread::IsMain() || loop == nullptr || loop->IsYielding() || !m_bDoPendingEventProcessing)
+    {
+        wxApp::ProcessPendingEvents();
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventPassMs);
+    for (;;)
+    {
+        wxEvtHandler* handler = nullptr;
+        {
+            wxCriticalSectionLocker lock(m_handlersWithPendingEventsLocker);
+            const bool spent = std::chrono::steady_clock::now() >= end;
+            if (m_handlersWithPendingEvents.IsEmpty() || spent)
+            {
+                // As the toolkit's loop ends: handlers that a yield inside a
+                // handler held back wait for the next pass with the rest.
+                WX_APPEND_ARRAY(m_handlersWithPendingEvents, m_handlersWithPendingDelayedEvents);
+                m_handlersWithPendingDelayedEvents.Clear();
+                if (spent && !m_handlersWithPendingEvents.IsEmpty())
+                    break;
+                return;
+            }
+            handler = m_handlersWithPendingEvents[0];
+        }
+        // One event of the first handler, which leaves the list when it has
+        // no more.
+        handler->ProcessPendingEvents();
+    }
+    // The idle pass keeps its source while events are left; asked again
+    // for any other caller of this loop.
+    wxApp::WakeUpIdle();
 }
 
 void ZelvanorApp::WakeUpIdle()

@@ -32,8 +32,11 @@ public:
     // Marks each idle pass (see IdlePass).
     bool ProcessIdle() override;
     // Marks the loop over the queued events, and asks for no idle pass that
-    // this loop does anyway (see PendingEventPass).
+    // this loop does anyway (see PendingEventPass). A loop that has run for
+    // kEventPassMs leaves the rest to the next pass, so that the display's
+    // input, the timers and the drawing come in between.
     void ProcessPendingEvents() override;
+    static constexpr int kEventPassMs = 20;
     void WakeUpIdle() override;
     int OnExit() override;
 

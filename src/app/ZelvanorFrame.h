@@ -374,8 +374,10 @@ private:
     wxTimer m_AutoSaveTimer;
     wxTimer m_PromptSaveTimer;
     wxTimer m_KillFileTimer;
-    // The window draws the results of a batch a few at a time.
-    PaintHold m_PaintHold{250};
+    // The window draws the results of a batch a few at a time, at most a
+    // quarter of a second late, and at once for two seconds after a
+    // person's input.
+    PaintHold m_PaintHold{250, 2000};
     // The item the list is to scroll to when the hold ends.
     wxString m_HeldVisibleGuid;
     void ShowHeldVisibleRow();

@@ -1,7 +1,10 @@
 // A paint hold: the top-level window of the windows it holds draws nothing
-// for a short time after a change, then draws what changed; a key, a click,
-// a pointer movement, a menu or a resize ends the hold at once; a window gone
-// or hidden meanwhile is no trouble.
+// for a short time after a change, then draws what changed; no new hold
+// starts before that frame was drawn; a key, a click, a wheel or a menu ends
+// the hold at once and keeps it off for a quiet time, a pointer movement or
+// a resize ends it too; a window gone or hidden meanwhile is no trouble.
+#include <chrono>
+
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -51,6 +54,28 @@ struct Shown
         window->Update();
     }
 };
+
+constexpr int kQuietMs = 2000;
+
+// The time the hold measures its quiet time by, moved by the test.
+struct TestClock
+{
+    std::chrono::steady_clock::time_point now{};
+
+    PaintHold::Clock Function()
+    {
+        return [this] { return now; };
+    }
+    void Advance(int ms) { now += std::chrono::milliseconds(ms); }
+};
+
+// A hold may start again: the quiet time has passed and the frame after
+// the last hold was drawn.
+bool ReadyToHold(PaintHold& hold, TestClock& clock)
+{
+    clock.Advance(kQuietMs);
+    return PumpUntil([&] { return !hold.AwaitsFrame(); });
+}
 } // namespace
 
 TEST(PaintHold, NothingInTheWindowIsDrawnUntilTheHoldEnds)
@@ -62,7 +87,7 @@ TEST(PaintHold, NothingInTheWindowIsDrawnUntilTheHoldEnds)
     Shown::DrawNow(shown.second);
     ASSERT_GT(shown.secondPaints, before);
 
-    PaintHold hold(100);
+    PaintHold hold(100, kQuietMs);
     hold.SetWindows({shown.first});
     hold.Hold();
     EXPECT_TRUE(hold.IsHeld());
@@ -86,43 +111,93 @@ TEST(PaintHold, NothingInTheWindowIsDrawnUntilTheHoldEnds)
     EXPECT_GT(shown.secondPaints, before);
 }
 
-TEST(PaintHold, WhatAPersonDoesEndsTheHoldAtOnce)
+TEST(PaintHold, NoHoldStartsBeforeTheFrameThatFollowsTheLastOne)
 {
     Shown shown;
-    PaintHold hold(60 * 1000);
+    TestClock clock;
+    PaintHold hold(60 * 1000, kQuietMs);
+    hold.SetClock(clock.Function());
     hold.SetWindows({shown.first});
-    const wxEventType types[] = {wxEVT_KEY_DOWN, wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MOUSEWHEEL,
-                                 wxEVT_MOTION,   wxEVT_MENU_OPEN, wxEVT_SIZE};
-    for (const wxEventType type : types)
+    hold.Hold();
+    ASSERT_TRUE(hold.IsHeld());
+    const int before = shown.firstPaints;
+    shown.first->Refresh();
+    hold.Release();
+    // The next result comes before the window drew what the hold kept: it
+    // must not freeze the window again (that frame would never come).
+    hold.Hold();
+    EXPECT_FALSE(hold.IsHeld());
+    EXPECT_TRUE(hold.AwaitsFrame());
+    EXPECT_TRUE(PumpUntil([&] { return shown.firstPaints > before; })) << "the held change was drawn";
+    // Once that frame was drawn, results are held again.
+    ASSERT_TRUE(PumpUntil([&] { return !hold.AwaitsFrame(); }));
+    hold.Hold();
+    EXPECT_TRUE(hold.IsHeld());
+    hold.Release();
+}
+
+TEST(PaintHold, WhatAPersonDoesEndsTheHoldAtOnceAndKeepsItOffForAWhile)
+{
+    Shown shown;
+    TestClock clock;
+    PaintHold hold(60 * 1000, kQuietMs);
+    hold.SetClock(clock.Function());
+    hold.SetWindows({shown.first});
+    const struct
     {
+        wxEventType type;
+        bool quiet; // a person's input: no hold for the quiet time after it
+    } cases[] = {{wxEVT_KEY_DOWN, true},    {wxEVT_LEFT_DOWN, true},  {wxEVT_RIGHT_DOWN, true},
+                 {wxEVT_MIDDLE_DOWN, true}, {wxEVT_MOUSEWHEEL, true}, {wxEVT_LEFT_DCLICK, true},
+                 {wxEVT_MENU_OPEN, true},   {wxEVT_MOTION, false},    {wxEVT_SIZE, false}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(ReadyToHold(hold, clock)) << c.type;
         hold.Hold();
-        ASSERT_TRUE(hold.IsHeld());
-        if (type == wxEVT_KEY_DOWN)
+        ASSERT_TRUE(hold.IsHeld()) << c.type;
+        if (c.type == wxEVT_KEY_DOWN)
         {
-            wxKeyEvent key(type);
+            wxKeyEvent key(c.type);
             shown.second->GetEventHandler()->ProcessEvent(key);
         }
-        else if (type == wxEVT_MENU_OPEN)
+        else if (c.type == wxEVT_MENU_OPEN)
         {
-            wxMenuEvent menu(type);
+            wxMenuEvent menu(c.type);
             shown.frame->GetEventHandler()->ProcessEvent(menu);
         }
-        else if (type == wxEVT_SIZE)
+        else if (c.type == wxEVT_SIZE)
         {
             wxSizeEvent size(wxSize(200, 200));
             shown.frame->GetEventHandler()->ProcessEvent(size);
         }
         else
         {
-            wxMouseEvent mouse(type);
+            wxMouseEvent mouse(c.type);
             shown.second->GetEventHandler()->ProcessEvent(mouse);
         }
-        EXPECT_FALSE(hold.IsHeld()) << type;
-        const int before = shown.firstPaints;
+        EXPECT_FALSE(hold.IsHeld()) << c.type;
+        int before = shown.firstPaints;
         Shown::DrawNow(shown.first);
-        EXPECT_GT(shown.firstPaints, before) << type;
+        EXPECT_GT(shown.firstPaints, before) << c.type;
+
+        // Results during the quiet time are drawn at once.
+        ASSERT_TRUE(PumpUntil([&] { return !hold.AwaitsFrame(); })) << c.type;
+        clock.Advance(kQuietMs - 1);
+        hold.Hold();
+        EXPECT_EQ(!c.quiet, hold.IsHeld()) << c.type;
+        before = shown.firstPaints;
+        Shown::DrawNow(shown.first);
+        EXPECT_EQ(c.quiet, shown.firstPaints > before) << c.type;
+        hold.Release();
+        // After it they are held again.
+        ASSERT_TRUE(PumpUntil([&] { return !hold.AwaitsFrame(); })) << c.type;
+        clock.Advance(1);
+        hold.Hold();
+        EXPECT_TRUE(hold.IsHeld()) << c.type;
+        hold.Release();
     }
-    // Other events leave it.
+    // Other events leave a hold.
+    ASSERT_TRUE(ReadyToHold(hold, clock));
     hold.Hold();
     wxCommandEvent other(wxEVT_BUTTON);
     shown.second->GetEventHandler()->ProcessEvent(other);
@@ -134,8 +209,10 @@ TEST(PaintHold, WhatAPersonDoesEndsTheHoldAtOnce)
 TEST(PaintHold, WindowsGoneOrHiddenAreLeftAlone)
 {
     Shown shown;
+    TestClock clock;
     {
-        PaintHold hold(60 * 1000);
+        PaintHold hold(60 * 1000, kQuietMs);
+        hold.SetClock(clock.Function());
         hold.SetWindows({shown.first, shown.second});
         hold.Hold();
         delete shown.second;
@@ -146,6 +223,7 @@ TEST(PaintHold, WindowsGoneOrHiddenAreLeftAlone)
         EXPECT_GT(shown.firstPaints, before);
 
         // A hidden window is not drawn anyway: nothing to hold.
+        ASSERT_TRUE(ReadyToHold(hold, clock));
         shown.first->Hide();
         hold.Hold();
         EXPECT_FALSE(hold.IsHeld());
@@ -159,10 +237,11 @@ TEST(PaintHold, WindowsGoneOrHiddenAreLeftAlone)
     Shown::DrawNow(shown.first);
     EXPECT_GT(shown.firstPaints, before);
 
-    // A top-level window destroyed during a hold.
+    // A top-level window destroyed during a hold, or before the frame
+    // after it: a hold of the windows left starts as before.
     Shown other;
-    PaintHold hold(60 * 1000);
-    hold.SetWindows({other.first});
+    PaintHold hold(60 * 1000, kQuietMs);
+    hold.SetWindows({other.first, shown.first});
     hold.Hold();
     ASSERT_TRUE(hold.IsHeld());
     other.frame->Destroy();
@@ -170,4 +249,17 @@ TEST(PaintHold, WindowsGoneOrHiddenAreLeftAlone)
     other.frame = nullptr;
     hold.Release();
     EXPECT_FALSE(hold.IsHeld());
+    ASSERT_TRUE(PumpUntil([&] { return !hold.AwaitsFrame(); }));
+    hold.Hold();
+    ASSERT_TRUE(hold.IsHeld());
+    Shown last;
+    hold.SetWindows({last.first});
+    hold.Hold();
+    ASSERT_TRUE(hold.IsHeld());
+    hold.Release();
+    ASSERT_TRUE(hold.AwaitsFrame());
+    // Gone at once, before its frame could be drawn.
+    delete last.frame;
+    last.frame = nullptr;
+    EXPECT_FALSE(hold.AwaitsFrame()) << "no frame is awaited from a window gone";
 }

@@ -42,20 +42,6 @@ const wxString kRefused = "0000000D-00000001-00000002-00000003";
 const wxString kPinged = "0000000E-00000001-00000002-00000003";
 const wxString kLoopbackDisabled = "0000000F-00000001-00000002-00000003";
 
-// Polls a file the child writes until the condition holds; the child's
-// progress is real time, no seam can move it.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
 size_t CountStartingWith(const std::vector<wxString>& texts, const wxString& prefix)
 {
     return std::count_if(texts.begin(), texts.end(),

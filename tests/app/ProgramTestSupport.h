@@ -4,6 +4,7 @@
 // with a short kill-file poll, and readers for the files it leaves behind.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ wxString ReadText(const wxString& path);
 // The numbered lines of a log file, without their number and time.
 std::vector<wxString> LogTexts(const wxString& path);
 bool Contains(const std::vector<wxString>& texts, const wxString& text);
+// Polls what the child does (a file it writes, a request it sends) until the
+// condition holds; the child's progress is real time, no seam can move it.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
 
 class ProgramFixture : public ZvnTest
 {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include <gio/gio.h>
 
@@ -67,7 +69,7 @@ NotificationDaemon::~NotificationDaemon()
     Stop();
 }
 
-bool NotificationDaemon::Start(std::string& why)
+bool NotificationDaemon::Start(std::string& why, const std::string& display)
 {
     PrivateKeyring* bus = PrivateKeyring::Shared(why);
     if (bus == nullptr)
@@ -79,11 +81,12 @@ bool NotificationDaemon::Start(std::string& why)
     m_output = dir + "/printed.txt";
     const int out = ::open(m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    m_pid = SpawnDaemon(
-        {"dunst", "-print", "-config", config},
-        EnvironmentWith(
-            {{"DBUS_SESSION_BUS_ADDRESS", bus->Address()}, {"HOME", dir}, {"XDG_CONFIG_HOME", dir}}),
-        -1, out, quiet, why);
+    std::vector<std::pair<std::string, std::string>> variables = {
+        {"DBUS_SESSION_BUS_ADDRESS", bus->Address()}, {"HOME", dir}, {"XDG_CONFIG_HOME", dir}};
+    if (!display.empty())
+        variables.emplace_back("DISPLAY", display);
+    m_pid =
+        SpawnDaemon({"dunst", "-print", "-config", config}, EnvironmentWith(variables), -1, out, quiet, why);
     ::close(out);
     ::close(quiet);
     if (m_pid < 0)

@@ -32,8 +32,9 @@ public:
     NotificationDaemon(const NotificationDaemon&) = delete;
     NotificationDaemon& operator=(const NotificationDaemon&) = delete;
 
-    // False, with the reason, when the bus or dunst does not come up.
-    bool Start(std::string& why);
+    // False, with the reason, when the bus or dunst does not come up. The
+    // notices show on the given X display (":N"), else on the test's own.
+    bool Start(std::string& why, const std::string& display = std::string());
     void Stop();
 
     // Everything received so far, in order.

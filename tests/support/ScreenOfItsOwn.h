@@ -2,7 +2,8 @@
 // windows behave on a screen other than the one the test runs on (the
 // toolkit squeezes a window into a smaller screen, and windows size
 // themselves after the screen they are on): such a test starts this test
-// program again there, with only the cases it names.
+// program again there, with only the cases it names. A test of the whole
+// program starts the program there, with a desktop of the test's choosing.
 #pragma once
 
 #include <string>
@@ -17,6 +18,9 @@ public:
     ~ScreenOfItsOwn();
     ScreenOfItsOwn(const ScreenOfItsOwn&) = delete;
     ScreenOfItsOwn& operator=(const ScreenOfItsOwn&) = delete;
+
+    // ":N", empty when the server did not start.
+    const std::string& Display() const { return m_display; }
 
     // Runs the cases of this test program the filter names on this screen,
     // in English and in German, with the variable mark set when given (cases

@@ -1,0 +1,44 @@
+// A person at an X display, through a connection of its own: sees areas of
+// the screen as they are shown (every window on top drawn in), and presses
+// keys and clicks through the display's test extension, as the keyboard and
+// the mouse would. A test of a whole program tells by it what the program
+// really drew, not what its toolkit only holds.
+//
+//   DisplayUser person(":7");
+//   const wxRect inside = person.WindowArea(window);
+//   std::vector<uint32_t> before = person.Read(inside);
+//   person.PressKeys({"Alt_L", "F5"});
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <wx/gdicmn.h>
+
+class DisplayUser
+{
+public:
+    // display as X names it (":7"); IsOpen() tells whether it was reached.
+    explicit DisplayUser(const std::string& display);
+    ~DisplayUser();
+    DisplayUser(const DisplayUser&) = delete;
+    DisplayUser& operator=(const DisplayUser&) = delete;
+
+    bool IsOpen() const { return m_display != nullptr; }
+    // Where the inside of a window (its X id) lies on the screen; empty
+    // when the window is unknown.
+    wxRect WindowArea(unsigned long window) const;
+    // The pixels of an area of the screen, row by row, each 0xRRGGBB; empty
+    // when it cannot be read.
+    std::vector<uint32_t> Read(const wxRect& area) const;
+    // Presses the keys (X key names: "Alt_L", "F5", "Down") in order, then
+    // lets them go in reverse; false when a name is unknown.
+    bool PressKeys(const std::vector<std::string>& names) const;
+    // Moves the pointer to the point of the screen and clicks the left
+    // button there.
+    bool Click(int x, int y) const;
+
+private:
+    void* m_display = nullptr;
+};
