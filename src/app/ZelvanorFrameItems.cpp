@@ -142,16 +142,19 @@ void ZelvanorFrame::RemoveSelected()
                   this))
         return;
     ConfigManager* items = ConfigManager::Instance();
-    for (const wxString& guid : GetSelectedRowGuids())
+    const std::vector<wxString> guids = GetSelectedRowGuids();
+    for (const wxString& guid : guids)
     {
         LogManager::Instance()->AddLog(wxString::Format(_("Removing GUID='%s'."), guid), LOG_LEVEL_DEFAULT,
                                        LOG_MSG_TYPE_NONE);
-        // Its waiting checks first; a running one ends without a trace (the
-        // engine drops the result of an item no longer listed).
+        // Their waiting checks first; a running one ends without a trace
+        // (the engine drops the result of an item no longer listed).
         RemoveWaitingJobs(items->GetItem(guid));
-        items->RemoveItem(guid);
-        StateDB::Instance()->DeleteItem(guid);
     }
+    // The items and their history all at once: one by one, thousands of
+    // them took many seconds.
+    items->RemoveItems(guids);
+    StateDB::Instance()->DeleteItems(guids);
     RefreshListAndTray();
     ListChangedByUser();
 }
