@@ -558,6 +558,13 @@ public:
     void SelectByState(uint32_t bits);
 
 private:
+    // After the rows were rebuilt: the status line no longer shows the
+    // address of an item that left the list.
+    void ForgetStatusOfGoneItem();
+    // The item whose address the status line shows since its row was
+    // selected, and that text (empty: none).
+    wxString m_StatusItemGuid;
+    wxString m_StatusItemText;
     // The three sorts: question, stop, sort, rebuild (ItemOrder::SortKind).
     void SortItems(int kind, const wxString& question);
     // Runs a command of another concern as its menu entry would.

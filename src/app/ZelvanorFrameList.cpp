@@ -171,6 +171,7 @@ long ZelvanorFrame::RefreshList()
         m_ListCtrl->Thaw();
         m_ConfigChanged = true;
     }
+    ForgetStatusOfGoneItem();
     return static_cast<long>(items->GetUpdatedCount());
 }
 

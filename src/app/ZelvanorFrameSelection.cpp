@@ -251,8 +251,22 @@ void ZelvanorFrame::OnListBeginDrag(wxListEvent& event)
 void ZelvanorFrame::OnListItemSelected(wxListEvent& event)
 {
     wxString guid;
-    if (GetSelectedGuid(guid, event.GetIndex()) && m_StatusBar)
-        m_StatusBar->SetStatusText(RedactAddress(ConfigManager::Instance()->GetItem(guid).address), 0);
+    if (!GetSelectedGuid(guid, event.GetIndex()) || !m_StatusBar)
+        return;
+    m_StatusItemGuid = guid;
+    m_StatusItemText = RedactAddress(ConfigManager::Instance()->GetItem(guid).address);
+    m_StatusBar->SetStatusText(m_StatusItemText, 0);
+}
+
+void ZelvanorFrame::ForgetStatusOfGoneItem()
+{
+    if (m_StatusItemGuid.empty() || m_GuidRows.count(m_StatusItemGuid) != 0)
+        return;
+    // Only while the line still shows it: a later text stays.
+    if (m_StatusBar && m_StatusBar->GetStatusText(0) == m_StatusItemText)
+        m_StatusBar->SetStatusText(wxEmptyString, 0);
+    m_StatusItemGuid.clear();
+    m_StatusItemText.clear();
 }
 
 void ZelvanorFrame::SortItems(int kind, const wxString& question)
