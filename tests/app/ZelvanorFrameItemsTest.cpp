@@ -223,7 +223,8 @@ TEST_F(ZelvanorFrameItemsTest, TheStatusLineShowsNoAddressOfARemovedItem)
         selected.m_itemIndex = shown;
         selected.SetEventObject(list);
         list->GetEventHandler()->ProcessEvent(selected);
-        EXPECT_EQ(Items().GetItemAt(static_cast<size_t>(shown)).address, Frame()->GetStatusBar()->GetStatusText(0));
+        EXPECT_EQ(Items().GetItemAt(static_cast<size_t>(shown)).address,
+                  Frame()->GetStatusBar()->GetStatusText(0));
         desktop->MessageAnswer(wxYES);
         Command(id);
     };

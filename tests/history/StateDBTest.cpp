@@ -174,7 +174,10 @@ TEST_F(StateDBTest, EveryOperationFailsWhileNotAvailable)
         {"GetStatistics", [&] { return Db().GetStatistics(text, true); }},
         {"DeleteEntriesUntil", [&] { return Db().DeleteEntriesUntil(wxDateTime::Now()); }},
         {"DeleteItem", [&] { return Db().DeleteItem(kGuidA); }},
-        {"DeleteItems", [&] { return Db().DeleteItems({kGuidA, kGuidB}); }},
+        {"DeleteItems",
+         [&] {
+             return Db().DeleteItems({kGuidA, kGuidB});
+         }},
     };
     ASSERT_TRUE(ExecFile(DbPath(), "create table other (x INTEGER);"));
     ASSERT_TRUE(Db().Open(DbPath(), false));
@@ -347,8 +350,10 @@ TEST_F(StateDBTest, DeleteItemsTakesTheirHistoryAndLeavesTheOthers)
         ASSERT_TRUE(Db().AddPingEntry(MakePingEntry(guid, "2024-01-01 00:00:00", 1, 1, "::1")));
     }
     ASSERT_TRUE(Db().DeleteItems({kGuidA, "{no such item}", guidC})) << Db().GetLastError();
-    for (const char* query : {"select guid from zvn_items", "select guid from zvn_stats", "select guid from zvn_ping"})
-        EXPECT_EQ(std::vector<std::string>{std::string(kGuidB.utf8_str())}, QueryFile(DbPath(), query)) << query;
+    for (const char* query :
+         {"select guid from zvn_items", "select guid from zvn_stats", "select guid from zvn_ping"})
+        EXPECT_EQ(std::vector<std::string>{std::string(kGuidB.utf8_str())}, QueryFile(DbPath(), query))
+            << query;
     EXPECT_TRUE(Db().DeleteItems({}));
     // Nothing of the batch is left open: a batch of its own starts.
     StateDB::Batch after(Db());

@@ -190,8 +190,8 @@ TEST_F(ConfigManagerTest, MoveSwapRemove)
         size_t count;
         const char* expected;
     } removals[] = {
-        {{"X", "Z"}, 2, "WY"},       {{"Z", "W", "missing"}, 2, "XY"}, {{"Y", "Y"}, 1, "WXZ"},
-        {{"W", "X", "Y", "Z"}, 4, ""}, {{"missing"}, 0, "WXYZ"},       {{}, 0, "WXYZ"},
+        {{"X", "Z"}, 2, "WY"},         {{"Z", "W", "missing"}, 2, "XY"}, {{"Y", "Y"}, 1, "WXZ"},
+        {{"W", "X", "Y", "Z"}, 4, ""}, {{"missing"}, 0, "WXYZ"},         {{}, 0, "WXYZ"},
     };
     for (const auto& r : removals)
     {
