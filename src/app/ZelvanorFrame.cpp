@@ -464,6 +464,7 @@ void ZelvanorFrame::SetupListControl()
     m_ListCtrl->Bind(wxEVT_CONTEXT_MENU, &ZelvanorFrame::OnListContextMenu, this);
     m_ListCtrl->Bind(wxEVT_KEY_DOWN, &ZelvanorFrame::OnListKeyDown, this);
     m_ListCtrl->Bind(wxEVT_CHAR, &ZelvanorFrame::OnListChar, this);
+    m_ListCtrl->Bind(wxEVT_SET_FOCUS, &ZelvanorFrame::OnListSetFocus, this);
     // Owned and deleted by the list control.
     m_ListCtrl->SetDropTarget(new DnDGUID(
         m_ListCtrl, [this](long row, wxString& guid) { return GetSelectedGuid(guid, row); },

@@ -36,6 +36,7 @@ class wxBoxSizer;
 class wxCloseEvent;
 class wxCommandEvent;
 class wxContextMenuEvent;
+class wxFocusEvent;
 class wxIconizeEvent;
 class wxImageList;
 class wxKeyEvent;
@@ -558,6 +559,11 @@ public:
     void SelectByState(uint32_t bits);
 
 private:
+    // The toolkit makes the first row the focused one whenever the list
+    // takes the keyboard focus without one: commands would then act on a row
+    // nobody chose, and whether they do would follow the desktop's focus.
+    // The first navigation key chooses a row instead (FocusFirstRowByKey).
+    void OnListSetFocus(wxFocusEvent& event);
     // After the rows were rebuilt: the status line no longer shows the
     // address of an item that left the list.
     void ForgetStatusOfGoneItem();

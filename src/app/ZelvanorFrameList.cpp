@@ -135,7 +135,8 @@ long ZelvanorFrame::RefreshList()
         return 0;
     ConfigManager* items = ConfigManager::Instance();
     {
-        wxWindowDisabler disabler;
+        // No window is disabled meanwhile: the rebuild runs no event loop
+        // that could take input, and a disabled list loses the keyboard focus.
         wxBusyInfo busy(wxBusyInfoFlags().Parent(this).Text(_("Refreshing UI.\nPlease wait...")));
         m_ListCtrl->Freeze();
         if (m_ListCtrl->GetItemCount() > 0)

@@ -258,6 +258,17 @@ void ZelvanorFrame::OnListItemSelected(wxListEvent& event)
     m_StatusBar->SetStatusText(m_StatusItemText, 0);
 }
 
+void ZelvanorFrame::OnListSetFocus(wxFocusEvent& event)
+{
+    // Taken here, the event does not reach the rows' own handling, which
+    // would focus the first row; the rows are drawn again in the colours of
+    // a focused list.
+    if (m_ListCtrl && m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) < 0)
+        m_ListCtrl->Refresh();
+    else
+        event.Skip();
+}
+
 void ZelvanorFrame::ForgetStatusOfGoneItem()
 {
     if (m_StatusItemGuid.empty() || m_GuidRows.count(m_StatusItemGuid) != 0)
@@ -280,7 +291,6 @@ void ZelvanorFrame::SortItems(int kind, const wxString& question)
                        this) != wxYES)
         return;
     RunMenuCommand(idMenuStopAll);
-    wxWindowDisabler disabler;
     const auto sortKind = static_cast<ItemOrder::SortKind>(kind);
     if (sortKind == ItemOrder::SORT_BY_STATE)
     {
@@ -299,6 +309,10 @@ void ZelvanorFrame::SortItems(int kind, const wxString& question)
         wxBusyInfo busy(wxBusyInfoFlags().Parent(this).Text(_("Sorting items.\nPlease wait...")));
         ItemOrder::Sort(*items, sortKind);
     }
+    // The progress window disabled the list meanwhile, which took its
+    // keyboard focus: without it, the next key would only move the focus.
+    if (m_ListCtrl && !m_ListCtrl->HasFocus())
+        m_ListCtrl->SetFocus();
     RefreshList();
     ListChangedByUser();
 }
