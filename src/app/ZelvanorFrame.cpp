@@ -428,7 +428,9 @@ void ZelvanorFrame::ApplyCommandLinePaths(const CmdLineOptions& options)
 
 void ZelvanorFrame::CreateServices()
 {
-    LogManager::Instance();
+    // The log window belongs to this window, as the other tool windows do:
+    // a modal dialog of this window stays in front of it.
+    LogManager::Instance()->SetLogDlgOwner(this);
     ThreadManager::Instance();
     ConfigManager::Instance();
     CurlManager::Instance();

@@ -1,8 +1,9 @@
 // A virtual X server with one screen of a chosen size, for tests of how the
 // windows behave on a screen other than the one the test runs on (the
 // toolkit squeezes a window into a smaller screen, and windows size
-// themselves after the screen they are on): such a test starts this test
-// program again there, with only the cases it names.
+// themselves after the screen they are on; a window manager stacks windows
+// as a desktop does): such a test starts this test program again there,
+// with only the cases it names.
 #pragma once
 
 #include <string>
@@ -18,6 +19,10 @@ public:
     ScreenOfItsOwn(const ScreenOfItsOwn&) = delete;
     ScreenOfItsOwn& operator=(const ScreenOfItsOwn&) = delete;
 
+    // Starts a window manager (openbox) on the screen, as a desktop has one;
+    // false when it is not running within a few seconds.
+    bool StartWindowManager();
+
     // Runs the cases of this test program the filter names on this screen,
     // in English and in German, with the variable mark set when given (cases
     // that run only there skip without it) and no screenshots taken; fails
@@ -32,5 +37,6 @@ private:
                      std::string& printed) const;
 
     pid_t m_pid = -1;
+    pid_t m_windowManager = -1;
     std::string m_display; // ":N", empty when the server did not start
 };
