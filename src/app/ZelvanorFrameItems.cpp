@@ -182,14 +182,14 @@ void ZelvanorFrame::OnInsertCopy(wxCommandEvent&)
     ConfigManager* items = ConfigManager::Instance();
     const ConfigItem item = items->GetItemAt(static_cast<size_t>(row));
     if (!AskYesNo(wxString::Format(_("Are you sure you want to insert a copy of the following item:\n%s"),
-                                   item.description),
+                                   QuoteInBox(item.description)),
                   this))
         return;
     const wxString copy = items->DuplicateItem(item.guid, _("_copy"));
     if (copy.empty())
     {
-        ShowItemError(
-            wxString::Format(_("Unable to create a copy of the following item:\n%s"), item.description));
+        ShowItemError(wxString::Format(_("Unable to create a copy of the following item:\n%s"),
+                                       QuoteInBox(item.description)));
         return;
     }
     // No check runs for the copy: a being-checked bit would stay for good.
@@ -224,8 +224,8 @@ void ZelvanorFrame::OnCopySettings(wxCommandEvent&)
     }
     if (!items->CopySettings(source, target.guid))
     {
-        ShowItemError(
-            wxString::Format(_("Unable to copy settings to the following item:\n%s"), target.description));
+        ShowItemError(wxString::Format(_("Unable to copy settings to the following item:\n%s"),
+                                       QuoteInBox(target.description)));
         return;
     }
     // The row does not change, but the item list file must be saved.

@@ -156,8 +156,9 @@ long ZelvanorFrame::RefreshList()
             {
                 if (row >= 0)
                     m_ListCtrl->DeleteItem(row);
-                ShowMessageBox(wxString::Format(_("Inserting item '%s' failed."), item->description),
-                               _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+                ShowMessageBox(
+                    wxString::Format(_("Inserting item '%s' failed."), QuoteInBox(item->description)),
+                    _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
                 continue;
             }
             if (m_RowBackground.IsOk())

@@ -241,6 +241,30 @@ TEST_F(ZelvanorFrameItemsTest, TheStatusLineShowsNoAddressOfARemovedItem)
     EXPECT_EQ("", status->GetStatusText(0));
 }
 
+TEST_F(ZelvanorFrameItemsTest, ABoxQuotesALongDescriptionInAFewLines)
+{
+    Open();
+    // A description pasted from a page: 70,000 characters on 200 lines.
+    wxString description;
+    for (int line = 0; line < 200; ++line)
+        description += wxString::Format("Line %d ", line) + wxString('d', 342) + "\n";
+    ConfigItem item = Items().GetItemAt(1);
+    item.description = description;
+    Items().UpdateItem(item.guid, item, 0);
+    Choose({1});
+    desktop->MessageAnswer(wxNO);
+    Command(ZelvanorFrame::idMenuInsertCopy);
+    ASSERT_EQ(1u, desktop->messages.size());
+    const wxString& box = desktop->messages[0].message;
+    EXPECT_TRUE(box.StartsWith("Are you sure you want to insert a copy of the following item:\nLine 0 ddd"))
+        << box.Left(200);
+    const wxArrayString lines = wxSplit(box, '\n', '\0');
+    EXPECT_LE(lines.size(), 6u);
+    for (const wxString& line : lines)
+        EXPECT_LE(line.length(), 120u) << line.Left(200);
+    EXPECT_EQ(size_t(kCount), Items().GetCount()) << "No makes no copy";
+}
+
 TEST_F(ZelvanorFrameItemsTest, InsertCopyAppendsTheCopyAndSelectsIt)
 {
     Open();
