@@ -42,6 +42,7 @@ class wxImageList;
 class wxKeyEvent;
 class wxListCtrl;
 class wxListEvent;
+class wxMouseEvent;
 class wxStatusBar;
 class wxToolBar;
 class wxToolBarToolBase;
@@ -562,8 +563,11 @@ private:
     // The toolkit makes the first row the focused one whenever the list
     // takes the keyboard focus without one: commands would then act on a row
     // nobody chose, and whether they do would follow the desktop's focus.
-    // The first navigation key chooses a row instead (FocusFirstRowByKey).
+    // The first navigation key chooses a row instead (FocusFirstRowByKey),
+    // and a click into the list focuses the first row as the toolkit's
+    // focus did.
     void OnListSetFocus(wxFocusEvent& event);
+    void OnListLeftDown(wxMouseEvent& event);
     // After the rows were rebuilt: the status line no longer shows the
     // address of an item that left the list.
     void ForgetStatusOfGoneItem();

@@ -269,6 +269,15 @@ void ZelvanorFrame::OnListSetFocus(wxFocusEvent& event)
         event.Skip();
 }
 
+void ZelvanorFrame::OnListLeftDown(wxMouseEvent& event)
+{
+    // A click on a row focuses that row right after.
+    if (m_ListCtrl && m_ListCtrl->GetItemCount() > 0 &&
+        m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) < 0)
+        m_ListCtrl->SetItemState(0, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    event.Skip();
+}
+
 void ZelvanorFrame::ForgetStatusOfGoneItem()
 {
     if (m_StatusItemGuid.empty() || m_GuidRows.count(m_StatusItemGuid) != 0)
