@@ -1,8 +1,10 @@
 // The main window's item list with long lists: rebuilding the rows of
 // 10,000 items (goal under a second), updating one row by its GUID (a map
-// look-up, not a scan of the rows), and the CPU the idle window with 1,000
-// items uses between checks, measured with getrusage over a fixed span of
-// the event loop (the frame's and the engine's timers tick during it).
+// look-up, not a scan of the rows), removing all 10,000 items at once (goal
+// at most 2 s, with and without their history), and the CPU the idle window
+// with 1,000 items uses between checks, measured with getrusage over a fixed
+// span of the event loop (the frame's and the engine's timers tick during
+// it).
 //
 // And the window's share of a batch of checks, with the program's own log
 // window (hidden, as it starts): the results of a check as the engine hands
