@@ -1,8 +1,10 @@
 // The main window's item list with long lists: rebuilding the rows of
 // 10,000 items (goal under a second), updating one row by its GUID (a map
-// look-up, not a scan of the rows), and the CPU the idle window with 1,000
-// items uses between checks, measured with getrusage over a fixed span of
-// the event loop (the frame's and the engine's timers tick during it).
+// look-up, not a scan of the rows), removing all 10,000 items at once (goal
+// at most 2 s, with and without their history), and the CPU the idle window
+// with 1,000 items uses between checks, measured with getrusage over a fixed
+// span of the event loop (the frame's and the engine's timers tick during
+// it).
 //
 // And the window's share of a batch of checks, with the program's own log
 // window (hidden, as it starts): the results of a check as the engine hands
@@ -21,6 +23,7 @@
 #include <sys/resource.h>
 
 #include <wx/app.h>
+#include <wx/confbase.h>
 #include <wx/evtloop.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
@@ -31,12 +34,15 @@
 #include "BenchFolder.h"
 #include "CmdLineOptions.h"
 #include "ConfigManager.h"
+#include "DesktopServices.h"
 #include "GuiBenchMain.h"
 #include "HeadlessDesktop.h"
 #include "IdlePass.h"
 #include "LogManager.h"
 #include "MonitoringManager.h"
 #include "StandardDirs.h"
+#include "StateDB.h"
+#include "StateLogger.h"
 #include "ZVNEventBase.h"
 #include "ZelvanorFrame.h"
 
@@ -229,6 +235,67 @@ static void BM_UpdateRowByGuid(benchmark::State& state)
     items->ClearState(guid, ITEM_STATE_CHECKING);
 }
 BENCHMARK(BM_UpdateRowByGuid)->Unit(benchmark::kMicrosecond);
+
+// Removing all 10,000 items at once, as the Remove command does after its
+// question: the items, their waiting checks and their history, the rows
+// rebuilt and the log lines shown (goal: at most 2 s). Argument 1: with the
+// history switched on and one row of it per item.
+static void BM_RemoveAllItems(benchmark::State& state)
+{
+    // The question is answered Yes.
+    struct YesDesktop : HeadlessDesktop
+    {
+        int ShowMessage(const wxString&, const wxString&, long style, wxWindow*) override
+        {
+            return (style & wxYES_NO) ? wxYES : wxOK;
+        }
+    } yes;
+    ZelvanorFrame* frame = Shared().frame;
+    const bool history = state.range(0) != 0;
+    AppConfigManager::Instance()->GetConfig()->Write("/Log/StateDBEnabled", history);
+    if (history && !StateLogger::Instance()->EnableStateDB(true))
+        state.SkipWithError("the history could not be opened");
+    DesktopServices* before = DesktopServices::Set(&yes);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        // The removal is saved to the list file soon after: written afresh.
+        WriteItemList(Shared().folder.File("large.config"), 10000);
+        LoadList("large.config", 10000);
+        if (history)
+        {
+            StateDB::Lock db;
+            StateDB::Batch batch(*db);
+            for (int i = 0; i < 10000; ++i)
+            {
+                StateEntry entry;
+                entry.guid = GuidOf(i);
+                entry.address = wxString::Format("http://127.0.0.1:9/%d", i);
+                entry.description = wxString::Format("Item %d", i);
+                entry.timestamp = "2024-01-02 03:04:05";
+                db->AddOrUpdateItem(entry);
+                db->AddContentEntry(entry);
+            }
+            if (!batch.Commit())
+                state.SkipWithError("the history could not be written");
+        }
+        wxCommandEvent selectAll(wxEVT_MENU, static_cast<int>(ZelvanorFrame::idMenuSelectAll));
+        frame->ProcessWindowEvent(selectAll);
+        LogManager::Instance()->Flush();
+        wxTheApp->Yield();
+        state.ResumeTiming();
+        frame->RemoveSelected();
+        LogManager::Instance()->Flush();
+        wxTheApp->Yield(); // the window draws the empty list
+    }
+    DesktopServices::Set(before);
+    if (ConfigManager::Instance()->GetCount() != 0 || Rows()->GetItemCount() != 0)
+        state.SkipWithError("not every item was removed");
+    if (history)
+        StateLogger::Instance()->EnableStateDB(false);
+    AppConfigManager::Instance()->GetConfig()->Write("/Log/StateDBEnabled", false);
+}
+BENCHMARK(BM_RemoveAllItems)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // CPU per second of wall time, idle between checks: of the whole process
 // (the worker threads wait with a timeout) and of the GUI thread (the

@@ -428,7 +428,9 @@ void ZelvanorFrame::ApplyCommandLinePaths(const CmdLineOptions& options)
 
 void ZelvanorFrame::CreateServices()
 {
-    LogManager::Instance();
+    // The log window belongs to this window, as the other tool windows do:
+    // a modal dialog of this window stays in front of it.
+    LogManager::Instance()->SetLogDlgOwner(this);
     ThreadManager::Instance();
     ConfigManager::Instance();
     CurlManager::Instance();
@@ -464,6 +466,8 @@ void ZelvanorFrame::SetupListControl()
     m_ListCtrl->Bind(wxEVT_CONTEXT_MENU, &ZelvanorFrame::OnListContextMenu, this);
     m_ListCtrl->Bind(wxEVT_KEY_DOWN, &ZelvanorFrame::OnListKeyDown, this);
     m_ListCtrl->Bind(wxEVT_CHAR, &ZelvanorFrame::OnListChar, this);
+    m_ListCtrl->Bind(wxEVT_SET_FOCUS, &ZelvanorFrame::OnListSetFocus, this);
+    m_ListCtrl->Bind(wxEVT_LEFT_DOWN, &ZelvanorFrame::OnListLeftDown, this);
     // Owned and deleted by the list control.
     m_ListCtrl->SetDropTarget(new DnDGUID(
         m_ListCtrl, [this](long row, wxString& guid) { return GetSelectedGuid(guid, row); },

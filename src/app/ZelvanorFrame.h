@@ -36,11 +36,13 @@ class wxBoxSizer;
 class wxCloseEvent;
 class wxCommandEvent;
 class wxContextMenuEvent;
+class wxFocusEvent;
 class wxIconizeEvent;
 class wxImageList;
 class wxKeyEvent;
 class wxListCtrl;
 class wxListEvent;
+class wxMouseEvent;
 class wxStatusBar;
 class wxToolBar;
 class wxToolBarToolBase;
@@ -566,6 +568,21 @@ public:
     void SelectByState(uint32_t bits);
 
 private:
+    // The toolkit makes the first row the focused one whenever the list
+    // takes the keyboard focus without one: commands would then act on a row
+    // nobody chose, and whether they do would follow the desktop's focus.
+    // The first navigation key chooses a row instead (FocusFirstRowByKey),
+    // and a click into the list focuses the first row as the toolkit's
+    // focus did.
+    void OnListSetFocus(wxFocusEvent& event);
+    void OnListLeftDown(wxMouseEvent& event);
+    // After the rows were rebuilt: the status line no longer shows the
+    // address of an item that left the list.
+    void ForgetStatusOfGoneItem();
+    // The item whose address the status line shows since its row was
+    // selected, and that text (empty: none).
+    wxString m_StatusItemGuid;
+    wxString m_StatusItemText;
     // The three sorts: question, stop, sort, rebuild (ItemOrder::SortKind).
     void SortItems(int kind, const wxString& question);
     // Runs a command of another concern as its menu entry would.

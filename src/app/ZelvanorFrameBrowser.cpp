@@ -221,7 +221,7 @@ void ZelvanorFrame::ShowLogFile(bool enabled, const wxString& path, const wxStri
         refusal = wxString::Format(noBrowser, path);
         LogManager::Instance()->AddLog(refusal);
     }
-    ShowMessageBox(refusal, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+    ShowMessageBox(QuoteInBox(refusal), _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
 }
 
 void ZelvanorFrame::OnShowHtmlContentLog(wxCommandEvent&)

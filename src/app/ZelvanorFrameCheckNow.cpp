@@ -405,7 +405,7 @@ void ZelvanorFrame::OnPingNowResult(PingOutcome* outcome, int kind)
                                  outcome->result_text, outcome->log_text),
                 kindInfo.level, LOG_MSG_TYPE_NONE);
     if (kind == 1 || kind == 2)
-        ShowMessageBox(
-            wxString::Format(_("%s\nAddress:\n%s\n(GUID='%s')"), outcome->result_text, outcome->host, guid),
-            kindText, wxOK | kindInfo.icon, this);
+        ShowMessageBox(wxString::Format(_("%s\nAddress:\n%s\n(GUID='%s')"), QuoteInBox(outcome->result_text),
+                                        QuoteInBox(outcome->host), guid),
+                       kindText, wxOK | kindInfo.icon, this);
 }

@@ -142,16 +142,19 @@ void ZelvanorFrame::RemoveSelected()
                   this))
         return;
     ConfigManager* items = ConfigManager::Instance();
-    for (const wxString& guid : GetSelectedRowGuids())
+    const std::vector<wxString> guids = GetSelectedRowGuids();
+    for (const wxString& guid : guids)
     {
         LogManager::Instance()->AddLog(wxString::Format(_("Removing GUID='%s'."), guid), LOG_LEVEL_DEFAULT,
                                        LOG_MSG_TYPE_NONE);
-        // Its waiting checks first; a running one ends without a trace (the
-        // engine drops the result of an item no longer listed).
+        // Their waiting checks first; a running one ends without a trace
+        // (the engine drops the result of an item no longer listed).
         RemoveWaitingJobs(items->GetItem(guid));
-        items->RemoveItem(guid);
-        StateDB::Instance()->DeleteItem(guid);
     }
+    // The items and their history all at once: one by one, thousands of
+    // them took many seconds.
+    items->RemoveItems(guids);
+    StateDB::Instance()->DeleteItems(guids);
     RefreshListAndTray();
     ListChangedByUser();
 }
@@ -179,14 +182,14 @@ void ZelvanorFrame::OnInsertCopy(wxCommandEvent&)
     ConfigManager* items = ConfigManager::Instance();
     const ConfigItem item = items->GetItemAt(static_cast<size_t>(row));
     if (!AskYesNo(wxString::Format(_("Are you sure you want to insert a copy of the following item:\n%s"),
-                                   item.description),
+                                   QuoteInBox(item.description)),
                   this))
         return;
     const wxString copy = items->DuplicateItem(item.guid, _("_copy"));
     if (copy.empty())
     {
-        ShowItemError(
-            wxString::Format(_("Unable to create a copy of the following item:\n%s"), item.description));
+        ShowItemError(wxString::Format(_("Unable to create a copy of the following item:\n%s"),
+                                       QuoteInBox(item.description)));
         return;
     }
     // No check runs for the copy: a being-checked bit would stay for good.
@@ -221,8 +224,8 @@ void ZelvanorFrame::OnCopySettings(wxCommandEvent&)
     }
     if (!items->CopySettings(source, target.guid))
     {
-        ShowItemError(
-            wxString::Format(_("Unable to copy settings to the following item:\n%s"), target.description));
+        ShowItemError(wxString::Format(_("Unable to copy settings to the following item:\n%s"),
+                                       QuoteInBox(target.description)));
         return;
     }
     // The row does not change, but the item list file must be saved.

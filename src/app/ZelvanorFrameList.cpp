@@ -135,7 +135,8 @@ long ZelvanorFrame::RefreshList()
         return 0;
     ConfigManager* items = ConfigManager::Instance();
     {
-        wxWindowDisabler disabler;
+        // No window is disabled meanwhile: the rebuild runs no event loop
+        // that could take input, and a disabled list loses the keyboard focus.
         wxBusyInfo busy(wxBusyInfoFlags().Parent(this).Text(_("Refreshing UI.\nPlease wait...")));
         m_ListCtrl->Freeze();
         if (m_ListCtrl->GetItemCount() > 0)
@@ -155,8 +156,9 @@ long ZelvanorFrame::RefreshList()
             {
                 if (row >= 0)
                     m_ListCtrl->DeleteItem(row);
-                ShowMessageBox(wxString::Format(_("Inserting item '%s' failed."), item->description),
-                               _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+                ShowMessageBox(
+                    wxString::Format(_("Inserting item '%s' failed."), QuoteInBox(item->description)),
+                    _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
                 continue;
             }
             if (m_RowBackground.IsOk())
@@ -171,6 +173,7 @@ long ZelvanorFrame::RefreshList()
         m_ListCtrl->Thaw();
         m_ConfigChanged = true;
     }
+    ForgetStatusOfGoneItem();
     return static_cast<long>(items->GetUpdatedCount());
 }
 

@@ -251,8 +251,42 @@ void ZelvanorFrame::OnListBeginDrag(wxListEvent& event)
 void ZelvanorFrame::OnListItemSelected(wxListEvent& event)
 {
     wxString guid;
-    if (GetSelectedGuid(guid, event.GetIndex()) && m_StatusBar)
-        m_StatusBar->SetStatusText(RedactAddress(ConfigManager::Instance()->GetItem(guid).address), 0);
+    if (!GetSelectedGuid(guid, event.GetIndex()) || !m_StatusBar)
+        return;
+    m_StatusItemGuid = guid;
+    m_StatusItemText = RedactAddress(ConfigManager::Instance()->GetItem(guid).address);
+    m_StatusBar->SetStatusText(m_StatusItemText, 0);
+}
+
+void ZelvanorFrame::OnListSetFocus(wxFocusEvent& event)
+{
+    // Taken here, the event does not reach the rows' own handling, which
+    // would focus the first row; the rows are drawn again in the colours of
+    // a focused list.
+    if (m_ListCtrl && m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) < 0)
+        m_ListCtrl->Refresh();
+    else
+        event.Skip();
+}
+
+void ZelvanorFrame::OnListLeftDown(wxMouseEvent& event)
+{
+    // A click on a row focuses that row right after.
+    if (m_ListCtrl && m_ListCtrl->GetItemCount() > 0 &&
+        m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) < 0)
+        m_ListCtrl->SetItemState(0, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    event.Skip();
+}
+
+void ZelvanorFrame::ForgetStatusOfGoneItem()
+{
+    if (m_StatusItemGuid.empty() || m_GuidRows.count(m_StatusItemGuid) != 0)
+        return;
+    // Only while the line still shows it: a later text stays.
+    if (m_StatusBar && m_StatusBar->GetStatusText(0) == m_StatusItemText)
+        m_StatusBar->SetStatusText(wxEmptyString, 0);
+    m_StatusItemGuid.clear();
+    m_StatusItemText.clear();
 }
 
 void ZelvanorFrame::SortItems(int kind, const wxString& question)
@@ -266,7 +300,6 @@ void ZelvanorFrame::SortItems(int kind, const wxString& question)
                        this) != wxYES)
         return;
     RunMenuCommand(idMenuStopAll);
-    wxWindowDisabler disabler;
     const auto sortKind = static_cast<ItemOrder::SortKind>(kind);
     if (sortKind == ItemOrder::SORT_BY_STATE)
     {
@@ -285,6 +318,10 @@ void ZelvanorFrame::SortItems(int kind, const wxString& question)
         wxBusyInfo busy(wxBusyInfoFlags().Parent(this).Text(_("Sorting items.\nPlease wait...")));
         ItemOrder::Sort(*items, sortKind);
     }
+    // The progress window disabled the list meanwhile, which took its
+    // keyboard focus: without it, the next key would only move the focus.
+    if (m_ListCtrl && !m_ListCtrl->HasFocus())
+        m_ListCtrl->SetFocus();
     RefreshList();
     ListChangedByUser();
 }

@@ -75,8 +75,8 @@ void ZelvanorFrame::OnSearch(wxCommandEvent&)
     const long found = search.FindFirst(*items);
     if (found < 0)
     {
-        ShowItemError(
-            wxString::Format(_("Could not find the item based on search string:\n'%s'."), search.text));
+        ShowItemError(wxString::Format(_("Could not find the item based on search string:\n'%s'."),
+                                       QuoteInBox(search.text)));
         return;
     }
     SelectByGuid(items->GetItemAt(static_cast<size_t>(found)).guid, true);

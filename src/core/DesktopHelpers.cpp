@@ -10,6 +10,7 @@
 
 #include "AppConfigManager.h"
 #include "DesktopServices.h"
+#include "GtkFunction.h"
 #include "LogManager.h"
 
 bool OpenInBrowser(const wxString& address)
@@ -66,6 +67,15 @@ void SetStayOnTop(wxTopLevelWindow* window, bool on)
                              static_cast<void*>(window), state),
             LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_FILE_WIN_OPS);
     }
+}
+
+void SetOwnerWindow(wxTopLevelWindow* window, wxTopLevelWindow* owner)
+{
+    // The toolkit names a top-level window's owner only when it is made.
+    static const auto setTransientFor = GtkFunction<void (*)(void*, void*)>("gtk_window_set_transient_for");
+    if (window == nullptr || window->GetHandle() == nullptr || setTransientFor == nullptr)
+        return;
+    setTransientFor(window->GetHandle(), owner != nullptr ? owner->GetHandle() : nullptr);
 }
 
 bool GetNetworkInterfaces(wxArrayString& interfaces)

@@ -1,6 +1,7 @@
 // Small links between the program and the desktop: the default or configured
-// web browser, the stay-on-top style of a window, the system's network
-// interfaces and the rebuilding of a text view with another wrap mode.
+// web browser, the stay-on-top style of a window and the window it belongs
+// to, the system's network interfaces and the rebuilding of a text view with
+// another wrap mode.
 #pragma once
 
 #include <wx/arrstr.h>
@@ -23,6 +24,11 @@ bool OpenLinkInBrowser(const wxString& address);
 
 // Switches the window's stay-on-top style (shown windows only) and logs it.
 void SetStayOnTop(wxTopLevelWindow* window, bool on);
+
+// Makes a window made without a parent belong to the owner, as a dialog
+// made with the owner as its parent does: the desktop keeps it above the
+// owner, and the owner's modal dialogs in front of it. Null: no owner.
+void SetOwnerWindow(wxTopLevelWindow* window, wxTopLevelWindow* owner);
 
 // Element i holds the name of the interface with index i; indexes without an
 // interface hold empty strings.

@@ -184,3 +184,40 @@ int ShowMessageBox(const wxString& message, const wxString& caption, long style,
 {
     return DesktopServices::Get().ShowMessage(message, caption, style, parent);
 }
+
+wxString QuoteInBox(const wxString& text)
+{
+    // About two lines of a box each, and a few of them.
+    constexpr size_t kLineChars = 120;
+    constexpr size_t kLines = 4;
+    const wxString ellipsis = wxString::FromUTF8("\xE2\x80\xA6");
+    wxString quoted;
+    size_t lines = 0;
+    size_t start = 0;
+    while (start <= text.length())
+    {
+        size_t end = text.find('\n', start);
+        if (end == wxString::npos)
+            end = text.length();
+        if (lines == kLines)
+        {
+            quoted += ellipsis;
+            break;
+        }
+        const size_t length = end - start;
+        if (length > kLineChars)
+        {
+            const size_t head = (kLineChars - 1) / 2;
+            const size_t tail = kLineChars - 1 - head;
+            quoted += text.substr(start, head) + ellipsis + text.substr(end - tail, tail);
+        }
+        else
+            quoted += text.substr(start, length);
+        ++lines;
+        if (end == text.length())
+            break;
+        quoted += '\n';
+        start = end + 1;
+    }
+    return quoted;
+}

@@ -87,3 +87,10 @@ public:
 
 // Message box through the seam.
 int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent = nullptr);
+// A text of unbounded length as a message box quotes it (an expression, an
+// address, a description, a search text, a path, or a message that quotes
+// one): a box grows with its text, and with a long one its buttons end up
+// beyond the screen. The first few lines are kept, and a long line keeps its
+// start and its end (where a message says what went wrong); what is left
+// out shows as an ellipsis.
+wxString QuoteInBox(const wxString& text);

@@ -35,7 +35,10 @@ DlgSettings::~DlgSettings()
 {
     // The dialog itself goes after this base.
     if (m_dialog)
+    {
         m_dialog->Unbind(wxEVT_SHOW, m_showHandler);
+        m_dialog->Unbind(wxEVT_MOVE, m_moveHandler);
+    }
     Save();
 }
 
@@ -73,9 +76,30 @@ void DlgSettings::KeepOnDisplay(wxTopLevelWindow* dialog)
 
 void DlgSettings::OnDialogShow(wxShowEvent& event)
 {
+    if (event.IsShown() && !m_shown && m_dialog && m_placed != wxDefaultPosition &&
+        !m_dialog->IsMaximized() && !m_dialog->IsIconized() && m_dialog->GetPosition() != m_placed)
+    {
+        // A dialog mapped after another of its kind was on the screen is put
+        // where the window manager likes (the screen's corner), not where it
+        // was asked to go.
+        m_stray = m_dialog->GetPosition();
+        m_dialog->Move(m_placed);
+    }
     if (event.IsShown())
         m_shown = true;
     event.Skip();
+}
+
+void DlgSettings::Centre(wxTopLevelWindow* dialog)
+{
+    if (dialog == nullptr)
+        return;
+    // A hidden parent's place is stale, or none at all.
+    const wxWindow* parent = dialog->GetParent();
+    if (parent != nullptr && parent->IsShown())
+        dialog->CentreOnParent();
+    else
+        dialog->CentreOnScreen();
 }
 
 void DlgSettings::SetScreenSizeSource(ScreenSizeSource source)
@@ -100,6 +124,15 @@ void DlgSettings::Load(wxTopLevelWindow* dialog)
         m_shown = dialog->IsShown();
         m_showHandler = [this](wxShowEvent& event) { OnDialogShow(event); };
         dialog->Bind(wxEVT_SHOW, m_showHandler);
+        // The program's own moves before the dialog shows (a dialog that
+        // grew keeps itself on the display); the desktop's come once shown.
+        m_moveHandler = [this](wxMoveEvent& event)
+        {
+            if (m_dialog && !m_dialog->IsShown() && !m_shown)
+                m_placed = m_dialog->GetPosition();
+            event.Skip();
+        };
+        dialog->Bind(wxEVT_MOVE, m_moveHandler);
     }
 
     const wxSize screen = GetScreenSize();
@@ -143,8 +176,9 @@ void DlgSettings::Load(wxTopLevelWindow* dialog)
     else
     {
         m_maximised = false;
-        dialog->CentreOnParent();
+        Centre(dialog);
     }
+    m_placed = dialog->IsShown() ? wxDefaultPosition : dialog->GetPosition();
 }
 
 void DlgSettings::ApplyGeometry(wxTopLevelWindow* dialog)
@@ -157,7 +191,7 @@ void DlgSettings::ApplyGeometry(wxTopLevelWindow* dialog)
     else
     {
         dialog->SetSize(-1, -1, m_w, m_h, wxSIZE_AUTO);
-        dialog->CentreOnParent();
+        Centre(dialog);
     }
     dialog->Maximize(m_maximised);
     dialog->Iconize(m_iconised);
@@ -172,7 +206,11 @@ void DlgSettings::CaptureGeometry(wxTopLevelWindow* dialog)
     // default (or what Load put there), not a place on the screen.
     if (m_shown || dialog->IsShown())
     {
-        const wxPoint pos = dialog->GetScreenPosition();
+        // Still where the desktop put it against the request: that is no
+        // place the user chose.
+        const wxPoint pos = m_stray != wxDefaultPosition && dialog->GetScreenPosition() == m_stray
+                                ? m_placed
+                                : dialog->GetScreenPosition();
         m_x = pos.x;
         m_y = pos.y;
     }

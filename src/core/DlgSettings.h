@@ -6,7 +6,11 @@
 // A position is taken only from a dialog that has been on the screen (one
 // ended before it was ever shown reports the toolkit's default corner, not a
 // place the user chose), and put back only where it lies on one of today's
-// displays; otherwise the dialog opens centred on its parent.
+// displays; otherwise the dialog opens centred on its parent, or on the
+// screen while the parent is hidden. A dialog that the desktop puts
+// elsewhere when it first shows (the window manager may take the screen's
+// corner instead) is moved to its place, and that stray place is never
+// stored.
 #pragma once
 
 #include <functional>
@@ -16,6 +20,7 @@
 #include <wx/string.h>
 #include <wx/weakref.h>
 
+class wxMoveEvent;
 class wxShowEvent;
 class wxTopLevelWindow;
 
@@ -26,14 +31,16 @@ public:
     virtual ~DlgSettings();
 
     // Reads the six keys and applies them only when every one was read;
-    // otherwise centres the dialog on its parent. From here on it follows
-    // whether the dialog is shown.
+    // otherwise centres the dialog. From here on it follows whether the
+    // dialog is shown, and where.
     void Load(wxTopLevelWindow* dialog);
     // The size always; the position only once the dialog has been shown.
     void CaptureGeometry(wxTopLevelWindow* dialog);
     // A position that lies on no display is not applied: the dialog is
-    // centred on its parent instead.
+    // centred instead.
     void ApplyGeometry(wxTopLevelWindow* dialog);
+    // On its parent while that is shown, else on the screen.
+    static void Centre(wxTopLevelWindow* dialog);
     // Writes the six keys unless nothing was captured or the geometry was
     // already stored.
     void Save();
@@ -70,7 +77,12 @@ private:
     // The dialog Load follows, and whether it has been shown since.
     wxWeakRef<wxTopLevelWindow> m_dialog;
     std::function<void(wxShowEvent&)> m_showHandler;
+    std::function<void(wxMoveEvent&)> m_moveHandler;
     bool m_shown = false;
+    // Where the program put the dialog before it first showed, and where
+    // the desktop put it instead (wxDefaultPosition: nowhere else).
+    wxPoint m_placed = wxDefaultPosition;
+    wxPoint m_stray = wxDefaultPosition;
 
     wxString m_name;
     int m_x = -1;

@@ -248,6 +248,14 @@ void LogManager::SetLogDlgStayOnTop(bool stayOnTop)
         SetStayOnTop(window, stayOnTop);
 }
 
+void LogManager::SetLogDlgOwner(wxTopLevelWindow* owner)
+{
+    if (m_sink == nullptr || m_stopped)
+        return;
+    if (wxTopLevelWindow* window = m_sink->GetSinkWindow())
+        SetOwnerWindow(window, owner);
+}
+
 void LogManager::ApplyLogDlgSettings()
 {
     if (m_sink == nullptr || m_stopped)

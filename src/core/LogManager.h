@@ -79,6 +79,9 @@ public:
     // GUI thread, act on the log window only.
     void ShowLogDlg(DownloadThread* downloadThread, PingThread* pingThread, bool stayOnTop);
     void SetLogDlgStayOnTop(bool stayOnTop);
+    // The main window the log window belongs to: that window's modal dialogs
+    // stay in front of the log window. Null: none.
+    void SetLogDlgOwner(wxTopLevelWindow* owner);
     void ApplyLogDlgSettings();
     // The log file was moved to path: queued lines and later ones go there.
     void SetLogFilePath(const wxString& path);

@@ -1000,6 +1000,26 @@ bool StateDB::DeleteItem(const wxString& guid)
     return true;
 }
 
+bool StateDB::DeleteItems(const std::vector<wxString>& guids)
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (!IsAvailable())
+        return false;
+    {
+        Batch batch(*this);
+        bool all = batch.IsActive();
+        for (size_t i = 0; all && i < guids.size(); ++i)
+            all = DeleteItem(guids[i]);
+        if (all && batch.Commit())
+            return true;
+    }
+    // A failed record rolls the batch back: the others go on their own.
+    bool all = true;
+    for (const wxString& guid : guids)
+        all = DeleteItem(guid) && all;
+    return all;
+}
+
 StateDB::Batch::Batch(StateDB& db) : m_lock(Mutex()), m_db(db)
 {
     if (!m_db.IsAvailable())

@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -111,6 +112,9 @@ public:
     // Deleting history.
     bool DeleteEntriesUntil(const wxDateTime& until);
     bool DeleteItem(const wxString& guid);
+    // The items' rows in one transaction (one sync instead of one per item);
+    // should it fail, item by item. True when every item's rows went.
+    bool DeleteItems(const std::vector<wxString>& guids);
 
 private:
     friend class StateDBTestPeer;

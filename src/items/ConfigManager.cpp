@@ -1,6 +1,7 @@
 #include "ConfigManager.h"
 
 #include <algorithm>
+#include <utility>
 #include <pugixml.hpp>
 #include <wx/uri.h>
 
@@ -233,6 +234,37 @@ void ConfigManager::RemoveItem(const wxString& guid)
         m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(i));
         IndexChanged();
     }
+}
+
+size_t ConfigManager::RemoveItems(const std::vector<wxString>& guids)
+{
+    // One erase per item would move the items behind it and build the index
+    // again for the next look-up: a long list took seconds.
+    std::vector<bool> gone(m_items.size(), false);
+    size_t count = 0;
+    for (const wxString& guid : guids)
+    {
+        const size_t i = IndexOf(guid);
+        if (i < m_items.size() && !gone[i])
+        {
+            BeforeChange(i);
+            gone[i] = true;
+            ++count;
+        }
+    }
+    if (count == 0)
+        return 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (!gone[i])
+        {
+            if (kept != i)
+                m_items[kept] = std::move(m_items[i]);
+            ++kept;
+        }
+    m_items.resize(kept);
+    IndexChanged();
+    return count;
 }
 
 void ConfigManager::SwapItems(const wxString& guid, const wxString& otherGuid)

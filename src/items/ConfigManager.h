@@ -80,6 +80,9 @@ public:
     // record (see the implementation for the fields each mode takes).
     void UpdateItem(const wxString& guid, const ConfigItem& item, int mode);
     void RemoveItem(const wxString& guid);
+    // Removes the listed items in one pass (the others keep their order);
+    // GUIDs not listed are skipped. The number removed.
+    size_t RemoveItems(const std::vector<wxString>& guids);
     void SwapItems(const wxString& guid, const wxString& otherGuid);
     // Moves the item to the index the target had (after it when dragged
     // downwards, before it when dragged upwards).

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -121,7 +120,6 @@ protected:
         m_program.reset();
         m_person.reset();
         m_notices.Stop();
-        TerminateDaemon(m_manager);
         m_display.reset();
         m_screen.reset();
         ProgramFixture::TearDown();
@@ -134,16 +132,8 @@ protected:
         m_screen = std::make_unique<ScreenOfItsOwn>("1280x1024x24");
         ASSERT_FALSE(m_screen->Display().empty()) << "Xvfb did not start";
         m_display = std::make_unique<ScopedVariable>("DISPLAY", m_screen->Display());
-        const std::string managerReady = Utf8(Dir().File("window-manager-ready"));
+        ASSERT_TRUE(m_screen->StartWindowManager()) << "openbox did not start";
         std::string why;
-        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        m_manager =
-            SpawnDaemon({"openbox", "--sm-disable", "--startup", "touch " + managerReady},
-                        EnvironmentWith({{"DISPLAY", m_screen->Display()}, {"HOME", Utf8(HomeDir())}}), -1,
-                        quiet, quiet, why);
-        ::close(quiet);
-        ASSERT_GT(m_manager, 0) << why;
-        ASSERT_TRUE(WaitFor([&] { return wxFileExists(managerReady); }, 30000)) << "openbox did not start";
         ASSERT_TRUE(m_notices.Start(why, m_screen->Display())) << why;
         m_person = std::make_unique<DisplayUser>(m_screen->Display());
         ASSERT_TRUE(m_person->IsOpen());
@@ -225,7 +215,6 @@ protected:
 
     std::unique_ptr<ScreenOfItsOwn> m_screen;
     std::unique_ptr<ScopedVariable> m_display;
-    pid_t m_manager = -1;
     NotificationDaemon m_notices;
     std::unique_ptr<DisplayUser> m_person;
     std::unique_ptr<LoopbackServer> m_server;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/filefn.h>
+#include <wx/statusbr.h>
 
 #include "CopySettingsFromDlg.h"
 #include "ItemCommandsFixture.h"
@@ -207,6 +208,61 @@ TEST_F(ZelvanorFrameItemsTest, RemoveAsksOnceAndRemovesEverySelectedItem)
     desktop->MessageAnswer(wxYES);
     Command(ZelvanorFrame::idToolRemove);
     EXPECT_EQ(size_t(kCount - 3), Items().GetCount());
+}
+
+TEST_F(ZelvanorFrameItemsTest, TheStatusLineShowsNoAddressOfARemovedItem)
+{
+    Open();
+    wxStatusBar* status = Frame()->GetStatusBar();
+    // The rows chosen, the address of one of them on the status line as a
+    // click on it shows it, and Remove answered Yes.
+    auto remove = [this](std::initializer_list<long> rows, long shown, long id)
+    {
+        Choose(rows);
+        wxListEvent selected(wxEVT_LIST_ITEM_SELECTED, static_cast<int>(ZelvanorFrame::ID_LST_ITEMS));
+        selected.m_itemIndex = shown;
+        selected.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(selected);
+        EXPECT_EQ(Items().GetItemAt(static_cast<size_t>(shown)).address,
+                  Frame()->GetStatusBar()->GetStatusText(0));
+        desktop->MessageAnswer(wxYES);
+        Command(id);
+    };
+
+    // Another item's address stays.
+    remove({1, 3}, 0, ZelvanorFrame::idMenuRemove);
+    ASSERT_EQ(size_t(kCount - 2), Items().GetCount());
+    EXPECT_EQ(kItems[0].address, status->GetStatusText(0));
+
+    // The removed item's goes, also when it was one of several.
+    remove({0, 1}, 1, ZelvanorFrame::idPopupRemove);
+    ASSERT_EQ(0u, Items().GetCount());
+    EXPECT_EQ(0, list->GetItemCount());
+    EXPECT_EQ("", status->GetStatusText(0));
+}
+
+TEST_F(ZelvanorFrameItemsTest, ABoxQuotesALongDescriptionInAFewLines)
+{
+    Open();
+    // A description pasted from a page: 70,000 characters on 200 lines.
+    wxString description;
+    for (int line = 0; line < 200; ++line)
+        description += wxString::Format("Line %d ", line) + wxString('d', 342) + "\n";
+    ConfigItem item = Items().GetItemAt(1);
+    item.description = description;
+    Items().UpdateItem(item.guid, item, 0);
+    Choose({1});
+    desktop->MessageAnswer(wxNO);
+    Command(ZelvanorFrame::idMenuInsertCopy);
+    ASSERT_EQ(1u, desktop->messages.size());
+    const wxString& box = desktop->messages[0].message;
+    EXPECT_TRUE(box.StartsWith("Are you sure you want to insert a copy of the following item:\nLine 0 ddd"))
+        << box.Left(200);
+    const wxArrayString lines = wxSplit(box, '\n', '\0');
+    EXPECT_LE(lines.size(), 6u);
+    for (const wxString& line : lines)
+        EXPECT_LE(line.length(), 120u) << line.Left(200);
+    EXPECT_EQ(size_t(kCount), Items().GetCount()) << "No makes no copy";
 }
 
 TEST_F(ZelvanorFrameItemsTest, InsertCopyAppendsTheCopyAndSelectsIt)

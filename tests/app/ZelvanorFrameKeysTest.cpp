@@ -16,6 +16,7 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "ConfigManager.h"
@@ -24,6 +25,8 @@
 #include "KeyboardDriver.h"
 #include "LogCapture.h"
 #include "ModalDialogDriver.h"
+#include "ScriptedDesktop.h"
+#include "StepWhen.h"
 #include "WindowTest.h"
 #include "ZelvanorFrame.h"
 
@@ -171,6 +174,14 @@ protected:
     }
 
     long Focused() const { return m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED); }
+    std::vector<long> SelectedRows() const
+    {
+        std::vector<long> rows;
+        for (long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+             row = m_list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            rows.push_back(row);
+        return rows;
+    }
 
     bool SwitchLayout(const char* layout)
     {
@@ -491,4 +502,108 @@ TEST_F(ZelvanorFrameKeysTest, AKeyFromTheAcceleratorFileStillWins)
     keys.Press('K', wxMOD_CONTROL | wxMOD_SHIFT);
     keys.Press('E', wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_EQ(std::vector<long>{F::idMenuCleanUp}, commands.ids);
+}
+
+namespace
+{
+// The toolkit's own drag, as a person's mouse makes it.
+class ToolkitDrag : public ScriptedDesktop
+{
+public:
+    int DragAndDrop(wxWindow* window, wxDataObject& data, int flags) override
+    {
+        running = true;
+        const int result = DesktopServices::DragAndDrop(window, data, flags);
+        running = false;
+        return result;
+    }
+    bool running = false;
+};
+
+// Installs a desktop for the scope.
+class DesktopInstalled
+{
+public:
+    explicit DesktopInstalled(DesktopServices& services) : m_before(DesktopServices::Set(&services)) {}
+    ~DesktopInstalled() { DesktopServices::Set(m_before); }
+    DesktopInstalled(const DesktopInstalled&) = delete;
+    DesktopInstalled& operator=(const DesktopInstalled&) = delete;
+
+private:
+    DesktopServices* m_before;
+};
+} // namespace
+
+TEST_F(ZelvanorFrameKeysTest, TheListHasTheKeyboardFocusAfterTheStartARowDragAndASort)
+{
+    ToolkitDrag drag;
+    const DesktopInstalled installed(drag);
+    Open({"alpha", "bravo", "charlie", "delta"});
+    commands.consumeAll = false;
+    KeyboardDriver keys;
+    // The window takes the keyboard as the desktop gives it to a new window
+    // (without a window manager the keyboard follows the pointer); nobody
+    // chooses a control in it.
+    SettleDisplay();
+    wxUIActionSimulator().MouseMove(m_frame->GetScreenRect().GetPosition() + m_frame->GetSize() / 2);
+    m_frame->Raise();
+    ASSERT_TRUE(PumpUntil(
+        [this]
+        {
+            SettleDisplay();
+            return m_frame->IsActive();
+        },
+        5000));
+    PumpPending();
+    ASSERT_EQ(-1, Focused()) << "no row was chosen yet";
+    keys.Press(WXK_DOWN);
+    EXPECT_EQ(0, Focused()) << "the first arrow key chooses the first row";
+    EXPECT_EQ(std::vector<long>{0}, SelectedRows());
+    keys.Press(WXK_DOWN);
+    EXPECT_EQ(1, Focused());
+
+    // charlie dragged onto alpha with the mouse: it lands before it.
+    const auto rowOnScreen = [this](long row)
+    {
+        wxRect rect;
+        m_list->GetItemRect(row, rect);
+        return m_list->ClientToScreen(rect.GetPosition() + wxSize(rect.width / 3, rect.height / 2));
+    };
+    const wxPoint from = rowOnScreen(2);
+    const wxPoint onto = rowOnScreen(0);
+    wxUIActionSimulator mouse;
+    StepWhen drop([&] { return drag.running; },
+                  [&]
+                  {
+                      for (int step = 1; step <= 4; ++step)
+                      {
+                          mouse.MouseMove(from + (onto - from) * step / 4);
+                          SettleDisplay();
+                      }
+                      mouse.MouseUp();
+                  });
+    mouse.MouseMove(from);
+    mouse.MouseDown();
+    SettleDisplay();
+    // The list starts a drag after a few moves with the button down.
+    for (int step = 1; step <= 8 && !drop.done; ++step)
+    {
+        mouse.MouseMove(from + wxSize(0, -step * 2));
+        SettleDisplay();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return drop.done && !drag.running; }, 10000));
+    PumpPending();
+    EXPECT_EQ("charlie alpha bravo delta", Rows());
+    EXPECT_EQ(0, Focused());
+    keys.Press(WXK_DOWN);
+    EXPECT_EQ(1, Focused()) << "the first arrow key after the drag moves on in the list";
+    EXPECT_EQ(std::vector<long>{1}, SelectedRows());
+
+    // A sort by state, with its progress window over the list.
+    drag.MessageAnswer(wxYES);
+    keys.Press('T', wxMOD_CONTROL | wxMOD_SHIFT);
+    ASSERT_EQ(1u, drag.messages.size());
+    ASSERT_EQ(-1, Focused());
+    keys.Press(WXK_DOWN);
+    EXPECT_EQ(0, Focused()) << "the first arrow key after the sort chooses the first row";
 }

@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include "DesktopHelpers.h"
+#include "DesktopServices.h"
 #include "FileChoosers.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
@@ -271,4 +272,38 @@ TEST_F(DesktopTest, RecreatedTextViewKeepsTextTipAndPlace)
     RecreateTextCtrl(frame, sizer, none, 1234, "x", 1);
     EXPECT_EQ(view, same);
     EXPECT_EQ(nullptr, none);
+}
+
+TEST(QuoteInBox, KeepsAFewLinesAndTheStartAndEndOfALongOne)
+{
+    const wxString ellipsis = wxString::FromUTF8("\xE2\x80\xA6");
+    const wxString alternation = "(" + wxString('a', 65534) + "|b)"; // a 65 KB expression
+    const struct
+    {
+        wxString text;
+        wxString expected;
+        const char* why;
+    } rows[] = {
+        {"", "", "nothing"},
+        {"http://127.0.0.1:9/page", "http://127.0.0.1:9/page", "a short text as it is"},
+        {wxString('x', 120), wxString('x', 120), "the longest line kept whole"},
+        {wxString('x', 60) + wxString('y', 61), wxString('x', 59) + ellipsis + wxString('y', 60),
+         "one character more: its start and its end"},
+        {alternation, "(" + wxString('a', 58) + ellipsis + wxString('a', 57) + "|b)",
+         "an expression of 65 KB"},
+        {"Invalid regular expression '" + alternation + "': invalid character range",
+         "Invalid regular expression '(" + wxString('a', 30) + ellipsis + wxString('a', 31) +
+             "|b)': invalid character range",
+         "a message that quotes one ends with its reason"},
+        {"1\n2\n3\n4", "1\n2\n3\n4", "four lines"},
+        {"1\n2\n3\n4\n5\n6", "1\n2\n3\n4\n" + ellipsis, "more lines: the first four"},
+        {"a\n" + wxString('z', 500) + "\nb\n",
+         "a\n" + wxString('z', 59) + ellipsis + wxString('z', 60) + "\nb\n",
+         "a long line between short ones, and a line end at the end"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(row.expected, QuoteInBox(row.text));
+    }
 }

@@ -1,15 +1,20 @@
 // Dialog geometry: stored values checked against the screen (off-screen
-// positions and impossible sizes are refused), all-or-nothing loading, and
-// the round trip through a real dialog.
+// positions and impossible sizes are refused), all-or-nothing loading, the
+// round trip through a real dialog, and where a dialog without a stored
+// place opens: on the screen's middle while its window is hidden, and where
+// it was put when the desktop takes it elsewhere as it shows.
 #include <memory>
 
 #include <gtest/gtest.h>
 #include <wx/confbase.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/frame.h>
 
 #include "AppConfigManager.h"
+#include "DisplaySettle.h"
 #include "DlgSettings.h"
+#include "EventPump.h"
 #include "LoadedSettings.h"
 #include "TestEnvironment.h"
 
@@ -282,4 +287,97 @@ TEST_F(DlgSettingsTest, StoreWithoutFileReadsNothing)
     EXPECT_EQ(wxSize(230, 180), dialog->GetSize());
     geometry.CaptureGeometry(dialog); // the save finds no backend
     settings = std::make_unique<LoadedSettings>();
+}
+
+namespace
+{
+// A dialog of the program's kind with the given parent.
+class ChildGeometryDlg : public wxDialog, public DlgSettings
+{
+public:
+    ChildGeometryDlg(wxWindow* parent, const wxString& name, const wxSize& size)
+        : wxDialog(parent, wxID_ANY, name, wxDefaultPosition, size,
+                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxMAXIMIZE_BOX |
+                       wxMINIMIZE_BOX),
+          DlgSettings(name)
+    {
+        Load(this);
+    }
+    ~ChildGeometryDlg() override { CaptureGeometry(this); }
+};
+
+// Where a window of the size is centred on the rectangle.
+wxPoint CentredOn(const wxRect& on, const wxSize& size)
+{
+    return wxPoint(on.x + (on.width - size.x) / 2, on.y + (on.height - size.y) / 2);
+}
+} // namespace
+
+TEST_F(DlgSettingsTest, ADialogOfAHiddenWindowOpensCentredOnTheScreen)
+{
+    DlgSettings::SetScreenSizeSource(nullptr);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    // The main window hidden (to the tray) away from the screen's middle.
+    auto* window = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(40, 50), wxSize(300, 200));
+    for (const bool everShown : {false, true})
+    {
+        SCOPED_TRACE(everShown ? "shown, then hidden" : "never shown");
+        if (everShown)
+        {
+            window->Show();
+            SettleDisplay();
+            window->Hide();
+            SettleDisplay();
+        }
+        ChildGeometryDlg opened(window, "FromTheTray", wxSize(240, 160));
+        const wxPoint expected = CentredOn(area, opened.GetSize());
+        EXPECT_NEAR(expected.x, opened.GetPosition().x, 1);
+        EXPECT_NEAR(expected.y, opened.GetPosition().y, 1);
+        opened.SetSaved(true);
+    }
+    window->Destroy();
+}
+
+TEST_F(DlgSettingsTest, ADialogTheDesktopPutsElsewhereAsItShowsGoesWhereItWasPut)
+{
+    auto* window = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(200, 150), wxSize(800, 600));
+    window->Show();
+    SettleDisplay();
+    wxPoint put;
+    wxPoint shown;
+    {
+        ChildGeometryDlg next(window, "Next", wxSize(600, 500));
+        put = next.GetPosition();
+        // As a window manager may, after another dialog of its kind was on
+        // the screen: it takes the dialog to the screen's corner as it maps it.
+        next.Bind(wxEVT_SHOW,
+                  [&next](wxShowEvent& event)
+                  {
+                      if (event.IsShown())
+                          next.Move(0, 0);
+                      event.Skip();
+                  });
+        next.Show();
+        SettleDisplay();
+        PumpPending();
+        shown = next.GetPosition();
+        next.Hide();
+    }
+    EXPECT_EQ(CentredOn(window->GetScreenRect(), wxSize(600, 500)), put) << "put on the main window's middle";
+    EXPECT_EQ(put, shown);
+    EXPECT_EQ(put.x, settings->Config()->ReadLong("/Next/FrameX", -2)) << "the corner is not stored";
+    EXPECT_EQ(put.y, settings->Config()->ReadLong("/Next/FrameY", -2));
+
+    // A dialog the user moves on later is stored where the user left it.
+    {
+        ChildGeometryDlg next(window, "Next", wxSize(600, 500));
+        next.Show();
+        SettleDisplay();
+        next.Move(0, 0);
+        SettleDisplay();
+        next.Hide();
+    }
+    EXPECT_EQ(0, settings->Config()->ReadLong("/Next/FrameX", -2));
+    EXPECT_EQ(0, settings->Config()->ReadLong("/Next/FrameY", -2));
+    window->Destroy();
 }

@@ -1,7 +1,10 @@
 // The logging service: line format, the duplicate filter, levels and kinds
 // passed through, logging from worker threads, the order of a flush, the
-// end of the service, and the log window as its default sink.
+// end of the service, and the log window as its default sink, which the
+// main window's modal dialogs stay in front of.
 #include <atomic>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <thread>
 #include <vector>
 
@@ -11,14 +14,19 @@
 #include <wx/app.h>
 #include <wx/toplevel.h>
 #include <wx/confbase.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
 
 #include "AppConfigManager.h"
+#include "DisplaySettle.h"
 #include "EventPump.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "LogDlg.h"
 #include "LogManager.h"
 #include "LogSink.h"
+#include "ModalDialogDriver.h"
+#include "ScreenOfItsOwn.h"
 #include "TestEnvironment.h"
 
 TEST(LogLine, FormatIsTimeStampColonBlankTextLineEnd)
@@ -296,4 +304,120 @@ TEST_F(LogWindowTest, ServiceFeedsItsHiddenWindowAndStoresItsGeometryEarly)
     // Stored once, early: the window's end writes nothing more.
     EXPECT_TRUE(settings.Config()->Read("/LogDlg/FrameW", &w));
     EXPECT_EQ(999, w);
+}
+
+namespace
+{
+const char* const kWindowManagerMark = "ZVN_LOG_WINDOW_MANAGER";
+
+// Through the libraries loaded with the toolkit (no X headers here).
+template <class F> F XFunction(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+// Where the window lies in the window manager's stacking order (0 at the
+// bottom), -1 while it manages no such window.
+int StackedAt(wxTopLevelWindow* window)
+{
+    using XWindow = unsigned long;
+    static const auto gdkWindow = XFunction<void* (*)(void*)>("gtk_widget_get_window");
+    static const auto xid = XFunction<XWindow (*)(void*)>("gdk_x11_window_get_xid");
+    static const auto xdisplay = XFunction<void* (*)()>("gdk_x11_get_default_xdisplay");
+    static const auto root = XFunction<XWindow (*)(void*)>("XDefaultRootWindow");
+    static const auto atom = XFunction<unsigned long (*)(void*, const char*, int)>("XInternAtom");
+    static const auto property =
+        XFunction<int (*)(void*, XWindow, unsigned long, long, long, int, unsigned long, unsigned long*, int*,
+                          unsigned long*, unsigned long*, unsigned char**)>("XGetWindowProperty");
+    static const auto release = XFunction<int (*)(void*)>("XFree");
+    void* display = xdisplay != nullptr ? xdisplay() : nullptr;
+    if (window == nullptr || display == nullptr || gdkWindow == nullptr || xid == nullptr ||
+        root == nullptr || atom == nullptr || property == nullptr || release == nullptr)
+        return -1;
+    void* shown = gdkWindow(window->GetHandle());
+    if (shown == nullptr)
+        return -1;
+    const XWindow wanted = xid(shown);
+    unsigned long type = 0, count = 0, after = 0;
+    int format = 0;
+    unsigned char* data = nullptr;
+    const unsigned long kAnyType = 0; // AnyPropertyType
+    if (property(display, root(display), atom(display, "_NET_CLIENT_LIST_STACKING", 0), 0, 4096, 0, kAnyType,
+                 &type, &format, &count, &after, &data) != 0 ||
+        data == nullptr)
+        return -1;
+    int at = -1;
+    const auto* windows = reinterpret_cast<const XWindow*>(data);
+    for (unsigned long i = 0; format == 32 && i < count; ++i)
+        if (windows[i] == wanted)
+            at = static_cast<int>(i);
+    release(data);
+    return at;
+}
+} // namespace
+
+// Run by the test below on a screen of its own with a window manager.
+TEST_F(LogWindowTest, AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindow)
+{
+    if (std::getenv(kWindowManagerMark) == nullptr)
+        GTEST_SKIP() << "run on a screen with a window manager by "
+                        "LogWindowStacking.ModalDialogsStayInFrontOfTheLogWindowUnderAWindowManager";
+    LoadedSettings settings;
+    LogManager::SinkFactory previous = LogManager::SetSinkFactory(nullptr);
+    LogManager* service = LogManager::Instance();
+    LogManager::SetSinkFactory(previous);
+    LogDlg* log = FindLogWindow();
+    ASSERT_NE(nullptr, log);
+    auto* main = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(100, 100), wxSize(800, 600));
+    main->Show();
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            SettleDisplay();
+            return StackedAt(main) >= 0;
+        },
+        10000));
+    // The log window opened over the main window, as its menu entry opens it.
+    service->SetLogDlgOwner(main);
+    service->ShowLogDlg(nullptr, nullptr, false);
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            SettleDisplay();
+            return StackedAt(log) > StackedAt(main);
+        },
+        10000));
+    // The settings dialog: the window manager stacks it as it takes it on.
+    int logAt = -1;
+    int dialogAt = -1;
+    {
+        wxDialog modal(main, wxID_ANY, "Settings", wxDefaultPosition, wxSize(600, 500));
+        ModalDialogDriver::RunModal(modal,
+                                    [&](wxDialog& dialog)
+                                    {
+                                        PumpUntil(
+                                            [&]
+                                            {
+                                                SettleDisplay();
+                                                return StackedAt(&dialog) >= 0;
+                                            },
+                                            10000);
+                                        logAt = StackedAt(log);
+                                        dialogAt = StackedAt(&dialog);
+                                        dialog.EndModal(wxID_OK);
+                                    });
+    }
+    ASSERT_GE(dialogAt, 0) << "the dialog was never on the screen";
+    EXPECT_GT(dialogAt, logAt) << "the log window covers the modal dialog";
+    delete service;
+    main->Destroy();
+    wxTheApp->ProcessIdle(); // the windows' deferred destruction
+}
+
+TEST(LogWindowStacking, ModalDialogsStayInFrontOfTheLogWindowUnderAWindowManager)
+{
+    ScreenOfItsOwn screen("1280x1024x24");
+    ASSERT_TRUE(screen.StartWindowManager());
+    screen.ExpectOwnCasesPassInEnglishAndGerman(
+        "LogWindowTest.AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindow", kWindowManagerMark, 1);
 }

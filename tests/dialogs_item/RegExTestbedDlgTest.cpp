@@ -185,6 +185,25 @@ TEST_F(RegExTestbedDlgTest, APatternThatDoesNotCompileShowsTheLibrarysMessage)
         EXPECT_EQ("box: " + expected, Press(button, "(unclosed")) << button;
 }
 
+TEST_F(RegExTestbedDlgTest, ABoxQuotesALongPatternInAFewLinesWithItsStartAndTheReason)
+{
+    Open();
+    // 65,000 characters that never close their group.
+    const wxString pattern = "(" + wxString('a', 64999);
+    const wxString box = Press(wxID_YES, pattern);
+    ASSERT_TRUE(box.StartsWith("box: ")) << box.Left(200);
+    const wxArrayString lines = wxSplit(box.Mid(5), '\n', '\0');
+    EXPECT_LE(lines.size(), 4u);
+    for (const wxString& line : lines)
+        EXPECT_LE(line.length(), 120u) << line.Left(200);
+    EXPECT_TRUE(box.Contains("'(aaaa")) << box;
+    // The toolkit's reason after the quote, as a short pattern shows it.
+    const wxString shortBox = Press(wxID_YES, "(aaaa");
+    const wxString reason = shortBox.AfterFirst('\'').AfterFirst('\'');
+    ASSERT_FALSE(reason.empty()) << shortBox;
+    EXPECT_TRUE(box.EndsWith(reason)) << box << "\n" << shortBox;
+}
+
 TEST_F(RegExTestbedDlgTest, ShowsAndUsesTheSettingsReadWhenItOpens)
 {
     WriteSetting("/Misc/RegExFlavour", 0);

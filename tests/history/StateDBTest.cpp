@@ -174,6 +174,10 @@ TEST_F(StateDBTest, EveryOperationFailsWhileNotAvailable)
         {"GetStatistics", [&] { return Db().GetStatistics(text, true); }},
         {"DeleteEntriesUntil", [&] { return Db().DeleteEntriesUntil(wxDateTime::Now()); }},
         {"DeleteItem", [&] { return Db().DeleteItem(kGuidA); }},
+        {"DeleteItems",
+         [&] {
+             return Db().DeleteItems({kGuidA, kGuidB});
+         }},
     };
     ASSERT_TRUE(ExecFile(DbPath(), "create table other (x INTEGER);"));
     ASSERT_TRUE(Db().Open(DbPath(), false));
@@ -334,6 +338,26 @@ TEST_F(StateDBTest, DeleteItemTakesItsHistoryWithIt)
     wxString text;
     ASSERT_TRUE(Db().GetStatistics(text, false));
     EXPECT_TRUE(text.StartsWith("Total amount of items/checks/pings: 1/1/0.")) << text;
+}
+
+TEST_F(StateDBTest, DeleteItemsTakesTheirHistoryAndLeavesTheOthers)
+{
+    CreateDatabase();
+    const wxString guidC = "{CCCCCCCC-0000-0000-0000-000000000003}";
+    for (const wxString& guid : {kGuidA, kGuidB, guidC})
+    {
+        ASSERT_TRUE(Db().AddContentEntry(MakeContentEntry(guid, "2024-01-01 00:00:00", "x")));
+        ASSERT_TRUE(Db().AddPingEntry(MakePingEntry(guid, "2024-01-01 00:00:00", 1, 1, "::1")));
+    }
+    ASSERT_TRUE(Db().DeleteItems({kGuidA, "{no such item}", guidC})) << Db().GetLastError();
+    for (const char* query :
+         {"select guid from zvn_items", "select guid from zvn_stats", "select guid from zvn_ping"})
+        EXPECT_EQ(std::vector<std::string>{std::string(kGuidB.utf8_str())}, QueryFile(DbPath(), query))
+            << query;
+    EXPECT_TRUE(Db().DeleteItems({}));
+    // Nothing of the batch is left open: a batch of its own starts.
+    StateDB::Batch after(Db());
+    EXPECT_TRUE(after.IsActive());
 }
 
 TEST_F(StateDBTest, BatchWritesAllOrNothing)

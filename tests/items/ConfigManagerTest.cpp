@@ -181,6 +181,25 @@ TEST_F(ConfigManagerTest, MoveSwapRemove)
     list.RemoveItem("X");
     list.RemoveItem("missing");
     EXPECT_EQ("ZYW", Order(list));
+
+    // Several at once: the others keep their order; GUIDs not listed, or
+    // given twice, count once or not at all.
+    const struct
+    {
+        std::vector<wxString> removed;
+        size_t count;
+        const char* expected;
+    } removals[] = {
+        {{"X", "Z"}, 2, "WY"},         {{"Z", "W", "missing"}, 2, "XY"}, {{"Y", "Y"}, 1, "WXZ"},
+        {{"W", "X", "Y", "Z"}, 4, ""}, {{"missing"}, 0, "WXYZ"},         {{}, 0, "WXYZ"},
+    };
+    for (const auto& r : removals)
+    {
+        ConfigManager several;
+        FillWXYZ(several);
+        EXPECT_EQ(r.count, several.RemoveItems(r.removed)) << r.expected;
+        EXPECT_EQ(r.expected, Order(several));
+    }
 }
 
 // Look-ups by GUID go through an index: after every kind of change each GUID
@@ -207,6 +226,10 @@ TEST_F(ConfigManagerTest, LookupsFollowEveryChange)
     agrees("a swap");
     list.RemoveItem("Y");
     agrees("a removal");
+    list.AddOrReplaceItem(Named("Y"));
+    list.AddOrReplaceItem(Named("Q"));
+    list.RemoveItems({"Q", "X"});
+    agrees("a removal of several");
     list.UpdateItem("Z", Named("R"), 3);
     agrees("a GUID changed by a whole-record update");
     list.UpdateItem("R", Named("V"), 2);

@@ -47,7 +47,31 @@ ScreenOfItsOwn::ScreenOfItsOwn(const std::string& size)
 
 ScreenOfItsOwn::~ScreenOfItsOwn()
 {
+    TerminateDaemon(m_windowManager);
     TerminateDaemon(m_pid);
+}
+
+bool ScreenOfItsOwn::StartWindowManager()
+{
+    if (m_display.empty() || m_windowManager > 0)
+        return false;
+    // Openbox runs its start-up command once it manages the screen.
+    const TempDir folder;
+    const std::string started = std::string(folder.File("started").utf8_str());
+    const int null = ::open("/dev/null", O_WRONLY);
+    std::string why;
+    m_windowManager = SpawnDaemon({"openbox", "--sm-disable", "--startup", "touch " + started},
+                                  EnvironmentWith({{"DISPLAY", m_display}}), -1, null, null, why);
+    ::close(null);
+    for (int waited = 0; m_windowManager > 0 && waited < 30000; waited += 20)
+    {
+        if (::access(started.c_str(), F_OK) == 0)
+            return true;
+        if (DaemonExited(m_windowManager))
+            break;
+        ::poll(nullptr, 0, 20);
+    }
+    return false;
 }
 
 bool ScreenOfItsOwn::RunOwnCases(const std::string& filter, const char* mark, const std::string& language,

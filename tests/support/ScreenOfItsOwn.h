@@ -1,9 +1,10 @@
 // A virtual X server with one screen of a chosen size, for tests of how the
 // windows behave on a screen other than the one the test runs on (the
 // toolkit squeezes a window into a smaller screen, and windows size
-// themselves after the screen they are on): such a test starts this test
-// program again there, with only the cases it names. A test of the whole
-// program starts the program there, with a desktop of the test's choosing.
+// themselves after the screen they are on; a window manager stacks windows
+// as a desktop does): such a test starts this test program again there,
+// with only the cases it names. A test of the whole program starts the
+// program there, with a desktop of the test's choosing.
 #pragma once
 
 #include <string>
@@ -22,6 +23,10 @@ public:
     // ":N", empty when the server did not start.
     const std::string& Display() const { return m_display; }
 
+    // Starts a window manager (openbox) on the screen, as a desktop has one;
+    // false when it is not running within a few seconds.
+    bool StartWindowManager();
+
     // Runs the cases of this test program the filter names on this screen,
     // in English and in German, with the variable mark set when given (cases
     // that run only there skip without it) and no screenshots taken; fails
@@ -36,5 +41,6 @@ private:
                      std::string& printed) const;
 
     pid_t m_pid = -1;
+    pid_t m_windowManager = -1;
     std::string m_display; // ":N", empty when the server did not start
 };

@@ -343,7 +343,7 @@ bool ItemDlg::ApplyToItem(bool keepGuid, bool verifyAddress)
         {
             Refuse(this, wxString::Format(_("You need to enter a valid address.\n%s\n\n(You can press "
                                             "SHIFT+OK when closing this dialog to skip this check.)"),
-                                          reason));
+                                          QuoteInBox(reason)));
             return false;
         }
     }

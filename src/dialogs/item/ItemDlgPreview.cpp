@@ -182,8 +182,9 @@ void ItemDlg::OnDownloadWarning(wxCommandEvent& event)
     if (result.hasRecord && DropStalePreview(result.address))
         return;
     ShowFailedPreview(result.hasRecord, result.resultText, result.statusText, result.receivedBytes, true);
-    ShowMessageBox(wxString::Format(_("%s\nAddress:\n%s"), result.resultText, result.address),
-                   _("Zelvanor Warning"), wxOK | wxICON_WARNING, this);
+    ShowMessageBox(
+        wxString::Format(_("%s\nAddress:\n%s"), QuoteInBox(result.resultText), QuoteInBox(result.address)),
+        _("Zelvanor Warning"), wxOK | wxICON_WARNING, this);
 }
 
 void ItemDlg::OnDownloadError(wxCommandEvent& event)
@@ -193,7 +194,8 @@ void ItemDlg::OnDownloadError(wxCommandEvent& event)
         return;
     ShowFailedPreview(result.hasRecord, result.resultText, result.statusText, result.receivedBytes, false);
     if (result.content.IsEmpty())
-        ShowError(wxString::Format(_("%s\nAddress:\n%s"), result.resultText, result.address));
+        ShowError(wxString::Format(_("%s\nAddress:\n%s"), QuoteInBox(result.resultText),
+                                   QuoteInBox(result.address)));
 }
 
 void ItemDlg::ShowFailedPreview(bool hasRecord, const wxString& resultText, const wxString& statusText,

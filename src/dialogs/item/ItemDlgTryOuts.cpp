@@ -149,7 +149,7 @@ wxString ItemDlg::ApplyFilter(const FilterControls& filter, bool tellTagFailure)
     else
         selected = filter.select(input, expression, firstStyle, result, error);
     if (!selected && (tellTagFailure || !error.empty()) && !m_typingTag)
-        ShowMessageBox(error, _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(QuoteInBox(error), _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
     filter.result->ChangeValue(result);
     if (!result.IsEmpty())
     {
@@ -255,9 +255,9 @@ void ItemDlg::OnBtnTry(wxCommandEvent& /*event*/)
     wxString content = downloadedContent;
     if (PrepareContent(record, steps, content, false) != PREPARATION_OK)
     {
-        ShowMessageBox(
-            wxString::Format(_("The content cannot be prepared for the interpreter:\n%s"), record.failure),
-            _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(wxString::Format(_("The content cannot be prepared for the interpreter:\n%s"),
+                                        QuoteInBox(record.failure)),
+                       _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
         return;
     }
     wxString compare;
@@ -283,10 +283,12 @@ void ItemDlg::OnBtnTry(wxCommandEvent& /*event*/)
                                            condition, result, error);
     if (!error.empty())
         ShowMessageBox(wxString::Format(_("'%s' %s '%s' computed for type %s results in an error:\n%s"),
-                                        content, conditionText, compare, typeText, error),
+                                        QuoteInBox(content), conditionText, QuoteInBox(compare), typeText,
+                                        QuoteInBox(error)),
                        _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
     else
-        ShowMessageBox(wxString::Format(_("'%s' %s '%s' computed for type %s evaluates to: %s."), content,
-                                        conditionText, compare, typeText, holds ? _("true") : _("false")),
+        ShowMessageBox(wxString::Format(_("'%s' %s '%s' computed for type %s evaluates to: %s."),
+                                        QuoteInBox(content), conditionText, QuoteInBox(compare), typeText,
+                                        holds ? _("true") : _("false")),
                        _("Zelvanor Information"), wxOK | wxICON_INFORMATION, this);
 }

@@ -232,7 +232,7 @@ void RegExTestbedDlg::ShowTrial(bool ok, const wxString& result, const wxString&
     if (ok)
         m_txtResult->ChangeValue(result);
     else
-        ShowMessageBox(error, _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(QuoteInBox(error), _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
 }
 
 void RegExTestbedDlg::OnBtnMatch(wxCommandEvent& /*event*/)

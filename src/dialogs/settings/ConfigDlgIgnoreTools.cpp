@@ -156,7 +156,7 @@ void ShowUnchangedPatterns(wxWindow* parent, const wxString& search, const Ignor
     else
         ShowMessageBox(
             wxString::Format(_("Could not find any ignore/replace pattern based on search string:\n'%s'."),
-                             search),
+                             QuoteInBox(search)),
             _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, parent);
 }
 
@@ -212,8 +212,8 @@ void ConfigDlg::OnBtnValidateIgnore(wxCommandEvent&)
         const IgnoreTagItem& item = items[conflict.item];
         ShowMessageBox(wxString::Format(_("Ignore item %lu would remove important content for item:\n'%s' "
                                           "(GUID='%s', %s) regarding start/stop tags."),
-                                        static_cast<unsigned long>(conflict.rule + 1), item.description,
-                                        item.guid, item.address),
+                                        static_cast<unsigned long>(conflict.rule + 1),
+                                        QuoteInBox(item.description), item.guid, QuoteInBox(item.address)),
                        _("Zelvanor Warning"), wxOK | wxICON_EXCLAMATION, this);
         return;
     }
