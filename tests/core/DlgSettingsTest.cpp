@@ -15,6 +15,7 @@
 #include "DisplaySettle.h"
 #include "DlgSettings.h"
 #include "EventPump.h"
+#include "GtkFunction.h"
 #include "LoadedSettings.h"
 #include "TestEnvironment.h"
 
@@ -306,6 +307,37 @@ public:
     ~ChildGeometryDlg() override { CaptureGeometry(this); }
 };
 
+// Counts the map events of a window's widget, as the display sends them.
+struct MapEvents
+{
+    explicit MapEvents(wxWindow* window) : m_widget(window->GetHandle())
+    {
+        using Handler = int (*)(void*, void*, void*);
+        static const auto connect =
+            GtkFunction<unsigned long (*)(void*, const char*, Handler, void*, void*, int)>("g_signal_connect_data");
+        if (connect != nullptr)
+            m_id = connect(m_widget, "map-event", &MapEvents::OnMap, this, nullptr, 0);
+    }
+    ~MapEvents()
+    {
+        static const auto disconnect = GtkFunction<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
+        if (disconnect != nullptr && m_id != 0)
+            disconnect(m_widget, m_id);
+    }
+    MapEvents(const MapEvents&) = delete;
+    MapEvents& operator=(const MapEvents&) = delete;
+    static int OnMap(void*, void*, void* self)
+    {
+        ++static_cast<MapEvents*>(self)->count;
+        return 0; // the toolkit's own handler goes on
+    }
+    int count = 0;
+
+private:
+    void* m_widget;
+    unsigned long m_id = 0;
+};
+
 // Where a window of the size is centred on the rectangle.
 wxPoint CentredOn(const wxRect& on, const wxSize& size)
 {
@@ -319,15 +351,21 @@ TEST_F(DlgSettingsTest, ADialogOfAHiddenWindowOpensCentredOnTheScreen)
     const wxRect area = wxDisplay(0u).GetClientArea();
     // The main window hidden (to the tray) away from the screen's middle.
     auto* window = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(40, 50), wxSize(300, 200));
+    MapEvents maps(window);
     for (const bool everShown : {false, true})
     {
         SCOPED_TRACE(everShown ? "shown, then hidden" : "never shown");
         if (everShown)
         {
+            // The display's answer to the show comes before the hide: the
+            // toolkit takes a late answer for a show of its own and counts
+            // the frame as shown again (seen on a busy display).
+            const int mapsBefore = maps.count;
             window->Show();
-            SettleDisplay();
+            ASSERT_TRUE(PumpUntil([&] { return maps.count > mapsBefore; }, 10000));
             window->Hide();
             SettleDisplay();
+            ASSERT_FALSE(window->IsShown());
         }
         ChildGeometryDlg opened(window, "FromTheTray", wxSize(240, 160));
         const wxPoint expected = CentredOn(area, opened.GetSize());
