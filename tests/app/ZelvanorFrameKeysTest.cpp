@@ -27,6 +27,7 @@
 #include "ModalDialogDriver.h"
 #include "ScriptedDesktop.h"
 #include "StepWhen.h"
+#include "WindowDriver.h"
 #include "WindowTest.h"
 #include "ZelvanorFrame.h"
 
@@ -174,14 +175,7 @@ protected:
     }
 
     long Focused() const { return m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED); }
-    std::vector<long> SelectedRows() const
-    {
-        std::vector<long> rows;
-        for (long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
-             row = m_list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-            rows.push_back(row);
-        return rows;
-    }
+    std::vector<long> SelectedRows() const { return ::SelectedRows(*m_list); }
 
     bool SwitchLayout(const char* layout)
     {

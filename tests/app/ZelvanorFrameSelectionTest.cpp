@@ -23,6 +23,7 @@
 #include "DisplaySettle.h"
 #include "EventPump.h"
 #include "LogCapture.h"
+#include "WindowDriver.h"
 #include "WindowTest.h"
 #include "WxPrinters.h"
 #include "ZelvanorFrame.h"
@@ -192,14 +193,7 @@ protected:
 
     long Focused() const { return m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED); }
 
-    std::vector<long> SelectedRows() const
-    {
-        std::vector<long> rows;
-        for (long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
-             row = m_list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-            rows.push_back(row);
-        return rows;
-    }
+    std::vector<long> SelectedRows() const { return ::SelectedRows(*m_list); }
 
     wxPoint RowCentre(long row) const
     {

@@ -17,6 +17,21 @@ namespace
 class ItemDlgInterpreterTryTest : public ItemDlgFixture
 {
 protected:
+    // Turns the interpreter on with these settings, compared with a fixed
+    // value, and presses Try, which answers in one box.
+    void Try(WindowDriver& ui, int dataType, int condition, const char* compare)
+    {
+        ui.SetCheck("ID_CHK_INTERPRETER", true);
+        ui.SetCheck("ID_CHK_INTERPRETER_UPDATES", true);
+        ui.Select("ID_CHO_INTERPRETER_SPECIFIC_VALUE", 1);
+        ui.Select("ID_CHO_INTERPRETER_DATA_TYPE", dataType);
+        ui.Select("ID_CHO_INTERPRETER_CONDITION", condition);
+        ui.SetText("ID_TXT_INTERPRETER_VALUE_CMP", compare);
+        desktop->messages.clear();
+        desktop->MessageAnswer(wxOK);
+        ui.Click("ID_BTN_TRY");
+    }
+
     LoopbackServer server;
 };
 } // namespace
@@ -57,15 +72,7 @@ TEST_F(ItemDlgInterpreterTryTest, VerdictsEqualTheCheck)
         ui.SetText("ID_TXT_TAG_START", c.startTag);
         ui.SetText("ID_TXT_REGEX", c.regex);
         ui.SetCheck("ID_CHK_USE_REGEX", c.regex[0] != 0);
-        ui.SetCheck("ID_CHK_INTERPRETER", true);
-        ui.SetCheck("ID_CHK_INTERPRETER_UPDATES", true);
-        ui.Select("ID_CHO_INTERPRETER_SPECIFIC_VALUE", 1);
-        ui.Select("ID_CHO_INTERPRETER_DATA_TYPE", c.dataType);
-        ui.Select("ID_CHO_INTERPRETER_CONDITION", c.condition);
-        ui.SetText("ID_TXT_INTERPRETER_VALUE_CMP", c.compare);
-        desktop->messages.clear();
-        desktop->MessageAnswer(wxOK);
-        ui.Click("ID_BTN_TRY");
+        Try(ui, c.dataType, c.condition, c.compare);
         ASSERT_EQ(1u, desktop->messages.size());
         const wxString report = desktop->messages[0].message;
         const bool failed = desktop->messages[0].caption == "Zelvanor Error";
@@ -127,15 +134,7 @@ TEST_F(ItemDlgInterpreterTryTest, TheSystemsNumberFormatChangesNoVerdict)
         SCOPED_TRACE(c.content);
         OpenWithPreview(server, c.content);
         WindowDriver ui(dialog);
-        ui.SetCheck("ID_CHK_INTERPRETER", true);
-        ui.SetCheck("ID_CHK_INTERPRETER_UPDATES", true);
-        ui.Select("ID_CHO_INTERPRETER_SPECIFIC_VALUE", 1);
-        ui.Select("ID_CHO_INTERPRETER_DATA_TYPE", c.dataType);
-        ui.Select("ID_CHO_INTERPRETER_CONDITION", c.condition);
-        ui.SetText("ID_TXT_INTERPRETER_VALUE_CMP", c.compare);
-        desktop->messages.clear();
-        desktop->MessageAnswer(wxOK);
-        ui.Click("ID_BTN_TRY");
+        Try(ui, c.dataType, c.condition, c.compare);
         ASSERT_EQ(1u, desktop->messages.size());
         EXPECT_EQ("Zelvanor Information", desktop->messages[0].caption);
         EXPECT_EQ(wxString::FromUTF8(c.report), desktop->messages[0].message);

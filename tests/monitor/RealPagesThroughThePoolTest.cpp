@@ -4,7 +4,7 @@
 // is a page that once read wrong: UTF-8 without a charset read as a legacy
 // code page, a Latin-1 label on windows-1252 quotes, string functions that
 // counted bytes, words that ran together, a custom element that made the
-// whole page fail.
+// whole page fail, a legacy encoding garbled whole.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +14,7 @@
 #include "EventPump.h"
 #include "LoopbackServer.h"
 #include "TempDir.h"
+#include "TestText.h"
 #include "ZVNEventBase.h"
 
 namespace
@@ -47,6 +48,7 @@ protected:
 enum Selector
 {
     XPATH_HTML,
+    XPATH_XML,
     JSON_POINTER
 };
 
@@ -101,6 +103,27 @@ TEST_F(RealPagesThroughThePoolTest, SelectedTextReadsAsTheBrowserShowsIt)
         // A NUL reference no longer cuts the page short.
         {"&#0; in a page", "<p id=a>x&#0;y</p><p id=b>z</p>", "text/html; charset=utf-8", XPATH_HTML,
          "//p[@id='b']", "z"},
+        // Pages in legacy encodings that came out garbled whole: a stray
+        // byte, a Hong Kong character in Big5, a charset named late in the
+        // head or only by an XML declaration, a label the web reads as a
+        // larger encoding. A stray byte gives one U+FFFD where it stands, the
+        // rest of the page right.
+        {"stray byte in Shift_JIS: its paragraph", Fixture("encodings/stray-byte.shift_jis.html"),
+         "text/html", XPATH_HTML, "//p[@id='stray']", "Caf\xEF\xBF\xBD au lait"},
+        {"stray byte in Shift_JIS: the next paragraph", Fixture("encodings/stray-byte.shift_jis.html"),
+         "text/html", XPATH_HTML, "substring(//p[@id='last'], 1, 12)", "春になると、町の裏山は桜"},
+        {"stray byte in EUC-KR", Fixture("encodings/stray-byte.euc-kr.html"), "text/html; charset=euc-kr",
+         XPATH_HTML, "substring(//p[@id='last'], 1, 10)", "시장 골목 끝에는 "},
+        {"stray byte in unlabelled UTF-8", Fixture("encodings/stray-byte.utf-8.html"), "text/html",
+         XPATH_HTML, "substring(//p[@id='first'], 1, 16)", "Le marché couver"},
+        {"Hong Kong characters in Big5", Fixture("encodings/hong-kong.big5.html"), "text/html", XPATH_HTML,
+         "//p[@id='hk']", "佢哋都食咗飯"},
+        {"meta after a long script", Fixture("encodings/late-meta.iso-8859-2.html"), "text/html", XPATH_HTML,
+         "//p[@id='text']", "Zażółć gęślą jaźń"},
+        {"XML declaration of a feed", Fixture("encodings/declared.iso-8859-2.xml"), "application/rss+xml",
+         XPATH_XML, "//item/title", "Zażółć gęślą jaźń"},
+        {"ks_c_5601-1987 label", Encoded("<html><body><p id=\"v\">안녕하세요</p></body></html>", "CP949"),
+         "text/html; charset=ks_c_5601-1987", XPATH_HTML, "//p[@id='v']", "안녕하세요"},
     };
     int n = 100;
     for (const auto& c : cases)
@@ -109,10 +132,10 @@ TEST_F(RealPagesThroughThePoolTest, SelectedTextReadsAsTheBrowserShowsIt)
         server.Script(path, ScriptedResponse::Text(c.body, c.type));
         ConfigItem item = MakeItem(n);
         item.address = server.WxUrl(path);
-        if (c.selector == XPATH_HTML)
+        if (c.selector != JSON_POINTER)
         {
             item.xml_xpath = wxString::FromUTF8(c.expression);
-            item.xml_xpath_html = true;
+            item.xml_xpath_html = c.selector == XPATH_HTML;
         }
         else
         {

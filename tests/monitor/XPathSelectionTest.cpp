@@ -30,6 +30,33 @@ protected:
 const char* const kConversionWarning = "XML/XPath: Unable to convert content from HTML to XML. Is it really "
                                        "HTML? Using original content as fall-back.";
 
+// Each query's result on the page as HTML Tidy reads it and as libxml2 reads
+// it (the page with an element Tidy refuses added at its end).
+template <class Cases> void ExpectSelectedByBothReaders(const std::string& page, const Cases& cases)
+{
+    const struct
+    {
+        const char* reader;
+        std::string page;
+    } pages[] = {
+        {"HTML Tidy", page},
+        {"libxml2", page + "<p>Array<string></p>"},
+    };
+    for (const auto& p : pages)
+    {
+        for (const auto& c : cases)
+        {
+            wxString result, error;
+            const bool ok =
+                SelectByXPath(wxString::FromUTF8(p.page), wxString::FromUTF8(c.xpath), true, result, error);
+            EXPECT_TRUE(ok) << p.reader << " " << c.xpath << ": " << error.utf8_str();
+            EXPECT_EQ(wxString::FromUTF8(c.expected), result)
+                << p.reader << " " << c.xpath << "\n expected " << c.expected << "\n actual   "
+                << result.utf8_str();
+        }
+    }
+}
+
 } // namespace
 
 TEST_F(XPathSelectionTest, RealWorldHtmlGivesTheExpectedText)
@@ -449,27 +476,7 @@ TEST_F(XPathSelectionTest, NumericReferencesToNoCharacterReadAsReplacementCharac
         {"string-length(//p[@id='a'])", "3"},
         {"contains(//script, 'nul = \"&#0;\"')", "true"}, // script text is no markup
     };
-    const struct
-    {
-        const char* reader;
-        std::string page;
-    } pages[] = {
-        {"HTML Tidy", page},
-        {"libxml2", page + "<p>Array<string></p>"},
-    };
-    for (const auto& p : pages)
-    {
-        for (const auto& c : cases)
-        {
-            wxString result, error;
-            const bool ok =
-                SelectByXPath(wxString::FromUTF8(p.page), wxString::FromUTF8(c.xpath), true, result, error);
-            EXPECT_TRUE(ok) << p.reader << " " << c.xpath << ": " << error.utf8_str();
-            EXPECT_EQ(wxString::FromUTF8(c.expected), result)
-                << p.reader << " " << c.xpath << "\n expected " << c.expected << "\n actual   "
-                << result.utf8_str();
-        }
-    }
+    ExpectSelectedByBothReaders(page, cases);
 }
 
 // In an attribute value a browser reads "&" before a name and "=" as it is
@@ -501,27 +508,7 @@ TEST_F(XPathSelectionTest, AttributeValuesKeepAmpersandsAsABrowserReadsThem)
         {"contains(//script, '/s?q=1&not=1')", "true"},
         {"string-length(//a[@id='not']/@href)", "19"},
     };
-    const struct
-    {
-        const char* reader;
-        std::string page;
-    } pages[] = {
-        {"HTML Tidy", page},
-        {"libxml2", page + "<p>Array<string></p>"},
-    };
-    for (const auto& p : pages)
-    {
-        for (const auto& c : cases)
-        {
-            wxString result, error;
-            const bool ok =
-                SelectByXPath(wxString::FromUTF8(p.page), wxString::FromUTF8(c.xpath), true, result, error);
-            EXPECT_TRUE(ok) << p.reader << " " << c.xpath << ": " << error.utf8_str();
-            EXPECT_EQ(wxString::FromUTF8(c.expected), result)
-                << p.reader << " " << c.xpath << "\n expected " << c.expected << "\n actual   "
-                << result.utf8_str();
-        }
-    }
+    ExpectSelectedByBothReaders(page, cases);
 }
 
 // Names are matched as they are written: plain names whatever default

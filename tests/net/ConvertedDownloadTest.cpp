@@ -68,14 +68,6 @@ std::vector<std::string> Paragraphs(const char* language)
     return found;
 }
 
-std::string Encoded(const char* utf8, const char* charset)
-{
-    wxCSConv conv(charset);
-    const wxString text = wxString::FromUTF8(utf8);
-    size_t length = 0;
-    const wxCharBuffer buffer = conv.cWC2MB(text.wc_str(), text.length(), &length);
-    return std::string(buffer.data(), buffer.data() != nullptr ? length : 0);
-}
 } // namespace
 
 // Pages as a browser shows them, downloaded and converted as an item's check

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include <wx/strconv.h>
 #include <wx/string.h>
 
 // The UTF-8 bytes of a text, embedded NULs included.
@@ -16,4 +17,15 @@ inline std::string Utf8(const wxString& text)
 inline wxString U(const char* utf8)
 {
     return wxString::FromUTF8(utf8);
+}
+
+// A UTF-8 literal in a legacy encoding the system's converter knows, as a
+// page in it arrives.
+inline std::string Encoded(const char* utf8, const char* charset)
+{
+    wxCSConv conv(charset);
+    const wxString text = wxString::FromUTF8(utf8);
+    size_t length = 0;
+    const wxCharBuffer buffer = conv.cWC2MB(text.wc_str(), text.length(), &length);
+    return std::string(buffer.data(), buffer.data() != nullptr ? length : 0);
 }

@@ -9,6 +9,7 @@
 #include <wx/combobox.h>
 #include <wx/hyperlink.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/radiobox.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
@@ -270,4 +271,13 @@ wxString WindowDriver::Value(const wxString& name) const
         dynamic_cast<wxSlider*>(control) != nullptr || dynamic_cast<wxBookCtrlBase*>(control) != nullptr)
         return wxString::Format("%d", Selection(name));
     return control->GetLabel();
+}
+
+std::vector<long> SelectedRows(const wxListCtrl& list)
+{
+    std::vector<long> rows;
+    for (long row = list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = list.GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        rows.push_back(row);
+    return rows;
 }

@@ -13,11 +13,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/string.h>
 #include <wx/window.h>
 #include <wx/textctrl.h>
+
+class wxListCtrl;
 
 class WindowDriver
 {
@@ -85,3 +88,6 @@ public:
 private:
     wxWindow* m_window;
 };
+
+// The selected rows of a list, in their order.
+std::vector<long> SelectedRows(const wxListCtrl& list);
