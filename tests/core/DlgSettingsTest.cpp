@@ -314,13 +314,15 @@ struct MapEvents
     {
         using Handler = int (*)(void*, void*, void*);
         static const auto connect =
-            GtkFunction<unsigned long (*)(void*, const char*, Handler, void*, void*, int)>("g_signal_connect_data");
+            GtkFunction<unsigned long (*)(void*, const char*, Handler, void*, void*, int)>(
+                "g_signal_connect_data");
         if (connect != nullptr)
             m_id = connect(m_widget, "map-event", &MapEvents::OnMap, this, nullptr, 0);
     }
     ~MapEvents()
     {
-        static const auto disconnect = GtkFunction<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
+        static const auto disconnect =
+            GtkFunction<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
         if (disconnect != nullptr && m_id != 0)
             disconnect(m_widget, m_id);
     }
