@@ -47,6 +47,40 @@ std::string EncodeAs(const wxString& text, const char* charset)
     return std::string(buffer.data(), length);
 }
 
+// The first paragraph of a prose fixture (one line).
+wxString FirstParagraph(const char* language)
+{
+    return Prose(language).BeforeFirst('\n');
+}
+
+// A page with a word in its title count times, its one letter beyond ASCII
+// a byte the page's encoding cannot decode (é in Latin-1), ahead of a
+// paragraph of text. The byte stands before a space, so it is one
+// undecodable sequence whatever a decoder skips after a byte it refuses.
+std::string PageWithStrayBytes(const std::string& paragraph, int count, const std::string& stray = "\xE9")
+{
+    std::string title;
+    for (int i = 0; i < count; ++i)
+        title += "Caf" + stray + " ";
+    return "<html><head><title>" + title + "au lait</title></head>\n<body><p>" + paragraph +
+           "</p></body></html>\n";
+}
+
+// A few undecodable sequences are one, and one more for every 32
+// characters beyond ASCII: the edge on either side of 64 characters.
+struct FewStrayBytes
+{
+    size_t characters; // beyond ASCII
+    int strays;
+    bool few;
+};
+const FewStrayBytes kFewStrayBytes[] = {
+    {63, 2, true},
+    {63, 3, false},
+    {64, 3, true},
+    {64, 4, false},
+};
+
 struct RealText
 {
     const char* file;
@@ -372,6 +406,87 @@ TEST(UchardetDetector, LabelsReadAsBrowsersReadThem)
         EXPECT_EQ(4, result.flags) << c.quirk;
         EXPECT_TRUE(result.log.StartsWith(wxString::Format("Encoding detected: '%s'", c.logName)))
             << c.quirk << ": " << result.log;
+    }
+}
+
+// A stray byte ahead of a page's text makes uchardet give a multi-byte
+// encoding up for good; asked again without it, it names the encoding. A
+// few such bytes are passed over, as many as a declared label may hold.
+TEST(UchardetDetector, StrayBytesBeforeTheTextHideNoMultiByteEncoding)
+{
+    const UchardetDetector detector;
+    EncodingDet converter;
+    const struct
+    {
+        const char* language;
+        const char* charset; // to encode the text in
+        int encoding;
+        const char* name;
+    } pages[] = {
+        {"ja", "SHIFT_JIS", ENC_SHIFT_JIS, "Shift_JIS"},
+        {"ja", "EUC-JP", ENC_EUC_JP, "EUC-JP"},
+        // EUC-JP, tried first, reads Korean with as few undecodable bytes:
+        // uchardet's word decides.
+        {"ko", "EUC-KR", ENC_EUC_KR, "EUC-KR"},
+        {"zh-tw", "BIG5", ENC_BIG5, "Big5"},
+        {"zh-cn", "GB18030", ENC_GB18030, "gb18030"},
+    };
+    for (const auto& c : pages)
+    {
+        const wxString paragraph = FirstParagraph(c.language);
+        const std::string page = PageWithStrayBytes(EncodeAs(paragraph, c.charset), 1);
+        const EncodingAnswer answer = detector.Detect(page.data(), page.size(), "", "");
+        EXPECT_EQ(c.encoding, answer.encoding) << c.charset << ": " << answer.charset;
+        EXPECT_EQ(c.name, answer.charset) << c.charset;
+        EXPECT_TRUE(answer.reliable) << c.charset;
+        const std::string text = Utf8(Convert(converter, page).text);
+        EXPECT_NE(std::string::npos, text.find("Caf\xEF\xBF\xBD au lait")) << c.charset << ": " << text;
+        EXPECT_NE(std::string::npos, text.find("<p>" + Utf8(paragraph) + "</p>"))
+            << c.charset << ": " << text;
+    }
+
+    for (const FewStrayBytes& c : kFewStrayBytes)
+    {
+        const std::string page =
+            PageWithStrayBytes(EncodeAs(FirstParagraph("ja").Left(c.characters), "SHIFT_JIS"), c.strays);
+        const EncodingAnswer answer = detector.Detect(page.data(), page.size(), "", "");
+        EXPECT_EQ(c.few, answer.encoding == ENC_SHIFT_JIS)
+            << c.strays << " stray bytes among " << c.characters << " characters: " << answer.charset;
+    }
+}
+
+// A declared label holds when the bytes decode in it but for a few
+// undecodable sequences: one, and one more for every 32 characters beyond
+// ASCII. One more, and the bytes are judged without it.
+TEST(UchardetDetector, DeclaredLabelHoldsWithAFewUndecodableSequences)
+{
+    const UchardetDetector detector;
+    wxString greek;
+    while (greek.length() < 64)
+        greek += wxString::FromUTF8("αβγδεζηθικλμνξοπρστυφχψω");
+    const struct
+    {
+        const char* label;
+        wxString text;
+        const char* stray; // a byte the label's encoding cannot decode before a space
+    } encodings[] = {
+        {"windows-1253", greek, "\xAA"},
+        {"shift_jis", FirstParagraph("ja"), "\xE9"},
+    };
+    for (const auto& e : encodings)
+    {
+        for (const FewStrayBytes& c : kFewStrayBytes)
+        {
+            const std::string page =
+                PageWithStrayBytes(EncodeAs(e.text.Left(c.characters), e.label), c.strays, e.stray);
+            const EncodingAnswer answer = detector.Detect(page.data(), page.size(), "", e.label);
+            EXPECT_EQ(c.few, answer.declared) << e.label << ", " << c.strays << " undecodable bytes among "
+                                              << c.characters << " characters: " << answer.charset;
+            if (c.few)
+            {
+                EXPECT_EQ(e.label, answer.charset) << e.label;
+            }
+        }
     }
 }
 
