@@ -1,8 +1,11 @@
 #include "HtmlMending.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -31,6 +34,46 @@ const unsigned short kWindows1252Controls[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+struct NamedReference
+{
+    const char* name;
+    uint32_t first;
+    uint32_t second; // 0 for none
+};
+
+// The web's named references; libxml2 knows only HTML 4's.
+const NamedReference kNamedReferences[] = {
+#include "HtmlEntityTable.inc"
+};
+
+const NamedReference* FindNamedReference(std::string_view name)
+{
+    const auto found =
+        std::lower_bound(std::begin(kNamedReferences), std::end(kNamedReferences), name,
+                         [](const NamedReference& row, std::string_view key) { return row.name < key; });
+    return found != std::end(kNamedReferences) && found->name == name ? found : nullptr;
+}
+
+// Whether the section at "<![" is office software's conditional one
+// ("<![if !supportLists]>", "<![endif]>"), which browsers read as a comment.
+bool IsConditionalSection(const std::string& html, size_t at)
+{
+    size_t i = at + 3;
+    while (i < html.size() && (html[i] == ' ' || html[i] == '\t'))
+        ++i;
+    const auto word = [&](const char* w)
+    {
+        const size_t n = std::strlen(w);
+        if (i + n > html.size())
+            return false;
+        for (size_t k = 0; k < n; ++k)
+            if (std::tolower(static_cast<unsigned char>(html[i + k])) != w[k])
+                return false;
+        return i + n == html.size() || !IsAsciiAlnum(html[i + n]);
+    };
+    return word("if") || word("endif");
+}
+
 class Mender
 {
 public:
@@ -43,6 +86,9 @@ public:
     // most pages have none and are not scanned further.
     bool MayNeedMending() const
     {
+        for (size_t at = m_html.find("<!["); at != std::string::npos; at = m_html.find("<![", at + 3))
+            if (IsConditionalSection(m_html, at))
+                return true;
         for (size_t amp = m_html.find('&'); amp != std::string::npos; amp = m_html.find('&', amp + 1))
         {
             size_t next = 0;
@@ -91,7 +137,10 @@ private:
             // A declaration, a processing instruction or a bogus comment: to the first ">".
             const size_t end = m_html.find('>', i);
             const size_t after = end == std::string::npos ? m_n : end + 1;
-            if (m_reader == HtmlReader::LIBXML2 && m_html.compare(i, 2, "![") == 0)
+            // HTML Tidy keeps a conditional section as it is, which the XML
+            // reader then refuses.
+            if (m_html.compare(i, 2, "![") == 0 &&
+                (m_reader == HtmlReader::LIBXML2 || IsConditionalSection(m_html, lt)))
                 Replace(lt, after, "");
             return after;
         }
@@ -246,10 +295,27 @@ private:
             next = j;
             return true;
         }
-        if (!inAttribute)
-            return false;
         while (j < end && IsAsciiAlnum(m_html[j]))
             ++j;
+        if (m_reader == HtmlReader::LIBXML2 && j > amp + 1 && j < end && m_html[j] == ';')
+        {
+            const NamedReference* named =
+                FindNamedReference(std::string_view(m_html).substr(amp + 1, j - amp - 1));
+            if (named != nullptr)
+            {
+                char text[32];
+                if (named->second != 0)
+                    std::snprintf(text, sizeof text, "&#x%X;&#x%X;", static_cast<unsigned>(named->first),
+                                  static_cast<unsigned>(named->second));
+                else
+                    std::snprintf(text, sizeof text, "&#x%X;", static_cast<unsigned>(named->first));
+                replacement = text;
+                next = j + 1;
+                return true;
+            }
+        }
+        if (!inAttribute)
+            return false;
         if (j == amp + 1 || j >= end || m_html[j] != '=')
             return false;
         replacement = "&amp;";

@@ -9,12 +9,16 @@
 //   text there; libxml2 drops them);
 // - in an attribute value, "&" before letters or digits that "=" follows
 //   ("?q=1&not=1") is no reference: a browser never decodes it there, HTML
-//   Tidy decodes the old entity names without ";" (¬, ¶, ©).
+//   Tidy decodes the old entity names without ";" (¬, ¶, ©);
+// - "<![if ...]>" and "<![endif]>" (office software's conditional sections)
+//   are comments, as browsers read them: not text, and not a section that
+//   HTML Tidy keeps and the XML reader then refuses.
 // For libxml2's HTML parser also:
 // - numeric references to 0x80-0x9F stand for the windows-1252 characters,
 //   as browsers and HTML Tidy read them;
-// - "<![if ...]>" and "<![endif]>" (office software's conditional sections)
-//   are comments, as browsers read them, not text.
+// - the named references of HTML5 ("&check;", "&NewLine;") stand for their
+//   characters: libxml2 knows only HTML 4's;
+// - any other "<![...]>" is a comment too.
 #pragma once
 
 #include <string>

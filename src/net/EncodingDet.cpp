@@ -253,31 +253,38 @@ bool EncodingDet::ConvertUnicode(const char* bytes, size_t length, const BomVerd
     if (count == 0)
         return false;
 
-    bool ok = false;
+    // The program's own decoders, which never read past the bytes they are
+    // given; a sequence they refuse makes the step fail, and the detector
+    // decides.
+    const char* name = nullptr;
     switch (verdict.decoder)
     {
-    case BOM_UTF7:
-        ok = Decode(wxMBConvUTF7(), start, count, text);
-        break;
     case BOM_UTF8:
-        ok = Decode(wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_NOT), start, count, text);
+        if (!WebDecoder::DecodeUtf8(start, count, true, text) || text.empty())
+        {
+            text.clear();
+            return false;
+        }
+        CutTrailingNuls(text);
+        return true;
+    case BOM_UTF7:
+        name = "UTF-7";
         break;
     case BOM_UTF16LE:
-        ok = Decode(wxMBConvUTF16LE(), start, count, text);
+        name = "UTF-16LE";
         break;
     case BOM_UTF16BE:
-        ok = Decode(wxMBConvUTF16BE(), start, count, text);
+        name = "UTF-16BE";
         break;
     case BOM_UTF32LE:
-        ok = Decode(wxMBConvUTF32LE(), start, count, text);
+        name = "UTF-32LE";
         break;
     case BOM_UTF32BE:
-        ok = Decode(wxMBConvUTF32BE(), start, count, text);
+        name = "UTF-32BE";
         break;
     }
-    if (ok)
-        CutTrailingNuls(text);
-    return ok;
+    const WebEncoding* encoding = name != nullptr ? WebEncodings::Named(name) : nullptr;
+    return encoding != nullptr && WebDecoder::Decode(*encoding, start, count, text, true);
 }
 
 bool EncodingDet::ConvertAscii(const char* bytes, size_t length, wxString& text)

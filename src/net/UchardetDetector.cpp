@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include <uchardet/uchardet.h>
-#include <wx/strconv.h>
 
 #include "EncodingDet.h"
 #include "WebDecoder.h"
@@ -234,9 +233,11 @@ bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
 
 // The head of an HTML page as a browser's parser reads it: comments,
 // scripts, styles and the title are skipped, the first <meta> tag that
-// names a charset wins, wherever it stands before the body begins (a
-// <body> tag, or an element that belongs in the body).
-std::string PrescanMeta(std::string_view text)
+// names a charset wins. With inHeadOnly it counts only before the body
+// begins (a <body> tag, or an element that belongs in the body), as the
+// parser sees a late meta; without, wherever it stands, as the browser's
+// prescan of the first bytes does.
+std::string PrescanMeta(std::string_view text, bool inHeadOnly)
 {
     size_t at = 0;
     while ((at = text.find('<', at)) != std::string_view::npos)
@@ -280,10 +281,59 @@ std::string PrescanMeta(std::string_view text)
                 return std::string();
             continue;
         }
-        if (!IsOneOf(name, {"html", "head", "meta", "link", "base", "template", "bgsound", "basefont"}))
+        if (inHeadOnly &&
+            !IsOneOf(name, {"html", "head", "meta", "link", "base", "template", "bgsound", "basefont"}))
             return std::string(); // the body has begun
     }
     return std::string();
+}
+
+// The first meta with a charset in the first kMetaScanBytes wherever it
+// stands, else one further on in the head.
+std::string FirstMeta(std::string_view text)
+{
+    const std::string early = PrescanMeta(text.substr(0, UchardetDetector::kMetaScanBytes), false);
+    return early.empty() ? PrescanMeta(text, true) : early;
+}
+
+// Whether the page is HTML by its doctype or its first element (an XML
+// document, a feed, names its own root); its XML declaration, comments and
+// processing instructions come before them.
+bool IsHtmlDocument(std::string_view text)
+{
+    size_t at = 0;
+    for (;;)
+    {
+        while (at < text.size() && IsTagSpace(text[at]))
+            ++at;
+        if (at >= text.size() || text[at] != '<')
+            return false;
+        if (text.compare(at, 4, "<!--") == 0)
+        {
+            at = text.find("-->", at + 4);
+            if (at == std::string_view::npos)
+                return false;
+            at += 3;
+            continue;
+        }
+        if (StartsWithNoCase(text, at, "<!doctype"))
+        {
+            size_t name = at + 9;
+            while (name < text.size() && IsTagSpace(text[name]))
+                ++name;
+            return StartsWithNoCase(text, name, "html");
+        }
+        if (at + 1 < text.size() && (text[at + 1] == '?' || text[at + 1] == '!'))
+        {
+            at = text.find('>', at + 1);
+            if (at == std::string_view::npos)
+                return false;
+            ++at;
+            continue;
+        }
+        return IsOneOf(TagName(text, at + 1), {"html", "head", "meta", "title", "body", "link", "base",
+                                               "script", "style", "br", "b", "p", "div"});
+    }
 }
 
 // The encoding an XML declaration at the start names, lower case; empty
@@ -398,8 +448,14 @@ std::string UchardetDetector::PageCharset(const char* bytes, size_t length)
 {
     if (bytes == nullptr || length == 0)
         return std::string();
+    // In an HTML page its meta decides, as in a browser, and its XML
+    // declaration counts only where there is none; in an XML document the
+    // declaration decides.
     const std::string xml = XmlCharset(bytes, length);
-    return xml.empty() ? MetaCharset(bytes, length) : xml;
+    if (!xml.empty() && !IsHtmlDocument(std::string_view(bytes, std::min(length, kMetaScanBytes))))
+        return xml;
+    const std::string meta = MetaCharset(bytes, length);
+    return meta.empty() ? xml : meta;
 }
 
 std::string UchardetDetector::XmlCharset(const char* bytes, size_t length)
@@ -418,7 +474,7 @@ std::string UchardetDetector::MetaCharset(const char* bytes, size_t length)
     size_t odd = 0;
     CountZeros(bytes, count, even, odd);
     if ((even + odd) * 8 < count)
-        return EightBitLabel(PrescanMeta(std::string_view(bytes, length)));
+        return EightBitLabel(FirstMeta(std::string_view(bytes, length)));
 
     // Most zero bytes on one side: 16-bit text, read through its low bytes.
     const bool littleEndian = odd > 4 * even;
@@ -428,7 +484,7 @@ std::string UchardetDetector::MetaCharset(const char* bytes, size_t length)
     std::string low;
     for (size_t i = littleEndian ? 0 : 1; i < count; i += 2)
         low += bytes[i];
-    const std::string named = PrescanMeta(low);
+    const std::string named = FirstMeta(low);
     if (EightBitLabel(named) == named || named.empty())
         return std::string();
     return littleEndian ? "utf-16le" : "utf-16be";
@@ -490,13 +546,9 @@ bool UchardetDetector::IsConsistentWith(const char* bytes, size_t length, const 
     if (web == nullptr)
     {
         // A name the web does not know: the system's converter must take
-        // the bytes whole.
-        wxCSConv conv(wxString::FromUTF8(label.c_str()));
-        if (!conv.IsOk())
-            return false;
-        size_t outLength = 0;
-        const wxWCharBuffer text = conv.cMB2WC(bytes, length, &outLength);
-        return text.data() != nullptr && outLength != wxCONV_FAILED;
+        // the bytes whole (iconv, which never reads past them).
+        wxString text;
+        return WebDecoder::DecodeByName(label, bytes, length, text, true);
     }
     DecodeCounts counts;
     return WebDecoder::Count(*web, bytes, length, counts) && IsNearlyClean(counts);

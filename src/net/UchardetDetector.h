@@ -1,9 +1,10 @@
 // The charset detector of the program: libuchardet, plus what uchardet does
 // not offer itself: a binary verdict, a reliability flag and the charset the
 // server or the page declares. The verdicts, in order:
-// - the declared charset is the server's, else the one the page's XML
-//   declaration or a <meta> tag in its head names, read as browsers read
-//   labels (ISO-8859-1 and us-ascii as windows-1252, gb2312 as GBK, ...);
+// - the declared charset is the server's, else the one an XML document's
+//   declaration or an HTML page's <meta> tag names (its XML declaration's
+//   where it has none), read as browsers read labels (ISO-8859-1 and
+//   us-ascii as windows-1252, gb2312 as GBK, ...);
 // - a declared UTF-16/UTF-32 charset that the bytes decode with;
 // - binary, when the first bytes as a whole are not text: many zero bytes
 //   or many control bytes;
@@ -40,19 +41,20 @@ public:
     // more than one zero byte per 2 KiB. A stray zero byte in a page is text.
     static bool LooksBinary(const char* bytes, size_t length);
 
-    // The charset the page names itself, lower case, empty for none: its
-    // XML declaration's, else its head's <meta>.
+    // The charset the page names itself, lower case, empty for none: an
+    // XML document's declaration's; an HTML page's (by its doctype or first
+    // element) <meta>'s, else its XML declaration's, as in a browser.
     static std::string PageCharset(const char* bytes, size_t length);
 
     // The encoding of an XML declaration at the start of the bytes.
     static std::string XmlCharset(const char* bytes, size_t length);
 
     // The charset the first <meta charset> or <meta http-equiv="Content-Type">
-    // tag of the page's head names, wherever it stands before the body
-    // begins (comments, scripts and styles are skipped as a browser skips
-    // them). Pages in 16 bits without a byte-order mark are read through
-    // their low bytes and give "utf-16le" or "utf-16be" when their tag names
-    // UTF-16. A label read in 8 bits that names UTF-16 gives "utf-8".
+    // tag names: in the first kMetaScanBytes wherever it stands (a browser's
+    // prescan), else in the page's head before the body begins (comments,
+    // scripts and styles are skipped as a browser skips them). Pages in 16 bits without a byte-order mark are
+    // read through their low bytes and give "utf-16le" or "utf-16be" when their tag names UTF-16. A label
+    // read in 8 bits that names UTF-16 gives "utf-8".
     static std::string MetaCharset(const char* bytes, size_t length);
 
     // "utf-16"/"ucs-2"/"utf-32" without a byte order get the order the zero

@@ -231,8 +231,39 @@ struct IconvReading
 {
     unsigned unit = 1;       // an undecodable sequence is skipped by this many bytes
     bool pairErrors = false; // a lead byte and a following 8-bit byte are one sequence
+    bool eucLeads = false;   // the lead bytes are EUC's (0x8E, 0x8F, 0xA1 to 0xFE), not 0x81 to 0xFE
     bool euroAt80 = false;   // gb18030's single byte 0x80
+    // A byte the web refuses on its own where the converter gives it a
+    // character (EUC-JP's C1 bytes); nullptr for none.
+    bool (*refused)(unsigned char byte) = nullptr;
 };
+
+bool IsLeadByte(const IconvReading& reading, unsigned char byte)
+{
+    if (reading.eucLeads)
+        return byte == 0x8E || byte == 0x8F || (byte >= 0xA1 && byte <= 0xFE);
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+// The bytes the refused sequence at in takes: its lead byte and the 8-bit
+// bytes that lead takes with it; a stray byte alone, so that the byte after
+// it is read afresh.
+size_t RefusedLength(const IconvReading& reading, const unsigned char* in, size_t inLeft)
+{
+    size_t skip = std::min<size_t>(reading.unit, inLeft);
+    if (!reading.pairErrors || !IsLeadByte(reading, in[0]) || inLeft < 2 || in[1] < 0x80)
+        return skip;
+    skip = 2;
+    // EUC-JP's three-byte form: 0x8F and two bytes of JIS X 0212.
+    if (reading.eucLeads && in[0] == 0x8F && in[1] >= 0xA1 && in[1] <= 0xFE && inLeft >= 3 && in[2] >= 0x80)
+        skip = 3;
+    return skip;
+}
+
+bool IsEucJpRefused(unsigned char byte)
+{
+    return (byte >= 0x80 && byte <= 0x8D) || (byte >= 0x90 && byte <= 0xA0) || byte == 0xFF;
+}
 
 template <typename Sink>
 bool DecodeIconvWith(iconv_t converter, const IconvReading& reading, const char* bytes, size_t length,
@@ -240,48 +271,62 @@ bool DecodeIconvWith(iconv_t converter, const IconvReading& reading, const char*
 {
     uint32_t out[4096];
     char* in = const_cast<char*>(bytes);
-    size_t inLeft = length;
+    const char* const end = bytes + length;
     const auto put = [&](char* outAt)
     {
         const size_t produced = static_cast<size_t>(outAt - reinterpret_cast<char*>(out)) / sizeof(uint32_t);
         for (size_t i = 0; i < produced; ++i)
             sink.Put(out[i]);
     };
-    for (;;)
+    while (in < end)
     {
-        char* outAt = reinterpret_cast<char*>(out);
-        size_t outLeft = sizeof(out);
-        const size_t result = iconv(converter, &in, &inLeft, &outAt, &outLeft);
-        const int error = errno;
-        put(outAt);
-        if (result != static_cast<size_t>(-1) || inLeft == 0)
-            break;
-        if (error == E2BIG)
-            continue;
+        // The converter reads up to the next byte the web refuses by itself.
+        const char* stop = end;
+        if (reading.refused != nullptr)
+            stop = std::find_if(static_cast<const char*>(in), end,
+                                [&](char c) { return reading.refused(static_cast<unsigned char>(c)); });
+        size_t inLeft = static_cast<size_t>(stop - in);
+        size_t result = 0;
+        int error = 0;
+        do
+        {
+            char* outAt = reinterpret_cast<char*>(out);
+            size_t outLeft = sizeof(out);
+            result = iconv(converter, &in, &inLeft, &outAt, &outLeft);
+            error = errno;
+            put(outAt);
+        } while (result == static_cast<size_t>(-1) && error == E2BIG && inLeft > 0);
         const size_t at = static_cast<size_t>(in - bytes);
+        if (result != static_cast<size_t>(-1) || inLeft == 0)
+        {
+            if (stop == end)
+                break;
+            if (!sink.Error(at, 1))
+                return false;
+            ++in;
+            continue;
+        }
         if (error == EINVAL)
         {
-            // A sequence cut short by the end of the bytes.
-            if (!sink.Error(at, inLeft))
+            // A sequence cut short by the end of the bytes, or by a refused
+            // byte, which it takes with it.
+            const size_t count = stop == end ? inLeft : inLeft + 1;
+            if (!sink.Error(at, count))
                 return false;
-            inLeft = 0;
-            break;
+            in += count;
+            continue;
         }
-        const unsigned char first = static_cast<unsigned char>(in[0]);
-        size_t skip = std::min<size_t>(reading.unit, inLeft);
-        if (reading.euroAt80 && first == 0x80)
+        const unsigned char* const here = reinterpret_cast<const unsigned char*>(in);
+        if (reading.euroAt80 && here[0] == 0x80)
         {
             sink.Put(0x20AC);
             ++in;
-            --inLeft;
             continue;
         }
-        if (reading.pairErrors && first >= 0x81 && inLeft >= 2 && static_cast<unsigned char>(in[1]) >= 0x80)
-            skip = 2;
+        const size_t skip = RefusedLength(reading, here, inLeft);
         if (!sink.Error(at, skip))
             return false;
         in += skip;
-        inLeft -= skip;
     }
     // A stateful encoding may still hold a character.
     char* outAt = reinterpret_cast<char*>(out);
@@ -297,6 +342,9 @@ IconvReading ReadingOf(const WebEncoding& encoding)
     reading.unit = encoding.unit;
     reading.pairErrors = encoding.pairErrors;
     reading.euroAt80 = encoding.converter != nullptr && std::strcmp(encoding.converter, "GB18030") == 0;
+    reading.eucLeads = encoding.converter != nullptr && std::strncmp(encoding.converter, "EUC-", 4) == 0;
+    if (std::strcmp(encoding.name, "EUC-JP") == 0)
+        reading.refused = IsEucJpRefused;
     return reading;
 }
 
@@ -674,17 +722,19 @@ void DropTrailingNuls(wxString& text)
 }
 } // namespace
 
-bool WebDecoder::Decode(const WebEncoding& encoding, const char* bytes, size_t length, wxString& text)
+bool WebDecoder::Decode(const WebEncoding& encoding, const char* bytes, size_t length, wxString& text,
+                        bool stopAtBroken)
 {
     if (bytes == nullptr || length == 0)
         return false;
     bool known = false;
+    bool whole = false;
     {
-        TextSink sink(text, length, false);
-        DecodeWith(encoding, bytes, length, sink, known);
+        TextSink sink(text, length, stopAtBroken);
+        whole = DecodeWith(encoding, bytes, length, sink, known);
         sink.Finish();
     }
-    if (!known || text.empty())
+    if (!known || text.empty() || (stopAtBroken && !whole))
     {
         text.clear();
         return false;
@@ -693,20 +743,25 @@ bool WebDecoder::Decode(const WebEncoding& encoding, const char* bytes, size_t l
     return true;
 }
 
-bool WebDecoder::DecodeByName(const std::string& converter, const char* bytes, size_t length, wxString& text)
+bool WebDecoder::DecodeByName(const std::string& converter, const char* bytes, size_t length, wxString& text,
+                              bool stopAtBroken)
 {
     if (bytes == nullptr || length == 0 || converter.empty())
         return false;
     ConverterHandle handle(converter.c_str());
     if (!handle.ok())
         return false;
+    bool whole = false;
     {
-        TextSink sink(text, length, false);
-        DecodeIconvWith(handle.handle, ReadingOfName(converter), bytes, length, sink);
+        TextSink sink(text, length, stopAtBroken);
+        whole = DecodeIconvWith(handle.handle, ReadingOfName(converter), bytes, length, sink);
         sink.Finish();
     }
-    if (text.empty())
+    if (text.empty() || (stopAtBroken && !whole))
+    {
+        text.clear();
         return false;
+    }
     DropTrailingNuls(text);
     return true;
 }

@@ -27,12 +27,15 @@ class WebDecoder
 {
 public:
     // The bytes as text in the encoding. false when the system has no
-    // converter for it, or when the text is empty.
-    static bool Decode(const WebEncoding& encoding, const char* bytes, size_t length, wxString& text);
+    // converter for it, or when the text is empty; with stopAtBroken also
+    // at the first undecodable sequence, which otherwise becomes U+FFFD.
+    static bool Decode(const WebEncoding& encoding, const char* bytes, size_t length, wxString& text,
+                       bool stopAtBroken = false);
 
     // Through the system converter of that name (a charset the web table
     // does not know); false as above.
-    static bool DecodeByName(const std::string& converter, const char* bytes, size_t length, wxString& text);
+    static bool DecodeByName(const std::string& converter, const char* bytes, size_t length, wxString& text,
+                             bool stopAtBroken = false);
 
     // Decodes without making text. cleaned, when given, gets the bytes less
     // the undecodable sequences and the extension characters: what a

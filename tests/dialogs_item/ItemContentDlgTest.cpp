@@ -3,6 +3,8 @@
 // case, whole words; tables of steps), the find key, the wrap mode and its
 // setting, and the external editor, started with a real recorder program
 // whose arguments are compared one by one.
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -181,6 +183,48 @@ TEST_F(ItemContentDlgTest, AnAddressWithAmpersandsShowsAsTyped)
         item.address = address;
         dialog->SetContent("x", "", item, AccelKey());
         EXPECT_EQ(address, link->GetLabelText());
+        EXPECT_EQ(address, link->GetURL());
+    }
+}
+
+namespace
+{
+template <class F> F GtkCall(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+// The text the link's label lays out and paints (mnemonic marks taken out,
+// as the display shows it).
+wxString DrawnLinkText(wxHyperlinkCtrl* link)
+{
+    static const auto child = GtkCall<void* (*)(void*)>("gtk_bin_get_child");
+    static const auto layout = GtkCall<void* (*)(void*)>("gtk_label_get_layout");
+    static const auto text = GtkCall<const char* (*)(void*)>("pango_layout_get_text");
+    if (child == nullptr || layout == nullptr || text == nullptr || link->GetHandle() == nullptr)
+        return "no GTK";
+    void* label = child(link->GetHandle());
+    if (label == nullptr)
+        return "no label";
+    return wxString::FromUTF8(text(layout(label)));
+}
+} // namespace
+
+// Underscores were doubled on the screen: the toolkit escapes them for a
+// mnemonic that the link's label never reads.
+TEST_F(ItemContentDlgTest, AnAddressShowsItsUnderscoresOnce)
+{
+    Open();
+    auto* link = WindowDriver(dialog).Find<wxHyperlinkCtrl>("ID_HYC_ITEM_ADDRESS");
+    ASSERT_NE(nullptr, link);
+    dialog->Show();
+    for (const char* address :
+         {"https://example.org/php_warning.html", "https://shop.example/R&&D?x=_y__&z=&amp;_", "a_&_b"})
+    {
+        ConfigItem item = SampleItem();
+        item.address = address;
+        dialog->SetContent("x", "", item, AccelKey());
+        EXPECT_EQ(address, DrawnLinkText(link));
         EXPECT_EQ(address, link->GetURL());
     }
 }

@@ -57,9 +57,19 @@ TEST(HtmlMending, ReferencesAreMendedWhereABrowserReadsThemOtherwise)
         // What only libxml2 reads otherwise.
         {"0x80-0x9F for HTML Tidy", tidy, "&#150;&#x80;", nullptr},
         {"0x80-0x9F for libxml2", libxml2, "&#150;&#x80;&#x81;&#159;", "&#x2013;&#x20AC;&#x81;&#x178;"},
-        {"conditional sections for HTML Tidy", tidy, "<p><![if !supportLists]>-<![endif]>x</p>", nullptr},
+        // Office software's conditional sections are comments for both
+        // (HTML Tidy keeps them as sections the XML reader refuses); other
+        // sections only for libxml2.
+        {"conditional sections for HTML Tidy", tidy, "<p><![if !supportLists]>-<![endif]>x</p>", "<p>-x</p>"},
         {"conditional sections for libxml2", libxml2, "<p><![if !supportLists]>-<![endif]>x</p>",
          "<p>-x</p>"},
+        {"upper case, blanks", tidy, "<![ IF gte mso 9]>a<![ENDIF]>", "a"},
+        {"no conditional section for HTML Tidy", tidy, "<p><![CDATA[x]]> <![iffy]></p>", nullptr},
+        // HTML5's named references, which libxml2 does not know.
+        {"HTML5 names for libxml2", libxml2, "<p title=\"&check;\">&NewLine;&ThinSpace;&fjlig;&star",
+         "<p title=\"&#x2713;\">&#xA;&#x2009;&#x66;&#x6A;&star"},
+        {"HTML 4 names and unknown ones", libxml2, "&amp;&copy;&nosuchname;", "&#x26;&#xA9;&nosuchname;"},
+        {"HTML5 names for HTML Tidy", tidy, "<p title=\"&check;\">&NewLine;", nullptr},
         {"the rest for libxml2", libxml2, "<p title=\"&#0;&not=1\">&#0;</p>",
          "<p title=\"&#xFFFD;&amp;not=1\">&#xFFFD;</p>"},
         {"nothing to mend for libxml2", libxml2, "<p>x</p>", nullptr},

@@ -122,6 +122,39 @@ TEST_F(RealPagesThroughThePoolTest, SelectedTextReadsAsTheBrowserShowsIt)
          "//p[@id='text']", "Zażółć gęślą jaźń"},
         {"XML declaration of a feed", Fixture("encodings/declared.iso-8859-2.xml"), "application/rss+xml",
          XPATH_XML, "//item/title", "Zażółć gęślą jaźń"},
+        // In an HTML page its meta decides, not an XML declaration before it;
+        // a meta in the first 1 KB counts wherever it stands.
+        {"XML declaration before a meta", Fixture("encodings/xml-declaration.windows-1251.html"), "text/html",
+         XPATH_HTML, "//p[@id='text']", "Съешь же ещё этих мягких французских булок"},
+        {"meta after a server's warning", Fixture("encodings/server-warning.iso-8859-2.html"), "text/html",
+         XPATH_HTML, "//p[@id='text']", "Zażółć gęślą jaźń"},
+        {"meta in the body", Fixture("encodings/meta-in-body.iso-8859-2.html"), "text/html", XPATH_HTML,
+         "//p[@id='text']", "Zażółć gęślą jaźń"},
+        // A stray byte before a multi-byte character costs that byte alone.
+        {"stray 0xA0 in EUC-JP", Fixture("encodings/stray-byte-before-kanji.euc-jp.html"), "text/html",
+         XPATH_HTML, "//p[@id='stray1']", "今日はいい天気です。\xEF\xBF\xBD日本語のテキスト"},
+        {"stray 0xFF in EUC-JP", Fixture("encodings/stray-byte-before-kanji.euc-jp.html"), "text/html",
+         XPATH_HTML, "//p[@id='stray2']", "今日はいい天気です。\xEF\xBF\xBD日本語のテキスト"},
+        {"stray 0x80 in EUC-JP", Fixture("encodings/stray-byte-before-kanji.euc-jp.html"), "text/html",
+         XPATH_HTML, "//p[@id='stray3']", "今日はいい天気です。\xEF\xBF\xBD日本語のテキスト"},
+        {"stray 0xFF in GBK", Fixture("encodings/stray-byte-before-hanzi.gbk.html"), "text/html", XPATH_HTML,
+         "//p[@id='stray1']", "今天天气很好。\xEF\xBF\xBD中文的文字"},
+        {"stray 0xFF in gb18030", Fixture("encodings/stray-byte-before-hanzi.gb18030.html"), "text/html",
+         XPATH_HTML, "//p[@id='stray1']", "今天天气很好。\xEF\xBF\xBD中文的文字"},
+        // HTML5's named references on a page HTML Tidy refuses.
+        {"HTML5 references in the text", Fixture("xpath/html5-references.html"), "text/html; charset=utf-8",
+         XPATH_HTML, "//p[@id='refs']",
+         "✓ done. ☆½ a\xE2\x80\x89"
+         "b fjord\nend"},
+        {"an HTML5 reference in an attribute", Fixture("xpath/html5-references.html"),
+         "text/html; charset=utf-8", XPATH_HTML, "//p[@id='refs']/@title", "✓ done"},
+        {"HTML 4 references beside them", Fixture("xpath/html5-references.html"), "text/html; charset=utf-8",
+         XPATH_HTML, "//p[@id='plain']", "© & <>"},
+        // Office software's conditional sections.
+        {"conditional sections", Fixture("xpath/conditional-comments.html"), "text/html", XPATH_HTML,
+         "//p[@id='second']",
+         "2.\xC2\xA0"
+         "Budget"},
         {"ks_c_5601-1987 label", Encoded("<html><body><p id=\"v\">안녕하세요</p></body></html>", "CP949"),
          "text/html; charset=ks_c_5601-1987", XPATH_HTML, "//p[@id='v']", "안녕하세요"},
     };
@@ -148,6 +181,23 @@ TEST_F(RealPagesThroughThePoolTest, SelectedTextReadsAsTheBrowserShowsIt)
         EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
         EXPECT_EQ(c.expected, ReadPage(item.guid + ".new")) << c.quirk;
     }
+}
+
+// A page that begins with the UTF-7 signature and holds no UTF-7 (a byte
+// above 0x7F after a "+") once ended the program on the download thread:
+// it is read by the detector's verdict.
+TEST_F(RealPagesThroughThePoolTest, APageTheByteOrderMarkDoesNotFitIsRead)
+{
+    server.Script("/page", ScriptedResponse::Text("+/v8-<p id=\"v\">Preis: 5 +\xA5</p>", "text/html"));
+    ConfigItem item = MakeItem(300);
+    item.address = server.WxUrl("/page");
+    item.xml_xpath = "substring(//p[@id='v'], 1, 10)";
+    item.xml_xpath_html = true;
+    List(item);
+
+    ASSERT_TRUE(Check(item));
+    EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result);
+    EXPECT_EQ("Preis: 5 +", ReadPage(item.guid + ".new"));
 }
 
 // A page that HTML Tidy refuses: a query that fails on it says why, and

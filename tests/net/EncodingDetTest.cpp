@@ -164,6 +164,34 @@ TEST(EncodingDet, ByteOrderStepEdges)
     EXPECT_EQ(4, outcome.flags);
     EXPECT_EQ(1, outcome.detectorCalls);
 
+    // Bytes the mark's decoder refuses, read by the detector: no UTF-7 after
+    // its signature (a byte above 0x7F after "+", a "+" at the end), a cut
+    // or lone UTF-16 unit, a value beyond Unicode in UTF-32.
+    const struct
+    {
+        std::string bytes;
+        const char* expected; // UTF-8, as ISO-8859-1 reads the bytes
+    } refused[] = {
+        {"+/v8-+\xA5", "+/v8-+\xC2\xA5"},
+        {"+/v8-a+", "+/v8-a+"},
+        {std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         "\xC3\xBF\xC3\xBE"
+         "a"},
+        {std::string("\xFE\xFF\xDC\x00", 4), "\xC3\xBE\xC3\xBF\xC3\x9C"},
+        {std::string("\x00\x00\xFE\xFF\x00\x11\x00\x00", 8), ""},
+    };
+    for (const auto& c : refused)
+    {
+        outcome = ConvertWith(c.bytes, Answer(ENC_ISO_8859_1, true, "ISO-8859-1"));
+        EXPECT_EQ(4, outcome.flags) << Show(outcome.text);
+        EXPECT_EQ(1, outcome.detectorCalls) << Show(outcome.text);
+        EXPECT_TRUE(outcome.log.StartsWith("Encoding detected: ")) << outcome.log;
+        const wxString expected = wxString::FromUTF8(c.expected);
+        EXPECT_EQ(Show(expected), Show(outcome.text.substr(0, expected.length())));
+    }
+
     // A UTF-8 mark before bytes that are not UTF-8: on to the detector.
     outcome = ConvertWith("\xEF\xBB\xBF"
                           "caf\xE9",

@@ -276,9 +276,22 @@ TEST(UchardetDetector, CharsetOfThePageBeforeGuessing)
          "<meta charset=\"iso-8859-2\">" +
              polish,
          "", "iso-8859-2"},
-        {"a tag in the body", "<html><head></head><body><meta charset=\"iso-8859-2\">" + polish, "", nullptr},
+        // In the first 1 KB wherever it stands, as a browser's prescan finds it.
+        {"a tag in the body", "<html><head></head><body><meta charset=\"iso-8859-2\">" + polish, "",
+         "iso-8859-2"},
         {"a tag after the body began without a <body>", "<p>" + polish + "</p><meta charset=\"iso-8859-2\">",
-         "", nullptr},
+         "", "iso-8859-2"},
+        {"a tag after a server's warning",
+         "<br />\n<b>Warning</b>:  Undefined variable $x in /srv/www/index.php on line 3<br />\n<html><head>"
+         "<meta charset=\"iso-8859-2\">" +
+             polish,
+         "", "iso-8859-2"},
+        {"the first of two tags", "<p>x</p><meta charset=\"iso-8859-2\"><meta charset=\"koi8-r\">" + polish,
+         "", "iso-8859-2"},
+        // Beyond it, only in the head.
+        {"a tag in the body beyond the first 1 KB",
+         "<html><head></head><body><p>" + padding + "</p><meta charset=\"iso-8859-2\">" + polish, "",
+         nullptr},
         {"a tag in a script that never ends", "<script><meta charset=\"iso-8859-2\">" + polish, "", nullptr},
         // An XML declaration names the charset of a feed served without one.
         {"XML declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><rss><title>" + polish, "",
@@ -287,9 +300,21 @@ TEST(UchardetDetector, CharsetOfThePageBeforeGuessing)
          "\n<?xml version='1.0' encoding='iso-8859-2' standalone='yes'?><feed>" + polish, "", "iso-8859-2"},
         {"the server's charset before the XML declaration",
          "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><rss>" + koi8, "koi8-r", "koi8-r"},
+        // In an HTML page its meta decides, as in a browser; in an XML document its declaration.
         {"XML declaration before a meta",
-         "<?xml version=\"1.0\" encoding=\"koi8-r\"?><html><meta charset=\"iso-8859-2\">" + koi8, "",
-         "koi8-r"},
+         "<?xml version=\"1.0\" encoding=\"koi8-r\"?><html><meta charset=\"iso-8859-2\">" + polish, "",
+         "iso-8859-2"},
+        {"XML declaration before a doctype and a meta",
+         "<?xml version=\"1.0\" encoding=\"koi8-r\"?>\n<!-- page -->\n<!DOCTYPE html PUBLIC \"-//W3C//DTD "
+         "XHTML "
+         "1.0 Strict//EN\">\n<html><head><meta charset=\"iso-8859-2\">" +
+             polish,
+         "", "iso-8859-2"},
+        {"XML declaration of a feed that quotes a meta",
+         "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><rss><item><description><![CDATA[<p>x</p><meta "
+         "charset=\"koi8-r\">]]></description><title>" +
+             polish,
+         "", "iso-8859-2"},
         {"XML declaration without an encoding", "<?xml version=\"1.0\"?><rss><title>" + polish, "", nullptr},
         {"XML declaration naming UTF-16 in 8 bits",
          "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>caf\xC3\xA9</a>", "", "utf-8"},

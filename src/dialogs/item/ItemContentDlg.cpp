@@ -16,6 +16,7 @@
 #include "ContentSearch.h"
 #include "DesktopHelpers.h"
 #include "DesktopServices.h"
+#include "GtkFunction.h"
 
 const long ItemContentDlg::ID_HYC_ITEM_ADDRESS = wxNewId();
 const long ItemContentDlg::ID_BTN_FIND = wxNewId();
@@ -60,6 +61,25 @@ wxString ShowText(wxTextCtrl* view, const wxString& text)
         return text;
     view->ChangeValue(text);
     return view->GetValue();
+}
+
+// The toolkit writes a link's label with its mnemonics in GTK's form, each
+// "_" doubled, but GTK's link button shows its label as written: the
+// button is told to read the mnemonics, so that "__" shows as one "_".
+void ShowUnderscoresOnce(wxHyperlinkCtrl* link)
+{
+    using SetUseUnderline = void (*)(void*, int);
+    using IsA = int (*)(void*, unsigned long);
+    using TypeOf = unsigned long (*)();
+    static const auto setUseUnderline = GtkFunction<SetUseUnderline>("gtk_button_set_use_underline");
+    static const auto isA = GtkFunction<IsA>("g_type_check_instance_is_a");
+    static const auto buttonType = GtkFunction<TypeOf>("gtk_button_get_type");
+    void* widget = link->GetHandle();
+    if (setUseUnderline == nullptr || isA == nullptr || buttonType == nullptr || widget == nullptr)
+        return;
+    // The generic link (drawn by the toolkit itself) is no GTK button.
+    if (isA(widget, buttonType()) != 0)
+        setUseUnderline(widget, 1);
 }
 } // namespace
 
@@ -217,6 +237,7 @@ void ItemContentDlg::SetContent(const wxString& content, const wxString& prevCon
     {
         // The address is the user's text: "&" is no mnemonic in it.
         m_hycItemAddress->SetLabel(wxControl::EscapeMnemonics(item.address));
+        ShowUnderscoresOnce(m_hycItemAddress);
         m_hycItemAddress->SetURL(item.address);
     }
     // Empty for a malformed GUID: only a well-formed one becomes part of a path.

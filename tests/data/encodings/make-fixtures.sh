@@ -80,3 +80,42 @@ open("declared.iso-8859-2.xml", "wb").write(encode(
     '<?xml version="1.0" encoding="iso-8859-2"?>\n<rss version="2.0"><channel><title>News</title>\n'
     '<item><title>Zażółć gęślą jaźń</title></item>\n</channel></rss>\n', "ISO-8859-2"))
 PY
+# Pages a browser reads by their meta: after an XML declaration that names
+# another charset, after a server's warning printed before the page, and
+# inside the body, both in the first 1 KB.
+python3 - <<'PY'
+import subprocess
+
+def encode(text, charset):
+    return subprocess.run(["iconv", "-f", "UTF-8", "-t", charset], input=text.encode("utf-8"),
+                          stdout=subprocess.PIPE, check=True).stdout
+
+russian = "Съешь же ещё этих мягких французских булок"
+open("xml-declaration.windows-1251.html", "wb").write(encode(
+    '<?xml version="1.0" encoding="iso-8859-1"?>\n<!DOCTYPE html>\n<html><head><meta charset="windows-1251">'
+    '<title>Page</title></head>\n<body><p id="text">%s</p></body></html>\n' % russian, "WINDOWS-1251"))
+polish = "Zażółć gęślą jaźń"
+open("server-warning.iso-8859-2.html", "wb").write(encode(
+    '<br />\n<b>Warning</b>:  Undefined variable $lang in <b>/srv/www/index.php</b> on line <b>3</b><br />\n'
+    '<!DOCTYPE html>\n<html><head><meta charset="iso-8859-2"><title>Page</title></head>\n'
+    '<body><p id="text">%s</p></body></html>\n' % polish, "ISO-8859-2"))
+open("meta-in-body.iso-8859-2.html", "wb").write(encode(
+    '<html><head><title>Page</title></head>\n<body><div id="top">Menu</div>\n<meta charset="iso-8859-2">\n'
+    '<p id="text">%s</p></body></html>\n' % polish, "ISO-8859-2"))
+
+# A stray byte before a multi-byte character: one U+FFFD, the character
+# after it read afresh (EUC-JP's 0xA0 and 0xFF and its C1 byte 0x80;
+# GBK's and gb18030's 0xFF).
+for charset, label, name, strays in [("EUC-JP", "euc-jp", "stray-byte-before-kanji.euc-jp.html", [b"\xa0", b"\xff", b"\x80"]),
+                                     ("GBK", "gbk", "stray-byte-before-hanzi.gbk.html", [b"\xff"]),
+                                     ("GB18030", "gb18030", "stray-byte-before-hanzi.gb18030.html", [b"\xff"])]:
+    japanese = charset == "EUC-JP"
+    before, after = ("今日はいい天気です。", "日本語のテキスト") if japanese else ("今天天气很好。", "中文的文字")
+    prose = open("prose/%s.txt" % ("ja" if japanese else "zh-cn"), encoding="utf-8").read().split("\n\n")[0].strip()
+    page = encode('<html><head><meta charset="%s"><title>Page</title></head>\n<body>\n<p id="first">%s</p>\n'
+                  % (label, prose), charset)
+    for i, stray in enumerate(strays):
+        page += encode('<p id="stray%d">%s' % (i + 1, before), charset) + stray + encode('%s</p>\n' % after, charset)
+    page += b"</body></html>\n"
+    open(name, "wb").write(page)
+PY
