@@ -3,18 +3,19 @@
 #include <glib.h>
 
 #include <wx/intl.h>
-#include <wx/log.h>
-#include <wx/notifmsg.h>
+#include <wx/weakref.h>
 
 #include "AppConfigManager.h"
 #include "SettingKeys.h"
 #include "ConfigManager.h"
 #include "LogManager.h"
+#include "SystemNotice.h"
 #include "TaskBarTip.h"
 #include "ZVNEventBase.h"
 
 const long TaskBarTipManager::ID_SILENCE_TIMER = wxNewId();
 bool TaskBarTipManager::s_SystemNotificationsFailed = false;
+bool TaskBarTipManager::s_SystemNotificationsUnanswered = false;
 
 namespace
 {
@@ -127,7 +128,7 @@ void TaskBarTipManager::ShowTip(const wxString& message, const wxString& guid, i
         // but the body is markup.
         const wxString title = wxString("Zelvanor") + (error ? _(" Error") : _(" Success"));
         const wxString body = EscapedForMarkup(description.empty() ? message : description + ":\n" + message);
-        info.notification = std::make_shared<wxNotificationMessage>(title, body, m_ParentWindow);
+        info.notification = std::make_shared<SystemNotice>(title, body, error);
     }
 
     if (style == 0 && guid.empty())
@@ -142,24 +143,44 @@ void TaskBarTipManager::ShowTip(const wxString& message, const wxString& guid, i
     }
     else if (style == 1)
     {
-        info.notification->SetFlags(error ? wxICON_ERROR : wxICON_INFORMATION);
         if (s_SystemNotificationsFailed)
             return;
-        bool shown = false;
-        {
-            // The failure is logged below; the toolkit's own error box would
-            // be a modal window out of the blue.
-            wxLogNull quiet;
-            shown = info.notification->Show(static_cast<int>(timeout / 1000));
-        }
-        if (shown)
-            notices[guid].shown = true;
-        else
-        {
-            LogManager::Instance()->AddLog(_("Task bar tips cannot be shown."), LOG_LEVEL_YELLOW,
-                                           LOG_MSG_TYPE_NONE);
-            s_SystemNotificationsFailed = true;
-        }
+        // The service answers later, if at all; a manager gone by then
+        // hears nothing.
+        const wxWeakRef<TaskBarTipManager> self(this);
+        info.notification->Show(static_cast<int>(timeout / 1000),
+                                [self](SystemNotice::Outcome outcome)
+                                {
+                                    if (self)
+                                        self->NoteSystemNotice(static_cast<int>(outcome));
+                                });
+    }
+}
+
+void TaskBarTipManager::NoteSystemNotice(int outcome)
+{
+    switch (static_cast<SystemNotice::Outcome>(outcome))
+    {
+    case SystemNotice::Outcome::Shown:
+        s_SystemNotificationsUnanswered = false;
+        break;
+    case SystemNotice::Outcome::Refused:
+        // Notices sent before the first refusal came back are refused too.
+        if (s_SystemNotificationsFailed)
+            break;
+        LogManager::Instance()->AddLog(_("Task bar tips cannot be shown."), LOG_LEVEL_YELLOW,
+                                       LOG_MSG_TYPE_NONE);
+        s_SystemNotificationsFailed = true;
+        break;
+    case SystemNotice::Outcome::Unanswered:
+        // Said once, until the service answers again.
+        if (s_SystemNotificationsUnanswered)
+            break;
+        s_SystemNotificationsUnanswered = true;
+        LogManager::Instance()->AddLog(
+            _("The desktop's notification service does not answer; task bar tips may not be shown."),
+            LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        break;
     }
 }
 
@@ -176,7 +197,7 @@ void TaskBarTipManager::CloseAll()
     for (auto* notices : {&m_Normal, &m_Errors})
     {
         for (auto& entry : *notices)
-            if (entry.second.style == 1 && entry.second.notification && entry.second.shown)
+            if (entry.second.style == 1 && entry.second.notification)
                 entry.second.notification->Close();
         notices->clear();
     }
