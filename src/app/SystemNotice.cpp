@@ -145,12 +145,33 @@ struct SystemNotice::State
     wxString title;
     wxString body;
     bool error = false;
+    int timeoutSeconds = 0;
     bool sent = false;
     bool answered = false; // with the service's number for it
     guint32 id = 0;
     bool closeWanted = false;
     Listener listener;
 };
+
+namespace
+{
+// Enough for a batch's notices to a service that answers each in a fraction
+// of a second; far below what a bus allows one connection to await.
+constexpr size_t kNoticesInFlight = 32;
+
+struct NoticeQueue
+{
+    std::deque<std::shared_ptr<SystemNotice::State>> waiting;
+    size_t inFlight = 0; // notices awaiting their answer
+    bool silent = false;
+};
+
+NoticeQueue& TheNoticeQueue()
+{
+    static NoticeQueue queue;
+    return queue;
+}
+} // namespace
 
 SystemNotice::SystemNotice(const wxString& title, const wxString& body, bool error)
     : m_state(std::make_shared<State>())
@@ -160,7 +181,7 @@ SystemNotice::SystemNotice(const wxString& title, const wxString& body, bool err
     m_state->error = error;
 }
 
-// A call under way keeps the state it answers to.
+// A notice waiting or under way keeps the state it answers to.
 SystemNotice::~SystemNotice() = default;
 
 void SystemNotice::Show(int timeoutSeconds, Listener listener)
@@ -169,8 +190,35 @@ void SystemNotice::Show(int timeoutSeconds, Listener listener)
     if (notice.sent)
         return;
     notice.sent = true;
+    notice.timeoutSeconds = timeoutSeconds;
     notice.listener = std::move(listener);
+    TheNoticeQueue().waiting.push_back(m_state);
+    SendWaiting();
+}
 
+void SystemNotice::SendWaiting()
+{
+    NoticeQueue& queue = TheNoticeQueue();
+    while (!queue.waiting.empty() && queue.inFlight < (queue.silent ? 1 : kNoticesInFlight))
+    {
+        const std::shared_ptr<State> next = queue.waiting.front();
+        queue.waiting.pop_front();
+        if (!next->closeWanted)
+            Send(next);
+    }
+    if (!queue.silent)
+        return;
+    // Stale by the time the service might take them.
+    std::deque<std::shared_ptr<State>> dropped;
+    dropped.swap(queue.waiting);
+    for (const std::shared_ptr<State>& notice : dropped)
+        if (notice->listener)
+            notice->listener(Outcome::Lost);
+}
+
+void SystemNotice::Send(const std::shared_ptr<State>& state)
+{
+    const State& notice = *state;
     // What the desktop's own library sends for such a notice: the icon by
     // name, the urgency (low for information, critical for an error) and
     // the sender's process.
@@ -181,29 +229,40 @@ void SystemNotice::Show(int timeoutSeconds, Listener listener)
     g_variant_builder_add(&hints, "{sv}", "urgency", g_variant_new_byte(notice.error ? 2 : 0));
     g_variant_builder_add(&hints, "{sv}", "sender-pid", g_variant_new_int64(static_cast<gint64>(getpid())));
     const wxString application = wxTheApp != nullptr ? wxTheApp->GetAppName() : wxString("Zelvanor");
-    const gint32 expires = timeoutSeconds < 0 ? -1 : timeoutSeconds * 1000;
+    const gint32 expires = notice.timeoutSeconds < 0 ? -1 : notice.timeoutSeconds * 1000;
     GVariant* parameters =
         g_variant_new("(susssasa{sv}i)", static_cast<const char*>(application.utf8_str()), 0u,
                       notice.error ? "dialog-error" : "dialog-information",
                       static_cast<const char*>(notice.title.utf8_str()),
                       static_cast<const char*>(notice.body.utf8_str()), &actions, &hints, expires);
 
-    std::shared_ptr<State> state = m_state;
+    ++TheNoticeQueue().inFlight;
     CallNoticeService("Notify", parameters, G_VARIANT_TYPE("(u)"),
                       [state](GVariant* reply, const GError* error)
                       {
+                          NoticeQueue& queue = TheNoticeQueue();
+                          --queue.inFlight;
                           Outcome outcome = Outcome::Shown;
                           if (reply != nullptr)
                           {
                               g_variant_get(reply, "(u)", &state->id);
                               state->answered = true;
+                              queue.silent = false;
                               if (state->closeWanted)
                                   CloseNoticeNumber(state->id);
                           }
+                          else if (!NoticeUnanswered(error))
+                              outcome = Outcome::Refused;
+                          else if (queue.silent)
+                              outcome = Outcome::Lost;
                           else
-                              outcome = NoticeUnanswered(error) ? Outcome::Unanswered : Outcome::Refused;
+                          {
+                              queue.silent = true;
+                              outcome = Outcome::Unanswered;
+                          }
                           if (state->listener)
                               state->listener(outcome);
+                          SendWaiting();
                       });
 }
 
@@ -226,5 +285,15 @@ int SystemNotice::SetAnswerWait(int ms)
 
 size_t SystemNotice::Awaited()
 {
-    return g_noticeCallsAwaited;
+    return g_noticeCallsAwaited + TheNoticeQueue().waiting.size();
+}
+
+bool SystemNotice::ServiceSilent()
+{
+    return TheNoticeQueue().silent;
+}
+
+void SystemNotice::ResetServiceSilent()
+{
+    TheNoticeQueue().silent = false;
 }

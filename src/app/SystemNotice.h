@@ -2,9 +2,13 @@
 // Notifications interface on the session bus), sent without waiting for the
 // service. A synchronous call held the whole window while the service
 // answered, and for 25 s at a time when it never did; here the calls leave in
-// the order they are made (one bus connection keeps the order of its
+// the order the notices are shown (one bus connection keeps the order of its
 // messages), each answer is awaited for a bounded time, and what came of a
-// notice reaches its listener on the GUI thread. GUI thread only.
+// notice reaches its listener on the GUI thread. A few dozen notices await
+// their answers at once, later ones wait their turn; once a notice went
+// unanswered, the notices that wait are dropped and only one at a time is
+// sent until the service answers again, so that a hung service gathers
+// neither calls nor stale notices. GUI thread only.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +24,8 @@ public:
     {
         Shown,      // the service took the notice
         Refused,    // no service, or it answered with an error
-        Unanswered, // no answer within the bounded wait
+        Unanswered, // no answer within the bounded wait: the service stopped answering
+        Lost,       // not answered or not sent while the service does not answer
     };
     using Listener = std::function<void(Outcome)>;
 
@@ -43,10 +48,19 @@ public:
     // The longest wait for an answer, in ms; returns the one before. For
     // tests, which need not wait as long as a busy desktop may take.
     static int SetAnswerWait(int ms);
-    // How many calls still wait for their answer (or the bounded wait's end).
+    // How many notices and close requests wait to be sent or for their
+    // answer (or the bounded wait's end).
     static size_t Awaited();
+    // Whether a notice went unanswered and none was answered since; the
+    // reset is for tests, which start with a service that answers.
+    static bool ServiceSilent();
+    static void ResetServiceSilent();
+
+    struct State; // what a notice is and how far it came
 
 private:
-    struct State;
+    static void SendWaiting();
+    static void Send(const std::shared_ptr<State>& state);
+
     std::shared_ptr<State> m_state;
 };

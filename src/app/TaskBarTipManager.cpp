@@ -15,7 +15,6 @@
 
 const long TaskBarTipManager::ID_SILENCE_TIMER = wxNewId();
 bool TaskBarTipManager::s_SystemNotificationsFailed = false;
-bool TaskBarTipManager::s_SystemNotificationsUnanswered = false;
 
 namespace
 {
@@ -162,7 +161,7 @@ void TaskBarTipManager::NoteSystemNotice(int outcome)
     switch (static_cast<SystemNotice::Outcome>(outcome))
     {
     case SystemNotice::Outcome::Shown:
-        s_SystemNotificationsUnanswered = false;
+    case SystemNotice::Outcome::Lost:
         break;
     case SystemNotice::Outcome::Refused:
         // Notices sent before the first refusal came back are refused too.
@@ -173,15 +172,23 @@ void TaskBarTipManager::NoteSystemNotice(int outcome)
         s_SystemNotificationsFailed = true;
         break;
     case SystemNotice::Outcome::Unanswered:
-        // Said once, until the service answers again.
-        if (s_SystemNotificationsUnanswered)
-            break;
-        s_SystemNotificationsUnanswered = true;
+        // Once, until the service answers again (later ones are lost).
         LogManager::Instance()->AddLog(
             _("The desktop's notification service does not answer; task bar tips may not be shown."),
             LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
         break;
     }
+}
+
+bool TaskBarTipManager::SystemNotificationsUnanswered()
+{
+    return SystemNotice::ServiceSilent();
+}
+
+void TaskBarTipManager::ResetSystemNotificationsFailed()
+{
+    s_SystemNotificationsFailed = false;
+    SystemNotice::ResetServiceSilent();
 }
 
 void TaskBarTipManager::DestroyTip(TaskBarTip* tip)

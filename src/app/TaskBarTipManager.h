@@ -59,14 +59,10 @@ public:
     // recorded but not sent. One for the whole process.
     static bool SystemNotificationsFailed() { return s_SystemNotificationsFailed; }
     // Set when the service did not answer a notice in time, until it
-    // answers one again: notices are still sent, but said to be lost once.
-    static bool SystemNotificationsUnanswered() { return s_SystemNotificationsUnanswered; }
+    // answers one again: said once in the log (SystemNotice).
+    static bool SystemNotificationsUnanswered();
     // Forgets both.
-    static void ResetSystemNotificationsFailed()
-    {
-        s_SystemNotificationsFailed = false;
-        s_SystemNotificationsUnanswered = false;
-    }
+    static void ResetSystemNotificationsFailed();
 
     // Called by a pop-up's destructor.
     void ForgetTip(TaskBarTip* tip);
@@ -98,5 +94,4 @@ private:
     std::set<TaskBarTip*> m_LiveTips;
 
     static bool s_SystemNotificationsFailed;
-    static bool s_SystemNotificationsUnanswered;
 };

@@ -1,8 +1,8 @@
 // Notices to a notification service of the test's own that answers late or
 // never: showing one never waits for the service, the notices leave in the
 // order they were shown, a service that does not answer costs one log line
-// until it answers again, and a notice closed before its answer came is
-// closed once the answer comes.
+// until it answers again (and gathers no calls meanwhile), and a notice
+// closed before its answer came is closed once the answer comes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -72,29 +72,52 @@ TEST_F(NotificationServiceTest, AServiceThatNeverAnswersHoldsNothingAndIsToldOfO
     LogCapture log;
     AddItem(kGuidA, "Shop");
     AddItem(kGuidB, "News");
+    const auto show = [&](int from, int to)
+    {
+        for (int n = from; n <= to; ++n)
+            manager->ShowTip(wxString::Format("notice %d", n), n % 2 == 1 ? kGuidA : kGuidB, 2);
+    };
+    const auto bodies = [&]
+    {
+        std::vector<std::string> texts;
+        for (const NoticeService::Notice& notice : service.Received())
+            texts.push_back(notice.body);
+        return texts;
+    };
+    const auto expected = [](std::vector<int> numbers)
+    {
+        std::vector<std::string> texts;
+        for (int n : numbers)
+            texts.push_back((n % 2 == 1 ? "Shop:\nnotice " : "News:\nnotice ") + std::to_string(n));
+        return texts;
+    };
     service.SetAnswer(NoticeService::Answer::Never);
     const Clock::time_point before = Clock::now();
-    for (int n = 1; n <= 5; ++n)
-        manager->ShowTip(wxString::Format("notice %d", n), n % 2 == 1 ? kGuidA : kGuidB, 2);
+    show(1, 40);
     EXPECT_LT(Clock::now() - before, kShownWithin) << "showing the notices waited for the service";
 
-    // They left in the order they were shown.
-    ASSERT_TRUE(service.WaitForCount(5));
-    const std::vector<NoticeService::Notice> received = service.Received();
-    for (int n = 1; n <= 5; ++n)
-        EXPECT_EQ((n % 2 == 1 ? "Shop:\nnotice " : "News:\nnotice ") + std::to_string(n),
-                  received[n - 1].body);
-
-    // Five unanswered notices, one line.
+    // The first ones left in the order they were shown; those that waited
+    // their turn were dropped once the service did not answer. One line.
     ASSERT_TRUE(AllAnswered());
+    std::vector<int> sent;
+    for (int n = 1; n <= 32; ++n)
+        sent.push_back(n);
+    EXPECT_EQ(expected(sent), bodies());
     EXPECT_EQ(1u, log.CountLevel(LOG_LEVEL_YELLOW));
     EXPECT_TRUE(log.Contains(kUnanswered, LOG_LEVEL_YELLOW));
     EXPECT_TRUE(TaskBarTipManager::SystemNotificationsUnanswered());
     EXPECT_FALSE(TaskBarTipManager::SystemNotificationsFailed()) << "later notices are still sent";
 
+    // Meanwhile one at a time asks whether it answers again.
+    show(41, 43);
+    ASSERT_TRUE(AllAnswered());
+    sent.push_back(41);
+    EXPECT_EQ(expected(sent), bodies());
+    EXPECT_EQ(1u, log.CountLevel(LOG_LEVEL_YELLOW));
+
     // It answers again: no line; when it stops answering once more, one more.
     service.SetAnswer(NoticeService::Answer::AtOnce);
-    manager->ShowTip("answered", kGuidA, 2);
+    show(44, 44);
     ASSERT_TRUE(AllAnswered());
     EXPECT_FALSE(TaskBarTipManager::SystemNotificationsUnanswered());
     EXPECT_EQ(1u, log.CountLevel(LOG_LEVEL_YELLOW));
@@ -102,11 +125,11 @@ TEST_F(NotificationServiceTest, AServiceThatNeverAnswersHoldsNothingAndIsToldOfO
     // come between in the program.)
     LogManager::Instance()->AddLog("Download success", LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     service.SetAnswer(NoticeService::Answer::Never);
-    manager->ShowTip("lost again", kGuidB, 2);
-    manager->ShowTip("lost as well", kGuidA, 2);
+    show(45, 46);
     ASSERT_TRUE(AllAnswered());
     EXPECT_EQ(2u, log.CountLevel(LOG_LEVEL_YELLOW));
-    EXPECT_EQ(8u, service.Received().size());
+    sent.insert(sent.end(), {44, 45, 46});
+    EXPECT_EQ(expected(sent), bodies());
 }
 
 TEST_F(NotificationServiceTest, ALateServiceGetsTheNoticesAsTheDesktopsLibrarySentThemAndTheirCloseRequests)
