@@ -273,7 +273,9 @@ protected:
         }
         EXPECT_EQ(expected, pages);
         if (every)
+        {
             EXPECT_EQ(count, notices.size());
+        }
     }
 
     size_t UnansweredLines() const
