@@ -1,6 +1,6 @@
 #include "TaskBarTipInfo.h"
 
-#include <wx/notifmsg.h>
+#include "SystemNotice.h"
 
 TaskBarTipInfo::TaskBarTipInfo() : title("Zelvanor") {}
 // Out of line: deleting the notification needs its full type.

@@ -7,7 +7,7 @@
 #include <wx/string.h>
 
 class TaskBarTip;
-class wxNotificationMessage;
+class SystemNotice;
 
 // The kinds of notices (TipKind). 1, 3, 5 and 7 are failures, which can pass
 // every filter; only 1 and 3 are errors (error colours and icon).
@@ -40,8 +40,7 @@ struct TaskBarTipInfo
     int style = 0;
     // A window: destroyed through the toolkit, never through the record.
     TaskBarTip* tip = nullptr;
-    // Shared by copies of the record; the last reference deletes it.
-    std::shared_ptr<wxNotificationMessage> notification;
-    // Whether the notification was shown: only a shown one can be closed.
-    bool shown = false;
+    // Shared by copies of the record; the last reference deletes it (which
+    // leaves the notice on the desktop until its display time ends).
+    std::shared_ptr<SystemNotice> notification;
 };

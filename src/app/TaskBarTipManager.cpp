@@ -3,13 +3,13 @@
 #include <glib.h>
 
 #include <wx/intl.h>
-#include <wx/log.h>
-#include <wx/notifmsg.h>
+#include <wx/weakref.h>
 
 #include "AppConfigManager.h"
 #include "SettingKeys.h"
 #include "ConfigManager.h"
 #include "LogManager.h"
+#include "SystemNotice.h"
 #include "TaskBarTip.h"
 #include "ZVNEventBase.h"
 
@@ -127,7 +127,7 @@ void TaskBarTipManager::ShowTip(const wxString& message, const wxString& guid, i
         // but the body is markup.
         const wxString title = wxString("Zelvanor") + (error ? _(" Error") : _(" Success"));
         const wxString body = EscapedForMarkup(description.empty() ? message : description + ":\n" + message);
-        info.notification = std::make_shared<wxNotificationMessage>(title, body, m_ParentWindow);
+        info.notification = std::make_shared<SystemNotice>(title, body, error);
     }
 
     if (style == 0 && guid.empty())
@@ -142,25 +142,53 @@ void TaskBarTipManager::ShowTip(const wxString& message, const wxString& guid, i
     }
     else if (style == 1)
     {
-        info.notification->SetFlags(error ? wxICON_ERROR : wxICON_INFORMATION);
         if (s_SystemNotificationsFailed)
             return;
-        bool shown = false;
-        {
-            // The failure is logged below; the toolkit's own error box would
-            // be a modal window out of the blue.
-            wxLogNull quiet;
-            shown = info.notification->Show(static_cast<int>(timeout / 1000));
-        }
-        if (shown)
-            notices[guid].shown = true;
-        else
-        {
-            LogManager::Instance()->AddLog(_("Task bar tips cannot be shown."), LOG_LEVEL_YELLOW,
-                                           LOG_MSG_TYPE_NONE);
-            s_SystemNotificationsFailed = true;
-        }
+        // The service answers later, if at all; a manager gone by then
+        // hears nothing.
+        const wxWeakRef<TaskBarTipManager> self(this);
+        info.notification->Show(static_cast<int>(timeout / 1000),
+                                [self](SystemNotice::Outcome outcome)
+                                {
+                                    if (self)
+                                        self->NoteSystemNotice(static_cast<int>(outcome));
+                                });
     }
+}
+
+void TaskBarTipManager::NoteSystemNotice(int outcome)
+{
+    switch (static_cast<SystemNotice::Outcome>(outcome))
+    {
+    case SystemNotice::Outcome::Shown:
+    case SystemNotice::Outcome::Lost:
+        break;
+    case SystemNotice::Outcome::Refused:
+        // Notices sent before the first refusal came back are refused too.
+        if (s_SystemNotificationsFailed)
+            break;
+        LogManager::Instance()->AddLog(_("Task bar tips cannot be shown."), LOG_LEVEL_YELLOW,
+                                       LOG_MSG_TYPE_NONE);
+        s_SystemNotificationsFailed = true;
+        break;
+    case SystemNotice::Outcome::Unanswered:
+        // Once, until the service answers again (later ones are lost).
+        LogManager::Instance()->AddLog(
+            _("The desktop's notification service does not answer; task bar tips may not be shown."),
+            LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        break;
+    }
+}
+
+bool TaskBarTipManager::SystemNotificationsUnanswered()
+{
+    return SystemNotice::ServiceSilent();
+}
+
+void TaskBarTipManager::ResetSystemNotificationsFailed()
+{
+    s_SystemNotificationsFailed = false;
+    SystemNotice::ResetServiceSilent();
 }
 
 void TaskBarTipManager::DestroyTip(TaskBarTip* tip)
@@ -176,7 +204,7 @@ void TaskBarTipManager::CloseAll()
     for (auto* notices : {&m_Normal, &m_Errors})
     {
         for (auto& entry : *notices)
-            if (entry.second.style == 1 && entry.second.notification && entry.second.shown)
+            if (entry.second.style == 1 && entry.second.notification)
                 entry.second.notification->Close();
         notices->clear();
     }

@@ -1,6 +1,6 @@
 // Decides whether and how a notice about a check result is shown (the
 // program's own pop-up, a notification of the desktop's notification service,
-// or only a record), keeps one record per shown notice so that a second
+// sent without waiting for its answer, or only a record), keeps one record per shown notice so that a second
 // notice for the same item updates the open pop-up, closes all notices on
 // request, silences notices for a number of minutes and passes the pop-ups'
 // commands on to the main window. GUI thread only.
@@ -54,10 +54,15 @@ public:
     // Every pop-up of the manager still on screen, recorded or not.
     const std::set<TaskBarTip*>& LiveTips() const { return m_LiveTips; }
 
-    // Set when showing a system notification failed, until an own pop-up
-    // is displayed; one for the whole process.
+    // Set when the desktop's notification service refused a notice (or
+    // there is none), until an own pop-up is displayed: notices are then
+    // recorded but not sent. One for the whole process.
     static bool SystemNotificationsFailed() { return s_SystemNotificationsFailed; }
-    static void ResetSystemNotificationsFailed() { s_SystemNotificationsFailed = false; }
+    // Set when the service did not answer a notice in time, until it
+    // answers one again: said once in the log (SystemNotice).
+    static bool SystemNotificationsUnanswered();
+    // Forgets both.
+    static void ResetSystemNotificationsFailed();
 
     // Called by a pop-up's destructor.
     void ForgetTip(TaskBarTip* tip);
@@ -71,6 +76,8 @@ public:
 
 private:
     void QueueToSink(int code, const wxString& guid);
+    // What came of a system notification (a SystemNotice::Outcome).
+    void NoteSystemNotice(int outcome);
     void DestroyTip(TaskBarTip* tip);
 
     wxWindow* m_ParentWindow = nullptr;

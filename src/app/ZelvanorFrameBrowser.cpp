@@ -221,7 +221,7 @@ void ZelvanorFrame::ShowLogFile(bool enabled, const wxString& path, const wxStri
         refusal = wxString::Format(noBrowser, path);
         LogManager::Instance()->AddLog(refusal);
     }
-    ShowMessageBox(QuoteInBox(refusal), _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+    ShowMessageBox(refusal, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
 }
 
 void ZelvanorFrame::OnShowHtmlContentLog(wxCommandEvent&)

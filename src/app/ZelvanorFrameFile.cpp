@@ -56,7 +56,7 @@ void ZelvanorFrame::SaveConfig(bool showSuccess, const wxString& path)
         if (showSuccess)
             ShowMessageBox(wxString::Format(_("The item list file '%s' could not be read, so saving to it is "
                                               "off.\nUse \"Save as\" to save the list under another name."),
-                                            QuoteInBox(m_BlockedListFile)),
+                                            m_BlockedListFile),
                            _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
         return;
     }
@@ -99,7 +99,8 @@ void ZelvanorFrame::ProtectUnreadableListFile(const wxString& path)
                                  "the list under a name or load a list."),
                                path, kept);
     LogManager::Instance()->AddLog(text, LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
-    ShowMessageBox(QuoteInBox(text), _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+    // The box is there to name the kept copy: nothing of it is shortened.
+    ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
 }
 
 void ZelvanorFrame::TellOfUnsavedListCopy()
@@ -216,7 +217,7 @@ bool ZelvanorFrame::SaveListBeforeQuit()
                                               "under another name.\nNo: quit without saving it; what "
                                               "changed since its last save is lost.\nCancel: keep the "
                                               "program running."),
-                                            QuoteInBox(path)),
+                                            path),
                            _("Zelvanor Question"), wxYES_NO | wxCANCEL | wxICON_EXCLAMATION, this);
         if (answer == wxNO)
         {

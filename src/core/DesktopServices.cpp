@@ -185,39 +185,60 @@ int ShowMessageBox(const wxString& message, const wxString& caption, long style,
     return DesktopServices::Get().ShowMessage(message, caption, style, parent);
 }
 
-wxString QuoteInBox(const wxString& text)
+namespace
 {
-    // About two lines of a box each, and a few of them.
-    constexpr size_t kLineChars = 120;
-    constexpr size_t kLines = 4;
+// At most lines lines of at most lineChars characters each.
+wxString ShortenedLines(const wxString& text, size_t lineChars, size_t lines)
+{
     const wxString ellipsis = wxString::FromUTF8("\xE2\x80\xA6");
-    wxString quoted;
-    size_t lines = 0;
+    wxString shortened;
+    size_t taken = 0;
     size_t start = 0;
     while (start <= text.length())
     {
         size_t end = text.find('\n', start);
         if (end == wxString::npos)
             end = text.length();
-        if (lines == kLines)
+        if (taken == lines)
         {
-            quoted += ellipsis;
+            shortened += ellipsis;
             break;
         }
         const size_t length = end - start;
-        if (length > kLineChars)
+        if (length > lineChars)
         {
-            const size_t head = (kLineChars - 1) / 2;
-            const size_t tail = kLineChars - 1 - head;
-            quoted += text.substr(start, head) + ellipsis + text.substr(end - tail, tail);
+            const size_t head = (lineChars - 1) / 2;
+            const size_t tail = lineChars - 1 - head;
+            shortened += text.substr(start, head) + ellipsis + text.substr(end - tail, tail);
         }
         else
-            quoted += text.substr(start, length);
-        ++lines;
+            shortened += text.substr(start, length);
+        ++taken;
         if (end == text.length())
             break;
-        quoted += '\n';
+        shortened += '\n';
         start = end + 1;
     }
-    return quoted;
+    return shortened;
+}
+} // namespace
+
+wxString QuoteInBox(const wxString& text)
+{
+    // About two lines of a box each, and a few of them.
+    return ShortenedLines(text, 120, 4);
+}
+
+wxString QuoteInBox(const wxString& message, const std::vector<wxString>& quoted)
+{
+    wxString shown = message;
+    for (const wxString& text : quoted)
+    {
+        const wxString shortened = QuoteInBox(text);
+        if (!text.empty() && shortened != text)
+            shown.Replace(text, shortened);
+    }
+    // The program's sentences take a line of a few hundred characters at
+    // most, and its messages a few lines.
+    return ShortenedLines(shown, 500, 10);
 }

@@ -5,6 +5,8 @@
 // replacement, so none can hang on a modal window or start a real program.
 #pragma once
 
+#include <vector>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -87,10 +89,18 @@ public:
 
 // Message box through the seam.
 int ShowMessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent = nullptr);
-// A text of unbounded length as a message box quotes it (an expression, an
-// address, a description, a search text, a path, or a message that quotes
-// one): a box grows with its text, and with a long one its buttons end up
-// beyond the screen. The first few lines are kept, and a long line keeps its
-// start and its end (where a message says what went wrong); what is left
-// out shows as an ellipsis.
+// A text of unbounded length from outside that a message box quotes (an
+// expression, an address, a description, a search text, a page's message):
+// a box grows with its text, and with a long one its buttons end up beyond
+// the screen. The first few lines are kept, and a long line keeps its start
+// and its end (where a message says what went wrong); what is left out shows
+// as an ellipsis. Only the quoted text goes through it: the program's own
+// sentences and the paths it names are shown whole.
 wxString QuoteInBox(const wxString& text);
+// A whole message of the program's that quotes outside texts it was given
+// (an item's tag, an expression): each of them is shortened where it stands
+// as QuoteInBox shortens it, the rest is shown whole. What the caller cannot
+// name (a library's reason that quotes a page) is bounded far beyond any
+// sentence of the program's: such a line keeps its start and end, and lines
+// beyond a box's height end in an ellipsis.
+wxString QuoteInBox(const wxString& message, const std::vector<wxString>& quoted);

@@ -1,13 +1,16 @@
 // Notices as notifications of the desktop's notification service: they reach
 // a real daemon (dunst on a private session bus) with the program's title,
 // text, icon and display time; a failure to show one is logged once and
-// stops further attempts until an own pop-up is displayed.
+// stops further attempts until an own pop-up is displayed. The service's
+// answer comes later: what follows from it is waited for.
 #include <gtest/gtest.h>
 
 #include "ConfigManager.h"
+#include "EventPump.h"
 #include "LogCapture.h"
 #include "NotificationDaemon.h"
 #include "NotificationsFixture.h"
+#include "SystemNotice.h"
 
 namespace
 {
@@ -21,6 +24,12 @@ protected:
         if (!daemon.Start(why))
             GTEST_SKIP() << "no notification service: " << why;
         Set("/Misc/ToolTipsType", 1);
+    }
+
+    // The answers to every notice sent so far have come.
+    static bool Answered()
+    {
+        return PumpUntil([] { return SystemNotice::Awaited() == 0; }, 30000);
     }
 
     NotificationDaemon daemon;
@@ -106,8 +115,10 @@ TEST_F(SystemNotificationTest, AFailureIsLoggedOnceAndAPopUpEndsIt)
     LogCapture log;
     daemon.Stop();
     manager->ShowTip("first", kGuidA, 2);
+    ASSERT_TRUE(Answered());
     EXPECT_TRUE(TaskBarTipManager::SystemNotificationsFailed());
     manager->ShowTip("second", kGuidB, 2);
+    ASSERT_TRUE(Answered());
     EXPECT_EQ(1u, manager->NormalNotices().count(kGuidB)); // recorded all the same
     EXPECT_EQ(1u, log.CountLevel(LOG_LEVEL_YELLOW));
     EXPECT_TRUE(log.Contains("Task bar tips cannot be shown.", LOG_LEVEL_YELLOW));
@@ -120,5 +131,6 @@ TEST_F(SystemNotificationTest, AFailureIsLoggedOnceAndAPopUpEndsIt)
     // only an attempt to show it can tell.
     Set("/Misc/ToolTipsType", 1);
     manager->ShowTip("third", kGuidB, 2);
+    ASSERT_TRUE(Answered());
     EXPECT_TRUE(TaskBarTipManager::SystemNotificationsFailed());
 }

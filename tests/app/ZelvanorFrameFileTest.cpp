@@ -602,3 +602,42 @@ TEST_F(ZelvanorFrameFileTest, AQuitThatCannotSaveTheSettingsSaysSoAndNamesTheLis
     ASSERT_TRUE(WaitUntilGone());
     EXPECT_TRUE(wxFileExists(elsewhere));
 }
+
+TEST_F(ZelvanorFrameFileTest, TheBoxesOfAnUnreadableListNameItAndItsKeptCopyWhole)
+{
+    // A list deep in folders with long names, as a person may keep one.
+    const wxString folder = Dir().Path() +
+                            "/lists kept by someone who names folders at length/and a folder for "
+                            "each year below that one/2026";
+    ASSERT_TRUE(wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL));
+    const wxString path = folder + "/Zelvanor.config";
+    WriteBytes(path, "<?xml version=\"1.0\"?>\n<ZelvanorConfig version=\"1.4\"><Page guid=");
+    CmdLineOptions options;
+    options.cfgfile = path;
+    desktop->MessageAnswer(wxOK);
+    log = std::make_unique<LogCapture>();
+    m_frame = new ZelvanorFrame(options);
+    PumpPending();
+    wxArrayString kept;
+    wxDir::GetAllFiles(folder, &kept, "Zelvanor.config.*.kept", wxDIR_FILES);
+    ASSERT_EQ(1u, kept.size());
+
+    // The box says what the log says, word for word.
+    const wxString told = wxString::Format(
+        "The item list file '%s' exists but could not be read.\nIt is left as it is and a copy "
+        "was kept as '%s'; saving to it stays off until you save the list under a name or load "
+        "a list.",
+        path, kept[0]);
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ(told, desktop->messages[0].message);
+    EXPECT_TRUE(log->Contains(told, LOG_LEVEL_RED));
+
+    // Save says why it does not save, and names the file whole.
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuSave);
+    ASSERT_EQ(2u, desktop->messages.size());
+    EXPECT_EQ("The item list file '" + path +
+                  "' could not be read, so saving to it is off.\nUse \"Save as\" to save the list under "
+                  "another name.",
+              desktop->messages[1].message);
+}

@@ -307,3 +307,57 @@ TEST(QuoteInBox, KeepsAFewLinesAndTheStartAndEndOfALongOne)
         EXPECT_EQ(row.expected, QuoteInBox(row.text));
     }
 }
+
+TEST(QuoteInBox, AMessageKeepsItsOwnSentencesWholeAndShortensOnlyWhatItQuotes)
+{
+    const wxString ellipsis = wxString::FromUTF8("\xE2\x80\xA6");
+    const wxString alternation = "(" + wxString('a', 65534) + "|b)";
+    const wxString path = "/home/user/" + wxString('f', 300) + "/Zelvanor.config.20261216-110000.kept";
+    const wxString sentences =
+        "The item list file '/home/user/Zelvanor.config' exists but could not be read.\nIt is left as it is "
+        "and a copy was kept as '" +
+        path + "'; saving to it stays off until you save the list under a name or load a list.";
+    const wxString tag = "<div class=\"" + wxString('c', 5000) + "\">";
+    const struct
+    {
+        wxString message;
+        std::vector<wxString> quoted;
+        wxString expected;
+        const char* why;
+    } rows[] = {
+        {sentences, {}, sentences, "the program's sentences and the path they name, whole"},
+        {"Start tag '" + tag + "' not found.",
+         {tag, wxString()},
+         "Start tag '<div class=\"" + wxString('c', 47) + ellipsis + wxString('c', 58) + "\">' not found.",
+         "the tag shortened where it stands"},
+        {"The filter cannot be applied:\nInvalid regular expression '" + alternation +
+             "': invalid character range (the expression as it was typed into the item's RegEx field)",
+         {alternation},
+         "The filter cannot be applied:\nInvalid regular expression '(" + wxString('a', 58) + ellipsis +
+             wxString('a', 57) +
+             "|b)': invalid character range (the expression as it was typed into the item's "
+             "RegEx field)",
+         "the reason after the expression whole"},
+        {"Regular expression is valid but has multiple (3) matches for the selected content (instead of "
+         "exactly "
+         "one).",
+         {"a"},
+         "Regular expression is valid but has multiple (3) matches for the selected content (instead of "
+         "exactly "
+         "one).",
+         "a short quoted text is left alone, wherever its letters stand"},
+        {"message: last read: '" + wxString('q', 100000) + "'",
+         {},
+         "message: last read: '" + wxString('q', 228) + ellipsis + wxString('q', 249) + "'",
+         "what the caller could not name is bounded far beyond a sentence"},
+        {wxString("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12"),
+         {},
+         "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n" + ellipsis,
+         "and so are its lines"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.why);
+        EXPECT_EQ(row.expected, QuoteInBox(row.message, row.quoted));
+    }
+}

@@ -194,14 +194,20 @@ TEST_F(RegExTestbedDlgTest, ABoxQuotesALongPatternInAFewLinesWithItsStartAndTheR
     ASSERT_TRUE(box.StartsWith("box: ")) << box.Left(200);
     const wxArrayString lines = wxSplit(box.Mid(5), '\n', '\0');
     EXPECT_LE(lines.size(), 4u);
-    for (const wxString& line : lines)
-        EXPECT_LE(line.length(), 120u) << line.Left(200);
-    EXPECT_TRUE(box.Contains("'(aaaa")) << box;
-    // The toolkit's reason after the quote, as a short pattern shows it.
+    // The pattern takes a line or two of the box, with its start; the words
+    // around it are whole.
+    const wxString quoted = box.AfterFirst('\'').BeforeLast('\'');
+    EXPECT_LE(quoted.length(), 120u) << quoted.Left(200);
+    EXPECT_TRUE(quoted.StartsWith("(aaaa")) << box.Left(200);
+    EXPECT_LE(box.length(), 400u) << box.Left(200);
+    // The toolkit's words before the quote and its reason after it, as a
+    // short pattern shows them (but for the time they were logged at).
     const wxString shortBox = Press(wxID_YES, "(aaaa");
     const wxString reason = shortBox.AfterFirst('\'').AfterFirst('\'');
     ASSERT_FALSE(reason.empty()) << shortBox;
     EXPECT_TRUE(box.EndsWith(reason)) << box << "\n" << shortBox;
+    EXPECT_EQ(shortBox.Mid(5).BeforeFirst('\'').AfterFirst(' '),
+              box.Mid(5).BeforeFirst('\'').AfterFirst(' '));
 }
 
 TEST_F(RegExTestbedDlgTest, ShowsAndUsesTheSettingsReadWhenItOpens)

@@ -51,13 +51,13 @@ void ItemDlg::UpdateContentView()
     if (range.startFailed)
     {
         if (!range.startError.empty() && !m_typingTag)
-            ShowError(QuoteInBox(range.startError));
+            ShowError(range.startError);
         Recolour(m_txtTagStart, HighlightColours.error);
     }
     if (range.stopFailed)
     {
         if (!range.stopError.empty() && !m_typingTag)
-            ShowError(QuoteInBox(range.stopError));
+            ShowError(range.stopError);
         Recolour(m_txtTagStop, HighlightColours.error);
     }
     if (range.Ok())
@@ -152,7 +152,7 @@ void ItemDlg::GoToTag(bool stopTag)
     else if (stopTag)
         ShowError(match.error);
     else
-        ShowError(wxString::Format(_("Tag could not be found:\n%s"), QuoteInBox(match.error)));
+        ShowError(wxString::Format(_("Tag could not be found:\n%s"), match.error));
 }
 
 void ItemDlg::UseSelection(bool stopTag)

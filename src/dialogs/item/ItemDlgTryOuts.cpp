@@ -149,7 +149,8 @@ wxString ItemDlg::ApplyFilter(const FilterControls& filter, bool tellTagFailure)
     else
         selected = filter.select(input, expression, firstStyle, result, error);
     if (!selected && (tellTagFailure || !error.empty()) && !m_typingTag)
-        ShowMessageBox(QuoteInBox(error), _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(QuoteInBox(error, {expression, steps.tag_start, steps.tag_stop}), _("Zelvanor Error"),
+                       wxOK | wxICON_ERROR, this);
     filter.result->ChangeValue(result);
     if (!result.IsEmpty())
     {
@@ -255,9 +256,11 @@ void ItemDlg::OnBtnTry(wxCommandEvent& /*event*/)
     wxString content = downloadedContent;
     if (PrepareContent(record, steps, content, false) != PREPARATION_OK)
     {
-        ShowMessageBox(wxString::Format(_("The content cannot be prepared for the interpreter:\n%s"),
-                                        QuoteInBox(record.failure)),
-                       _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(
+            QuoteInBox(wxString::Format(_("The content cannot be prepared for the interpreter:\n%s"),
+                                        record.failure),
+                       {steps.tag_start, steps.tag_stop, steps.reg_ex, steps.xml_xpath, steps.json_xpath}),
+            _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
         return;
     }
     wxString compare;
@@ -284,7 +287,7 @@ void ItemDlg::OnBtnTry(wxCommandEvent& /*event*/)
     if (!error.empty())
         ShowMessageBox(wxString::Format(_("'%s' %s '%s' computed for type %s results in an error:\n%s"),
                                         QuoteInBox(content), conditionText, QuoteInBox(compare), typeText,
-                                        QuoteInBox(error)),
+                                        QuoteInBox(error, {content, compare})),
                        _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
     else
         ShowMessageBox(wxString::Format(_("'%s' %s '%s' computed for type %s evaluates to: %s."),

@@ -232,7 +232,8 @@ void RegExTestbedDlg::ShowTrial(bool ok, const wxString& result, const wxString&
     if (ok)
         m_txtResult->ChangeValue(result);
     else
-        ShowMessageBox(QuoteInBox(error), _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(QuoteInBox(error, {m_txtRegex->GetValue(), m_txtReplace->GetValue()}),
+                       _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
 }
 
 void RegExTestbedDlg::OnBtnMatch(wxCommandEvent& /*event*/)

@@ -1,0 +1,67 @@
+// A notification service of the test's own on the process's private D-Bus
+// session (the one PrivateKeyring starts): it takes the name of the desktop's
+// notification service, records every notice and close request in the order
+// they arrive, and answers a notice as the test says: at once, some time
+// later (still in order), or never, like a hung service. It runs on a thread
+// of its own, so it answers also while the test's event loop does not run
+// (a test of the real program polls the screen meanwhile). Stop() or the
+// destructor takes it off the bus again.
+//
+//   NoticeService service;
+//   std::string why;
+//   if (!service.Start(why)) GTEST_SKIP() << why;
+//   service.SetAnswer(NoticeService::Answer::Never);
+//   ... show notices ...
+//   ASSERT_TRUE(service.WaitForCount(3));
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class NoticeService
+{
+public:
+    enum class Answer
+    {
+        AtOnce,
+        Late, // after the delay given, in the order the notices came
+        Never,
+    };
+
+    struct Notice
+    {
+        std::string application, summary, body, icon;
+        uint32_t replaces = 0;
+        int urgency = -1; // the hint's byte, -1 without one
+        int timeoutMs = 0;
+        uint32_t id = 0; // the number the service gives it (when it answers)
+    };
+
+    NoticeService();
+    ~NoticeService();
+    NoticeService(const NoticeService&) = delete;
+    NoticeService& operator=(const NoticeService&) = delete;
+
+    // False, with the reason, when the bus cannot be had or the name is taken.
+    bool Start(std::string& why);
+    // Leaves the bus; notices still waiting for their answer never get one.
+    void Stop();
+
+    // How later notices are answered (delayMs for Answer::Late).
+    void SetAnswer(Answer answer, int delayMs = 0);
+
+    // Everything received so far, in order.
+    std::vector<Notice> Received() const;
+    // The numbers of the close requests received so far, in order.
+    std::vector<uint32_t> Closed() const;
+    // Waits (running the toolkit's event loop) until count notices arrived.
+    bool WaitForCount(size_t count, int timeoutMs = 10000) const;
+    // The same for close requests.
+    bool WaitForClosed(size_t count, int timeoutMs = 10000) const;
+
+private:
+    struct Inside;
+    std::unique_ptr<Inside> m_inside;
+};
