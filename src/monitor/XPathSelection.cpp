@@ -188,6 +188,13 @@ std::string ConvertHtmlToXml(const std::string& html, bool& failed, std::string*
         return html;
     }
 
+    // Without a language set, every new Tidy document takes the
+    // environment's by switching the whole process to the user's locale
+    // (setlocale(LC_ALL, "")) and leaving it there: every thread would then
+    // fold letter case by the user's rules, Turkish ones among them. Its
+    // reasons go into the log, which is English.
+    static const bool tidyLanguageSet = tidySetLanguage("en");
+    (void)tidyLanguageSet;
     TidyDoc doc = tidyCreate();
     TidyBuffer output;
     TidyBuffer diagnostics;
