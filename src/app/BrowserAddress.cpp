@@ -1,8 +1,10 @@
 #include "BrowserAddress.h"
 
+#include "AsciiCase.h"
+
 bool IsBrowsableAddress(const wxString& address)
 {
-    const wxString scheme = address.BeforeFirst(':').Lower();
+    const wxString scheme = AsciiLower(address.BeforeFirst(':'));
     if (scheme.length() == address.length() || !address.Mid(scheme.length()).StartsWith("://"))
         return false;
     return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "file";

@@ -2,6 +2,7 @@
 
 #include <wx/intl.h>
 
+#include "AsciiCase.h"
 #include "CsvHelpers.h"
 #include "FileText.h"
 #include "IgnoreRuleChecks.h"
@@ -166,7 +167,7 @@ IgnoreCsvImport ReadIgnoreCsv(const wxString& path)
     const CsvRow& header = table.front();
     for (size_t cell = 0; cell < header.size(); ++cell)
     {
-        const wxString name = header[cell].Lower();
+        const wxString name = AsciiLower(header[cell]);
         for (int c = 0; c < COLUMN_COUNT; ++c)
             if (name == kColumnNames[c])
                 position[c] = static_cast<int>(cell);

@@ -11,6 +11,7 @@
 #include <wx/xml/xml.h>
 
 #include "AppConfigManager.h"
+#include "AsciiCase.h"
 #include "CrcMarker.h"
 #include "DesktopServices.h"
 #include "FileText.h"
@@ -176,7 +177,7 @@ bool DeclaresOtherEncoding(const std::string& bytes)
     const size_t end = bytes.find("?>");
     if (bytes.compare(0, 5, "<?xml") != 0 || end == std::string::npos)
         return false;
-    const wxString declaration = wxString::FromUTF8(bytes.substr(0, end).c_str()).Lower();
+    const wxString declaration = AsciiLower(wxString::FromUTF8(bytes.substr(0, end).c_str()));
     const int at = declaration.Find("encoding=");
     if (at == wxNOT_FOUND)
         return false;
@@ -592,7 +593,7 @@ bool MenuAccelManager::SetAccel(size_t index, bool alt, bool ctrl, bool shift, b
     std::vector<MenuAccelEntry*> targets{&m_entries[index]};
     for (MenuAccelEntry& entry : m_entries)
         if (IsPopup(entry) != popup && entry.item != nullptr &&
-            entry.label_text.IsSameAs(m_entries[index].label_text, false))
+            AsciiCmpNoCase(entry.label_text, m_entries[index].label_text) == 0)
             targets.push_back(&entry);
 
     std::unique_ptr<wxAcceleratorEntry> accel;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "AsciiCase.h"
 #include "TextHelpers.h"
 
 namespace
@@ -71,6 +72,6 @@ bool IsScriptAddress(const wxString& address)
     }
     if (!colon)
         return false;
-    scheme.MakeLower();
+    scheme = AsciiLower(scheme);
     return scheme == "javascript" || scheme == "vbscript" || scheme == "data";
 }

@@ -8,6 +8,8 @@
 #include <wx/intl.h>
 #include <wx/wxsqlite3.h>
 
+#include "AsciiCase.h"
+
 namespace
 {
 // Schema version 4, the only one the program writes.
@@ -318,7 +320,7 @@ void StateDB::PrepareFile()
     {
         // The wrapper's own call misreads the mode SQLite answers with.
         wxSQLite3ResultSet mode = m_db->ExecuteQuery("PRAGMA journal_mode = WAL;");
-        const bool wal = mode.NextRow() && mode.GetAsString(0).IsSameAs("wal", false);
+        const bool wal = mode.NextRow() && AsciiLower(mode.GetAsString(0)) == "wal";
         mode.Finalize();
         m_db->ExecuteUpdate(wal ? "PRAGMA synchronous = NORMAL;" : "PRAGMA synchronous = FULL;");
         m_syncOnceASecond = wal;

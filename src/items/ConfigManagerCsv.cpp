@@ -10,6 +10,7 @@
 #include <vector>
 #include <wx/intl.h>
 
+#include "AsciiCase.h"
 #include "CsvHelpers.h"
 #include "FileText.h"
 #include "GuidGen.h"
@@ -218,7 +219,7 @@ bool ConfigManager::ReadCsvItems(const wxString& path, CsvImportReport& report, 
     const CsvRow& header = table.front();
     for (size_t cell = 0; cell < header.size(); ++cell)
     {
-        const wxString name = header[cell].Lower();
+        const wxString name = AsciiLower(header[cell]);
         if (name == "guid")
             guidColumn = static_cast<int>(cell);
         for (size_t f = 0; f < fields.size(); ++f)

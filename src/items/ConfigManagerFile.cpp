@@ -6,7 +6,6 @@
 #include "ConfigManager.h"
 #include "StringHash.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <pugixml.hpp>
@@ -20,6 +19,7 @@
 #include <wx/intl.h>
 
 #include "AppConfigManager.h"
+#include "AsciiCase.h"
 #include "CrcMarker.h"
 #include "FileText.h"
 #include "GuidGen.h"
@@ -401,9 +401,7 @@ bool DeclaresUtf8(const std::string& bytes)
     const size_t end = bytes.find("?>");
     if (bytes.compare(0, 5, "<?xml") != 0 || end == std::string::npos)
         return true;
-    std::string prolog = bytes.substr(0, end);
-    for (char& ch : prolog)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string prolog = AsciiLower(bytes.substr(0, end));
     const size_t at = prolog.find("encoding");
     return at == std::string::npos || prolog.find("utf-8", at) != std::string::npos ||
            prolog.find("utf8", at) != std::string::npos;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "AsciiCase.h"
+
 namespace
 {
 
@@ -167,7 +169,7 @@ private:
             ++i;
         std::string name = m_html.substr(nameStart, i - nameStart);
         for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            c = AsciiLower(c);
 
         for (;;)
         {
@@ -230,7 +232,7 @@ private:
                 break;
             bool same = true;
             for (size_t k = 0; k < name.size() && same; ++k)
-                same = std::tolower(static_cast<unsigned char>(m_html[at + 2 + k])) == name[k];
+                same = AsciiLower(m_html[at + 2 + k]) == name[k];
             if (same &&
                 (after == m_n || IsSpace(m_html[after]) || m_html[after] == '/' || m_html[after] == '>'))
                 return at;

@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 
 #include "AppConfigManager.h"
+#include "AsciiCase.h"
 #include "LogManager.h"
 #include "NumberText.h"
 #include "TextFunctions.h"
@@ -105,7 +106,7 @@ bool ReadTruthValue(const wxString& text)
 {
     if (text == "0")
         return false;
-    const wxString upper = text.Upper();
+    const wxString upper = AsciiUpper(text);
     return !(upper == "FALSE" || upper == "NO" || upper == "OFF" || upper == "OFFLINE" ||
              upper == "DISABLED");
 }

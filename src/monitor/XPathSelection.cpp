@@ -17,6 +17,7 @@
 #include <wx/string.h>
 
 #include "AppConfigManager.h"
+#include "AsciiCase.h"
 #include "HtmlMending.h"
 #include "LibxmlHtmlReader.h"
 #include "LogManager.h"
@@ -119,7 +120,7 @@ size_t EstimateHtmlNesting(const std::string& html, size_t limit)
         std::string name;
         while (i < n &&
                (std::isalnum(static_cast<unsigned char>(html[i])) || html[i] == '-' || html[i] == ':'))
-            name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[i++])));
+            name += AsciiLower(html[i++]);
         // To the end of the tag, past quoted attribute values.
         char quote = 0;
         bool selfClosing = false;
@@ -160,7 +161,7 @@ size_t EstimateHtmlNesting(const std::string& html, size_t limit)
                 std::string endName;
                 size_t k = j + 2;
                 while (k < n && std::isalnum(static_cast<unsigned char>(html[k])))
-                    endName += static_cast<char>(std::tolower(static_cast<unsigned char>(html[k++])));
+                    endName += AsciiLower(html[k++]);
                 if (endName == name)
                     break;
                 j = html.find("</", j + 2);
@@ -187,6 +188,13 @@ std::string ConvertHtmlToXml(const std::string& html, bool& failed, std::string*
         return html;
     }
 
+    // Without a language set, every new Tidy document takes the
+    // environment's by switching the whole process to the user's locale
+    // (setlocale(LC_ALL, "")) and leaving it there: every thread would then
+    // fold letter case by the user's rules, Turkish ones among them. Its
+    // reasons go into the log, which is English.
+    static const bool tidyLanguageSet = tidySetLanguage("en");
+    (void)tidyLanguageSet;
     TidyDoc doc = tidyCreate();
     TidyBuffer output;
     TidyBuffer diagnostics;

@@ -1,7 +1,8 @@
 #include "EncodingDetector.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "AsciiCase.h"
 
 namespace
 {
@@ -170,8 +171,7 @@ wxString EncodingName(int encoding)
 int EncodingFromCharsetName(const std::string& name)
 {
     std::string upper = name;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return AsciiUpper(c); });
     for (const CharsetNumber& entry : kCharsetNumbers)
         if (upper == entry.name)
             return entry.encoding;

@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <wx/intl.h>
 
+#include "AsciiCase.h"
 #include "CurlOptions.h"
 #include "NumberText.h"
 
@@ -81,7 +82,7 @@ std::map<wxString, wxString> ParseHeaderFields(const wxString& headerText)
         value.Trim(true).Trim(false);
         if (name.empty() || value.empty())
             continue;
-        fields[name.Lower()] = value.Lower();
+        fields[AsciiLower(name)] = AsciiLower(value);
     }
     return fields;
 }

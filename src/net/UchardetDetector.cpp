@@ -7,6 +7,7 @@
 
 #include <uchardet/uchardet.h>
 
+#include "AsciiCase.h"
 #include "EncodingDet.h"
 #include "WebDecoder.h"
 #include "WebEncodings.h"
@@ -19,8 +20,7 @@ std::string Normalised(const std::string& charset)
     const size_t first = name.find_first_not_of(" \t\"'");
     const size_t last = name.find_last_not_of(" \t\"'");
     name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return AsciiLower(c); });
     return name;
 }
 
@@ -39,8 +39,7 @@ bool IsTelling(unsigned char c)
 
 std::string LowerCase(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) { return AsciiLower(c); });
     return text;
 }
 
@@ -92,7 +91,7 @@ bool IsTagSpace(char c)
 
 char Lower(char c)
 {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return AsciiLower(c);
 }
 
 bool StartsWithNoCase(std::string_view text, size_t at, const char* word)

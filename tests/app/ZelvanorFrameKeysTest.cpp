@@ -24,9 +24,12 @@
 #include "EventPump.h"
 #include "KeyboardDriver.h"
 #include "LogCapture.h"
+#include "MonitoringManager.h"
 #include "ModalDialogDriver.h"
 #include "ScriptedDesktop.h"
 #include "StepWhen.h"
+#include "SystemLocale.h"
+#include "TestText.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "ZelvanorFrame.h"
@@ -174,6 +177,11 @@ protected:
         return order;
     }
 
+    // Presses every default shortcut with the focus there and a row selected
+    // or none: each runs its own command once, or none where it needs a
+    // selection.
+    void PressEveryShortcut(KeyboardDriver& keys, wxWindow* focus, bool selected);
+
     long Focused() const { return m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED); }
     std::vector<long> SelectedRows() const { return ::SelectedRows(*m_list); }
 
@@ -262,6 +270,25 @@ const PressedKey kShortcuts[] = {
 // a tray): the test enables them itself, to see their keys work.
 const long* const kEnabledByTheTest[] = {&F::idMenuStopAll, &F::idMenuStopEntirely, &F::idMenuOpenAllRecent,
                                          &F::idMenuHideApplication};
+
+void ZelvanorFrameKeysTest::PressEveryShortcut(KeyboardDriver& keys, wxWindow* focus, bool selected)
+{
+    for (const PressedKey& k : kShortcuts)
+    {
+        SCOPED_TRACE(testing::Message() << k.what << (selected ? ", a row selected" : ", none selected")
+                                        << ", focus on " << focus->GetName());
+        FocusRow(selected ? 1 : -1);
+        ASSERT_TRUE(keys.Focus(focus));
+        wxTheApp->ProcessIdle();
+        for (const long* id : kEnabledByTheTest)
+            if (*id == k.id)
+                m_frame->GetMenuBar()->Enable(static_cast<int>(k.id), true);
+        commands.ids.clear();
+        keys.Press(k.code, k.modifiers);
+        const bool runs = selected || k.needs != SELECTION;
+        EXPECT_EQ(runs ? std::vector<long>{k.id} : std::vector<long>{}, commands.ids);
+    }
+}
 } // namespace
 
 TEST_F(ZelvanorFrameKeysTest, NoKeyBelongsToTwoCommandsOfTheWindow)
@@ -329,22 +356,48 @@ TEST_F(ZelvanorFrameKeysTest, EveryShortcutOfTheMenusRunsItsCommandOncePressed)
     ASSERT_NE(nullptr, toolbar);
     for (const bool selected : {true, false})
         for (wxWindow* focus : {static_cast<wxWindow*>(m_list), static_cast<wxWindow*>(toolbar)})
-            for (const PressedKey& k : kShortcuts)
-            {
-                SCOPED_TRACE(testing::Message()
-                             << k.what << (selected ? ", a row selected" : ", none selected") << ", focus on "
-                             << focus->GetName());
-                FocusRow(selected ? 1 : -1);
-                ASSERT_TRUE(keys.Focus(focus));
-                wxTheApp->ProcessIdle();
-                for (const long* id : kEnabledByTheTest)
-                    if (*id == k.id)
-                        m_frame->GetMenuBar()->Enable(static_cast<int>(k.id), true);
-                commands.ids.clear();
-                keys.Press(k.code, k.modifiers);
-                const bool runs = selected || k.needs != SELECTION;
-                EXPECT_EQ(runs ? std::vector<long>{k.id} : std::vector<long>{}, commands.ids);
-            }
+            PressEveryShortcut(keys, focus, selected);
+    EXPECT_EQ("AAA BBB CCC", Order()) << "every command was held back";
+}
+
+// A user whose desktop runs under Turkish, where "I" lower-cases to "ı" and
+// "i" upper-cases to "İ": after a check that reads a truth value from a page
+// by XPath, every shortcut still runs its own command. (Ctrl+E opened the
+// export, whose CTRL+SHIFT+E read as CTRL+E once "SHIFT" no longer matched
+// the modifier's name.)
+TEST_F(ZelvanorFrameKeysTest, ShortcutsKeepTheirCommandsAfterAnInterpreterCheckOfATurkishUser)
+{
+    std::string error;
+    ASSERT_TRUE(EnsureSystemLocale("tr_TR.UTF-8", error)) << error;
+    const ScopedEnv language("LANG", "tr_TR.UTF-8");
+    const ScopedEnv everything("LC_ALL", "tr_TR.UTF-8");
+    const ScopedLocale program(LC_ALL, "C"); // and back to this one at the end, whatever happens
+    ASSERT_TRUE(program.Set()) << program.Error();
+    Open({"AAA", "BBB", "CCC"});
+
+    // The first item reads "offline" from its page, which is not "1": no update.
+    ConfigItem item = ConfigManager::Instance()->GetItemAt(0);
+    item.interpreter = true;
+    item.interpreter_updates = true;
+    item.specific_value = true;
+    item.value_cmp = "1";
+    item.data_type = DATA_TYPE_BOOLEAN;
+    item.condition = CONDITION_EQUAL;
+    item.xml_xpath = "//p[@id='state']";
+    item.xml_xpath_html = true;
+    ConfigManager::Instance()->AddOrReplaceItem(item);
+    for (int check = 0; check < 2; ++check)
+    {
+        ConfigItem copy = ConfigManager::Instance()->GetItem(item.guid);
+        MonitoringManager::Instance()->EvaluateTextContent(
+            copy, "<html><body><h1>Service</h1><p id=\"state\">offline</p></body></html>");
+        PumpPending();
+    }
+    EXPECT_TRUE(log->Contains("Interpret 'offline' against '1' results in: 'offline'; updated: 'no'"));
+    EXPECT_EQ(U("I"), wxString("i").Upper()) << "case follows the C locale's rules";
+
+    KeyboardDriver keys;
+    PressEveryShortcut(keys, m_list, true);
     EXPECT_EQ("AAA BBB CCC", Order()) << "every command was held back";
 }
 

@@ -7,12 +7,14 @@
 // whole page fail, a legacy encoding garbled whole.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 #include "ConfigItem.h"
 #include "EvaluationTestSupport.h"
 #include "EventPump.h"
 #include "LoopbackServer.h"
+#include "SystemLocale.h"
 #include "TempDir.h"
 #include "TestText.h"
 #include "ZVNEventBase.h"
@@ -198,6 +200,67 @@ TEST_F(RealPagesThroughThePoolTest, APageTheByteOrderMarkDoesNotFitIsRead)
     ASSERT_TRUE(Check(item));
     EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result);
     EXPECT_EQ("Preis: 5 +", ReadPage(item.guid + ".new"));
+}
+
+// A process under Turkish case rules, as a library may leave it, where "I"
+// lower-cases to "ı": charset labels written in capitals, by the server or
+// by the page's META, still name their encodings, and Turkish pages read as
+// a browser shows them.
+TEST_F(RealPagesThroughThePoolTest, CapitalCharsetLabelsHoldUnderTurkishCaseRules)
+{
+    const char* const turkishText = "İstanbul ıi";
+    const std::string latin1Page =
+        Encoded("<html><body><p id=\"v\">“Sonderpreis” – 12 € für Café</p></body></html>", "WINDOWS-1252");
+    const std::string headerPage =
+        Encoded((std::string("<html><body><p id=\"v\">") + turkishText + "</p></body></html>").c_str(),
+                "WINDOWS-1254");
+    const auto metaPage = [&](const char* meta)
+    {
+        return Encoded((std::string("<HTML><HEAD>") + meta + "<TITLE>Hava</TITLE></HEAD><BODY><P ID=\"v\">" +
+                        turkishText + "</P></BODY></HTML>")
+                           .c_str(),
+                       "WINDOWS-1254");
+    };
+    const struct
+    {
+        const char* quirk;
+        std::string body;
+        const char* type;
+        const char* expected; // UTF-8
+        const char* logged;   // the charset as the log names it
+    } cases[] = {
+        {"ISO-8859-1 named by the server", latin1Page, "text/html; CHARSET=ISO-8859-1",
+         "“Sonderpreis” – 12 € für Café", "char-set='iso-8859-1'"},
+        {"ISO-8859-9 named by the server", headerPage, "TEXT/HTML; CHARSET=ISO-8859-9", turkishText,
+         "char-set='iso-8859-9'"},
+        {"WINDOWS-1254 named by the server", headerPage, "text/html; charset=WINDOWS-1254", turkishText,
+         "char-set='windows-1254'"},
+        {"ISO-8859-9 in a META of capitals",
+         metaPage("<META HTTP-EQUIV=\"CONTENT-TYPE\" CONTENT=\"TEXT/HTML; CHARSET=ISO-8859-9\">"),
+         "text/html", turkishText, nullptr},
+        {"WINDOWS-1254 in a META of capitals", metaPage("<META CHARSET=\"WINDOWS-1254\">"), "text/html",
+         turkishText, nullptr},
+    };
+    int n = 300;
+    for (const auto& c : cases)
+    {
+        const std::string path = "/page" + std::to_string(++n);
+        server.Script(path, ScriptedResponse::Text(c.body, c.type));
+        ConfigItem item = MakeItem(n);
+        item.address = server.WxUrl(path);
+        item.xml_xpath = "//p[@id='v']";
+        item.xml_xpath_html = true;
+        List(item);
+
+        const ScopedLocale turkish(LC_ALL, "tr_TR.UTF-8");
+        ASSERT_TRUE(turkish.Set()) << turkish.Error();
+        ASSERT_EQ(U("ıso"), wxString("ISO").Lower()) << "the C library folds case by Turkish rules";
+        ASSERT_TRUE(Check(item)) << c.quirk;
+        EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
+        EXPECT_EQ(c.expected, ReadPage(item.guid + ".new")) << c.quirk;
+        if (c.logged != nullptr)
+            EXPECT_TRUE(Log().Contains(c.logged)) << c.quirk;
+    }
 }
 
 // A page that HTML Tidy refuses: a query that fails on it says why, and

@@ -3,6 +3,8 @@
 // as the engine finishes it, which stores the result the next check compares
 // with. A change is reported once, on the check where it happens, and a
 // number written with separators reads back as the same number.
+#include <clocale>
+#include <locale>
 #include <string>
 #include <vector>
 
@@ -370,4 +372,55 @@ TEST_F(ValueComparisonTest, TheSystemsNumberFormatChangesNoValue)
     SCOPED_TRACE("German numeric locale");
     run(400);
     EXPECT_FALSE(Log().Contains("Cannot convert")) << "no interpreter failure";
+}
+
+// A user whose desktop runs under Turkish, where "i" and "I" are not each
+// other's case ("offline" upper-cases to "OFFLİNE"): truth values selected
+// from a page by XPath read as under the C locale at every check, and no
+// check leaves the process in the user's locale, whose case rules every
+// thread would then follow.
+TEST_F(ValueComparisonTest, TruthValuesReadAlikeAtEveryCheckOfATurkishUser)
+{
+    std::string error;
+    ASSERT_TRUE(EnsureSystemLocale("tr_TR.UTF-8", error)) << error;
+    const ScopedEnv language("LANG", "tr_TR.UTF-8");
+    const ScopedEnv everything("LC_ALL", "tr_TR.UTF-8");
+    const ScopedLocale program(LC_ALL, "C"); // and back to this one at the end, whatever happens
+    ASSERT_TRUE(program.Set()) << program.Error();
+
+    const struct
+    {
+        const char* quirk;
+        int condition;
+        const char* fixed; // empty: the previous result
+        std::vector<std::string> pages;
+        const char* verdicts;
+    } cases[] = {
+        {"not equal to the previous value",
+         CONDITION_NOT_EQUAL,
+         "",
+         {"online", "offline", "OFFLINE", "disabled", "on", "Offline", "DISABLED"},
+         "-u--uu-"},
+        {"equal to 0", CONDITION_EQUAL, "0", {"offline", "disabled", "Offline", "online", "off"}, "uuu-u"},
+        {"equal to a keyword", CONDITION_EQUAL, "OFF", {"disabled", "on", "offline", "no"}, "u-uu"},
+    };
+    int n = 500;
+    for (const auto& c : cases)
+    {
+        ConfigItem item = ValueItem(++n, DATA_TYPE_BOOLEAN, c.condition, c.fixed[0] != 0, c.fixed);
+        item.xml_xpath = "//p[@id='state']";
+        item.xml_xpath_html = true;
+        List(item);
+        std::vector<std::string> pages;
+        for (const std::string& value : c.pages)
+            pages.push_back("<html><body><h1>Service</h1><p id=\"state\">" + value + "</p></body></html>");
+        EXPECT_EQ(c.verdicts, CheckPages(item.guid, pages)) << c.quirk;
+        EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
+        EXPECT_EQ(U(c.pages.back().c_str()), Listed(item.guid).content) << c.quirk;
+    }
+
+    EXPECT_STREQ("C", std::setlocale(LC_ALL, nullptr));
+    EXPECT_STREQ("C", std::setlocale(LC_CTYPE, nullptr));
+    EXPECT_EQ("C", std::locale().name());
+    EXPECT_EQ("I", wxString("i").Upper()) << "case follows the C locale's rules";
 }

@@ -2,6 +2,7 @@
 // with malformed numbers, overflow and empty input.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 #include <wx/config.h>
@@ -290,6 +291,34 @@ TEST(ValueInterpreter, TheSystemsNumberFormatChangesNothing)
     EXPECT_EQ("Interpreter result: '(float-upd): [value: '1234.500000'][comp.: '1234.250000'][content: "
               "'1234.5'][result: 'yes']'.",
               log.Entries()[0].text);
+}
+
+// A process under Turkish case rules, as a library may leave it ("i"
+// upper-cases to "İ", "I" lower-cases to "ı"): the keywords read false in
+// any case, as under the C locale, and a Turkish dotted or dotless letter
+// makes a word of its own.
+TEST(ValueInterpreter, KeywordsReadAlikeUnderTurkishCaseRules)
+{
+    const ScopedLocale turkish(LC_ALL, "tr_TR.UTF-8");
+    ASSERT_TRUE(turkish.Set()) << turkish.Error();
+    ASSERT_EQ(U("İ"), wxString("i").Upper()) << "the C library folds case by Turkish rules";
+    const struct
+    {
+        const char* text;
+        bool truth;
+    } words[] = {
+        {"offline", false},  {"OFFLINE", false}, {"Offline", false}, {"disabled", false}, {"DISABLED", false},
+        {"Disabled", false}, {"false", false},   {"no", false},      {"off", false},      {"0", false},
+        {"online", true},    {"on", true},       {"offlıne", true},  {"OFFLİNE", true},   {"dısabled", true},
+    };
+    for (const auto& w : words)
+        EXPECT_EQ(w.truth, ReadTruthValue(U(w.text))) << w.text;
+    const Case cases[] = {
+        {"offline equals 0", "offline", true, "0", 0, EQ, true, "offline", ""},
+        {"disabled equals FALSE", "disabled", true, "FALSE", 0, EQ, true, "disabled", ""},
+        {"online is above off", "online", true, "off", 0, ABOVE, true, "online", ""},
+    };
+    RunInterpreterCases(cases, sizeof(cases) / sizeof(cases[0]));
 }
 
 class ValueInterpreterSettings : public ZvnTest

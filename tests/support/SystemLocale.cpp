@@ -54,11 +54,16 @@ int Run(std::vector<std::string> argv)
 
 bool EnsureSystemLocale(const std::string& name, std::string& error)
 {
-    if (Usable(name))
-        return true;
-
     const std::string cache = ZVN_TEST_LOCALE_CACHE;
     const std::string target = cache + "/" + name;
+    // The C library remembers a locale it did not find in a folder: while
+    // the cache is the folder it searches (another locale was made before),
+    // it is not asked for one the cache does not hold yet.
+    const char* path = std::getenv("LOCPATH");
+    const bool searchesCache = path != nullptr && cache == path;
+    if ((!searchesCache || IsDir(target)) && Usable(name))
+        return true;
+
     if (!IsDir(target))
     {
         // Generated under a name of its own, then renamed into place, so that
@@ -91,19 +96,22 @@ bool EnsureSystemLocale(const std::string& name, std::string& error)
     return true;
 }
 
-ScopedNumericLocale::ScopedNumericLocale(const std::string& name) : m_old(std::setlocale(LC_NUMERIC, nullptr))
+ScopedLocale::ScopedLocale(int category, const std::string& name)
+    : m_category(category), m_old(std::setlocale(category, nullptr))
 {
     if (!EnsureSystemLocale(name, m_error))
         return;
-    m_set = std::setlocale(LC_NUMERIC, name.c_str()) != nullptr;
+    m_set = std::setlocale(category, name.c_str()) != nullptr;
     if (!m_set)
         m_error = "setlocale refused " + name;
 }
 
-ScopedNumericLocale::~ScopedNumericLocale()
+ScopedLocale::~ScopedLocale()
 {
-    std::setlocale(LC_NUMERIC, m_old.c_str());
+    std::setlocale(m_category, m_old.c_str());
 }
+
+ScopedNumericLocale::ScopedNumericLocale(const std::string& name) : ScopedLocale(LC_NUMERIC, name) {}
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name)
 {

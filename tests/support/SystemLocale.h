@@ -10,25 +10,34 @@
 // reason in error.
 bool EnsureSystemLocale(const std::string& name, std::string& error);
 
-// The C library's number format (LC_NUMERIC) for the span of a scope, as a
-// desktop's locale sets it; made with EnsureSystemLocale when the machine
-// lacks it. Set() is false, with the reason in Error(), when it could not be
-// set.
-class ScopedNumericLocale
+// One category of the C library's locale (LC_ALL, LC_CTYPE, LC_NUMERIC...)
+// for the span of a scope, as a desktop's locale or a library sets it; made
+// with EnsureSystemLocale when the machine lacks it. Set() is false, with the
+// reason in Error(), when it could not be set. At the end the category is
+// back as it was, whatever changed it meanwhile.
+class ScopedLocale
 {
 public:
-    explicit ScopedNumericLocale(const std::string& name);
-    ~ScopedNumericLocale();
-    ScopedNumericLocale(const ScopedNumericLocale&) = delete;
-    ScopedNumericLocale& operator=(const ScopedNumericLocale&) = delete;
+    ScopedLocale(int category, const std::string& name);
+    ~ScopedLocale();
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
 
     bool Set() const { return m_set; }
     const std::string& Error() const { return m_error; }
 
 private:
+    int m_category;
     std::string m_old;
     std::string m_error;
     bool m_set = false;
+};
+
+// The C library's number format (LC_NUMERIC) for the span of a scope.
+class ScopedNumericLocale : public ScopedLocale
+{
+public:
+    explicit ScopedNumericLocale(const std::string& name);
 };
 
 // Sets an environment variable for the span of a scope.

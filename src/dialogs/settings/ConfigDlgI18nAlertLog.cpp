@@ -17,6 +17,7 @@
 #include <wx/treebook.h>
 
 #include "AppConfigManager.h"
+#include "AsciiCase.h"
 #include "ConfigDlg.h"
 #include "FileChoosers.h"
 #include "HistoryEnabling.h"
@@ -260,7 +261,7 @@ bool ConfigDlg::LoadI18nAlertLogPage()
     else
     {
         for (unsigned int i = 2; i < m_ChoTranslation->GetCount(); ++i)
-            if (m_ChoTranslation->GetString(i).IsSameAs(active, false))
+            if (AsciiCmpNoCase(m_ChoTranslation->GetString(i), active) == 0)
             {
                 m_ChoTranslation->SetSelection(static_cast<int>(i));
                 break;
