@@ -468,6 +468,8 @@ void ZelvanorFrame::SetupListControl()
     m_ListCtrl->Bind(wxEVT_CHAR, &ZelvanorFrame::OnListChar, this);
     m_ListCtrl->Bind(wxEVT_SET_FOCUS, &ZelvanorFrame::OnListSetFocus, this);
     m_ListCtrl->Bind(wxEVT_LEFT_DOWN, &ZelvanorFrame::OnListLeftDown, this);
+    m_ListCtrl->Bind(wxEVT_RIGHT_DOWN, &ZelvanorFrame::OnListRightDown, this);
+    m_ListCtrl->Bind(wxEVT_SIZE, &ZelvanorFrame::OnListSize, this);
     // Owned and deleted by the list control.
     m_ListCtrl->SetDropTarget(new DnDGUID(
         m_ListCtrl, [this](long row, wxString& guid) { return GetSelectedGuid(guid, row); },

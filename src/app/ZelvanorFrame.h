@@ -408,6 +408,8 @@ private:
     // text dropped on the list moves an item.
     wxString m_DraggedGuid;
     bool m_ReportView = true;
+    // The width the rows' texts need, as measured at the last rebuild.
+    int m_ItemTextWidth = 0;
     // The GUID of every row, and the first row of every GUID.
     std::vector<wxString> m_RowGuids;
     std::unordered_map<wxString, long, StringHash> m_GuidRows;
@@ -576,6 +578,16 @@ private:
     // focus did.
     void OnListSetFocus(wxFocusEvent& event);
     void OnListLeftDown(wxMouseEvent& event);
+    // A click without CTRL or SHIFT (left or right) on a row that is not
+    // selected selects that row alone, wherever the focus was: the list
+    // itself would keep a selected row when the focus was on another one
+    // (after a check moved the focus, or CTRL with an arrow key).
+    void OnListRightDown(wxMouseEvent& event);
+    void ClearSelectionForPlainClick(const wxMouseEvent& event);
+    // The list's one column reaches the list's right edge (or the widest
+    // row): the list takes a click beside its columns as a click on no row.
+    void OnListSize(wxSizeEvent& event);
+    void FitItemColumn();
     // After the rows were rebuilt: the status line no longer shows the
     // address of an item that left the list.
     void ForgetStatusOfGoneItem();

@@ -1,5 +1,7 @@
 // The item list view: state pictures, colours, rows and the GUID of each
 // row.
+#include <algorithm>
+
 #include <wx/busyinfo.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
@@ -169,12 +171,33 @@ long ZelvanorFrame::RefreshList()
             m_GuidRows.emplace(item->guid, row);
         }
         if (m_ReportView && m_ListCtrl->GetItemCount() > 0)
+        {
             m_ListCtrl->SetColumnWidth(0, wxLIST_AUTOSIZE);
+            m_ItemTextWidth = m_ListCtrl->GetColumnWidth(0);
+            FitItemColumn();
+        }
         m_ListCtrl->Thaw();
         m_ConfigChanged = true;
     }
     ForgetStatusOfGoneItem();
     return static_cast<long>(items->GetUpdatedCount());
+}
+
+void ZelvanorFrame::FitItemColumn()
+{
+    if (!m_ListCtrl || !m_ReportView || m_ListCtrl->GetColumnCount() == 0)
+        return;
+    // The client width leaves out a shown scroll bar: no sideways scrolling
+    // for rows that fit.
+    const int width = std::max(m_ItemTextWidth, m_ListCtrl->GetClientSize().x);
+    if (m_ListCtrl->GetColumnWidth(0) != width)
+        m_ListCtrl->SetColumnWidth(0, width);
+}
+
+void ZelvanorFrame::OnListSize(wxSizeEvent& event)
+{
+    FitItemColumn();
+    event.Skip();
 }
 
 void ZelvanorFrame::UpdateRow(long row, const wxString& guid)

@@ -271,11 +271,35 @@ void ZelvanorFrame::OnListSetFocus(wxFocusEvent& event)
 
 void ZelvanorFrame::OnListLeftDown(wxMouseEvent& event)
 {
+    ClearSelectionForPlainClick(event);
     // A click on a row focuses that row right after.
     if (m_ListCtrl && m_ListCtrl->GetItemCount() > 0 &&
         m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) < 0)
         m_ListCtrl->SetItemState(0, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     event.Skip();
+}
+
+void ZelvanorFrame::OnListRightDown(wxMouseEvent& event)
+{
+    ClearSelectionForPlainClick(event);
+    event.Skip();
+}
+
+void ZelvanorFrame::ClearSelectionForPlainClick(const wxMouseEvent& event)
+{
+    if (!m_ListCtrl || event.ControlDown() || event.ShiftDown() || event.MetaDown())
+        return;
+    // The list replaces the selection on a click only when the focused row
+    // is the selected one; with the focus elsewhere it would add the row.
+    // A click on a selected row is left to the list: it keeps a selection
+    // for a drag or the pop-up menu.
+    int flags = 0;
+    const long row = m_ListCtrl->HitTest(event.GetPosition(), flags);
+    if (row < 0 || m_ListCtrl->GetItemState(row, wxLIST_STATE_SELECTED) != 0)
+        return;
+    for (long i = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i != -1;
+         i = m_ListCtrl->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        m_ListCtrl->SetItemState(i, 0, wxLIST_STATE_SELECTED);
 }
 
 void ZelvanorFrame::ForgetStatusOfGoneItem()

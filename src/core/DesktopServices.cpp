@@ -89,9 +89,12 @@ public:
                             request.wildcard, request.style);
         if (dialog.ShowModal() != wxID_OK)
             return false;
+        // The folder and the name of the path returned: the folder the
+        // chooser shows is another one when a path with a folder was typed.
         result.path = dialog.GetPath();
-        result.directory = dialog.GetDirectory();
-        result.filename = dialog.GetFilename();
+        const wxFileName chosen(result.path);
+        result.directory = chosen.GetPath();
+        result.filename = chosen.GetFullName();
         return true;
     }
 

@@ -13,6 +13,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "AppConfigManager.h"
 #include "ColourKeyNames.h"
@@ -21,6 +22,7 @@
 #include "FileDialogPath.h"
 #include "IdleUpdates.h"
 #include "LogManager.h"
+#include "ModalWindows.h"
 #include "SecretRedaction.h"
 #include "TextSearch.h"
 
@@ -124,9 +126,9 @@ LogDlg::LogDlg(wxWindow* parent, const AccelKey& findKey)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
       DlgSettings("LogDlg"), m_findKey(findKey), m_findData(std::make_unique<wxFindReplaceData>())
 {
-    for (wxColour& back : m_back)
-        back = wxColour(255, 255, 255);
-    m_text[0] = wxColour(0, 0, 0);
+    // Backgrounds and the default level's text are left to the theme (null
+    // colours: no colour of their own), so that a dark theme's light text
+    // never lies on a light band; the other levels keep their text colours.
     m_text[1] = wxColour(0, 255, 0);
     m_text[2] = wxColour(255, 255, 0);
     m_text[3] = wxColour(255, 0, 0);
@@ -135,6 +137,7 @@ LogDlg::LogDlg(wxWindow* parent, const AccelKey& findKey)
     CreateControls();
 
     Bind(wxEVT_CLOSE_WINDOW, &LogDlg::OnClose, this);
+    Bind(wxEVT_ACTIVATE, &LogDlg::OnActivate, this);
     m_btnAllOn->Bind(wxEVT_BUTTON, &LogDlg::OnBtnAllOn, this);
     m_chkLogFileEnabled->Bind(wxEVT_CHECKBOX, &LogDlg::OnChkLogFileEnabled, this);
     m_chkLogFilePortable->Bind(wxEVT_CHECKBOX, &LogDlg::OnChkLogFilePortable, this);
@@ -440,6 +443,24 @@ void LogDlg::OnClose(wxCloseEvent& event)
     event.Skip();
 }
 
+void LogDlg::OnActivate(wxActivateEvent& event)
+{
+    event.Skip();
+    if (!event.GetActive())
+        return;
+    wxDialog* modal = ModalWindows::InnermostDialog();
+    if (modal == nullptr || modal == this || !modal->IsShown())
+        return;
+    // After the window manager has done with the click.
+    wxWeakRef<wxDialog> waiting(modal);
+    CallAfter(
+        [waiting]
+        {
+            if (waiting && waiting->IsShown())
+                waiting->Raise();
+        });
+}
+
 LogDlg::HeldText::HeldText(HeldText&& other) noexcept
     : pieces(std::move(other.pieces)), length(other.length), feeds(other.feeds), trims(other.trims),
       joins(other.joins), styled(other.styled), fore(other.fore), back(other.back)
@@ -532,9 +553,14 @@ void LogDlg::AppendToView(wxTextCtrl* view, const wxString& text, const wxColour
         return;
     }
     view->Freeze();
-    if (fore != nullptr && back != nullptr)
-        view->SetDefaultStyle(wxTextAttr(*fore, *back));
+    const long start = view->GetLastPosition();
     view->AppendText(text);
+    // The colours go on the text as given: a default style would take the
+    // colours it does not name from the view as the toolkit saw it at the
+    // start (a light background under a dark theme, or after a change of
+    // theme), and no colour of its own is the theme's as it is drawn.
+    if (fore != nullptr && back != nullptr && (fore->IsOk() || back->IsOk()))
+        view->SetStyle(start, view->GetLastPosition(), wxTextAttr(*fore, *back));
     // One line per trimmed append, from the start, as long as a line
     // follows: the same lines go as when each left after its own append.
     const long lines = std::min(trims, static_cast<long>(view->GetNumberOfLines()) - 1);

@@ -21,6 +21,7 @@
 #include "LogFile.h"
 #include "LogSink.h"
 
+class wxActivateEvent;
 class wxButton;
 class wxCheckBox;
 class wxCloseEvent;
@@ -102,6 +103,10 @@ private:
     void LoadSettings();
 
     void OnClose(wxCloseEvent& event);
+    // The window manager brings a clicked window to the front, also over a
+    // modal dialog that waits for the user (which takes all input meanwhile):
+    // that dialog goes back in front.
+    void OnActivate(wxActivateEvent& event);
     void OnBtnAllOn(wxCommandEvent& event);
     void OnChkLogFileEnabled(wxCommandEvent& event);
     void OnChkLogFilePortable(wxCommandEvent& event);
@@ -196,7 +201,8 @@ private:
     bool m_portable = false;
     bool m_configAccess = true;
     bool m_viewsFrozen = false;
-    // Background and text per level: default, green, yellow, red.
+    // Background and text per level: default, green, yellow, red; a null
+    // colour is the theme's.
     wxColour m_back[4];
     wxColour m_text[4];
     AccelKey m_findKey;

@@ -222,6 +222,17 @@ bool DialogOpen()
     return false;
 }
 
+wxDialog* InnermostDialog()
+{
+    if (g_tracker == nullptr)
+        return nullptr;
+    g_tracker->Prune();
+    for (auto it = g_tracker->open.rbegin(); it != g_tracker->open.rend(); ++it)
+        if (it->loop == 0 && it->dialog)
+            return it->dialog.get();
+    return nullptr;
+}
+
 void EndAllThen(std::function<void()> then)
 {
     if (!AnyOpen())

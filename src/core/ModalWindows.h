@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class wxDialog;
 class wxDropSource;
 class wxMenu;
 class wxPoint;
@@ -29,6 +30,9 @@ bool AnyOpen();
 // Whether a modal window is open (an open pop-up menu or drag alone does
 // not count).
 bool DialogOpen();
+// The innermost modal window open (a message box or a chooser among them),
+// or null.
+wxDialog* InnermostDialog();
 
 // With nothing open, calls then() at once. Otherwise ends what is open,
 // innermost first, each as if the user had cancelled it (a question is

@@ -3,6 +3,7 @@
 // stay-on-top, network interfaces and the rebuilt text view.
 #include <memory>
 
+#include <dlfcn.h>
 #include <net/if.h>
 
 #include <gtest/gtest.h>
@@ -12,12 +13,17 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "DesktopHelpers.h"
 #include "DesktopServices.h"
+#include "DisplaySettle.h"
+#include "EventPump.h"
 #include "FileChoosers.h"
+#include "FileDialogPath.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
+#include "ModalDialogDriver.h"
 #include "ScriptedDesktop.h"
 #include "SettingsLogTest.h"
 
@@ -128,6 +134,113 @@ TEST_F(DesktopTest, ChooserRemembersFolderAndFilePerName)
     desktop->ChooseFileAnswer("/opt/tool/run");
     EXPECT_TRUE(BrowseFile(frame, text, "Select an application", "ConfigDlg_ToolCmd", "nice "));
     EXPECT_EQ("nice /opt/tool/run", text->GetValue());
+}
+
+namespace
+{
+// The toolkit's file chooser is GTK's own window: reached through GTK, looked
+// up in the library loaded (the build machines have no GTK headers).
+template <class F> F GtkCall(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+// What a chooser shows (its folder and the name in its name field).
+wxString ShownFolder(wxDialog& chooser)
+{
+    static const auto folder = GtkCall<char* (*)(void*)>("gtk_file_chooser_get_current_folder");
+    static const auto release = GtkCall<void (*)(void*)>("g_free");
+    char* path = folder != nullptr ? folder(chooser.GetHandle()) : nullptr;
+    const wxString shown = path != nullptr ? wxString::FromUTF8(path) : wxString();
+    if (path != nullptr)
+        release(path);
+    return shown;
+}
+
+wxString ShownName(wxDialog& chooser)
+{
+    static const auto name = GtkCall<char* (*)(void*)>("gtk_file_chooser_get_current_name");
+    static const auto release = GtkCall<void (*)(void*)>("g_free");
+    char* text = name != nullptr ? name(chooser.GetHandle()) : nullptr;
+    const wxString shown = text != nullptr ? wxString::FromUTF8(text) : wxString();
+    if (text != nullptr)
+        release(text);
+    return shown;
+}
+
+// Puts the pointer on the chooser and raises it, which gives it the keyboard
+// (there is no window manager); false when it does not take it in time.
+bool FocusChooser(wxDialog& chooser)
+{
+    static const auto gdkWindow = GtkCall<void* (*)(void*)>("gtk_widget_get_window");
+    static const auto origin = GtkCall<int (*)(void*, int*, int*)>("gdk_window_get_origin");
+    static const auto active = GtkCall<int (*)(void*)>("gtk_window_is_active");
+    if (gdkWindow == nullptr || origin == nullptr || active == nullptr)
+        return false;
+    return PumpUntil(
+        [&]
+        {
+            SettleDisplay();
+            void* shown = gdkWindow(chooser.GetHandle());
+            int x = 0, y = 0;
+            if (shown == nullptr || !origin(shown, &x, &y))
+                return false;
+            MovePointerOnDisplay(x + 40, y + 40);
+            chooser.Raise();
+            return active(chooser.GetHandle()) != 0;
+        },
+        10000);
+}
+} // namespace
+
+// The toolkit's own chooser: the folder of a path typed with a folder is the
+// one remembered and offered next time, not the folder the chooser showed.
+TEST_F(DesktopTest, AChooserOffersTheFolderOfATypedPathNextTime)
+{
+    const wxString shown = Dir().SubDir("shown");
+    const wxString typed = Dir().SubDir("typed");
+    settings->Store()->SetFileDialogPath("Chooser", FileDialogPath{shown, "history.csv"});
+    DesktopServices* scripted = DesktopServices::Set(nullptr);
+    wxString offeredFolder, offeredName;
+    {
+        int step = 0;
+        ModalDialogDriver driver(
+            [&](wxDialog& chooser)
+            {
+                if (++step == 1)
+                {
+                    // The name field has the keyboard: its text replaced by
+                    // a path into another folder, and Enter.
+                    ASSERT_TRUE(FocusChooser(chooser));
+                    EXPECT_EQ(shown, ShownFolder(chooser));
+                    wxUIActionSimulator keys;
+                    keys.Char('a', wxMOD_CONTROL);
+                    keys.Text(wxString(typed + "/export.csv").utf8_str());
+                    keys.Char(WXK_RETURN);
+                    EXPECT_TRUE(PumpUntil(
+                        [&chooser]
+                        {
+                            SettleDisplay();
+                            return !chooser.IsModal();
+                        },
+                        10000))
+                        << "the chooser took the typed path";
+                    return;
+                }
+                EXPECT_TRUE(FocusChooser(chooser));
+                offeredFolder = ShownFolder(chooser);
+                offeredName = ShownName(chooser);
+                chooser.EndModal(wxID_CANCEL);
+            });
+        EXPECT_EQ(typed + "/export.csv", ChooseCsvFile(frame, "Export", "Chooser", "history.csv", wxFD_SAVE));
+        EXPECT_EQ("", ChooseCsvFile(frame, "Export", "Chooser", "history.csv", wxFD_SAVE));
+        EXPECT_EQ(2, driver.Count());
+    }
+    DesktopServices::Set(scripted);
+    EXPECT_EQ(typed, Read("/Chooser/Dir"));
+    EXPECT_EQ("export.csv", Read("/Chooser/File"));
+    EXPECT_EQ(typed, offeredFolder);
+    EXPECT_EQ("export.csv", offeredName);
 }
 
 TEST_F(DesktopTest, OpenInBrowserUsesTheDefaultBrowserOrTheBrowserTool)

@@ -4,6 +4,9 @@
 // file options, "Close" and "Log state".
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <deque>
 #include <memory>
 #include <unistd.h>
@@ -20,6 +23,8 @@
 #include <wx/tokenzr.h>
 
 #include "AppConfigManager.h"
+#include "DisplaySettle.h"
+#include "DisplayUser.h"
 #include "EventPump.h"
 #include "LoadedSettings.h"
 #include "LogDlg.h"
@@ -224,11 +229,13 @@ TEST_F(LogDlgTest, EachLevelHasItsColours)
         int level;
         wxColour text;
     };
-    const Row rows[] = {{LOG_LEVEL_DEFAULT, *wxBLACK},
+    // The default level's text and every background are the theme's: no
+    // colour of the line's own.
+    const Row rows[] = {{LOG_LEVEL_DEFAULT, wxNullColour},
                         {LOG_LEVEL_GREEN, wxColour(0, 255, 0)},
                         {LOG_LEVEL_YELLOW, wxColour(255, 255, 0)},
                         {LOG_LEVEL_RED, wxColour(255, 0, 0)},
-                        {3, *wxBLACK}};
+                        {3, wxNullColour}};
     std::vector<long> starts;
     for (const Row& row : rows)
     {
@@ -240,7 +247,7 @@ TEST_F(LogDlgTest, EachLevelHasItsColours)
         wxTextAttr style;
         ASSERT_TRUE(page->GetStyle(starts[i] + 2, style));
         EXPECT_EQ(rows[i].text, style.GetTextColour()) << "level " << rows[i].level;
-        EXPECT_EQ(*wxWHITE, style.GetBackgroundColour()) << "level " << rows[i].level;
+        EXPECT_FALSE(style.GetBackgroundColour().IsOk()) << "level " << rows[i].level;
     }
 
     // Colours from the settings apply to later lines; an element set back to
@@ -748,13 +755,47 @@ TEST_F(LogDlgTest, LogStateRunsTheReportOfTheMainWindow)
     EXPECT_TRUE(window->GetLogText().Contains("<Logger:> Log file: '" + logPath + "'\n"));
 }
 
-// Not a check: a picture of the window with a few coloured lines, for
-// scripts/screenshots.
-TEST_F(LogDlgTest, Screenshot)
+namespace
 {
-    ZVN_SKIP_UNLESS_SCREENSHOTS();
-    Open();
-    window->SetSize(40, 30, 900, 640);
+// The theme's dark variant for the scope, as a desktop switches to it (GTK's
+// own setting, looked up in the library loaded: no GTK headers here).
+class DarkTheme
+{
+public:
+    DarkTheme() { Prefer(true); }
+    ~DarkTheme() { Prefer(false); }
+    DarkTheme(const DarkTheme&) = delete;
+    DarkTheme& operator=(const DarkTheme&) = delete;
+
+private:
+    static void Prefer(bool dark)
+    {
+        const auto settings = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+        const auto set =
+            reinterpret_cast<void (*)(void*, const char*, ...)>(dlsym(RTLD_DEFAULT, "g_object_set"));
+        ASSERT_TRUE(settings != nullptr && set != nullptr);
+        set(settings(), "gtk-application-prefer-dark-theme", dark ? 1 : 0, nullptr);
+        PumpPending();
+    }
+};
+
+// The share of the pixels with all three channels at least 230.
+double WhiteShare(const std::vector<uint32_t>& pixels)
+{
+    size_t white = 0;
+    for (const uint32_t pixel : pixels)
+        if (((pixel >> 16) & 0xff) >= 230 && ((pixel >> 8) & 0xff) >= 230 && (pixel & 0xff) >= 230)
+            ++white;
+    return pixels.empty() ? 0 : static_cast<double>(white) / static_cast<double>(pixels.size());
+}
+
+size_t CountOf(const std::vector<uint32_t>& pixels, uint32_t colour)
+{
+    return static_cast<size_t>(std::count(pixels.begin(), pixels.end(), colour));
+}
+
+void AppendDemoLines(LogDlg* window)
+{
     window->AppendLog(Line("Loaded configuration file '/home/user/.local/share/Zelvanor/Zelvanor.config'."),
                       LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_FILE_WIN_OPS);
     window->AppendLog(Line("[Updated]: Example page (GUID='0A1B2C3D-4E5F6071-8293A4B5-C6D7E8F9', "
@@ -772,7 +813,81 @@ TEST_F(LogDlgTest, Screenshot)
         LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     window->LogInternal("Unable to create backup of old log file due to an error.", true, false);
     window->AppendCurlLog("== Info: Connected to 127.0.0.1 port 8080\n");
+}
+} // namespace
+
+// What is drawn under a dark theme: the lines lie on the theme's dark
+// background (a light band behind each would leave the theme's light text
+// unreadable), except where the user chose a background.
+TEST_F(LogDlgTest, UnderADarkThemeTheLinesTakeTheThemesColoursUnlessTheUserChoseColours)
+{
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(nullptr, display);
+    DisplayUser person(display);
+    ASSERT_TRUE(person.IsOpen());
+    const DarkTheme dark;
+    const wxColour navy(0, 0, 128);
+    ASSERT_TRUE(settings->Store()->SetColour("wxTextCtrl_log_yellow_back", navy));
+    Open()->SetSize(40, 30, 900, 640);
+    window->Show();
+    ClickButton(wxID_HELP);
+    const int levels[] = {LOG_LEVEL_DEFAULT, LOG_LEVEL_GREEN, LOG_LEVEL_RED, LOG_LEVEL_YELLOW};
+    for (const int level : levels)
+        window->AppendLog(Line(wxString::Format("A line of the level %d, long enough to be seen", level)),
+                          level, LOG_MSG_TYPE_NONE);
+    wxTextCtrl* page = Control<wxTextCtrl>("ID_TXT_LOG");
+    // Where each line's text lies on the screen.
+    const auto lineArea = [page](long line)
+    {
+        const wxPoint start = page->PositionToCoords(page->XYToPosition(0, line));
+        const wxPoint end = page->PositionToCoords(page->XYToPosition(page->GetLineLength(line), line));
+        const wxPoint next = page->PositionToCoords(page->XYToPosition(0, line + 1));
+        return wxRect(page->ClientToScreen(start), wxSize(end.x - start.x, next.y - start.y));
+    };
+    // Drawn once the last line's band shows.
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            SettleDisplay();
+            return CountOf(person.Read(lineArea(3)), 0x000080) > 0;
+        }))
+        << "the window was never drawn";
+    // The theme's background beside the text is dark.
+    const wxRect beside = lineArea(0);
+    const std::vector<uint32_t> empty =
+        person.Read(wxRect(beside.GetRight() + 20, beside.y, 40, beside.height));
+    ASSERT_LT(WhiteShare(empty), 0.01) << "the theme's dark variant is not on";
+    for (size_t line = 0; line < 3; ++line)
+    {
+        const std::vector<uint32_t> pixels = person.Read(lineArea(static_cast<long>(line)));
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_LT(WhiteShare(pixels), 0.5) << "a light band behind the line of the level " << levels[line];
+    }
+    const std::vector<uint32_t> chosen = person.Read(lineArea(3));
+    EXPECT_GT(static_cast<double>(CountOf(chosen, 0x000080)) / static_cast<double>(chosen.size()), 0.5)
+        << "the chosen background";
+}
+
+// Not a check: a picture of the window with a few coloured lines, for
+// scripts/screenshots.
+TEST_F(LogDlgTest, Screenshot)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    Open();
+    window->SetSize(40, 30, 900, 640);
+    AppendDemoLines(window);
     EXPECT_TRUE(SaveScreenshot(window, "log-window"));
+}
+
+// The same under the theme's dark variant (as GTK_THEME=Adwaita:dark gives).
+TEST_F(LogDlgTest, ScreenshotDarkTheme)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    const DarkTheme dark;
+    Open();
+    window->SetSize(40, 30, 900, 640);
+    AppendDemoLines(window);
+    EXPECT_TRUE(SaveScreenshot(window, "log-window-dark"));
 }
 
 TEST_F(LogDlgTest, AWriteFailingInAFlushPutsTheNoticeAfterItsLine)
@@ -948,7 +1063,7 @@ TEST_F(LogDlgTest, AHiddenWindowShowsWhatAShownOneDoes)
     EXPECT_TRUE(lines[6].StartsWith("000024: ")) << lines[6].utf8_str();
     ASSERT_EQ(7u, shown.colours.size());
     EXPECT_EQ(wxColour(255, 0, 0), shown.colours[1]);
-    EXPECT_EQ(wxColour(0, 0, 0), shown.colours[2]);
+    EXPECT_FALSE(shown.colours[2].IsOk()) << "the theme's";
     EXPECT_EQ("== Info: s10\n== Info: h4\r\n== Info: c4\n== Info: h8\r\n== Info: c8\n== Info: h12\r\n== "
               "Info: c12\n",
               shown.curl);

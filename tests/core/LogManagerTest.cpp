@@ -26,6 +26,7 @@
 #include "LogManager.h"
 #include "LogSink.h"
 #include "ModalDialogDriver.h"
+#include "ModalWindows.h"
 #include "ScreenOfItsOwn.h"
 #include "TestEnvironment.h"
 
@@ -414,10 +415,109 @@ TEST_F(LogWindowTest, AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindow)
     wxTheApp->ProcessIdle(); // the windows' deferred destruction
 }
 
+// Run by the test below on a screen of its own with a window manager, which
+// brings a clicked window to the front.
+TEST_F(LogWindowTest, AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindowClicked)
+{
+    if (std::getenv(kWindowManagerMark) == nullptr)
+        GTEST_SKIP() << "run on a screen with a window manager by "
+                        "LogWindowStacking.ModalDialogsStayInFrontOfTheLogWindowUnderAWindowManager";
+    // As the program follows its modal windows.
+    ModalWindows::Track();
+    LoadedSettings settings;
+    LogManager::SinkFactory previous = LogManager::SetSinkFactory(nullptr);
+    LogManager* service = LogManager::Instance();
+    LogManager::SetSinkFactory(previous);
+    LogDlg* log = FindLogWindow();
+    ASSERT_NE(nullptr, log);
+    auto* main = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(100, 100), wxSize(800, 600));
+    main->Show();
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            SettleDisplay();
+            return StackedAt(main) >= 0;
+        },
+        10000));
+    // The log window beside the main window, partly under the dialog to come.
+    service->SetLogDlgOwner(main);
+    log->SetSize(600, 40, 640, 640);
+    service->ShowLogDlg(nullptr, nullptr, false);
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            SettleDisplay();
+            return StackedAt(log) > StackedAt(main);
+        },
+        10000));
+    int logActivations = 0;
+    log->Bind(wxEVT_ACTIVATE,
+              [&](wxActivateEvent& event)
+              {
+                  logActivations += event.GetActive() ? 1 : 0;
+                  event.Skip();
+              });
+    bool clicked = false, logActivated = false, inFront = false;
+    {
+        wxDialog modal(main, wxID_ANY, "Settings", wxDefaultPosition, wxSize(600, 500));
+        ModalDialogDriver::RunModal(modal,
+                                    [&](wxDialog& dialog)
+                                    {
+                                        if (!PumpUntil(
+                                                [&]
+                                                {
+                                                    SettleDisplay();
+                                                    return StackedAt(&dialog) > StackedAt(log);
+                                                },
+                                                10000))
+                                            return dialog.EndModal(wxID_OK);
+                                        // A click into the log window where the dialog leaves it free.
+                                        const wxRect free = log->GetScreenRect();
+                                        const wxPoint at(free.GetRight() - 30, free.y + free.height / 2);
+                                        if (dialog.GetScreenRect().Contains(at))
+                                            return dialog.EndModal(wxID_OK);
+                                        int activeDialog = 0;
+                                        dialog.Bind(wxEVT_ACTIVATE,
+                                                    [&](wxActivateEvent& event)
+                                                    {
+                                                        activeDialog += event.GetActive() ? 1 : 0;
+                                                        event.Skip();
+                                                    });
+                                        const int before = logActivations;
+                                        ClickOnDisplay(at.x, at.y, 1);
+                                        clicked = true;
+                                        logActivated = PumpUntil(
+                                            [&]
+                                            {
+                                                SettleDisplay();
+                                                return logActivations > before;
+                                            },
+                                            10000);
+                                        // The dialog in front again, waiting for the user.
+                                        inFront = logActivated &&
+                                                  PumpUntil(
+                                                      [&]
+                                                      {
+                                                          SettleDisplay();
+                                                          return activeDialog > 0 &&
+                                                                 StackedAt(&dialog) > StackedAt(log);
+                                                      },
+                                                      10000);
+                                        dialog.EndModal(wxID_OK);
+                                    });
+    }
+    EXPECT_TRUE(clicked) << "the dialog covered the log window, or was never on the screen";
+    EXPECT_TRUE(logActivated) << "the click never reached the log window";
+    EXPECT_TRUE(inFront) << "the log window covers the modal dialog";
+    delete service;
+    main->Destroy();
+    wxTheApp->ProcessIdle(); // the windows' deferred destruction
+}
+
 TEST(LogWindowStacking, ModalDialogsStayInFrontOfTheLogWindowUnderAWindowManager)
 {
     ScreenOfItsOwn screen("1280x1024x24");
     ASSERT_TRUE(screen.StartWindowManager());
     screen.ExpectOwnCasesPassInEnglishAndGerman(
-        "LogWindowTest.AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindow", kWindowManagerMark, 1);
+        "LogWindowTest.AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindow*", kWindowManagerMark, 2);
 }

@@ -2,11 +2,14 @@
 // the tool tip lines of the command fields, the four action buttons with
 // their boxes, the programs and browser they start, the pages and the
 // stored geometry.
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/confbase.h>
 #include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -19,6 +22,8 @@
 #include "DisplaySettle.h"
 #include "EventPump.h"
 #include "InfoDlgFixture.h"
+#include "ItemsReportDlg.h"
+#include "KeyboardDriver.h"
 #include "ModalDialogDriver.h"
 #include "ScreenOfItsOwn.h"
 #include "Screenshot.h"
@@ -527,6 +532,99 @@ TEST(InfoDlgOnTheSmallestScreen, LongFieldsNeverSqueezeTheOtherControlsInEnglish
     ScreenOfItsOwn("1024x768x24")
         .ExpectOwnCasesPassInEnglishAndGerman("InfoDlgTest.LongFieldsNeverSqueezeTheOtherControls", nullptr,
                                               1);
+}
+
+namespace
+{
+const char* const kInfoWindowManagerMark = "ZVN_INFO_WINDOW_MANAGER";
+
+// Until the window manager has framed the shown window (the toolkit then
+// knows the frame's size).
+bool Framed(wxTopLevelWindow* window)
+{
+    return PumpUntil(
+        [window]
+        {
+            SettleDisplay();
+            return window->IsShown() && window->GetSize() != window->GetClientSize();
+        },
+        10000);
+}
+} // namespace
+
+// Run by the test below on a screen of its own with a window manager: the
+// frame of a dialog is unknown again once the report is closed, and the
+// information window is the next dialog that opens.
+TEST_F(InfoDlgTest, OpensAtItsFullSizeAfterTheItemsReportWasClosed)
+{
+    if (std::getenv(kInfoWindowManagerMark) == nullptr)
+        GTEST_SKIP() << "run on a screen with a window manager by "
+                        "InfoDlgUnderAWindowManager.OpensAtItsFullSizeAfterTheItemsReportInEnglishAndGerman";
+    auto* main = Own(new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(100, 100), wxSize(800, 600)));
+    main->Show();
+    ASSERT_TRUE(Framed(main));
+    auto* report = Own(new ItemsReportDlg(main));
+    report->Show();
+    ASSERT_TRUE(Framed(report));
+    KeyboardDriver keys;
+    ASSERT_TRUE(keys.Focus(report));
+    keys.Press(WXK_ESCAPE);
+    ASSERT_TRUE(PumpUntil(
+        [report]
+        {
+            SettleDisplay();
+            return !report->IsShown();
+        }))
+        << "Escape closes the report";
+
+    // As the main window fills it for an item never checked.
+    InfoDlg dialog(main);
+    dialog.SetDescription("Watched page");
+    dialog.SetGUID(kInfoGuid);
+    dialog.SetAddress("http://127.0.0.1/page");
+    dialog.SetResult("Unknown state");
+    dialog.SetLenCrc("length = 0 (prev. length = 0); CRC = 0 (prev. CRC = 0)");
+    dialog.SetHeader(
+        "header/date = 'unknown' (prev. date = 'unknown'); header/size = 'unknown' (prev. size = "
+        "'unknown')");
+    dialog.SetCommand("notify-tool", "/usr/bin/notify-send %desc");
+    dialog.SetCompareCommand("meld", "/usr/bin/meld %old %new");
+    wxSize inside, least, button, buttonLeast;
+    ModalDialogDriver::RunModal(dialog,
+                                [&](wxDialog& shown)
+                                {
+                                    wxWindow* page = WindowDriver(shown).Find<wxWindow>("ID_PAN_INFO");
+                                    auto* run = WindowDriver(shown).Find<wxButton>("ID_BTN_COMP_CMD");
+                                    if (Framed(&shown) && page != nullptr && run != nullptr)
+                                    {
+                                        // Its last row whole once the page has its size.
+                                        least = shown.GetSizer()->GetMinSize();
+                                        PumpUntil(
+                                            [&]
+                                            {
+                                                SettleDisplay();
+                                                return shown.GetClientSize().y >= least.y &&
+                                                       page->GetSize().y >= page->GetSizer()->GetMinSize().y;
+                                            });
+                                        inside = shown.GetClientSize();
+                                        button = run->GetSize();
+                                        buttonLeast = run->GetEffectiveMinSize();
+                                    }
+                                    shown.EndModal(wxID_OK);
+                                });
+    ASSERT_NE(wxSize(), least) << "the dialog was never framed";
+    EXPECT_GE(inside.x, least.x);
+    EXPECT_GE(inside.y, least.y) << "the inside is " << inside.x << "x" << inside.y << ", it needs "
+                                 << least.x << "x" << least.y;
+    EXPECT_GE(button.y, buttonLeast.y) << "the last row's Run button is cut";
+}
+
+TEST(InfoDlgUnderAWindowManager, OpensAtItsFullSizeAfterTheItemsReportInEnglishAndGerman)
+{
+    ScreenOfItsOwn screen("1280x1024x24");
+    ASSERT_TRUE(screen.StartWindowManager());
+    screen.ExpectOwnCasesPassInEnglishAndGerman("InfoDlgTest.OpensAtItsFullSizeAfterTheItemsReportWasClosed",
+                                                kInfoWindowManagerMark, 1);
 }
 
 TEST_F(InfoDlgTest, KeepsItsGeometry)

@@ -32,6 +32,11 @@ bool ModalDialogDriver::Drive(wxDialog* dialog)
     if (g_driver == nullptr || dialog == nullptr)
         return false;
     ModalDialogDriver* driver = g_driver;
+    // A file chooser passes the hook twice as it shows (once more for its
+    // base): it is one dialog, driven once.
+    if (driver->m_queued == dialog)
+        return true;
+    driver->m_queued = dialog;
     ++driver->m_count;
     // Queued to the dialog: it runs once the dialog's modal loop processes
     // events, so EndModal ends that loop.
@@ -39,7 +44,10 @@ bool ModalDialogDriver::Drive(wxDialog* dialog)
         [driver, dialog]
         {
             if (g_driver == driver)
+            {
+                driver->m_queued = nullptr;
                 driver->m_action(*dialog);
+            }
             if (dialog->IsModal())
             {
                 ADD_FAILURE() << "the modal dialog was left open: " << dialog->GetTitle().utf8_str();

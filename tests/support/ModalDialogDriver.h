@@ -42,4 +42,5 @@ private:
     Action m_action;
     ModalDialogDriver* m_previous; // a driver of an outer dialog
     int m_count = 0;
+    wxDialog* m_queued = nullptr; // the dialog whose action waits to run
 };

@@ -66,6 +66,10 @@ int main(int argc, char** argv)
     // program's notices must not reach a real desktop. Tests that need a
     // bus start their own (PrivateKeyring, NotificationDaemon).
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zvn-tests-have-no-session-bus", 1);
+    // GTK's own dialogs (its file chooser) keep their state through
+    // GSettings: in memory, never in the user's settings store, and without
+    // the settings service a test display lacks.
+    setenv("GSETTINGS_BACKEND", "memory", 0);
     ToolkitMessages::Install();
     wxApp::SetInstance(new TestApp());
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())

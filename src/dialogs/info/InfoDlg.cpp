@@ -300,14 +300,15 @@ void InfoDlg::SetLongFieldText(wxTextCtrl*& field, const wxString& text)
     const wxRect area =
         wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
     const int widest = area.width - FromDIP(24); // room for a window frame
-    const auto fitting = [this, &field]
+    const auto leastInside = [this, &field]
     {
         field->InvalidateBestSize();
         field->GetParent()->InvalidateBestSize();
         m_nbInfoDlg->InvalidateBestSize();
         // Not the toolkit's fitting size, which stops at the screen's edge.
-        return ClientToWindowSize(GetSizer()->GetMinSize());
+        return GetSizer()->GetMinSize();
     };
+    const auto fitting = [this, &leastInside] { return ClientToWindowSize(leastInside()); };
     // As wide as the text, as far as the screen allows ...
     int width = std::max(200, field->GetTextExtent(text).x + padding);
     field->SetMinSize(wxSize(width, -1));
@@ -337,9 +338,15 @@ void InfoDlg::SetLongFieldText(wxTextCtrl*& field, const wxString& text)
     if (lines > 2 && tooHigh > 0)
         field->SetMinSize(wxSize(width, std::max({lowest, 2 * field->GetCharHeight() + FromDIP(10),
                                                   field->GetMinSize().y - tooHigh})));
-    const wxSize least = fitting();
-    SetMinSize(least);
-    SetSize(std::max(GetSize().x, least.x), std::max(GetSize().y, least.y));
+    // Set as the inside's size: before the window was first shown the size
+    // of the window manager's frame may be unknown (taken as none, after
+    // another dialog was hidden), and the toolkit keeps a whole window's size
+    // when it learns the frame, which then takes its height from the inside.
+    const wxSize least = leastInside();
+    SetMinClientSize(least);
+    const wxSize inside = GetClientSize();
+    if (inside.x < least.x || inside.y < least.y)
+        SetClientSize(std::max(inside.x, least.x), std::max(inside.y, least.y));
     // Grown to the right and down: still wholly on the screen.
     KeepOnDisplay(this);
     Layout();
