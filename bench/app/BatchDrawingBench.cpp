@@ -14,7 +14,8 @@
 // The drawing test judges only a freeze, with limits a loaded machine
 // meets; these are the figures. Run under a display:
 //   xvfb-run -a build/bench/app/zvn_drawing_bench
-// (--benchmark_filter=/1000/ the large batch only, /16$ loaded only).
+// (--benchmark_filter=items:1000 the large batch only, busy_loops:16 the
+// loaded runs only).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

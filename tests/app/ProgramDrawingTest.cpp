@@ -32,13 +32,16 @@ namespace drawing_test
 using std::chrono::milliseconds;
 
 // Enough items that a batch which never lets the event loop get back to the
-// display stays undrawn for longer than the limits, however fast its checks.
+// display stays undrawn for longer than the limits while its checks take 3 ms
+// or more each (a check with its result takes tens of milliseconds).
 constexpr int kItems = 1000;
 // The longest a started check may wait to be drawn, and a key pressed
-// meanwhile: a machine at three times its cores' load stays well within
-// them (its worst seen: 1.5 s and 1 s).
+// meanwhile. Beside 16 busy loops on 8 cores (and other builds) the worst
+// seen in 20 runs were 2.3 s and 1.8 s; a frozen batch left the checks
+// undrawn for 8.5 s and the key never drawn. A freeze from the batch's start
+// fails the checks' limit; the key's catches one that starts later.
 constexpr long kDrawnWithinMs = 3000;
-constexpr long kKeyDrawnWithinMs = 2000;
+constexpr long kKeyDrawnWithinMs = 2500;
 
 class ProgramDrawingTest : public ProgramFixture
 {
