@@ -18,6 +18,7 @@ struct Toolkit
     WindowCall freeze = GtkFunction<WindowCall>("gdk_window_freeze_updates");
     WindowCall thaw = GtkFunction<WindowCall>("gdk_window_thaw_updates");
     int (*destroyed)(void*) = GtkFunction<int (*)(void*)>("gdk_window_is_destroyed");
+    int (*viewable)(void*) = GtkFunction<int (*)(void*)>("gdk_window_is_viewable");
     void* (*ref)(void*) = GtkFunction<void* (*)(void*)>("g_object_ref");
     WindowCall unref = GtkFunction<WindowCall>("g_object_unref");
     void* (*frameClock)(void*) = GtkFunction<void* (*)(void*)>("gdk_window_get_frame_clock");
@@ -31,8 +32,8 @@ struct Toolkit
 
     bool Complete() const
     {
-        return widgetWindow && freeze && thaw && destroyed && ref && unref && frameClock && connect &&
-               disconnect && connected;
+        return widgetWindow && freeze && thaw && destroyed && viewable && ref && unref && frameClock &&
+               connect && disconnect && connected;
     }
 };
 
@@ -109,13 +110,18 @@ void PaintHold::Release()
     if (m_onRelease)
         m_onRelease();
     // Thawed, the toolkit draws what changed during the hold in one frame;
-    // no hold starts before that frame was drawn.
+    // no hold starts before that frame was drawn. A window hidden meanwhile
+    // draws none until it is shown again (its frame clock stands still):
+    // awaited, it would keep the others from being held. (A top-level
+    // window ended with Destroy() is hidden at once, and destroyed only by
+    // a later idle pass.)
     for (void* surface : m_heldSurfaces)
     {
         if (!Gtk().destroyed(surface))
         {
             Gtk().thaw(surface);
-            AwaitFrame(surface);
+            if (Gtk().viewable(surface))
+                AwaitFrame(surface);
         }
         Gtk().unref(surface);
     }
@@ -157,11 +163,11 @@ void PaintHold::OnFrameDrawn(void* clock, void* self)
 
 bool PaintHold::AwaitsFrame()
 {
-    // A window destroyed since draws no frame that could be awaited. (One
-    // hidden since draws its frame when shown again, and needs no hold
-    // until then.)
+    // A window destroyed or hidden since draws no frame that could be
+    // awaited (one shown again draws its frame then, and is held again only
+    // for the hold's time).
     for (size_t i = m_awaited.size(); i-- > 0;)
-        if (Gtk().destroyed(m_awaited[i].surface))
+        if (Gtk().destroyed(m_awaited[i].surface) || !Gtk().viewable(m_awaited[i].surface))
             StopAwaiting(i);
     return !m_awaited.empty();
 }

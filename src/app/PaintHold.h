@@ -51,7 +51,7 @@ public:
     void SetOnRelease(std::function<void()> onRelease) { m_onRelease = std::move(onRelease); }
     bool IsHeld() const { return m_held; }
     // True from the end of a hold until the window drew its next frame (or
-    // was destroyed).
+    // was destroyed or hidden).
     bool AwaitsFrame();
     // The time the quiet time after a person's input is measured by.
     void SetClock(Clock clock) { m_clock = std::move(clock); }

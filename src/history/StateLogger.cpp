@@ -8,6 +8,7 @@
 #include "CurrentTime.h"
 #include "ConfigItem.h"
 #include "LogManager.h"
+#include "MainThreadSignals.h"
 #include "SecretRedaction.h"
 #include "StateDB.h"
 
@@ -45,7 +46,12 @@ StateLogger::StateLogger() : m_eventSink(this)
     Bind(wxEVT_THREAD, &StateLogger::OnThreadEvent, this, wxID_ANY);
     // Joinable, so that the destructor can wait for the thread to end before
     // the lists, the lock and the database it uses go away.
-    if (CreateThread(wxTHREAD_JOINABLE) == wxTHREAD_NO_ERROR && GetThread()->Run() == wxTHREAD_NO_ERROR)
+    wxThreadError created;
+    {
+        const MainThreadSignals::ForNewThreads mainThreadOnly;
+        created = CreateThread(wxTHREAD_JOINABLE);
+    }
+    if (created == wxTHREAD_NO_ERROR && GetThread()->Run() == wxTHREAD_NO_ERROR)
     {
         m_workerStarted = true;
         m_workerRunning = true;

@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 
 #include "EventBatch.h"
+#include "MainThreadSignals.h"
 #include "ThreadManager.h"
 #include "ThreadStateInfo.h"
 
@@ -102,6 +103,9 @@ void WorkerThread::Launch()
 
 wxThreadError WorkerThread::CreateThread()
 {
+    // The thread is made here; it leaves the process's signals to the main
+    // thread.
+    const MainThreadSignals::ForNewThreads mainThreadOnly;
     return Create();
 }
 

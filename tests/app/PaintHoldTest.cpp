@@ -252,6 +252,29 @@ TEST(PaintHold, WindowsGoneOrHiddenAreLeftAlone)
     ASSERT_TRUE(PumpUntil([&] { return !hold.AwaitsFrame(); }));
     hold.Hold();
     ASSERT_TRUE(hold.IsHeld());
+    hold.Release();
+
+    // A top-level window hidden during a hold, or after it before its frame,
+    // draws no frame until it is shown again: a hold of the windows left
+    // starts once theirs was drawn. (Destroy() hides a top-level window at
+    // once, and only a later idle pass deletes it.)
+    for (const bool hiddenDuringTheHold : {true, false})
+    {
+        Shown hidden;
+        hold.SetWindows({hidden.first, shown.first});
+        hold.Hold();
+        ASSERT_TRUE(hold.IsHeld()) << hiddenDuringTheHold;
+        if (hiddenDuringTheHold)
+            hidden.frame->Hide();
+        hold.Release();
+        if (!hiddenDuringTheHold)
+            hidden.frame->Hide();
+        ASSERT_TRUE(PumpUntil([&] { return !hold.AwaitsFrame(); })) << hiddenDuringTheHold;
+        hold.Hold();
+        EXPECT_TRUE(hold.IsHeld()) << hiddenDuringTheHold;
+        hold.Release();
+    }
+
     Shown last;
     hold.SetWindows({last.first});
     hold.Hold();

@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -747,4 +749,48 @@ TEST_F(EngineEndToEndTest, APasswordInAnAddressIsSentButNeverWrittenForReading)
     m_host.reset();
     EXPECT_NE(std::string::npos, ReadFileBytes(m_itemList).find(Utf8(address)))
         << "the item list file keeps the address as typed";
+}
+
+// The commands on update end while the workers run: the toolkit's handler of
+// a child's end (and of SIGTERM) may run on one thread at a time only, which
+// holds when no thread but the main one takes these signals. (Two children
+// ending together, their signals taken by two workers, made the handler
+// write its wake-up pipe twice, an assertion of the toolkit.)
+TEST_F(EngineEndToEndTest, OnlyTheMainThreadTakesTheProcessSignals)
+{
+    StartHost();
+    RunBatch();
+    ServeBatch(1);
+    RunBatch();
+    ASSERT_FALSE(RecordedRuns(m_runs).empty()) << "the commands on update ran";
+
+    // The signals each thread blocks, as the kernel shows them.
+    const auto blocked = [](const std::string& task)
+    {
+        std::istringstream status(ReadFileBytes(task + "/status"));
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigBlk:", 0) == 0)
+                return std::stoull(line.substr(7), nullptr, 16);
+        return ~0ull;
+    };
+    const auto has = [](unsigned long long mask, int signal) { return (mask >> (signal - 1)) & 1; };
+    const std::string main = std::to_string(::getpid());
+    wxDir dir("/proc/self/task");
+    wxString name;
+    size_t others = 0;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_DIRS); more; more = dir.GetNext(&name))
+    {
+        const std::string task = "/proc/self/task/" + Utf8(name);
+        const unsigned long long mask = blocked(task);
+        std::string comm = ReadFileBytes(task + "/comm");
+        comm.erase(comm.find_last_not_of('\n') + 1);
+        for (int signal : {SIGCHLD, SIGTERM, SIGHUP})
+            if (Utf8(name) == main)
+                EXPECT_FALSE(has(mask, signal)) << "the main thread takes signal " << signal;
+            else
+                EXPECT_TRUE(has(mask, signal))
+                    << "thread " << Utf8(name) << " (" << comm << ") takes signal " << signal;
+        others += Utf8(name) == main ? 0 : 1;
+    }
+    EXPECT_GE(others, 7u) << "the pool's six workers and the history's writer run";
 }

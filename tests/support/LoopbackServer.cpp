@@ -19,6 +19,7 @@
 #include <zlib.h>
 #include <wx/dir.h>
 
+#include "MainThreadSignals.h"
 #include "TestCertificates.h"
 
 namespace
@@ -395,7 +396,8 @@ void LoopbackServer::Start(bool tls, const TestCertificates* certificates)
     state.port = state.server->bind_to_any_port(kHost);
     if (state.port <= 0)
         throw std::runtime_error("the loopback server could not bind 127.0.0.1");
-    state.thread = std::thread([raw] { raw->server->listen_after_bind(); });
+    // Its pool's threads are made by this one and inherit its signal mask.
+    state.thread = MainThreadSignals::NewThread([raw] { raw->server->listen_after_bind(); });
     while (!state.server->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -31,6 +31,7 @@
 #include "GuidGen.h"
 #include "ItemDlg.h"
 #include "ItemDlgChoices.h"
+#include "MainThreadSignals.h"
 #include "RequestSetup.h"
 #include "TextHelpers.h"
 
@@ -108,7 +109,7 @@ Verification VerifyItemAddress(wxDialog* dialog, const ConfigItem& probe, wxStri
     bool done = false;
     bool verified = false;
     std::atomic<bool> abandoned{false};
-    std::thread transfer(
+    std::thread transfer = MainThreadSignals::NewThread(
         [&]
         {
             wxString text;

@@ -1,0 +1,48 @@
+// The process's own signals (a child program's end, the end of the session)
+// are handled on the main thread alone. The toolkit's handler wakes its event
+// loop through a pipe and an "is empty" flag that it reads and sets without a
+// lock: run on two threads at once (two children ending together, each
+// signal taken by another thread) it wrote the pipe twice, which the toolkit
+// asserts on, or left the flag set over an empty pipe, after which no signal
+// woke the loop again (children never reaped, SIGTERM unheard). The main
+// thread takes one signal at a time: a signal's handler runs with that
+// signal blocked.
+//
+// A thread starts with the signal mask of the thread that creates it, so a
+// worker is created while a ForNewThreads lives:
+//
+//   const MainThreadSignals::ForNewThreads held;
+//   thread->Create();
+#pragma once
+
+#include <csignal>
+#include <thread>
+#include <utility>
+
+namespace MainThreadSignals
+{
+// The signals left to the main thread.
+sigset_t Signals();
+
+// Blocks the signals in the calling thread for its lifetime, so that the
+// threads it creates meanwhile never take them; restores the mask after.
+class ForNewThreads
+{
+public:
+    ForNewThreads();
+    ~ForNewThreads();
+    ForNewThreads(const ForNewThreads&) = delete;
+    ForNewThreads& operator=(const ForNewThreads&) = delete;
+
+private:
+    sigset_t m_previous;
+    bool m_changed = false;
+};
+
+// A thread started that way.
+template <typename Function> std::thread NewThread(Function&& function)
+{
+    const ForNewThreads mainThreadOnly;
+    return std::thread(std::forward<Function>(function));
+}
+} // namespace MainThreadSignals

@@ -1,0 +1,120 @@
+// The whole program on a desktop of its own (a virtual screen, a window
+// manager, the desktop's notification service), looked at as a person sees
+// it: items on a loopback server of its own, "Check all" pressed through the
+// display, the screen read back while the checks go on and a key pressed
+// meanwhile. The drawing test judges its figures, the drawing benchmark
+// prints them.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include "NotificationDaemon.h"
+
+class ChildProcess;
+class DisplayUser;
+class LoopbackServer;
+class ScreenOfItsOwn;
+
+class BatchOnScreen
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    using Milliseconds = std::chrono::milliseconds;
+
+    struct Sample
+    {
+        Clock::time_point at;
+        size_t requests = 0;
+        bool changed = false; // the list or the status line differs from the sample before
+    };
+
+    // What a watch saw.
+    struct Figures
+    {
+        std::vector<Sample> samples;
+        Clock::time_point firstCheck, watchedUntil;
+        size_t firstRequests = 0;
+        size_t started = 0;      // checks started by the end of the watch
+        size_t changes = 0;      // samples that saw the screen changed
+        long longestWaitMs = -1; // the longest a started check waited to be drawn
+        long keyMs = -1;         // from the key to its drawing; -1: never drawn
+        bool keyPressed = false;
+        long watchedMs = 0;
+        double framesPerSecond = 0; // changes drawn per second of the watch
+    };
+
+    struct Plan
+    {
+        // How long the checks are watched at most; the batch may go on.
+        Milliseconds watched{6000};
+        // Down is pressed this long after the first check, once the quiet
+        // time that follows the key starting them has passed, or when this
+        // many checks started (0: only by the time); the watch goes on
+        // until it was drawn, for the watched time at most.
+        Milliseconds keyAfter{2500};
+        size_t keyAtRequests = 0;
+        // Between two readings of the screen.
+        Milliseconds sampleEvery{30};
+    };
+
+    // program: the program's file; dataDir: its per-user data folder (with
+    // separator), where its settings and kill file go; work: a folder for
+    // the item list, the log file and the program's working folder.
+    BatchOnScreen(std::string program, wxString dataDir, wxString work);
+    ~BatchOnScreen();
+    BatchOnScreen(const BatchOnScreen&) = delete;
+    BatchOnScreen& operator=(const BatchOnScreen&) = delete;
+
+    // Each returns an empty text when done, else what went wrong.
+    // A screen, a window manager and a notification service of its own;
+    // the programs started meanwhile show on that screen.
+    std::string StartDesktop();
+    // The program on that many items of the server, none due, its window at
+    // the screen's left (away from the notices) and the keyboard focus in
+    // its list, nothing selected.
+    std::string StartProgram(int items);
+    // "Check all" pressed: its first check reached the server.
+    std::string CheckAll();
+    // Reads the screen while the checks go on; the key is pressed as the
+    // plan says.
+    Figures Watch(const Plan& plan);
+    // Ends the program through its kill file: its exit status.
+    int End();
+
+    LoopbackServer& Server() { return *m_server; }
+    DisplayUser& Person() { return *m_person; }
+    wxString LogFile() const { return m_work + "/run.log"; }
+    // The whole window, and the strip of the list and of the status line
+    // whose changes count.
+    wxRect Window() const { return wxRect(0, 0, m_inside.GetRight() + 1, m_inside.GetBottom() + 1); }
+    wxRect List() const { return m_list; }
+    // Lines of the list's strip in which a selected row shows.
+    int SelectedLines() const;
+
+    // The left part of the list and the status line, where the rows'
+    // pictures and names are: the notices of the desktop show at the
+    // screen's right.
+    static constexpr int kStripWidth = 300;
+    static constexpr int kStartMs = 30000; // a busy machine under a virtual display
+
+private:
+    class ScopedDisplay;
+
+    std::string m_program;
+    wxString m_dataDir, m_work;
+    std::unique_ptr<ScreenOfItsOwn> m_screen;
+    std::unique_ptr<ScopedDisplay> m_display;
+    NotificationDaemon m_notices;
+    std::unique_ptr<DisplayUser> m_person;
+    std::unique_ptr<LoopbackServer> m_server;
+    std::unique_ptr<ChildProcess> m_child;
+    wxRect m_inside, m_list, m_status;
+    int m_items = 0;
+};
