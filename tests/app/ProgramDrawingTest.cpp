@@ -1,6 +1,6 @@
 // The whole program on a desktop of its own (a virtual screen, a window
 // manager, the desktop's notification service), looked at as a person sees
-// it: 1,000 items on the test's own server, "Check all" pressed through the
+// it: 3,000 items on the test's own server, "Check all" pressed through the
 // display, and the screen read back while the checks go on. The test judges
 // a freeze, not speed: every check's start is drawn in the list and the
 // status line within seconds, a key pressed meanwhile is drawn within
@@ -32,9 +32,10 @@ namespace drawing_test
 using std::chrono::milliseconds;
 
 // Enough items that a batch which never lets the event loop get back to the
-// display stays undrawn for longer than the limits while its checks take 3 ms
-// or more each (a check with its result takes tens of milliseconds).
-constexpr int kItems = 1000;
+// display stays undrawn for longer than the limits, and that the batch goes
+// on past the key, pressed 2.5 s in, and the watch: a check with its result
+// takes about 3.5 ms on a quiet machine, and 1,000 of them could end first.
+constexpr int kItems = 3000;
 // The longest a started check may wait to be drawn, and a key pressed
 // meanwhile. Beside 16 busy loops on 8 cores (and other builds) the worst
 // seen in 20 runs were 2.3 s and 1.8 s; a frozen batch left the checks
