@@ -116,11 +116,31 @@ BatchOnScreen::~BatchOnScreen()
     m_child.reset();
     m_person.reset();
     m_notices.Stop();
+    if (m_service)
+        m_service->Stop();
     m_display.reset();
     m_screen.reset();
 }
 
 std::string BatchOnScreen::StartDesktop()
+{
+    return StartDesktopWith([this](std::string& why) { return m_notices.Start(why, m_screen->Display()); });
+}
+
+std::string BatchOnScreen::StartDesktop(NoticeService::Answer answer, int delayMs)
+{
+    m_service = std::make_unique<NoticeService>();
+    return StartDesktopWith(
+        [this, answer, delayMs](std::string& why)
+        {
+            if (!m_service->Start(why))
+                return false;
+            m_service->SetAnswer(answer, delayMs);
+            return true;
+        });
+}
+
+std::string BatchOnScreen::StartDesktopWith(const std::function<bool(std::string& why)>& startNotices)
 {
     m_screen = std::make_unique<ScreenOfItsOwn>("1280x1024x24");
     if (m_screen->Display().empty())
@@ -129,7 +149,7 @@ std::string BatchOnScreen::StartDesktop()
     if (!m_screen->StartWindowManager())
         return "openbox did not start";
     std::string why;
-    if (!m_notices.Start(why, m_screen->Display()))
+    if (!startNotices(why))
         return why;
     m_person = std::make_unique<DisplayUser>(m_screen->Display());
     return m_person->IsOpen() ? std::string() : "the display could not be reached";
@@ -214,7 +234,12 @@ std::string BatchOnScreen::StartProgram(int items)
 
 int BatchOnScreen::SelectedLines() const
 {
-    return batch_on_screen::BlueLines(m_person->Read(m_list), m_list.width);
+    return SelectedLines(m_person->Read(m_list), m_list.width);
+}
+
+int BatchOnScreen::SelectedLines(const std::vector<uint32_t>& listPixels, int width)
+{
+    return batch_on_screen::BlueLines(listPixels, width);
 }
 
 std::string BatchOnScreen::CheckAll()

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include "NoticeService.h"
 #include "NotificationDaemon.h"
 
 class ChildProcess;
@@ -74,8 +77,12 @@ public:
 
     // Each returns an empty text when done, else what went wrong.
     // A screen, a window manager and a notification service of its own;
-    // the programs started meanwhile show on that screen.
+    // the programs started meanwhile show on that screen. The service is
+    // dunst, which shows the notices at the screen's right; or, given an
+    // answer, the test's own, which shows nothing and answers each notice so
+    // (Late: delayMs after it) and tells what it received: Notices().
     std::string StartDesktop();
+    std::string StartDesktop(NoticeService::Answer answer, int delayMs = 0);
     // The program on that many items of the server, none due, its window at
     // the screen's left (away from the notices) and the keyboard focus in
     // its list, nothing selected.
@@ -90,13 +97,18 @@ public:
 
     LoopbackServer& Server() { return *m_server; }
     DisplayUser& Person() { return *m_person; }
+    // The test's own service, once StartDesktop was given an answer.
+    const NoticeService& Notices() const { return *m_service; }
     wxString LogFile() const { return m_work + "/run.log"; }
     // The whole window, and the strip of the list and of the status line
     // whose changes count.
     wxRect Window() const { return wxRect(0, 0, m_inside.GetRight() + 1, m_inside.GetBottom() + 1); }
     wxRect List() const { return m_list; }
-    // Lines of the list's strip in which a selected row shows.
+    wxRect Status() const { return m_status; }
+    // Lines of the list's strip in which a selected row shows: on the
+    // screen now, or in pixels read from it before.
     int SelectedLines() const;
+    static int SelectedLines(const std::vector<uint32_t>& listPixels, int width);
 
     // The left part of the list and the status line, where the rows'
     // pictures and names are: the notices of the desktop show at the
@@ -107,11 +119,16 @@ public:
 private:
     class ScopedDisplay;
 
+    // The screen, its window manager, the notification service that
+    // startNotices starts, and the person at the display.
+    std::string StartDesktopWith(const std::function<bool(std::string& why)>& startNotices);
+
     std::string m_program;
     wxString m_dataDir, m_work;
     std::unique_ptr<ScreenOfItsOwn> m_screen;
     std::unique_ptr<ScopedDisplay> m_display;
     NotificationDaemon m_notices;
+    std::unique_ptr<NoticeService> m_service;
     std::unique_ptr<DisplayUser> m_person;
     std::unique_ptr<LoopbackServer> m_server;
     std::unique_ptr<ChildProcess> m_child;

@@ -367,12 +367,8 @@ TEST_F(ZelvanorFrameKeysTest, EveryShortcutOfTheMenusRunsItsCommandOncePressed)
 // the modifier's name.)
 TEST_F(ZelvanorFrameKeysTest, ShortcutsKeepTheirCommandsAfterAnInterpreterCheckOfATurkishUser)
 {
-    std::string error;
-    ASSERT_TRUE(EnsureSystemLocale("tr_TR.UTF-8", error)) << error;
-    const ScopedEnv language("LANG", "tr_TR.UTF-8");
-    const ScopedEnv everything("LC_ALL", "tr_TR.UTF-8");
-    const ScopedLocale program(LC_ALL, "C"); // and back to this one at the end, whatever happens
-    ASSERT_TRUE(program.Set()) << program.Error();
+    const ScopedDesktopLocale turkish("tr_TR.UTF-8");
+    ASSERT_TRUE(turkish.Set()) << turkish.Error();
     Open({"AAA", "BBB", "CCC"});
 
     // The first item reads "offline" from its page, which is not "1": no update.

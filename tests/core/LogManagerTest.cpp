@@ -355,6 +355,45 @@ int StackedAt(wxTopLevelWindow* window)
     release(data);
     return at;
 }
+
+// The log service without a file, its hidden window, and a main window shown
+// and stacked by the window manager; then the log window opened over the main
+// window, as its menu entry opens it (at the place given, if any).
+struct LogOverMain
+{
+    LogManager* service = nullptr;
+    LogDlg* log = nullptr;
+    wxFrame* main = nullptr;
+};
+
+void OpenLogOverMain(LogOverMain& opened, const wxRect& logPlace = wxRect())
+{
+    LogManager::SinkFactory previous = LogManager::SetSinkFactory(nullptr);
+    opened.service = LogManager::Instance();
+    LogManager::SetSinkFactory(previous);
+    LogDlg* log = opened.log = FindLogWindow();
+    ASSERT_NE(nullptr, log);
+    auto* main = opened.main = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(100, 100), wxSize(800, 600));
+    main->Show();
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            SettleDisplay();
+            return StackedAt(main) >= 0;
+        },
+        10000));
+    opened.service->SetLogDlgOwner(main);
+    if (!logPlace.IsEmpty())
+        log->SetSize(logPlace);
+    opened.service->ShowLogDlg(nullptr, nullptr, false);
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            SettleDisplay();
+            return StackedAt(log) > StackedAt(main);
+        },
+        10000));
+}
 } // namespace
 
 // Run by the test below on a screen of its own with a window manager.
@@ -364,30 +403,12 @@ TEST_F(LogWindowTest, AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindow)
         GTEST_SKIP() << "run on a screen with a window manager by "
                         "LogWindowStacking.ModalDialogsStayInFrontOfTheLogWindowUnderAWindowManager";
     LoadedSettings settings;
-    LogManager::SinkFactory previous = LogManager::SetSinkFactory(nullptr);
-    LogManager* service = LogManager::Instance();
-    LogManager::SetSinkFactory(previous);
-    LogDlg* log = FindLogWindow();
-    ASSERT_NE(nullptr, log);
-    auto* main = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(100, 100), wxSize(800, 600));
-    main->Show();
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            SettleDisplay();
-            return StackedAt(main) >= 0;
-        },
-        10000));
     // The log window opened over the main window, as its menu entry opens it.
-    service->SetLogDlgOwner(main);
-    service->ShowLogDlg(nullptr, nullptr, false);
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            SettleDisplay();
-            return StackedAt(log) > StackedAt(main);
-        },
-        10000));
+    LogOverMain opened;
+    ASSERT_NO_FATAL_FAILURE(OpenLogOverMain(opened));
+    LogManager* service = opened.service;
+    LogDlg* log = opened.log;
+    wxFrame* main = opened.main;
     // The settings dialog: the window manager stacks it as it takes it on.
     int logAt = -1;
     int dialogAt = -1;
@@ -425,31 +446,12 @@ TEST_F(LogWindowTest, AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindowClick
     // As the program follows its modal windows.
     ModalWindows::Track();
     LoadedSettings settings;
-    LogManager::SinkFactory previous = LogManager::SetSinkFactory(nullptr);
-    LogManager* service = LogManager::Instance();
-    LogManager::SetSinkFactory(previous);
-    LogDlg* log = FindLogWindow();
-    ASSERT_NE(nullptr, log);
-    auto* main = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(100, 100), wxSize(800, 600));
-    main->Show();
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            SettleDisplay();
-            return StackedAt(main) >= 0;
-        },
-        10000));
     // The log window beside the main window, partly under the dialog to come.
-    service->SetLogDlgOwner(main);
-    log->SetSize(600, 40, 640, 640);
-    service->ShowLogDlg(nullptr, nullptr, false);
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            SettleDisplay();
-            return StackedAt(log) > StackedAt(main);
-        },
-        10000));
+    LogOverMain opened;
+    ASSERT_NO_FATAL_FAILURE(OpenLogOverMain(opened, wxRect(600, 40, 640, 640)));
+    LogManager* service = opened.service;
+    LogDlg* log = opened.log;
+    wxFrame* main = opened.main;
     int logActivations = 0;
     log->Bind(wxEVT_ACTIVATE,
               [&](wxActivateEvent& event)

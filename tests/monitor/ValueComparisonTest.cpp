@@ -381,12 +381,8 @@ TEST_F(ValueComparisonTest, TheSystemsNumberFormatChangesNoValue)
 // thread would then follow.
 TEST_F(ValueComparisonTest, TruthValuesReadAlikeAtEveryCheckOfATurkishUser)
 {
-    std::string error;
-    ASSERT_TRUE(EnsureSystemLocale("tr_TR.UTF-8", error)) << error;
-    const ScopedEnv language("LANG", "tr_TR.UTF-8");
-    const ScopedEnv everything("LC_ALL", "tr_TR.UTF-8");
-    const ScopedLocale program(LC_ALL, "C"); // and back to this one at the end, whatever happens
-    ASSERT_TRUE(program.Set()) << program.Error();
+    const ScopedDesktopLocale turkish("tr_TR.UTF-8");
+    ASSERT_TRUE(turkish.Set()) << turkish.Error();
 
     const struct
     {

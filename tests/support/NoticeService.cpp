@@ -24,26 +24,6 @@ constexpr const char* kNoticeServiceXml =
     "<method name='GetServerInformation'><arg type='s' direction='out'/><arg type='s' direction='out'/>"
     "<arg type='s' direction='out'/><arg type='s' direction='out'/></method>"
     "</interface></node>";
-
-// Asked on the test process's own session connection.
-bool NoticeNameOwned()
-{
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (bus == nullptr)
-        return false;
-    gboolean owned = FALSE;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", kNoticeServiceName), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000,
-        nullptr, nullptr);
-    if (reply != nullptr)
-    {
-        g_variant_get(reply, "(b)", &owned);
-        g_variant_unref(reply);
-    }
-    g_object_unref(bus);
-    return owned != FALSE;
-}
 } // namespace
 
 struct NoticeService::Inside
@@ -249,7 +229,7 @@ void NoticeService::Stop()
     g_main_loop_unref(m_inside->loop);
     g_main_context_unref(m_inside->context);
     m_inside.reset();
-    PumpUntil([] { return !NoticeNameOwned(); }, 5000);
+    PumpUntil([] { return !PrivateKeyring::NameHasOwner(kNoticeServiceName); }, 5000);
     PumpPending();
 }
 

@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include <gio/gio.h>
-
 #include "DaemonProcess.h"
 #include "EventPump.h"
 #include "PrivateKeyring.h"
@@ -17,27 +15,6 @@
 namespace
 {
 constexpr const char* kServiceName = "org.freedesktop.Notifications";
-
-// Asked on the process's own session connection, the one the program's
-// notifications use: its reply comes after the bus's earlier signal about the
-// name, so that pumping the event loop once more hands that signal on.
-bool NameHasOwner(const char* name)
-{
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (bus == nullptr)
-        return false;
-    gboolean owned = FALSE;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
-    if (reply != nullptr)
-    {
-        g_variant_get(reply, "(b)", &owned);
-        g_variant_unref(reply);
-    }
-    g_object_unref(bus);
-    return owned != FALSE;
-}
 
 // The quoted value of "key: '...'" from the block, which may span lines.
 std::string Quoted(const std::string& block, const std::string& key, const std::string& nextKey)
@@ -93,8 +70,9 @@ bool NotificationDaemon::Start(std::string& why, const std::string& display)
         return false;
     // The event loop runs meanwhile: the program's connection learns of the
     // new owner of the name only by handling the bus's signal.
-    const bool owned = PumpUntil([this] { return DaemonExited(m_pid) || NameHasOwner(kServiceName); }, 10000);
-    if (!owned || !NameHasOwner(kServiceName))
+    const bool owned = PumpUntil(
+        [this] { return DaemonExited(m_pid) || PrivateKeyring::NameHasOwner(kServiceName); }, 10000);
+    if (!owned || !PrivateKeyring::NameHasOwner(kServiceName))
     {
         m_pid = -1;
         why = "dunst did not take the notification service's name";
@@ -109,7 +87,7 @@ void NotificationDaemon::Stop()
     if (m_pid < 0)
         return;
     TerminateDaemon(m_pid);
-    PumpUntil([] { return !NameHasOwner(kServiceName); }, 5000);
+    PumpUntil([] { return !PrivateKeyring::NameHasOwner(kServiceName); }, 5000);
     PumpPending();
 }
 

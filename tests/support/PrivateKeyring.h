@@ -22,6 +22,11 @@ public:
     // Whether this process has tried to start the shared keyring (and so
     // may be bound to its bus).
     static bool SharedTried();
+    // Whether a name has an owner, asked on the process's own session
+    // connection, the one the program's own calls use: its reply comes after
+    // the bus's earlier signal about the name, so that pumping the event loop
+    // once more hands that signal on.
+    static bool NameHasOwner(const char* name);
 
     PrivateKeyring();
     ~PrivateKeyring();

@@ -130,3 +130,9 @@ ScopedEnv::~ScopedEnv()
     else
         unsetenv(m_name.c_str());
 }
+
+ScopedDesktopLocale::ScopedDesktopLocale(const std::string& name)
+    : m_made(EnsureSystemLocale(name, m_error)), m_language("LANG", name.c_str()),
+      m_everything("LC_ALL", name.c_str()), m_program(LC_ALL, "C")
+{
+}

@@ -54,3 +54,26 @@ private:
     std::string m_old;
     bool m_hadOld = false;
 };
+
+// A user whose desktop runs under a locale (say "tr_TR.UTF-8"): LANG and
+// LC_ALL name it, made with EnsureSystemLocale when the machine lacks it,
+// while this process's C library keeps the C locale, as the program starts
+// in it. At the end all three are back as they were, whatever changed them
+// meanwhile. Set() is false, with the reason in Error(), when the locale
+// cannot be had.
+class ScopedDesktopLocale
+{
+public:
+    explicit ScopedDesktopLocale(const std::string& name);
+    ScopedDesktopLocale(const ScopedDesktopLocale&) = delete;
+    ScopedDesktopLocale& operator=(const ScopedDesktopLocale&) = delete;
+
+    bool Set() const { return m_made && m_program.Set(); }
+    const std::string& Error() const { return m_made ? m_program.Error() : m_error; }
+
+private:
+    std::string m_error;
+    bool m_made;
+    ScopedEnv m_language, m_everything;
+    ScopedLocale m_program;
+};
