@@ -121,8 +121,11 @@ protected:
                 watched.keyDrawnMs = Ms(now - keyPressed);
             lastList.swap(list);
             lastStatus.swap(status);
+            // Early in the batch: a quiet machine runs the rest in a second,
+            // and a row selected near its end may stay below the watched
+            // strip (the list follows the checked row) until the batch ends.
             if (keyPressed == NoticeClock::time_point{} &&
-                (server.RequestCount() >= static_cast<size_t>(kNoticeItems / 2) ||
+                (server.RequestCount() >= static_cast<size_t>(kNoticeItems / 10) ||
                  now - first > std::chrono::seconds(2)))
             {
                 keyPressed = NoticeClock::now();
