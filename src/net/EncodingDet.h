@@ -76,6 +76,9 @@ public:
     static bool IsValidUtf8(const char* bytes, size_t length);
     // Well-formed UTF-8 that holds at least one multi-byte sequence.
     static bool IsMultiByteUtf8(const char* bytes, size_t length);
+    // At least one well-formed multi-byte UTF-8 sequence, whatever else the
+    // bytes hold.
+    static bool HoldsMultiByteUtf8(const char* bytes, size_t length);
     // Well-formed multi-byte sequences and broken sequences in the bytes.
     static void CountUtf8Sequences(const char* bytes, size_t length, size_t& multiByte, size_t& broken);
     static bool ConvertCharset(const char* bytes, size_t length, wxFontEncoding encoding, wxString& text);
