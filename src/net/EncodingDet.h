@@ -1,9 +1,12 @@
 // Turns the bytes of a download into text, or declares them binary: a
 // byte-order mark (or a leading '<' in 16 or 32 bits) decides first, then a
 // charset detector, then a fixed row of fall-back conversions from the most
-// specific to the most general. What was done is reported as conversion
-// flags and a one-line log. One object serves all download threads at once;
-// a conversion keeps everything it decides in locals.
+// specific to the most general. A mark of UTF-8, UTF-16 or UTF-32 and an
+// answer of UTF-8 are read in that encoding whatever the bytes hold, each
+// broken sequence one U+FFFD, as a browser reads them. What was done is
+// reported as conversion flags and a one-line log. One object serves all
+// download threads at once; a conversion keeps everything it decides in
+// locals.
 #pragma once
 
 #include <cstddef>
