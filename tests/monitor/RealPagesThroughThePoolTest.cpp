@@ -27,9 +27,41 @@ std::string Fixture(const char* name)
     return ReadFileBytes(TestDataPath(name));
 }
 
+enum Selector
+{
+    XPATH_HTML,
+    XPATH_XML,
+    JSON_POINTER,
+    WHOLE_TEXT // no filter: the content is the whole text
+};
+
+const char* const kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+
 class RealPagesThroughThePoolTest : public EvaluationTest
 {
 protected:
+    // An item numbered n, listed, whose address the server answers with the
+    // body; the selector picks its part by the expression.
+    ConfigItem Serve(int n, const std::string& body, const std::string& type, Selector selector,
+                     const std::string& expression)
+    {
+        const std::string path = "/page" + std::to_string(n);
+        server.Script(path, ScriptedResponse::Text(body, type));
+        ConfigItem item = MakeItem(n);
+        item.address = server.WxUrl(path);
+        if (selector == XPATH_HTML || selector == XPATH_XML)
+        {
+            item.xml_xpath = wxString::FromUTF8(expression.c_str());
+            item.xml_xpath_html = selector == XPATH_HTML;
+        }
+        else if (selector == JSON_POINTER)
+        {
+            item.json_xpath = wxString::FromUTF8(expression.c_str());
+            item.json_xpath_pointer = true;
+        }
+        return List(item);
+    }
+
     // One check of the item through the pool; false when it did not end.
     bool Check(const ConfigItem& item)
     {
@@ -46,16 +78,6 @@ protected:
 
     LoopbackServer server;
 };
-
-enum Selector
-{
-    XPATH_HTML,
-    XPATH_XML,
-    JSON_POINTER,
-    WHOLE_TEXT // no filter: the content is the whole text
-};
-
-const char* const kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
 
 } // namespace
 
@@ -166,22 +188,7 @@ TEST_F(RealPagesThroughThePoolTest, SelectedTextReadsAsTheBrowserShowsIt)
     int n = 100;
     for (const auto& c : cases)
     {
-        const std::string path = "/page" + std::to_string(++n);
-        server.Script(path, ScriptedResponse::Text(c.body, c.type));
-        ConfigItem item = MakeItem(n);
-        item.address = server.WxUrl(path);
-        if (c.selector != JSON_POINTER)
-        {
-            item.xml_xpath = wxString::FromUTF8(c.expression);
-            item.xml_xpath_html = c.selector == XPATH_HTML;
-        }
-        else
-        {
-            item.json_xpath = c.expression;
-            item.json_xpath_pointer = true;
-        }
-        List(item);
-
+        const ConfigItem item = Serve(++n, c.body, c.type, c.selector, c.expression);
         ASSERT_TRUE(Check(item)) << c.quirk;
         EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
         EXPECT_EQ(c.expected, ReadPage(item.guid + ".new")) << c.quirk;
@@ -262,22 +269,7 @@ TEST_F(RealPagesThroughThePoolTest, APageDeclaredUtf8IsReadAsUtf8WithItsStrayByt
     int n = 400;
     for (const auto& c : cases)
     {
-        const std::string path = "/page" + std::to_string(++n);
-        server.Script(path, ScriptedResponse::Text(c.body, c.type));
-        ConfigItem item = MakeItem(n);
-        item.address = server.WxUrl(path);
-        if (c.selector == XPATH_HTML || c.selector == XPATH_XML)
-        {
-            item.xml_xpath = wxString::FromUTF8(c.expression);
-            item.xml_xpath_html = c.selector == XPATH_HTML;
-        }
-        else if (c.selector == JSON_POINTER)
-        {
-            item.json_xpath = c.expression;
-            item.json_xpath_pointer = true;
-        }
-        List(item);
-
+        const ConfigItem item = Serve(++n, c.body, c.type, c.selector, c.expression);
         Log().Clear();
         ASSERT_TRUE(Check(item)) << c.quirk;
         EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
@@ -329,17 +321,7 @@ TEST_F(RealPagesThroughThePoolTest, AUnicodePageWithAByteOrderMarkAndABrokenUnit
     int n = 500;
     for (const auto& c : cases)
     {
-        const std::string path = "/page" + std::to_string(++n);
-        server.Script(path, ScriptedResponse::Text(c.body, "text/html"));
-        ConfigItem item = MakeItem(n);
-        item.address = server.WxUrl(path);
-        if (c.selector == XPATH_HTML)
-        {
-            item.xml_xpath = "//p[@id='v']";
-            item.xml_xpath_html = true;
-        }
-        List(item);
-
+        const ConfigItem item = Serve(++n, c.body, "text/html", c.selector, "//p[@id='v']");
         Log().Clear();
         ASSERT_TRUE(Check(item)) << c.quirk;
         EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
@@ -424,7 +406,9 @@ TEST_F(RealPagesThroughThePoolTest, CapitalCharsetLabelsHoldUnderTurkishCaseRule
         EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
         EXPECT_EQ(c.expected, ReadPage(item.guid + ".new")) << c.quirk;
         if (c.logged != nullptr)
+        {
             EXPECT_TRUE(Log().Contains(c.logged)) << c.quirk;
+        }
     }
 }
 
