@@ -41,9 +41,11 @@ struct NamedReference
     const char* name;
     uint32_t first;
     uint32_t second; // 0 for none
+    bool bare;       // also a reference without ";" (HTML 4's names)
 };
 
-// The web's named references; libxml2 knows only HTML 4's.
+// The web's named references. libxml2 knows only HTML 4's, and those only
+// with ";"; HTML Tidy knows those that stand for one character.
 const NamedReference kNamedReferences[] = {
 #include "HtmlEntityTable.inc"
 };
@@ -54,6 +56,19 @@ const NamedReference* FindNamedReference(std::string_view name)
         std::lower_bound(std::begin(kNamedReferences), std::end(kNamedReferences), name,
                          [](const NamedReference& row, std::string_view key) { return row.name < key; });
     return found != std::end(kNamedReferences) && found->name == name ? found : nullptr;
+}
+
+// The longest name at the start of the text that is a reference without
+// ";" too; nullptr for none. (The longest of these names has six letters.)
+const NamedReference* LongestBareName(std::string_view text)
+{
+    for (size_t length = std::min<size_t>(text.size(), 6); length >= 2; --length)
+    {
+        const NamedReference* named = FindNamedReference(text.substr(0, length));
+        if (named != nullptr && named->bare)
+            return named;
+    }
+    return nullptr;
 }
 
 // Whether the section at "<![" is office software's conditional one
@@ -95,7 +110,7 @@ public:
         {
             size_t next = 0;
             std::string replacement;
-            if (Reference(amp, m_n, true, next, replacement))
+            if (Reference(amp, m_n, true, next, replacement) || Reference(amp, m_n, false, next, replacement))
                 return true;
         }
         return false;
@@ -299,20 +314,34 @@ private:
         }
         while (j < end && IsAsciiAlnum(m_html[j]))
             ++j;
-        if (m_reader == HtmlReader::LIBXML2 && j > amp + 1 && j < end && m_html[j] == ';')
+        const std::string_view run = std::string_view(m_html).substr(amp + 1, j - amp - 1);
+        if (!run.empty() && j < end && m_html[j] == ';')
         {
-            const NamedReference* named =
-                FindNamedReference(std::string_view(m_html).substr(amp + 1, j - amp - 1));
+            const NamedReference* named = FindNamedReference(run);
             if (named != nullptr)
             {
-                char text[32];
-                if (named->second != 0)
-                    std::snprintf(text, sizeof text, "&#x%X;&#x%X;", static_cast<unsigned>(named->first),
-                                  static_cast<unsigned>(named->second));
-                else
-                    std::snprintf(text, sizeof text, "&#x%X;", static_cast<unsigned>(named->first));
-                replacement = text;
+                if (m_reader == HtmlReader::TIDY && named->second == 0)
+                    return false;
+                replacement = CharacterReferences(*named);
                 next = j + 1;
+                return true;
+            }
+        }
+        // A browser reads the longest name at the start of the run that
+        // stands without ";" ("&copy2" is "(c)2", "&notin" "not" and "in"),
+        // in an attribute value only before neither a letter, a digit nor
+        // "=". HTML Tidy reads such a name only when it is the whole run,
+        // libxml2 never.
+        const NamedReference* bare = LongestBareName(run);
+        if (bare != nullptr)
+        {
+            const size_t after = amp + 1 + std::strlen(bare->name);
+            const bool decoded =
+                !inAttribute || after >= end || (!IsAsciiAlnum(m_html[after]) && m_html[after] != '=');
+            if (decoded && (m_reader == HtmlReader::LIBXML2 || after < j))
+            {
+                replacement = CharacterReferences(*bare);
+                next = after;
                 return true;
             }
         }
@@ -322,6 +351,17 @@ private:
             return false;
         replacement = "&amp;";
         return true;
+    }
+
+    static std::string CharacterReferences(const NamedReference& named)
+    {
+        char text[32];
+        if (named.second != 0)
+            std::snprintf(text, sizeof text, "&#x%X;&#x%X;", static_cast<unsigned>(named.first),
+                          static_cast<unsigned>(named.second));
+        else
+            std::snprintf(text, sizeof text, "&#x%X;", static_cast<unsigned>(named.first));
+        return text;
     }
 
     void Replace(size_t from, size_t to, const std::string& replacement)

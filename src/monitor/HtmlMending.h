@@ -12,12 +12,17 @@
 //   Tidy decodes the old entity names without ";" (¬, ¶, ©);
 // - "<![if ...]>" and "<![endif]>" (office software's conditional sections)
 //   are comments, as browsers read them: not text, and not a section that
-//   HTML Tidy keeps and the XML reader then refuses.
+//   HTML Tidy keeps and the XML reader then refuses;
+// - the named references of HTML5 that stand for two characters
+//   ("&NotEqualTilde;", "&fjlig;") stand for them: neither reader knows them;
+// - an old name without ";" at the start of a longer run of letters ("&copy2",
+//   "&notin") stands for its character, as browsers read it in text.
 // For libxml2's HTML parser also:
 // - numeric references to 0x80-0x9F stand for the windows-1252 characters,
 //   as browsers and HTML Tidy read them;
-// - the named references of HTML5 ("&check;", "&NewLine;") stand for their
-//   characters: libxml2 knows only HTML 4's;
+// - every other named reference of HTML5 ("&check;", "&NewLine;") stands
+//   for its character, and the old names without ";" ("&copy 2024") too:
+//   libxml2 knows only HTML 4's names, and those only with ";";
 // - any other "<![...]>" is a comment too.
 #pragma once
 

@@ -169,14 +169,13 @@ wxString EncodingDet::Convert(const char* bytes, size_t length, const std::strin
     {
         if (ConvertUtf8(bytes, length, text) && !text.empty())
             return text;
-        // UTF-8 declared, or UTF-8 but for a few broken sequences: each of
-        // them becomes U+FFFD, as a browser shows the page.
-        if (answer.encoding == ENC_UTF8 && (answer.declared || UchardetDetector::IsMostlyUtf8(bytes, length)))
-        {
-            const size_t mark = (length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) ? 3 : 0;
-            if (ConvertUtf8Replacing(bytes + mark, length - mark, text) && !text.empty())
-                return text;
-        }
+        // An answer of UTF-8, whether a label, the detector or the mostly
+        // well-formed bytes gave it, is read as UTF-8 and nothing else, as a
+        // browser reads it: each broken sequence becomes U+FFFD. (Another
+        // charset here would read the page whole in it, while the log says
+        // UTF-8.)
+        if (answer.encoding == ENC_UTF8 && ConvertUtf8Replacing(bytes, length, text) && !text.empty())
+            return text;
         text.clear();
         flags |= ENC_CONV_UTF8_FAILED;
     }
@@ -254,13 +253,17 @@ bool EncodingDet::ConvertUnicode(const char* bytes, size_t length, const BomVerd
         return false;
 
     // The program's own decoders, which never read past the bytes they are
-    // given; a sequence they refuse makes the step fail, and the detector
-    // decides.
+    // given. A byte-order mark of UTF-8, UTF-16 or UTF-32 decides, as in a
+    // browser: a broken sequence or unit (a lone surrogate, an odd byte at
+    // the end) is one U+FFFD. UTF-7's signature and a leading '<' in 16 or
+    // 32 bits are guesses: a sequence they refuse makes the step fail, and
+    // the detector decides.
+    const bool strict = verdict.skip == 0 || verdict.decoder == BOM_UTF7;
     const char* name = nullptr;
     switch (verdict.decoder)
     {
     case BOM_UTF8:
-        if (!WebDecoder::DecodeUtf8(start, count, true, text) || text.empty())
+        if (!WebDecoder::DecodeUtf8(start, count, strict, text) || text.empty())
         {
             text.clear();
             return false;
@@ -284,7 +287,7 @@ bool EncodingDet::ConvertUnicode(const char* bytes, size_t length, const BomVerd
         break;
     }
     const WebEncoding* encoding = name != nullptr ? WebEncodings::Named(name) : nullptr;
-    return encoding != nullptr && WebDecoder::Decode(*encoding, start, count, text, true);
+    return encoding != nullptr && WebDecoder::Decode(*encoding, start, count, text, strict);
 }
 
 bool EncodingDet::ConvertAscii(const char* bytes, size_t length, wxString& text)
@@ -324,6 +327,18 @@ bool EncodingDet::IsMultiByteUtf8(const char* bytes, size_t length)
 {
     bool multiByte = false;
     return CheckUtf8(bytes, length, multiByte) && multiByte;
+}
+
+bool EncodingDet::HoldsMultiByteUtf8(const char* bytes, size_t length)
+{
+    bool found = false;
+    ForEachNonAsciiSequence(bytes, length,
+                            [&](size_t size)
+                            {
+                                found = size > 0;
+                                return !found;
+                            });
+    return found;
 }
 
 void EncodingDet::CountUtf8Sequences(const char* bytes, size_t length, size_t& multiByte, size_t& broken)

@@ -1,9 +1,12 @@
 // Turns the bytes of a download into text, or declares them binary: a
 // byte-order mark (or a leading '<' in 16 or 32 bits) decides first, then a
 // charset detector, then a fixed row of fall-back conversions from the most
-// specific to the most general. What was done is reported as conversion
-// flags and a one-line log. One object serves all download threads at once;
-// a conversion keeps everything it decides in locals.
+// specific to the most general. A mark of UTF-8, UTF-16 or UTF-32 and an
+// answer of UTF-8 are read in that encoding whatever the bytes hold, each
+// broken sequence one U+FFFD, as a browser reads them. What was done is
+// reported as conversion flags and a one-line log. One object serves all
+// download threads at once; a conversion keeps everything it decides in
+// locals.
 #pragma once
 
 #include <cstddef>
@@ -76,6 +79,9 @@ public:
     static bool IsValidUtf8(const char* bytes, size_t length);
     // Well-formed UTF-8 that holds at least one multi-byte sequence.
     static bool IsMultiByteUtf8(const char* bytes, size_t length);
+    // At least one well-formed multi-byte UTF-8 sequence, whatever else the
+    // bytes hold.
+    static bool HoldsMultiByteUtf8(const char* bytes, size_t length);
     // Well-formed multi-byte sequences and broken sequences in the bytes.
     static void CountUtf8Sequences(const char* bytes, size_t length, size_t& multiByte, size_t& broken);
     static bool ConvertCharset(const char* bytes, size_t length, wxFontEncoding encoding, wxString& text);

@@ -411,7 +411,10 @@ EncodingAnswer UchardetDetector::Detect(const char* bytes, size_t length, const 
 
     if (!label.empty() && IsConsistentWith(bytes, length, label))
         return DeclaredAnswer(label);
-    if (IsUtf8Label(label) && IsMostlyUtf8(bytes, length))
+    // A UTF-8 label holds for bytes that hold UTF-8, however many broken
+    // sequences beside it; bytes without a single multi-byte sequence are a
+    // legacy code page labelled UTF-8 by mistake, which the detector names.
+    if (IsUtf8Label(label) && EncodingDet::HoldsMultiByteUtf8(bytes, length))
         return DeclaredAnswer(label);
 
     // Text in a legacy code page with bytes above 0x7F is almost never

@@ -9,7 +9,8 @@
 // - binary, when the first bytes as a whole are not text: many zero bytes
 //   or many control bytes;
 // - the declared charset, when the bytes are consistent with it but for a
-//   few undecodable sequences;
+//   few undecodable sequences; a declared UTF-8 when the bytes hold a
+//   well-formed multi-byte sequence, whatever else they hold;
 // - UTF-8, for UTF-8 with multi-byte sequences and at most a few broken ones;
 // - uchardet's answer, reliable when it names a charset; a multi-byte
 //   encoding that a few stray bytes hide from uchardet is still found.

@@ -70,6 +70,18 @@ TEST(HtmlMending, ReferencesAreMendedWhereABrowserReadsThemOtherwise)
          "<p title=\"&#x2713;\">&#xA;&#x2009;&#x66;&#x6A;&star"},
         {"HTML 4 names and unknown ones", libxml2, "&amp;&copy;&nosuchname;", "&#x26;&#xA9;&nosuchname;"},
         {"HTML5 names for HTML Tidy", tidy, "<p title=\"&check;\">&NewLine;", nullptr},
+        // Names for two characters, which HTML Tidy does not know either.
+        {"two-character names for HTML Tidy", tidy, "<p title=\"&nvlt;\">&NotEqualTilde;&fjlig;&check;",
+         "<p title=\"&#x3C;&#x20D2;\">&#x2242;&#x338;&#x66;&#x6A;&check;"},
+        // An old name without ";" before more letters is read alone in text,
+        // as browsers read it; in an attribute value it is no reference.
+        {"old names before letters for HTML Tidy", tidy, "<p>&copy2 &notin &ampx &notit; &copy &not;</p>",
+         "<p>&#xA9;2 &#xAC;in &#x26;x &#xAC;it; &copy &not;</p>"},
+        {"old names for libxml2", libxml2, "<p>&copy2 &copy &AMP &not; &notit;</p>",
+         "<p>&#xA9;2 &#xA9; &#x26; &#xAC; &#xAC;it;</p>"},
+        {"old names in an attribute for libxml2", libxml2, "<a title=\"&copy &copyx &not=1 &lt\">",
+         "<a title=\"&#xA9; &copyx &amp;not=1 &#x3C;\">"},
+        {"old names in an attribute for HTML Tidy", tidy, "<a title=\"&copy &copyx\">", nullptr},
         {"the rest for libxml2", libxml2, "<p title=\"&#0;&not=1\">&#0;</p>",
          "<p title=\"&#xFFFD;&amp;not=1\">&#xFFFD;</p>"},
         {"nothing to mend for libxml2", libxml2, "<p>x</p>", nullptr},

@@ -27,9 +27,41 @@ std::string Fixture(const char* name)
     return ReadFileBytes(TestDataPath(name));
 }
 
+enum Selector
+{
+    XPATH_HTML,
+    XPATH_XML,
+    JSON_POINTER,
+    WHOLE_TEXT // no filter: the content is the whole text
+};
+
+const char* const kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+
 class RealPagesThroughThePoolTest : public EvaluationTest
 {
 protected:
+    // An item numbered n, listed, whose address the server answers with the
+    // body; the selector picks its part by the expression.
+    ConfigItem Serve(int n, const std::string& body, const std::string& type, Selector selector,
+                     const std::string& expression)
+    {
+        const std::string path = "/page" + std::to_string(n);
+        server.Script(path, ScriptedResponse::Text(body, type));
+        ConfigItem item = MakeItem(n);
+        item.address = server.WxUrl(path);
+        if (selector == XPATH_HTML || selector == XPATH_XML)
+        {
+            item.xml_xpath = wxString::FromUTF8(expression.c_str());
+            item.xml_xpath_html = selector == XPATH_HTML;
+        }
+        else if (selector == JSON_POINTER)
+        {
+            item.json_xpath = wxString::FromUTF8(expression.c_str());
+            item.json_xpath_pointer = true;
+        }
+        return List(item);
+    }
+
     // One check of the item through the pool; false when it did not end.
     bool Check(const ConfigItem& item)
     {
@@ -45,13 +77,6 @@ protected:
     }
 
     LoopbackServer server;
-};
-
-enum Selector
-{
-    XPATH_HTML,
-    XPATH_XML,
-    JSON_POINTER
 };
 
 } // namespace
@@ -163,25 +188,147 @@ TEST_F(RealPagesThroughThePoolTest, SelectedTextReadsAsTheBrowserShowsIt)
     int n = 100;
     for (const auto& c : cases)
     {
-        const std::string path = "/page" + std::to_string(++n);
-        server.Script(path, ScriptedResponse::Text(c.body, c.type));
-        ConfigItem item = MakeItem(n);
-        item.address = server.WxUrl(path);
-        if (c.selector != JSON_POINTER)
-        {
-            item.xml_xpath = wxString::FromUTF8(c.expression);
-            item.xml_xpath_html = c.selector == XPATH_HTML;
-        }
-        else
-        {
-            item.json_xpath = c.expression;
-            item.json_xpath_pointer = true;
-        }
-        List(item);
-
+        const ConfigItem item = Serve(++n, c.body, c.type, c.selector, c.expression);
         ASSERT_TRUE(Check(item)) << c.quirk;
         EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
         EXPECT_EQ(c.expected, ReadPage(item.guid + ".new")) << c.quirk;
+    }
+}
+
+// A page declared UTF-8, by the server, its meta, an XML declaration or a
+// byte-order mark, is read as UTF-8 however few of its letters lie beyond
+// ASCII: each stray byte is one U+FFFD where it stands, as a browser shows
+// it, and the log names the encoding the text was read in. Such pages were
+// read whole as Latin-1 ("Â©", "â" and two control characters for "–",
+// "ï»¿" for the mark). A page in a legacy code page labelled UTF-8 by
+// mistake, without one UTF-8 sequence, still reads in its code page.
+TEST_F(RealPagesThroughThePoolTest, APageDeclaredUtf8IsReadAsUtf8WithItsStrayBytesReplaced)
+{
+    const std::string r = kReplacement;
+    const std::string shop = "<html><body><p id=\"v\">Welcome \xC2\xA9 to our shop caf\xE9</p></body></html>";
+    const std::string shopRead = "Welcome \xC2\xA9 to our shop caf" + r;
+    const std::string json = "{\"name\": \"Caf\xC3\xA9 \xC2\xA9\", \"note\": \"caf\xE9 na\xEFve\"}";
+    const std::string legacy =
+        Encoded("<html><body><p id=\"v\">“Sonderpreis” – 12 € für Café</p></body></html>", "WINDOWS-1252");
+    const char* const utf8Log = "Encoding detected: 'UTF-8' (=22), reliable=yes.";
+    const char* const markLog = "Encoding detected as: UTF-XX using BOM.";
+    const struct
+    {
+        const char* quirk;
+        std::string body;
+        const char* type;
+        Selector selector;
+        const char* expression;
+        std::string expected; // UTF-8
+        const char* logged;
+    } cases[] = {
+        {"one stray byte, charset=utf-8 from the server", shop, "text/html; charset=utf-8", XPATH_HTML,
+         "//p[@id='v']", shopRead, utf8Log},
+        {"one stray byte, a meta charset",
+         "<html><head><meta charset=\"utf-8\"></head><body><p id=\"v\">Welcome \xC2\xA9 to our shop caf\xE9"
+         "</p></body></html>",
+         "text/html", XPATH_HTML, "//p[@id='v']", shopRead, utf8Log},
+        {"an en dash and a stray byte",
+         "<p id=\"v\">9\xE2\x80\x93"
+         "17 Uhr im Caf\xE9</p>",
+         "text/html; charset=utf-8", XPATH_HTML, "//p[@id='v']",
+         "9\xE2\x80\x93"
+         "17 Uhr im Caf" +
+             r,
+         utf8Log},
+        {"two stray bytes beside one character", "<p id=\"v\">\xC2\xA9 caf\xE9 na\xEFve</p>",
+         "text/html; charset=utf-8", XPATH_HTML, "//p[@id='v']", "\xC2\xA9 caf" + r + " na" + r + "ve",
+         utf8Log},
+        {"two stray bytes beside seven characters",
+         "<p id=\"v\">Größe 5 € – Grüße aus Köln, caf\xE9 na\xEFve</p>", "text/html; charset=utf-8",
+         XPATH_HTML, "//p[@id='v']", "Größe 5 € – Grüße aus Köln, caf" + r + " na" + r + "ve", utf8Log},
+        {"an XML declaration of a feed",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss><channel><item><title>Men\xC3\xBC im Caf\xE9"
+         "</title></item></channel></rss>",
+         "application/rss+xml", XPATH_XML, "//item/title", "Menü im Caf" + r, utf8Log},
+        {"JSON: the value with the stray bytes", json, "application/json; charset=utf-8", JSON_POINTER,
+         "/note", "caf" + r + " na" + r + "ve", utf8Log},
+        {"JSON: the value beside them", json, "application/json; charset=utf-8", JSON_POINTER, "/name",
+         "Café ©", utf8Log},
+        // Without a charset the detector decides, and its UTF-8 is read as UTF-8.
+        {"JSON without a charset", json, "application/json", JSON_POINTER, "/name", "Café ©", utf8Log},
+        // The mark decides, before a server's charset as in a browser, and
+        // is no text.
+        {"a byte-order mark", "\xEF\xBB\xBF" + shop, "text/html", WHOLE_TEXT, "",
+         "<html><body><p id=\"v\">" + shopRead + "</p></body></html>", markLog},
+        {"a byte-order mark against the server's charset", "\xEF\xBB\xBF" + shop,
+         "text/html; charset=windows-1252", XPATH_HTML, "//p[@id='v']", shopRead, markLog},
+        {"JSON after a byte-order mark", "\xEF\xBB\xBF" + json, "application/json", JSON_POINTER, "/note",
+         "caf" + r + " na" + r + "ve", markLog},
+        // No UTF-8 in the bytes at all: the label is a mistake.
+        {"windows-1252 labelled UTF-8 by the server", legacy, "text/html; charset=utf-8", XPATH_HTML,
+         "//p[@id='v']", "“Sonderpreis” – 12 € für Café", "Encoding detected: 'windows-1252'"},
+        {"windows-1252 labelled UTF-8 by its meta", "<meta charset=\"utf-8\">" + legacy, "text/html",
+         XPATH_HTML, "//p[@id='v']", "“Sonderpreis” – 12 € für Café", "Encoding detected: 'windows-1252'"},
+    };
+    int n = 400;
+    for (const auto& c : cases)
+    {
+        const ConfigItem item = Serve(++n, c.body, c.type, c.selector, c.expression);
+        Log().Clear();
+        ASSERT_TRUE(Check(item)) << c.quirk;
+        EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
+        EXPECT_EQ(c.expected, ReadPage(item.guid + ".new")) << c.quirk;
+        EXPECT_TRUE(Log().Contains(c.logged)) << c.quirk;
+    }
+}
+
+// A page in UTF-16 or UTF-32 with a byte-order mark is text, also with one
+// odd byte at its end (a final "\n" added in 8 bits) or a lone surrogate:
+// the broken unit is one U+FFFD, as in a browser. It was taken for binary:
+// its XPath passed over without a word and its raw bytes kept.
+TEST_F(RealPagesThroughThePoolTest, AUnicodePageWithAByteOrderMarkAndABrokenUnitIsText)
+{
+    const std::string r = kReplacement;
+    const char* const page = "<html><body><p id=\"v\">Grüße, 世界 😀</p></body></html>";
+    const auto marked = [](const char* charset, const std::string& mark, const char* before,
+                           const std::string& broken, const char* after)
+    { return mark + Encoded(before, charset) + broken + Encoded(after, charset); };
+    const std::string le16 = "\xFF\xFE";
+    const std::string be16 = "\xFE\xFF";
+    const std::string le32("\xFF\xFE\x00\x00", 4);
+    const std::string be32("\x00\x00\xFE\xFF", 4);
+    const struct
+    {
+        const char* quirk;
+        std::string body;
+        Selector selector;
+        std::string expected; // UTF-8
+    } cases[] = {
+        {"UTF-16LE and a final line feed", marked("UTF-16LE", le16, page, "\n", ""), XPATH_HTML,
+         "Grüße, 世界 😀"},
+        {"UTF-16LE and a final line feed: the text", marked("UTF-16LE", le16, page, "\n", ""), WHOLE_TEXT,
+         page + r},
+        {"UTF-16BE and an odd byte", marked("UTF-16BE", be16, page, "\x00", ""), XPATH_HTML, "Grüße, 世界 😀"},
+        {"UTF-16LE and a lone high surrogate",
+         marked("UTF-16LE", le16, "<p id=\"v\">a", std::string("\x00\xD8", 2), "b</p>"), XPATH_HTML,
+         "a" + r + "b"},
+        {"UTF-16BE and a lone low surrogate",
+         marked("UTF-16BE", be16, "<p id=\"v\">a", std::string("\xDC\x00", 2), "b</p>"), XPATH_HTML,
+         "a" + r + "b"},
+        {"UTF-32LE and a final line feed", marked("UTF-32LE", le32, page, "\n", ""), WHOLE_TEXT, page + r},
+        {"UTF-32BE and three odd bytes", marked("UTF-32BE", be32, page, std::string("\x00\x00\x0A", 3), ""),
+         XPATH_HTML, "Grüße, 世界 😀"},
+        {"UTF-32BE and a surrogate",
+         marked("UTF-32BE", be32, "<p id=\"v\">a", std::string("\x00\x00\xD8\x00", 4), "b</p>"), XPATH_HTML,
+         "a" + r + "b"},
+    };
+    int n = 500;
+    for (const auto& c : cases)
+    {
+        const ConfigItem item = Serve(++n, c.body, "text/html", c.selector, "//p[@id='v']");
+        Log().Clear();
+        ASSERT_TRUE(Check(item)) << c.quirk;
+        EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
+        EXPECT_EQ(c.expected, ReadPage(item.guid + ".new")) << c.quirk;
+        EXPECT_TRUE(
+            Log().Contains("Conversion result: 512 (binary: no). Encoding detected as: UTF-XX using BOM."))
+            << c.quirk;
     }
 }
 
@@ -259,7 +406,9 @@ TEST_F(RealPagesThroughThePoolTest, CapitalCharsetLabelsHoldUnderTurkishCaseRule
         EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
         EXPECT_EQ(c.expected, ReadPage(item.guid + ".new")) << c.quirk;
         if (c.logged != nullptr)
+        {
             EXPECT_TRUE(Log().Contains(c.logged)) << c.quirk;
+        }
     }
 }
 

@@ -153,6 +153,8 @@ TEST(EncodingDet, ByteOrderStepDecidesWithoutDetector)
 
 TEST(EncodingDet, ByteOrderStepEdges)
 {
+    const std::string french = "Le march\xC3\xA9 couvert ouvre t\xC3\xB4t, les mara\xC3\xAE"
+                               "chers arrivent.";
     // UTF-7 with its signature.
     Outcome outcome = ConvertWith("+/v8-Hi +AOk-", Answer(ENC_ISO_8859_1));
     EXPECT_EQ(Show(wxString::FromUTF8("Hi \xC3\xA9")), Show(outcome.text));
@@ -164,9 +166,9 @@ TEST(EncodingDet, ByteOrderStepEdges)
     EXPECT_EQ(4, outcome.flags);
     EXPECT_EQ(1, outcome.detectorCalls);
 
-    // Bytes the mark's decoder refuses, read by the detector: no UTF-7 after
-    // its signature (a byte above 0x7F after "+", a "+" at the end), a cut
-    // or lone UTF-16 unit, a value beyond Unicode in UTF-32.
+    // Bytes a guess refuses, read by the detector: no UTF-7 after its
+    // signature (a byte above 0x7F after "+", a "+" at the end), an odd byte
+    // after a '<' in 16 bits without a mark.
     const struct
     {
         std::string bytes;
@@ -174,13 +176,7 @@ TEST(EncodingDet, ByteOrderStepEdges)
     } refused[] = {
         {"+/v8-+\xA5", "+/v8-+\xC2\xA5"},
         {"+/v8-a+", "+/v8-a+"},
-        {std::string("\xFF\xFE"
-                     "a\0b",
-                     5),
-         "\xC3\xBF\xC3\xBE"
-         "a"},
-        {std::string("\xFE\xFF\xDC\x00", 4), "\xC3\xBE\xC3\xBF\xC3\x9C"},
-        {std::string("\x00\x00\xFE\xFF\x00\x11\x00\x00", 8), ""},
+        {std::string("<\0a", 3), "<"},
     };
     for (const auto& c : refused)
     {
@@ -192,14 +188,54 @@ TEST(EncodingDet, ByteOrderStepEdges)
         EXPECT_EQ(Show(expected), Show(outcome.text.substr(0, expected.length())));
     }
 
-    // A UTF-8 mark before bytes that are not UTF-8: on to the detector.
-    outcome = ConvertWith("\xEF\xBB\xBF"
-                          "caf\xE9",
-                          Answer(ENC_ISO_8859_1, true, "ISO-8859-1"));
-    EXPECT_EQ(Show(wxString::FromUTF8("\xC3\xAF\xC2\xBB\xC2\xBF"
-                                      "caf\xC3\xA9")),
-              Show(outcome.text));
-    EXPECT_EQ(4, outcome.flags);
+    // A mark of UTF-8, UTF-16 or UTF-32 decides, as in a browser: a broken
+    // sequence or unit is one U+FFFD (these went to the detector once, which
+    // read the mark as Latin-1 letters or the page as binary).
+    const std::string r = "\xEF\xBF\xBD";
+    const struct
+    {
+        const char* quirk;
+        std::string bytes;
+        std::string expected; // UTF-8
+    } marked[] = {
+        {"a Latin-1 letter after a UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "caf\xE9",
+         "caf" + r},
+        {"and after a French text", "\xEF\xBB\xBF" + french + "\xE9", french + r},
+        {"an odd byte after UTF-16LE",
+         std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         "a" + r},
+        {"a final line feed after UTF-16BE", std::string("\xFE\xFF\0a\n", 5), "a" + r},
+        {"a lone low surrogate in UTF-16BE", std::string("\xFE\xFF\xDC\x00", 4), r},
+        {"a lone high surrogate in UTF-16LE before a letter",
+         std::string("\xFF\xFE\x00\xD8"
+                     "a\0",
+                     6),
+         r + "a"},
+        {"a value beyond Unicode in UTF-32BE", std::string("\x00\x00\xFE\xFF\x00\x11\x00\x00", 8), r},
+        {"a surrogate in UTF-32LE",
+         std::string("\xFF\xFE\0\0"
+                     "a\0\0\0\x00\xDC\0\0",
+                     12),
+         "a" + r},
+        {"three odd bytes after UTF-32LE",
+         std::string("\xFF\xFE\0\0"
+                     "a\0\0\0"
+                     "b\0\0",
+                     11),
+         "a" + r},
+    };
+    for (const auto& c : marked)
+    {
+        outcome = ConvertWith(c.bytes, Answer(ENC_ISO_8859_1, true, "ISO-8859-1"));
+        EXPECT_EQ(c.expected, Utf8(outcome.text)) << c.quirk;
+        EXPECT_EQ(0, outcome.flags) << c.quirk;
+        EXPECT_EQ(0, outcome.detectorCalls) << c.quirk;
+        EXPECT_EQ(kBomLog, outcome.log) << c.quirk;
+    }
 
     // Trailing U+0000 characters are cut off...
     outcome = ConvertWith(std::string("\xFF\xFE"
@@ -298,11 +334,11 @@ TEST(EncodingDet, FallBackRow)
         {"no charset at all: system encoding", utf8, Answer(ENC_ISO_2022_JP), "Grüße aus Köln", 4 | 64, true},
         {"unknown name, numbers outside the table", utf8, Answer(99, false, "X-NO-SUCH"), "Grüße aus Köln",
          4 | 64, true},
-        {"called UTF-8 but not UTF-8: on through the row to the locale", "caf\xE9 \xFF", Answer(ENC_UTF8),
-         nullptr, 4 | 32 | 64 | 128, true},
+        {"called UTF-8 but not UTF-8: read as UTF-8 all the same", "caf\xE9 \xFF", Answer(ENC_UTF8),
+         "caf\xEF\xBF\xBD \xEF\xBF\xBD", 4, false},
         {"called 7-bit, neither 7-bit nor UTF-8", "caf\xE9", Answer(ENC_ASCII_7BIT), nullptr,
          4 | 16 | 32 | 64 | 128, true},
-        {"nothing gives text", std::string("\0\xFF\xFE", 3), Answer(ENC_UTF8), "", 4 | 32 | 64 | 128 | 256,
+        {"nothing gives text", std::string("\0\xFF\xFE", 3), Answer(ENC_ISO_2022_JP), "", 4 | 64 | 128 | 256,
          true},
     };
     for (const auto& c : cases)
@@ -523,7 +559,9 @@ TEST(EncodingDet, VerdictsReadAsTheWebReadsThem)
          "ħ" + r},
         {"a stray Latin-1 byte in a page detected as UTF-8", french + " Caf\xE9 " + french, Answer(ENC_UTF8),
          french + " Caf" + r + " " + french},
-        {"and after a byte-order mark", "\xEF\xBB\xBF" + french + "\xE9", Answer(ENC_UTF8), french + r},
+        // Whatever the bytes: read as UTF-8, never as another charset.
+        {"a page detected as UTF-8 with more broken bytes than sequences", "\xC2\xA9 caf\xE9 na\xEFve \xFF",
+         Answer(ENC_UTF8, true, "UTF-8"), "\xC2\xA9 caf" + r + " na" + r + "ve " + r},
     };
     for (const auto& c : cases)
     {

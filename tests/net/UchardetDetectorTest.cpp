@@ -366,6 +366,40 @@ TEST(UchardetDetector, DeclaredUtf8WithBrokenBytes)
                     .log.StartsWith("Encoding detected: 'windows-1251'"));
 }
 
+// A UTF-8 label holds for bytes with a single well-formed multi-byte
+// sequence among any number of broken ones (a few letters beyond ASCII and
+// a stray Latin-1 byte or two); bytes without one go to the detector.
+TEST(UchardetDetector, DeclaredUtf8HoldsForBytesThatHoldUtf8)
+{
+    const UchardetDetector detector;
+    const struct
+    {
+        const char* quirk;
+        std::string bytes;
+        bool holds;
+    } cases[] = {
+        {"one sequence, one stray byte", "Welcome \xC2\xA9 to our shop caf\xE9", true},
+        {"one sequence, five stray bytes", "\xE2\x80\x93 caf\xE9 na\xEFve \xE0 \xFC \xDF.", true},
+        {"a stray byte before the sequence", "caf\xE9 \xE2\x82\xAC 5", true},
+        {"stray bytes alone", "caf\xE9 na\xEFve", false},
+        {"a sequence cut short is no sequence", "caf\xE9 \xE2\x82", false},
+    };
+    for (const auto& c : cases)
+    {
+        for (const auto& [page, header] : {std::pair<std::string, const char*>{c.bytes, "utf-8"},
+                                           {"<meta charset=\"utf-8\"><p>" + c.bytes, ""}})
+        {
+            const EncodingAnswer answer = detector.Detect(page.data(), page.size(), "", header);
+            EXPECT_EQ(c.holds, answer.declared)
+                << c.quirk << ", header '" << header << "': " << answer.charset;
+            if (c.holds)
+            {
+                EXPECT_EQ(ENC_UTF8, answer.encoding) << c.quirk;
+            }
+        }
+    }
+}
+
 // Well-formed UTF-8 with multi-byte sequences is UTF-8, whatever uchardet
 // would guess (windows-1258, ISO-8859-16 and windows-1250 for these).
 TEST(UchardetDetector, WellFormedUtf8WithoutALabelIsUtf8)
