@@ -37,8 +37,9 @@ protected:
     {
         NotificationsTest::SetUp();
         std::string why;
-        if (!service.Start(why))
-            GTEST_SKIP() << "no notification service of the test's own: " << why;
+        ASSERT_TRUE(service.Start(why)) << "the notice tests need a private session bus with the test's "
+                                           "notification service on it: "
+                                        << why;
         Set("/Misc/ToolTipsType", 1);
         m_wait = SystemNotice::SetAnswerWait(kAnswerWaitMs);
     }

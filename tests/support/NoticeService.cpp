@@ -7,7 +7,7 @@
 #include <gio/gio.h>
 
 #include "EventPump.h"
-#include "PrivateKeyring.h"
+#include "PrivateBus.h"
 
 namespace
 {
@@ -191,7 +191,7 @@ NoticeService::~NoticeService()
 
 bool NoticeService::Start(std::string& why)
 {
-    PrivateKeyring* bus = PrivateKeyring::Shared(why);
+    PrivateBus* bus = PrivateBus::Shared(why);
     if (bus == nullptr)
         return false;
     m_inside = std::make_unique<Inside>();
@@ -229,7 +229,7 @@ void NoticeService::Stop()
     g_main_loop_unref(m_inside->loop);
     g_main_context_unref(m_inside->context);
     m_inside.reset();
-    PumpUntil([] { return !PrivateKeyring::NameHasOwner(kNoticeServiceName); }, 5000);
+    PumpUntil([] { return !PrivateBus::NameHasOwner(kNoticeServiceName); }, 5000);
     PumpPending();
 }
 

@@ -1,5 +1,5 @@
 // A notification service of the test's own on the process's private D-Bus
-// session (the one PrivateKeyring starts): it takes the name of the desktop's
+// session (PrivateBus): it takes the name of the desktop's
 // notification service, records every notice and close request in the order
 // they arrive, and answers a notice as the test says: at once, some time
 // later (still in order), or never, like a hung service. It runs on a thread
@@ -9,7 +9,7 @@
 //
 //   NoticeService service;
 //   std::string why;
-//   if (!service.Start(why)) GTEST_SKIP() << why;
+//   ASSERT_TRUE(service.Start(why)) << why;
 //   service.SetAnswer(NoticeService::Answer::Never);
 //   ... show notices ...
 //   ASSERT_TRUE(service.WaitForCount(3));
