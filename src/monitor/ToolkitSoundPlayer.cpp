@@ -3,17 +3,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include <wx/log.h>
 #include <wx/sound.h>
 
 namespace
 {
+std::string g_soundDevice = "/dev/dsp";
+
 // Without the OSS device wxSound falls back to a backend that plays nothing
 // and still reports success. A sound that nobody can hear is not reported as
 // played.
 bool SoundDeviceAvailable()
 {
-    const int fd = ::open("/dev/dsp", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(g_soundDevice.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -40,4 +44,11 @@ SoundOutcome ToolkitSoundPlayer::Start(const wxString& path)
 void ToolkitSoundPlayer::Stop()
 {
     wxSound::Stop();
+}
+
+std::string ToolkitSoundPlayer::SetDevice(const std::string& path)
+{
+    std::string before = std::move(g_soundDevice);
+    g_soundDevice = path;
+    return before;
 }

@@ -3,6 +3,8 @@
 // fallback for systems without one.
 #pragma once
 
+#include <string>
+
 #include "SoundPlayer.h"
 
 class ToolkitSoundPlayer
@@ -13,4 +15,7 @@ public:
     SoundOutcome Start(const wxString& path);
     // Stops a sound the toolkit still plays.
     static void Stop();
+    // The OSS device the toolkit plays through (/dev/dsp); returns the one
+    // before. For tests of a machine without one, on any machine.
+    static std::string SetDevice(const std::string& path);
 };

@@ -1,16 +1,19 @@
 // The whole program on a desktop of its own whose notification service is the
-// test's: one that answers late and one that never answers. "Check all" of
-// 200 items on the test's own server, pressed through the display, goes on
-// drawn on the screen and a key pressed meanwhile is drawn; the late service
-// gets every check's notice in the order of the checks, the silent one the
-// first notices in that order, and it costs one log line. (The notices once
-// held the whole window while the service answered, 25 s at a time when it
-// never did.)
+// test's: one that answers late, one that takes a second over each notice,
+// one after the other, and one that never answers. "Check all" of 200 items
+// on the test's own server, pressed through the display, goes on drawn on the
+// screen and a key pressed meanwhile is drawn; a service that answers, however
+// slowly, gets every check's notice in the order of the checks and is never
+// said not to answer; the silent one gets the notices shown before the program
+// gave it up and then one at a time, in that order, and it costs one log line.
+// (The notices once held the whole window while the service answered, 25 s at
+// a time when it never did.)
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +24,7 @@
 #include "LoopbackServer.h"
 #include "NoticeService.h"
 #include "ProgramTestSupport.h"
+#include "SystemNotice.h"
 
 // Named, and only the fixture's name brought to the file's scope: a unity
 // build puts this beside the other tests of the program.
@@ -46,6 +50,7 @@ long Ms(NoticeClock::duration span)
 // What a batch looked like on the screen.
 struct Watched
 {
+    NoticeClock::time_point began; // the first check
     bool allChecked = false;
     long batchMs = 0;
     long longestStillMs = 0; // while the checks went on
@@ -99,6 +104,7 @@ protected:
         if (!m_batch->CheckAll().empty())
             return watched;
         const NoticeClock::time_point first = NoticeClock::now();
+        watched.began = first;
         NoticeClock::time_point lastChange = first, keyPressed{};
         std::vector<uint32_t> lastList = person.Read(listArea), lastStatus = person.Read(statusArea);
         size_t results = 0;
@@ -151,26 +157,51 @@ protected:
         EXPECT_LE(watched.keyDrawnMs, Ms(kKeyDrawnWithin)) << "ms from the key to its drawing";
     }
 
-    // The notices the service received are those of the first checks, in
-    // the order of the checks; with every: one for each check.
-    void ExpectNoticesInOrder(bool every)
+    // The service received one notice for each check, in the order of the
+    // checks.
+    void ExpectEveryNoticeInOrder()
     {
-        const size_t count = every ? static_cast<size_t>(kNoticeItems) : 1u;
+        const size_t count = static_cast<size_t>(kNoticeItems);
         ASSERT_TRUE(
             program_test::WaitFor([&] { return m_batch->Notices().Received().size() >= count; }, 60000))
             << m_batch->Notices().Received().size() << " notices";
         const std::vector<NoticeService::Notice> notices = m_batch->Notices().Received();
         std::vector<std::string> pages, expected;
         for (const NoticeService::Notice& notice : notices)
-        {
             pages.push_back(notice.body.substr(0, notice.body.find(':')));
-            expected.push_back(wxString::Format("page %03zu", expected.size() + 1).ToStdString());
-        }
+        for (size_t n = 1; n <= count; ++n)
+            expected.push_back(wxString::Format("page %03zu", n).ToStdString());
         EXPECT_EQ(expected, pages);
-        if (every)
+    }
+
+    // What a service that never answers gets: the notices shown before the
+    // program gave it up (no answer within its wait) in the order of the
+    // checks, then one at a time, each given up after the wait and the
+    // others dropped meanwhile: later checks' notices, at most one a wait.
+    void ExpectNoticesOfASilentService(NoticeClock::time_point began)
+    {
+        const std::vector<NoticeService::Notice> notices = m_batch->Notices().Received();
+        const long spanMs = Ms(NoticeClock::now() - began);
+        ASSERT_FALSE(notices.empty());
+        std::vector<int> pages;
+        for (const NoticeService::Notice& notice : notices)
         {
-            EXPECT_EQ(count, notices.size());
+            int page = 0;
+            EXPECT_EQ(1, std::sscanf(notice.body.c_str(), "page %d:", &page)) << notice.body;
+            pages.push_back(page);
         }
+        std::string shown;
+        for (int page : pages)
+            shown += " " + std::to_string(page);
+        EXPECT_EQ(1, pages.front()) << "pages:" << shown;
+        EXPECT_EQ(pages.end(), std::adjacent_find(pages.begin(), pages.end(), std::greater_equal<int>()))
+            << "not in the order of the checks:" << shown;
+        size_t run = 1;
+        while (run < pages.size() && pages[run] == pages[run - 1] + 1)
+            ++run;
+        const long waitMs = static_cast<long>(SystemNotice::kAnswerWait.count());
+        EXPECT_LE(static_cast<long>(pages.size() - run), 1 + spanMs / waitMs)
+            << "more than one notice a wait once the service was given up, in " << spanMs << " ms:" << shown;
     }
 
     size_t UnansweredLines() const
@@ -188,8 +219,8 @@ using notice_program_test::ProgramNoticeTest;
 TEST_F(ProgramNoticeTest, CheckAllGoesOnDrawnWhileTheNotificationServiceNeverAnswers)
 {
     ASSERT_NO_FATAL_FAILURE(Start(NoticeService::Answer::Never));
-    ExpectDrawnThroughout(CheckAllWatched());
-    ExpectNoticesInOrder(false);
+    const notice_program_test::Watched watched = CheckAllWatched();
+    ExpectDrawnThroughout(watched);
     // The program says once that the service does not answer; the notices'
     // waits end meanwhile, and none says it again.
     EXPECT_TRUE(program_test::WaitFor([&] { return UnansweredLines() > 0; }, 60000))
@@ -197,6 +228,7 @@ TEST_F(ProgramNoticeTest, CheckAllGoesOnDrawnWhileTheNotificationServiceNeverAns
     ASSERT_EQ(0, m_batch->End());
     ExpectCleanEnd(m_batch->LogFile());
     EXPECT_EQ(1u, UnansweredLines());
+    ExpectNoticesOfASilentService(watched.began);
 }
 
 TEST_F(ProgramNoticeTest, CheckAllGoesOnDrawnWhileALateServiceGetsEveryNoticeInOrder)
@@ -204,8 +236,28 @@ TEST_F(ProgramNoticeTest, CheckAllGoesOnDrawnWhileALateServiceGetsEveryNoticeInO
     // Each answer comes two seconds after its notice.
     ASSERT_NO_FATAL_FAILURE(Start(NoticeService::Answer::Late, 2000));
     ExpectDrawnThroughout(CheckAllWatched());
-    ExpectNoticesInOrder(true);
+    ExpectEveryNoticeInOrder();
     ASSERT_EQ(0, m_batch->End());
     ExpectCleanEnd(m_batch->LogFile());
     EXPECT_EQ(0u, UnansweredLines());
+}
+
+TEST_F(ProgramNoticeTest, CheckAllGoesOnDrawnWhileAServiceTakingASecondOverEachNoticeGetsEveryOne)
+{
+    // One notice after the other, a second over each: the batch's last
+    // notices wait minutes for their answers, while answers keep coming.
+    ASSERT_NO_FATAL_FAILURE(Start(NoticeService::Answer::OneByOne, 1000));
+    ExpectDrawnThroughout(CheckAllWatched());
+    ExpectEveryNoticeInOrder();
+    // Answers went on for longer than the program's answer wait.
+    const size_t beyondTheWait =
+        static_cast<size_t>(
+            std::chrono::duration_cast<std::chrono::seconds>(SystemNotice::kAnswerWait).count()) +
+        2;
+    EXPECT_TRUE(
+        program_test::WaitFor([&] { return m_batch->Notices().AnsweredCount() >= beyondTheWait; }, 120000))
+        << m_batch->Notices().AnsweredCount() << " answered";
+    ASSERT_EQ(0, m_batch->End());
+    ExpectCleanEnd(m_batch->LogFile());
+    EXPECT_EQ(0u, UnansweredLines()) << "a service that answers was said not to";
 }

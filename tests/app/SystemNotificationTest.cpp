@@ -21,8 +21,8 @@ protected:
     {
         NotificationsTest::SetUp();
         std::string why;
-        if (!daemon.Start(why))
-            GTEST_SKIP() << "no notification service: " << why;
+        ASSERT_TRUE(daemon.Start(why))
+            << "the notice tests need a private session bus with dunst on it: " << why;
         Set("/Misc/ToolTipsType", 1);
     }
 

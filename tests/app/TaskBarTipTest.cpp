@@ -171,12 +171,18 @@ TEST_F(TaskBarTipTest, ThePopUpNeverTakesTheKeyboardFocus)
 {
     auto* typing = new wxTextCtrl(parent, wxID_ANY);
     parent->Show();
-    parent->Raise();
-    typing->SetFocus();
-    if (!PumpUntil([typing] { return wxWindow::FindFocus() == typing; }, 3000))
-        GTEST_SKIP() << "the virtual display gives no window the focus";
-    // Other test programs on the same display may take the focus meanwhile:
-    // what counts is that it never lands in the pop-up.
+    // Another test program on the same display may take the focus for a
+    // while: it is asked for again until it comes.
+    bool focused = false;
+    for (int attempt = 0; attempt < 20 && !focused; ++attempt)
+    {
+        parent->Raise();
+        typing->SetFocus();
+        focused = PumpUntil([typing] { return wxWindow::FindFocus() == typing; }, 1500);
+    }
+    ASSERT_TRUE(focused) << "the display never gave the test's window the keyboard focus";
+    // Other test programs may take the focus meanwhile too: what counts is
+    // that it never lands in the pop-up.
     auto inPopUp = [](TaskBarTip* tip)
     {
         for (wxWindow* focus = wxWindow::FindFocus(); focus != nullptr; focus = focus->GetParent())

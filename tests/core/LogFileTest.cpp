@@ -322,8 +322,7 @@ TEST_F(LogFileTest, ABatchWritesWhatLineByLineWritingDoes)
 
 TEST_F(LogFileTest, AFullDiskInABatchStopsFileLoggingWithOneNotice)
 {
-    if (!wxFileExists("/dev/full") && !wxFileName::Exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full on this system";
+    ASSERT_TRUE(wxFileName::Exists("/dev/full")) << "the test needs the full device /dev/full";
     file.SetPath("/dev/full");
     file.BeginBatch();
     file.WriteMessage("[t]: one\n");
@@ -366,8 +365,7 @@ TEST_F(LogFileTest, FolderThatVanishesDuringTheRunReportsOnce)
 
 TEST_F(LogFileTest, FullDiskStopsFileLoggingWithANotice)
 {
-    if (!wxFileExists("/dev/full") && !wxFileName::Exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full on this system";
+    ASSERT_TRUE(wxFileName::Exists("/dev/full")) << "the test needs the full device /dev/full";
     // Opening works, the data never reaches the disk: the flush fails.
     file.SetPath("/dev/full");
     file.WriteMessage("[t]: one\n");

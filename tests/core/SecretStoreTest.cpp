@@ -8,6 +8,8 @@
 #include "CrcMarker.h"
 #include "LibSecretStore.h"
 #include "MemorySecretStore.h"
+#include "OwnCase.h"
+#include "PrivateBus.h"
 #include "PrivateKeyring.h"
 #include "SettingsFixture.h"
 
@@ -128,8 +130,8 @@ protected:
     {
         SettingsTest::SetUp();
         std::string why;
-        if (PrivateKeyring::Shared(why) == nullptr)
-            GTEST_SKIP() << "no private keyring: " << why;
+        ASSERT_NE(nullptr, PrivateKeyring::Shared(why))
+            << "the keyring tests need a private keyring: " << why;
     }
 };
 
@@ -175,10 +177,16 @@ TEST_F(DesktopKeyringTest, ProxyPasswordRoundTripAcrossRestarts)
 // keeps the password out of the settings file.
 TEST(DesktopKeyringUnreachable, SetProxyPasswordFailsWithoutWritingTheFile)
 {
-    if (PrivateKeyring::SharedTried())
-        GTEST_SKIP()
-            << "this process is bound to the private keyring's bus; the test needs a process of its own "
-               "(as CTest runs it)";
+    // GIO keeps the process's session connection once made: a process bound
+    // to the private bus runs the case again in a process of its own.
+    if (PrivateBus::SharedTried())
+    {
+        std::string printed;
+        EXPECT_TRUE(RunOwnCaseInAFreshProcess(
+            "DesktopKeyringUnreachable.SetProxyPasswordFailsWithoutWritingTheFile", printed))
+            << printed;
+        return;
+    }
     TempDir dir("zvn-nobus");
     const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     const std::string saved = old ? old : "";

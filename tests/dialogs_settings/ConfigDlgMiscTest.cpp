@@ -261,8 +261,7 @@ TEST_F(ConfigDlgMiscTest, WithoutATrayHostAndALegacyPasswordBothSurviveTheGroups
 TEST_F(ConfigDlgMiscTest, ThePasswordRoundTripsThroughTheDesktopKeyring)
 {
     std::string why;
-    if (PrivateKeyring::Shared(why) == nullptr)
-        GTEST_SKIP() << "no private keyring: " << why;
+    ASSERT_NE(nullptr, PrivateKeyring::Shared(why)) << "the test needs a private keyring: " << why;
     auto desktopKeyring = std::make_shared<LibSecretStore>();
     ASSERT_TRUE(desktopKeyring->Remove("/Misc/ProxyPassword")); // whatever an earlier run left
     Store({{"/Misc/ProxyPassword", "plain-old"}});

@@ -46,7 +46,9 @@ class Session:
         self.step = 0
         # The prices the checks of this session recorded, in order.
         self.prices = []
-        self.skip = set(os.environ.get("ZVN_E2E_SKIP", "").split(","))
+        # Steps left out while working on another (comma-separated names);
+        # such a session shows its steps but never passes.
+        self.skip = set(name for name in os.environ.get("ZVN_E2E_SKIP", "").split(",") if name)
         d.on_retry = lambda line: self.shot("retry")
 
     def shot(self, what):
@@ -406,6 +408,10 @@ def main():
         return 1
     finally:
         session.close()
+    if session.skip:
+        print("session left out steps (ZVN_E2E_SKIP=%s), so it does not pass; screenshots in %s" %
+              (",".join(sorted(session.skip)), args.out))
+        return 1
     print("session passed; screenshots in " + args.out)
     return 0
 

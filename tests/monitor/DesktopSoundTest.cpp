@@ -4,10 +4,8 @@
 // a server, which is told once rather than on every update.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include <wx/filename.h>
 
@@ -39,8 +37,7 @@ protected:
     {
         ZvnTest::SetUp();
         std::string why;
-        if (!PrivateSoundServer::Installed(why))
-            GTEST_SKIP() << why;
+        ASSERT_TRUE(PrivateSoundServer::Installed(why)) << why;
         m_server = std::make_unique<PrivateSoundServer>();
         m_settings = std::make_unique<LoadedSettings>();
         delete ConfigManager::Instance();
@@ -242,12 +239,15 @@ TEST_F(DesktopSoundTest, FilesThatCannotPlayAreReportedAndPlayNothing)
 // drops a line equal to the one before.
 TEST_F(DesktopSoundTest, WithoutAServerTheFailureIsToldOnce)
 {
-    const int dsp = ::open("/dev/dsp", O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (dsp >= 0)
+    // A machine without the OSS device, also where there is one.
+    struct NoOssDevice
     {
-        ::close(dsp);
-        GTEST_SKIP() << "this machine has an OSS device, on which the toolkit's player plays";
-    }
+        explicit NoOssDevice(const wxString& path) : before(ToolkitSoundPlayer::SetDevice(path.ToStdString()))
+        {
+        }
+        ~NoOssDevice() { ToolkitSoundPlayer::SetDevice(before); }
+        std::string before;
+    } const noDevice(Dir().File("no-dsp"));
     const wxString tone = TestDataPath("sounds/tone.wav");
     const wxString damaged = Dir().File("damaged.wav");
     ASSERT_TRUE(WriteFileBytes(damaged, "This is a note, not a sound.\n"));

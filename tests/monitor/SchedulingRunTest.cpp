@@ -256,8 +256,8 @@ TEST_F(SchedulingRunTest, ALastCheckInTheFutureIsDueNow)
 // checked at once instead of an hour late.
 TEST_F(SchedulingRunTest, ACheckTimeFromTheRepeatedHourIsNotAnHourAhead)
 {
-    if (!wxFileExists("/usr/share/zoneinfo/Europe/Berlin"))
-        GTEST_SKIP() << "no time zone data";
+    ASSERT_TRUE(wxFileExists("/usr/share/zoneinfo/Europe/Berlin"))
+        << "the test needs the time zone data of Europe/Berlin: scripts/install-deps installs tzdata";
     const ScopedTimeZone berlin("Europe/Berlin");
     // 2027-10-31 00:40 UTC is 02:40 summer time, the first of the two 02:40.
     const time_t lastCheck = 1824943200;

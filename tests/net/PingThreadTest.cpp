@@ -590,13 +590,14 @@ TEST_F(PingThreadTest, PingsTheLoopbackAddress)
 
     const WorkerEvent result = events.Results()[0];
     ASSERT_TRUE(result.ping);
-    // Raw sockets need the privilege; without it the probe says so and the
-    // machine, not the code, stops the test.
+    // Raw sockets need the privilege; without it the probe says so, and the
+    // test says what the machine lacks.
     const wxString noPrivilege[] = {"Failed to call 'socket': " + wxSysErrorMsgStr(EPERM) + ".",
                                     "Failed to call 'socket': " + wxSysErrorMsgStr(EACCES) + "."};
     for (const wxString& text : noPrivilege)
-        if (result.ping->log_text == text)
-            GTEST_SKIP() << "no privilege for raw sockets: " << text;
+        ASSERT_NE(text, result.ping->log_text)
+            << "ICMP echo needs a raw socket: run the tests as root, or give the test program the "
+               "capability CAP_NET_RAW (setcap cap_net_raw+ep)";
     EXPECT_EQ(WORKER_RESULT_SUCCESS, result.number) << result.ping->log_text;
     EXPECT_EQ(1u, result.ping->sequence);
     EXPECT_EQ("127.0.0.1", result.ping->ip);

@@ -1,5 +1,8 @@
 #include "NoticeService.h"
 
+#include <algorithm>
+#include <deque>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -7,7 +10,7 @@
 #include <gio/gio.h>
 
 #include "EventPump.h"
-#include "PrivateKeyring.h"
+#include "PrivateBus.h"
 
 namespace
 {
@@ -39,8 +42,10 @@ struct NoticeService::Inside
     int delayMs = 0;
     std::vector<Notice> received;
     std::vector<uint32_t> closed;
+    size_t answered = 0;
     // The service thread's alone.
-    std::vector<GDBusMethodInvocation*> held;
+    std::deque<GDBusMethodInvocation*> held;
+    std::deque<GDBusMethodInvocation*> inLine; // Answer::OneByOne, the first one being answered
 
     static void OnCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                        GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data)
@@ -100,34 +105,72 @@ struct NoticeService::Inside
             how = answer;
             delay = delayMs;
         }
-        GVariant* reply = g_variant_new("(u)", notice.id);
-        if (how == Answer::AtOnce)
-            g_dbus_method_invocation_return_value(invocation, reply);
-        else if (how == Answer::Late)
+        g_object_set_data(G_OBJECT(invocation), "zvn-id", GUINT_TO_POINTER(notice.id));
+        g_object_set_data(G_OBJECT(invocation), "zvn-delay", GINT_TO_POINTER(delay));
+        switch (how)
         {
+        case Answer::AtOnce:
+            Reply(invocation);
+            break;
+        case Answer::Late:
             // Equal delays end in the order they began.
-            g_variant_ref_sink(reply);
-            g_object_set_data_full(G_OBJECT(invocation), "zvn-reply", reply,
-                                   reinterpret_cast<GDestroyNotify>(g_variant_unref));
-            GSource* source = g_timeout_source_new(static_cast<guint>(delay));
-            g_source_set_callback(
-                source,
-                [](gpointer data) -> gboolean
-                {
-                    auto* late = static_cast<GDBusMethodInvocation*>(data);
-                    auto* value = static_cast<GVariant*>(g_object_get_data(G_OBJECT(late), "zvn-reply"));
-                    g_dbus_method_invocation_return_value(late, g_variant_ref(value));
-                    return G_SOURCE_REMOVE;
-                },
-                invocation, nullptr);
-            g_source_attach(source, context);
-            g_source_unref(source);
-        }
-        else
-        {
-            g_variant_unref(g_variant_ref_sink(reply));
+            After(delay, [this, invocation] { Reply(invocation); });
+            break;
+        case Answer::OneByOne:
+            inLine.push_back(invocation);
+            if (inLine.size() == 1)
+                After(delay, [this] { AnswerInLine(); });
+            break;
+        case Answer::Never:
             held.push_back(invocation);
+            break;
         }
+    }
+
+    // Answers a notice with its number.
+    void Reply(GDBusMethodInvocation* invocation)
+    {
+        const guint32 id = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(invocation), "zvn-id"));
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            ++answered;
+        }
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
+    }
+
+    void AnswerInLine()
+    {
+        Reply(inLine.front());
+        inLine.pop_front();
+        if (!inLine.empty())
+            After(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(inLine.front()), "zvn-delay")),
+                  [this] { AnswerInLine(); });
+    }
+
+    void AnswerHeld(size_t count)
+    {
+        for (; count > 0 && !held.empty(); --count)
+        {
+            Reply(held.front());
+            held.pop_front();
+        }
+    }
+
+    // Runs what on the service's thread after delayMs (any thread may ask).
+    void After(int delayMs, std::function<void()> what)
+    {
+        GSource* source = g_timeout_source_new(static_cast<guint>(std::max(delayMs, 0)));
+        g_source_set_callback(
+            source,
+            [](gpointer data) -> gboolean
+            {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(what)),
+            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        g_source_attach(source, context);
+        g_source_unref(source);
     }
 
     void Run(std::promise<std::string>& started)
@@ -171,9 +214,12 @@ struct NoticeService::Inside
         {
             // Leaving the bus answers nothing; the callers' own waits end.
             g_dbus_connection_close_sync(connection, nullptr, nullptr);
-            for (GDBusMethodInvocation* invocation : held)
-                g_object_unref(invocation);
-            held.clear();
+            for (auto* waiting : {&held, &inLine})
+            {
+                for (GDBusMethodInvocation* invocation : *waiting)
+                    g_object_unref(invocation);
+                waiting->clear();
+            }
             g_object_unref(connection);
             connection = nullptr;
         }
@@ -191,7 +237,7 @@ NoticeService::~NoticeService()
 
 bool NoticeService::Start(std::string& why)
 {
-    PrivateKeyring* bus = PrivateKeyring::Shared(why);
+    PrivateBus* bus = PrivateBus::Shared(why);
     if (bus == nullptr)
         return false;
     m_inside = std::make_unique<Inside>();
@@ -229,7 +275,7 @@ void NoticeService::Stop()
     g_main_loop_unref(m_inside->loop);
     g_main_context_unref(m_inside->context);
     m_inside.reset();
-    PumpUntil([] { return !PrivateKeyring::NameHasOwner(kNoticeServiceName); }, 5000);
+    PumpUntil([] { return !PrivateBus::NameHasOwner(kNoticeServiceName); }, 5000);
     PumpPending();
 }
 
@@ -238,6 +284,18 @@ void NoticeService::SetAnswer(Answer answer, int delayMs)
     const std::lock_guard<std::mutex> lock(m_inside->mutex);
     m_inside->answer = answer;
     m_inside->delayMs = delayMs;
+}
+
+void NoticeService::AnswerHeld(size_t count)
+{
+    Inside* inside = m_inside.get();
+    inside->After(0, [inside, count] { inside->AnswerHeld(count); });
+}
+
+size_t NoticeService::AnsweredCount() const
+{
+    const std::lock_guard<std::mutex> lock(m_inside->mutex);
+    return m_inside->answered;
 }
 
 std::vector<NoticeService::Notice> NoticeService::Received() const

@@ -9,7 +9,7 @@
 
 #include "DaemonProcess.h"
 #include "EventPump.h"
-#include "PrivateKeyring.h"
+#include "PrivateBus.h"
 #include "TempDir.h"
 
 namespace
@@ -48,7 +48,7 @@ NotificationDaemon::~NotificationDaemon()
 
 bool NotificationDaemon::Start(std::string& why, const std::string& display)
 {
-    PrivateKeyring* bus = PrivateKeyring::Shared(why);
+    PrivateBus* bus = PrivateBus::Shared(why);
     if (bus == nullptr)
         return false;
     m_dir = std::make_unique<TempDir>("zvn-notify");
@@ -67,12 +67,15 @@ bool NotificationDaemon::Start(std::string& why, const std::string& display)
     ::close(out);
     ::close(quiet);
     if (m_pid < 0)
+    {
+        why += " (scripts/install-deps installs dunst)";
         return false;
+    }
     // The event loop runs meanwhile: the program's connection learns of the
     // new owner of the name only by handling the bus's signal.
-    const bool owned = PumpUntil(
-        [this] { return DaemonExited(m_pid) || PrivateKeyring::NameHasOwner(kServiceName); }, 10000);
-    if (!owned || !PrivateKeyring::NameHasOwner(kServiceName))
+    const bool owned =
+        PumpUntil([this] { return DaemonExited(m_pid) || PrivateBus::NameHasOwner(kServiceName); }, 10000);
+    if (!owned || !PrivateBus::NameHasOwner(kServiceName))
     {
         m_pid = -1;
         why = "dunst did not take the notification service's name";
@@ -87,7 +90,7 @@ void NotificationDaemon::Stop()
     if (m_pid < 0)
         return;
     TerminateDaemon(m_pid);
-    PumpUntil([] { return !PrivateKeyring::NameHasOwner(kServiceName); }, 5000);
+    PumpUntil([] { return !PrivateBus::NameHasOwner(kServiceName); }, 5000);
     PumpPending();
 }
 

@@ -1,11 +1,11 @@
 // A real notification service for tests: dunst on the process's private
-// D-Bus session (the one PrivateKeyring starts), printing every notification
-// it receives, which the test then reads back. Stop() takes the service off
-// the bus again, so that showing a notification fails.
+// D-Bus session (PrivateBus), printing every notification it receives, which
+// the test then reads back. Stop() takes the service off the bus again, so
+// that showing a notification fails.
 //
 //   NotificationDaemon daemon;
 //   std::string why;
-//   if (!daemon.Start(why)) GTEST_SKIP() << why;
+//   ASSERT_TRUE(daemon.Start(why)) << why;
 //   ... show a notification ...
 //   ASSERT_TRUE(daemon.WaitForCount(1));
 //   EXPECT_EQ("Zelvanor Success", daemon.Received()[0].summary);

@@ -1,8 +1,7 @@
-// A real desktop keyring for tests: a private D-Bus session bus and an
-// unlocked gnome-keyring-daemon on it, both started by the test and stopped
-// again by Stop() or the destructor (and killed with the test process should
-// it crash). While it runs, the process's DBUS_SESSION_BUS_ADDRESS points at
-// the private bus.
+// A real desktop keyring for tests: an unlocked gnome-keyring-daemon on the
+// test program's private session bus (PrivateBus), started by the test and
+// stopped again by Stop() or the destructor (and killed with the test process
+// should it crash).
 #pragma once
 
 #include <memory>
@@ -15,18 +14,9 @@ class PrivateKeyring
 {
 public:
     // The keyring of this test process, started on first use and stopped at
-    // exit. Tests use this one: GIO keeps the process's session connection
-    // once it was used, so a second bus in the same process is never reached.
-    // Null, with the reason, when it cannot start.
+    // exit, on the process's one private bus. Null, with the reason (naming
+    // the program that is missing or failed), when it cannot start.
     static PrivateKeyring* Shared(std::string& why);
-    // Whether this process has tried to start the shared keyring (and so
-    // may be bound to its bus).
-    static bool SharedTried();
-    // Whether a name has an owner, asked on the process's own session
-    // connection, the one the program's own calls use: its reply comes after
-    // the bus's earlier signal about the name, so that pumping the event loop
-    // once more hands that signal on.
-    static bool NameHasOwner(const char* name);
 
     PrivateKeyring();
     ~PrivateKeyring();
@@ -36,18 +26,10 @@ public:
     // False, with the reason, when the bus or the keyring cannot start (the
     // programs are missing, or the keyring does not come up in time).
     bool Start(std::string& why);
-    // Stops both daemons and restores the environment. Drop every keyring
-    // client (LibSecretStore) first.
+    // Stops the keyring. Drop every keyring client (LibSecretStore) first.
     void Stop();
-
-    const std::string& Address() const { return m_address; }
 
 private:
     std::unique_ptr<TempDir> m_dir;
-    pid_t m_busPid = -1;
     pid_t m_keyringPid = -1;
-    std::string m_address;
-    bool m_envChanged = false;
-    bool m_hadOldAddress = false;
-    std::string m_oldAddress;
 };

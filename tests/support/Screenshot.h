@@ -22,6 +22,9 @@ wxString ScreenshotDir();
 // virtual display's pointer may rest on a control). True when saved.
 bool SaveScreenshot(wxWindow* window, const wxString& name);
 
+// The skip of a screenshot maker, which the test main allows (SkipGuard.h).
+inline const char* const kScreenshotSkip = "pictures are taken by scripts/screenshots (ZVN_SCREENSHOT_DIR)";
+
 #define ZVN_SKIP_UNLESS_SCREENSHOTS()                                                                        \
     if (ScreenshotDir().empty())                                                                             \
-    GTEST_SKIP() << "pictures are taken by scripts/screenshots (ZVN_SCREENSHOT_DIR)"
+    GTEST_SKIP() << kScreenshotSkip

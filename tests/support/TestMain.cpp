@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <wx/init.h>
 
+#include "SkipGuard.h"
 #include "TestApp.h"
 #include "TestEnvironment.h"
 #include "ToolkitMessages.h"
@@ -92,10 +93,12 @@ int main(int argc, char** argv)
     unsetenv(kRetriedMark);
     ::testing::AddGlobalTestEnvironment(new TestEnvironment());
     // Listeners hear of a test's end in reverse order: the log service left
-    // by the test ends first, then the toolkit's messages are judged (what
-    // that end caused among them), and the printer shows the result last.
+    // by the test ends first, then a skip is judged, then the toolkit's
+    // messages (what that end caused among them), and the printer shows the
+    // result last.
     ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
     listeners.Append(ToolkitMessages::Listener());
+    listeners.Append(SkipGuard::Listener());
     listeners.Append(TestEnvironment::CaseEndListener());
     int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();

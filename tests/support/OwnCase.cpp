@@ -1,0 +1,38 @@
+#include "OwnCase.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "DaemonProcess.h"
+#include "TempDir.h"
+
+bool RunOwnCaseInAFreshProcess(const std::string& test, std::string& printed)
+{
+    printed.clear();
+    char program[4096] = {};
+    if (::readlink("/proc/self/exe", program, sizeof program - 1) <= 0)
+        return false;
+    const TempDir outputs;
+    const std::string output = std::string(outputs.File("output").utf8_str());
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0)
+        return false;
+    std::string why;
+    const pid_t child =
+        SpawnDaemon({program, "--gtest_filter=" + test}, EnvironmentWith({}), -1, out, out, why);
+    ::close(out);
+    if (child <= 0)
+    {
+        printed = why;
+        return false;
+    }
+    int status = -1;
+    // A hang ends with the run's time-out; nothing here waits on a clock.
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+        ;
+    printed = ReadWholeFile(output);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           printed.find("[  PASSED  ] 1 test.") != std::string::npos;
+}
