@@ -97,13 +97,20 @@ public:
     // Rebuilds the rows; the number of updated items.
     long RefreshList();
     // Row i shows item i of the list and knows its GUID; a GUID finds its
-    // row through a map, not by walking the rows.
+    // row through a map, not by walking the rows. An update scrolls the list
+    // to the row when "/Misc/ItemFocus" asks for it, and leaves the focus
+    // and the selection as the person left them.
     void UpdateRow(long row, const wxString& guid);
     bool UpdateRowByGuid(const wxString& guid);
     bool FindRowByGuid(const wxString& guid, long& row);
     bool GetGuidByRow(long row, wxString& guid);
-    // The focused row's GUID when row is -1.
+    // The GUID of the row a command of one item takes (GetCommandRow) when
+    // row is -1.
     bool GetSelectedGuid(wxString& guid, long row = -1);
+    // The row a command of one item takes: the selected row, when one is;
+    // else the focused row (with several selected the one clicked last, or
+    // one a CTRL+click just deselected); -1 for none.
+    long GetCommandRow() const;
     void SelectRow(long row, bool select, bool force);
     void SelectByGuid(const wxString& guid, bool force);
     // State 0 neutral, 1 updated, 2 broken.
@@ -383,6 +390,9 @@ private:
     // The item the list is to scroll to when the hold ends.
     wxString m_HeldVisibleGuid;
     void ShowHeldVisibleRow();
+    // Scrolls the list to the row; while the drawing is held only once the
+    // hold ends, unless now.
+    void ScrollToRow(long row, bool now);
 
     // State
     DownloadThread* m_DownloadThread = nullptr;
@@ -553,8 +563,6 @@ private:
     void RefreshListAndTray();
     // Deletes the item's ".old" and ".new" files, logging each that stays.
     void DeleteContentFiles(const wxString& guid);
-    // The row with the keyboard focus, -1 without one.
-    long GetFocusedRow() const;
     // A refusal of an item command: "Zelvanor Error" with the exclamation icon.
     void ShowItemError(const wxString& text);
     // --

@@ -39,10 +39,9 @@ void ZelvanorFrame::OnListContextMenu(wxContextMenuEvent& event)
     else
         position = ScreenToClient(position);
 
-    const long focused = m_ListCtrl ? m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) : -1;
     const int selected = m_ListCtrl ? m_ListCtrl->GetSelectedItemCount() : 0;
     bool one = false, some = false, pair = false, commandSet = false, soundSet = false;
-    if (focused >= 0)
+    if (GetCommandRow() >= 0)
     {
         const size_t count = ConfigManager::Instance()->GetCount();
         AppConfigManager* settings = AppConfigManager::Instance();
@@ -222,7 +221,8 @@ void ZelvanorFrame::OnListChar(wxKeyEvent& event)
         return;
     }
     // Consumed, so that the menus' own '<' and '>' do not move the item again.
-    if (m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) >= 0)
+    // As the menu's Move entries, only for one selected row.
+    if (m_ListCtrl->GetSelectedItemCount() == 1)
         RunMenuCommand(typed == '<' ? idMenuMoveUp : idMenuMoveDown);
 }
 
@@ -383,16 +383,16 @@ void ZelvanorFrame::MoveItem(unsigned long row, int direction)
 
 void ZelvanorFrame::OnMoveUp(wxCommandEvent&)
 {
-    const long focused = m_ListCtrl ? m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) : -1;
-    if (focused >= 0)
-        MoveItem(static_cast<unsigned long>(focused), ItemOrder::MOVE_UP);
+    const long row = GetCommandRow();
+    if (row >= 0)
+        MoveItem(static_cast<unsigned long>(row), ItemOrder::MOVE_UP);
 }
 
 void ZelvanorFrame::OnMoveDown(wxCommandEvent&)
 {
-    const long focused = m_ListCtrl ? m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) : -1;
-    if (focused >= 0)
-        MoveItem(static_cast<unsigned long>(focused), ItemOrder::MOVE_DOWN);
+    const long row = GetCommandRow();
+    if (row >= 0)
+        MoveItem(static_cast<unsigned long>(row), ItemOrder::MOVE_DOWN);
 }
 
 void ZelvanorFrame::SelectByState(uint32_t bits)
