@@ -592,6 +592,13 @@ private:
     // (after a check moved the focus, or CTRL with an arrow key).
     void OnListRightDown(wxMouseEvent& event);
     void ClearSelectionForPlainClick(const wxMouseEvent& event);
+    // The list follows the checked items only while the person leaves it
+    // alone: for a while after their key, click or wheel in it, what they
+    // did stays in view.
+    void OnListWheel(wxMouseEvent& event);
+    void NoteListUse();
+    bool IsListInUse() const;
+    std::chrono::steady_clock::time_point m_ListUsedAt{};
     // The list's one column reaches the list's right edge (or the widest
     // row): the list takes a click beside its columns as a click on no row.
     void OnListSize(wxSizeEvent& event);

@@ -227,8 +227,9 @@ void ZelvanorFrame::UpdateRow(long row, const wxString& guid)
     // The list follows the item only as far as the eye goes: moving the
     // focus would make the commands of one item and SHIFT's range start from
     // the checked row while the person's row stays selected. A row update
-    // never changes the selection either.
-    if (AppConfigManager::Instance()->GetItemFocus())
+    // never changes the selection either, nor does it scroll away from the
+    // rows the person is busy with.
+    if (AppConfigManager::Instance()->GetItemFocus() && !IsListInUse())
         ScrollToRow(row, false);
 }
 

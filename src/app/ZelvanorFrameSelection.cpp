@@ -173,6 +173,7 @@ void ZelvanorFrame::OnListKeyDown(wxKeyEvent& event)
     // character code. The key is consumed, so the menu does not run it again.
     if (RunShortcutOf(event))
         return;
+    NoteListUse();
     const long focused = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
     const int modifiers = event.GetModifiers();
     if (focused < 0)
@@ -271,6 +272,7 @@ void ZelvanorFrame::OnListSetFocus(wxFocusEvent& event)
 
 void ZelvanorFrame::OnListLeftDown(wxMouseEvent& event)
 {
+    NoteListUse();
     ClearSelectionForPlainClick(event);
     // A click on a row focuses that row right after.
     if (m_ListCtrl && m_ListCtrl->GetItemCount() > 0 &&
@@ -281,8 +283,28 @@ void ZelvanorFrame::OnListLeftDown(wxMouseEvent& event)
 
 void ZelvanorFrame::OnListRightDown(wxMouseEvent& event)
 {
+    NoteListUse();
     ClearSelectionForPlainClick(event);
     event.Skip();
+}
+
+void ZelvanorFrame::OnListWheel(wxMouseEvent& event)
+{
+    NoteListUse();
+    event.Skip();
+}
+
+void ZelvanorFrame::NoteListUse()
+{
+    m_ListUsedAt = std::chrono::steady_clock::now();
+}
+
+bool ZelvanorFrame::IsListInUse() const
+{
+    // As long as the window draws at once after a person's input.
+    constexpr std::chrono::seconds kInUse{2};
+    return m_ListUsedAt != std::chrono::steady_clock::time_point{} &&
+           std::chrono::steady_clock::now() - m_ListUsedAt < kInUse;
 }
 
 void ZelvanorFrame::ClearSelectionForPlainClick(const wxMouseEvent& event)
