@@ -90,6 +90,10 @@ public:
     void RelabelHideApplication(const wxString& label);
     // Whether the desktop offers a tray and the window's icon is in it.
     bool IsTrayUsable() const;
+    // Hides the window into the tray, its place and size kept as they were
+    // on the screen: a hidden window loses the window manager's frame, and
+    // its size then leaves the frame out (also for a while once shown again).
+    void HideToTray();
 
     // List view (ZelvanorFrameList.cpp).
     wxImageList* CreateStateImageList();
