@@ -598,7 +598,7 @@ private:
     void ClearSelectionForPlainClick(const wxMouseEvent& event);
     // The list follows the checked items only while the person leaves it
     // alone: for a while after their key, click or wheel in it, what they
-    // did stays in view.
+    // did stays in view (unless they start "Check all" then).
     void OnListWheel(wxMouseEvent& event);
     void NoteListUse();
     bool IsListInUse() const;

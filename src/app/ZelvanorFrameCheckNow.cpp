@@ -132,6 +132,8 @@ void ZelvanorFrame::CheckAllNow()
         RefusedAsBusy(IsCheckNowBusy(), _("A check is already running. Please try again later."), this))
         return;
     m_CheckAllActive = true;
+    // Asked for, the batch is followed from its first check on.
+    m_ListUsedAt = {};
     ContinueCheckAll(true);
 }
 

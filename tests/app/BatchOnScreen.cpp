@@ -312,13 +312,18 @@ BatchOnScreen::Figures BatchOnScreen::Watch(const Plan& plan)
 
     // Every check's start waits for the next change on the screen (the
     // first check counts from the moment its request was seen, each later
-    // one from the sample that saw it).
+    // one from the sample that saw it; one started while the list rests after
+    // the key, from the end of the rest).
+    const Clock::time_point restEnds = keyPressed + Milliseconds(kListRestMs);
     std::vector<Clock::time_point> starts{figures.firstCheck}, changes;
     for (size_t i = 0; i < figures.samples.size(); ++i)
     {
         const Sample& sample = figures.samples[i];
         if (sample.requests > (i == 0 ? figures.firstRequests : figures.samples[i - 1].requests))
-            starts.push_back(sample.at);
+            starts.push_back(keyPressed != Clock::time_point{} && sample.at >= keyPressed &&
+                                     sample.at < restEnds
+                                 ? restEnds
+                                 : sample.at);
         if (sample.changed)
             changes.push_back(sample.at);
     }
