@@ -6,7 +6,7 @@ namespace
 {
 auto Fields(const MenuConditions& c)
 {
-    return std::tie(c.focused, c.selected, c.items, c.queued, c.command, c.sound, c.downloadBusy, c.pingBusy,
+    return std::tie(c.row, c.selected, c.items, c.queued, c.command, c.sound, c.downloadBusy, c.pingBusy,
                     c.checkAllActive, c.recent);
 }
 } // namespace
@@ -20,7 +20,7 @@ bool MenuConditions::Holds(Rule rule) const
 {
     const bool has = items > 0;
     const bool any = selected > 0 && has;
-    const bool one = focused != -1 && selected == 1 && has;
+    const bool one = row != -1 && selected == 1 && has;
     switch (rule)
     {
     case ONE:

@@ -12,7 +12,7 @@ class MenuConditions
 public:
     enum Rule
     {
-        ONE,           // one row focused and selected, and the list has items
+        ONE,           // one row selected (a command's row), and the list has items
         ANY,           // at least one row selected
         ONE_MANY,      // ONE and a second item to copy settings from
         HAS,           // the list has items
@@ -25,7 +25,7 @@ public:
         ANY_SOUND      // ANY and a global sound is set
     };
 
-    long focused = -1;   // the focused row, -1 for none
+    long row = -1;       // the row a command of one item takes, -1 for none
     long selected = 0;   // the number of selected rows
     size_t items = 0;    // the number of items in the list
     bool queued = false; // the engine has waiting jobs

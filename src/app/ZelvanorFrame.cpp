@@ -469,6 +469,7 @@ void ZelvanorFrame::SetupListControl()
     m_ListCtrl->Bind(wxEVT_SET_FOCUS, &ZelvanorFrame::OnListSetFocus, this);
     m_ListCtrl->Bind(wxEVT_LEFT_DOWN, &ZelvanorFrame::OnListLeftDown, this);
     m_ListCtrl->Bind(wxEVT_RIGHT_DOWN, &ZelvanorFrame::OnListRightDown, this);
+    m_ListCtrl->Bind(wxEVT_MOUSEWHEEL, &ZelvanorFrame::OnListWheel, this);
     m_ListCtrl->Bind(wxEVT_SIZE, &ZelvanorFrame::OnListSize, this);
     // Owned and deleted by the list control.
     m_ListCtrl->SetDropTarget(new DnDGUID(

@@ -90,6 +90,10 @@ public:
     void RelabelHideApplication(const wxString& label);
     // Whether the desktop offers a tray and the window's icon is in it.
     bool IsTrayUsable() const;
+    // Hides the window into the tray, its place and size kept as they were
+    // on the screen: a hidden window loses the window manager's frame, and
+    // its size then leaves the frame out (also for a while once shown again).
+    void HideToTray();
 
     // List view (ZelvanorFrameList.cpp).
     wxImageList* CreateStateImageList();
@@ -97,13 +101,20 @@ public:
     // Rebuilds the rows; the number of updated items.
     long RefreshList();
     // Row i shows item i of the list and knows its GUID; a GUID finds its
-    // row through a map, not by walking the rows.
+    // row through a map, not by walking the rows. An update scrolls the list
+    // to the row when "/Misc/ItemFocus" asks for it, and leaves the focus
+    // and the selection as the person left them.
     void UpdateRow(long row, const wxString& guid);
     bool UpdateRowByGuid(const wxString& guid);
     bool FindRowByGuid(const wxString& guid, long& row);
     bool GetGuidByRow(long row, wxString& guid);
-    // The focused row's GUID when row is -1.
+    // The GUID of the row a command of one item takes (GetCommandRow) when
+    // row is -1.
     bool GetSelectedGuid(wxString& guid, long row = -1);
+    // The row a command of one item takes: the selected row, when one is;
+    // else the focused row (with several selected the one clicked last, or
+    // one a CTRL+click just deselected); -1 for none.
+    long GetCommandRow() const;
     void SelectRow(long row, bool select, bool force);
     void SelectByGuid(const wxString& guid, bool force);
     // State 0 neutral, 1 updated, 2 broken.
@@ -383,6 +394,9 @@ private:
     // The item the list is to scroll to when the hold ends.
     wxString m_HeldVisibleGuid;
     void ShowHeldVisibleRow();
+    // Scrolls the list to the row; while the drawing is held only once the
+    // hold ends, unless now.
+    void ScrollToRow(long row, bool now);
 
     // State
     DownloadThread* m_DownloadThread = nullptr;
@@ -553,8 +567,6 @@ private:
     void RefreshListAndTray();
     // Deletes the item's ".old" and ".new" files, logging each that stays.
     void DeleteContentFiles(const wxString& guid);
-    // The row with the keyboard focus, -1 without one.
-    long GetFocusedRow() const;
     // A refusal of an item command: "Zelvanor Error" with the exclamation icon.
     void ShowItemError(const wxString& text);
     // --
@@ -584,6 +596,13 @@ private:
     // (after a check moved the focus, or CTRL with an arrow key).
     void OnListRightDown(wxMouseEvent& event);
     void ClearSelectionForPlainClick(const wxMouseEvent& event);
+    // The list follows the checked items only while the person leaves it
+    // alone: for a while after their key, click or wheel in it, what they
+    // did stays in view (unless they start "Check all" then).
+    void OnListWheel(wxMouseEvent& event);
+    void NoteListUse();
+    bool IsListInUse() const;
+    std::chrono::steady_clock::time_point m_ListUsedAt{};
     // The list's one column reaches the list's right edge (or the widest
     // row): the list takes a click beside its columns as a click on no row.
     void OnListSize(wxSizeEvent& event);

@@ -96,12 +96,6 @@ bool RefusedAsBusy(bool busy, const wxString& text, wxWindow* parent)
     return busy;
 }
 
-// The row with the keyboard focus, -1 for none.
-long FocusedRow(wxListCtrl* list)
-{
-    return list == nullptr ? -1 : list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
-}
-
 void LogMissingRecord(const wxString& empty, const wxString& converted)
 {
     LogManager* log = LogManager::Instance();
@@ -122,7 +116,7 @@ void ZelvanorFrame::OnCheckNow(wxCommandEvent&)
 {
     if (RefusedAsBusy(IsCheckNowBusy(), _("A check is already running. Please try again later."), this))
         return;
-    const long row = FocusedRow(m_ListCtrl);
+    const long row = GetCommandRow();
     if (row >= 0)
         StartCheckNow(row);
 }
@@ -138,6 +132,8 @@ void ZelvanorFrame::CheckAllNow()
         RefusedAsBusy(IsCheckNowBusy(), _("A check is already running. Please try again later."), this))
         return;
     m_CheckAllActive = true;
+    // Asked for, the batch is followed from its first check on.
+    m_ListUsedAt = {};
     ContinueCheckAll(true);
 }
 
@@ -331,7 +327,7 @@ void ZelvanorFrame::OnPingNow(wxCommandEvent&)
 {
     if (RefusedAsBusy(IsPingNowBusy(), _("A ping is already running. Please try again later."), this))
         return;
-    const long row = FocusedRow(m_ListCtrl);
+    const long row = GetCommandRow();
     if (row >= 0)
         StartPingNow(row);
 }

@@ -62,7 +62,7 @@ void ZelvanorFrame::OnClose(wxCloseEvent& event)
     if (m_CloseReason == -1 && event.CanVeto() && IsTrayUsable() && settings->GetShowTaskbarIcon() &&
         settings->GetHideOnClose())
     {
-        Show(false);
+        HideToTray();
         event.Veto();
         return;
     }
@@ -83,10 +83,21 @@ void ZelvanorFrame::OnClose(wxCloseEvent& event)
         SaveSettingsOrTell(true);
     LogManager::Instance()->AddLog(wxString::Format(_("Application close initiated; shut-down/log-off: %s."),
                                                     CloseYesNo(m_CloseReason == 1 || m_CloseReason == 3)));
+    // A window ended in the tray keeps the place and size it had when it was
+    // hidden: shown again here, it has no frame yet.
+    const bool inTray = !IsShown();
     Iconize(false);
     Show(true);
-    settings->SetLayoutFromFrame(this);
+    if (!inTray)
+        settings->SetLayoutFromFrame(this);
     event.Skip();
+}
+
+void ZelvanorFrame::HideToTray()
+{
+    if (IsShown())
+        AppConfigManager::Instance()->SetLayoutFromFrame(this);
+    Show(false);
 }
 
 void ZelvanorFrame::SetCloseReason(int code)
@@ -141,7 +152,12 @@ void ZelvanorFrame::OnIconize(wxIconizeEvent& event)
 {
     AppConfigManager* settings = AppConfigManager::Instance();
     if (IsTrayUsable() && settings->GetShowTaskbarIcon() && settings->GetHideOnMinimise())
-        Show(!event.IsIconized());
+    {
+        if (event.IsIconized())
+            HideToTray();
+        else
+            Show(true);
+    }
     event.Skip();
 }
 
@@ -156,7 +172,10 @@ void ZelvanorFrame::ToggleShow()
     const bool trayUsable = IsTrayUsable();
     if (trayUsable)
     {
-        Show(!wasShown);
+        if (wasShown)
+            HideToTray();
+        else
+            Show(true);
     }
     else
     {

@@ -56,11 +56,6 @@ std::vector<wxString> ZelvanorFrame::GetSelectedRowGuids()
     return guids;
 }
 
-long ZelvanorFrame::GetFocusedRow() const
-{
-    return m_ListCtrl ? m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) : -1;
-}
-
 void ZelvanorFrame::ShowItemError(const wxString& text)
 {
     ShowMessageBox(text, _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
@@ -176,7 +171,7 @@ void ZelvanorFrame::OnRemove(wxCommandEvent&)
 
 void ZelvanorFrame::OnInsertCopy(wxCommandEvent&)
 {
-    const long row = GetFocusedRow();
+    const long row = GetCommandRow();
     if (row < 0)
         return;
     ConfigManager* items = ConfigManager::Instance();
@@ -203,7 +198,7 @@ void ZelvanorFrame::OnInsertCopy(wxCommandEvent&)
 
 void ZelvanorFrame::OnCopySettings(wxCommandEvent&)
 {
-    const long row = GetFocusedRow();
+    const long row = GetCommandRow();
     if (row < 0)
         return;
     ConfigManager* items = ConfigManager::Instance();
@@ -248,13 +243,13 @@ void ZelvanorFrame::OnSetState(wxCommandEvent& event)
                                    count),
                   this))
         return;
-    const long focused = GetFocusedRow();
+    const long chosen = GetCommandRow();
     for (const wxString& guid : GetSelectedRowGuids())
         SetItemState(guid, kind, false);
     RefreshListAndTray();
     ListChangedByUser();
-    if (focused != -1)
-        SelectRow(focused, true, false);
+    if (chosen != -1)
+        SelectRow(chosen, true, false);
 }
 
 void ZelvanorFrame::OnQuickConfiguration(wxCommandEvent& event)

@@ -212,7 +212,6 @@ void ZelvanorFrame::UpdateRow(long row, const wxString& guid)
     shown.SetId(row);
     shown.SetMask(wxLIST_MASK_IMAGE);
     const bool wasUpdated = m_ListCtrl->GetItem(shown) && ShowsUpdated(shown.GetImage());
-    const bool selected = m_ListCtrl->GetItemState(row, wxLIST_STATE_SELECTED) != 0;
     // Setting the text measures it (for the column's width), which costs more
     // than the rest of the update: it is set only when it changed.
     const wxString description = item ? item->description : wxString();
@@ -225,7 +224,13 @@ void ZelvanorFrame::UpdateRow(long row, const wxString& guid)
     // updated mark changed can change the tray's count.
     if (wasUpdated != ShowsUpdated(picture))
         UpdateTaskBarIcon(static_cast<long>(items->GetUpdatedCount()));
-    SelectRow(row, selected, false);
+    // The list follows the item only as far as the eye goes: moving the
+    // focus would make the commands of one item and SHIFT's range start from
+    // the checked row while the person's row stays selected. A row update
+    // never changes the selection either, nor does it scroll away from the
+    // rows the person is busy with.
+    if (AppConfigManager::Instance()->GetItemFocus() && !IsListInUse())
+        ScrollToRow(row, false);
 }
 
 bool ZelvanorFrame::UpdateRowByGuid(const wxString& guid)
@@ -275,11 +280,36 @@ bool ZelvanorFrame::GetSelectedGuid(wxString& guid, long row)
     if (!m_ListCtrl)
         return false;
     if (row == -1)
-        row = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+        row = GetCommandRow();
     if (row < 0 || static_cast<size_t>(row) >= m_RowGuids.size() || row >= m_ListCtrl->GetItemCount())
         return false;
     guid = m_RowGuids[static_cast<size_t>(row)];
     return !guid.empty();
+}
+
+long ZelvanorFrame::GetCommandRow() const
+{
+    if (!m_ListCtrl)
+        return -1;
+    // What a person sees selected, wherever the focus went (CTRL with an
+    // arrow key moves it alone).
+    if (m_ListCtrl->GetSelectedItemCount() == 1)
+        return m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    return m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+}
+
+void ZelvanorFrame::ScrollToRow(long row, bool now)
+{
+    // Following the checked item scrolls the list, and a scroll lays the
+    // whole window out again: while the drawing is held, the list scrolls
+    // once, when the hold ends.
+    if (!now && m_PaintHold.IsHeld() && static_cast<size_t>(row) < m_RowGuids.size())
+        m_HeldVisibleGuid = m_RowGuids[static_cast<size_t>(row)];
+    else
+    {
+        m_HeldVisibleGuid.clear();
+        m_ListCtrl->EnsureVisible(row);
+    }
 }
 
 void ZelvanorFrame::SelectRow(long row, bool select, bool force)
@@ -289,16 +319,7 @@ void ZelvanorFrame::SelectRow(long row, bool select, bool force)
     AppConfigManager* settings = AppConfigManager::Instance();
     if (force || settings->GetItemFocus())
     {
-        // Following the checked item scrolls the list, and a scroll lays the
-        // whole window out again: while the drawing is held, the list scrolls
-        // once, when the hold ends.
-        if (!force && m_PaintHold.IsHeld() && static_cast<size_t>(row) < m_RowGuids.size())
-            m_HeldVisibleGuid = m_RowGuids[static_cast<size_t>(row)];
-        else
-        {
-            m_HeldVisibleGuid.clear();
-            m_ListCtrl->EnsureVisible(row);
-        }
+        ScrollToRow(row, force);
         m_ListCtrl->SetItemState(row, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     }
     if (force || (select && settings->GetItemSelect()))

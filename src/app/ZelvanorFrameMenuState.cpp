@@ -65,7 +65,7 @@ void ZelvanorFrame::OnUpdateUI(wxUpdateUIEvent& event)
     MenuConditions now;
     if (m_ListCtrl != nullptr)
     {
-        now.focused = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+        now.row = GetCommandRow();
         now.selected = m_ListCtrl->GetSelectedItemCount();
     }
     now.items = ConfigManager::Instance()->GetCount();
@@ -272,7 +272,7 @@ void ZelvanorFrame::OnRunTool(wxCommandEvent& event)
 {
     if (m_ListCtrl == nullptr)
         return;
-    const long row = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const long row = GetCommandRow();
     const ConfigItem* item = row < 0 ? nullptr : ConfigManager::Instance()->ItemAt(static_cast<size_t>(row));
     if (item == nullptr)
         return;

@@ -39,10 +39,9 @@ void ZelvanorFrame::OnListContextMenu(wxContextMenuEvent& event)
     else
         position = ScreenToClient(position);
 
-    const long focused = m_ListCtrl ? m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) : -1;
     const int selected = m_ListCtrl ? m_ListCtrl->GetSelectedItemCount() : 0;
     bool one = false, some = false, pair = false, commandSet = false, soundSet = false;
-    if (focused >= 0)
+    if (GetCommandRow() >= 0)
     {
         const size_t count = ConfigManager::Instance()->GetCount();
         AppConfigManager* settings = AppConfigManager::Instance();
@@ -174,6 +173,7 @@ void ZelvanorFrame::OnListKeyDown(wxKeyEvent& event)
     // character code. The key is consumed, so the menu does not run it again.
     if (RunShortcutOf(event))
         return;
+    NoteListUse();
     const long focused = m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
     const int modifiers = event.GetModifiers();
     if (focused < 0)
@@ -222,7 +222,8 @@ void ZelvanorFrame::OnListChar(wxKeyEvent& event)
         return;
     }
     // Consumed, so that the menus' own '<' and '>' do not move the item again.
-    if (m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) >= 0)
+    // As the menu's Move entries, only for one selected row.
+    if (m_ListCtrl->GetSelectedItemCount() == 1)
         RunMenuCommand(typed == '<' ? idMenuMoveUp : idMenuMoveDown);
 }
 
@@ -271,6 +272,7 @@ void ZelvanorFrame::OnListSetFocus(wxFocusEvent& event)
 
 void ZelvanorFrame::OnListLeftDown(wxMouseEvent& event)
 {
+    NoteListUse();
     ClearSelectionForPlainClick(event);
     // A click on a row focuses that row right after.
     if (m_ListCtrl && m_ListCtrl->GetItemCount() > 0 &&
@@ -281,8 +283,28 @@ void ZelvanorFrame::OnListLeftDown(wxMouseEvent& event)
 
 void ZelvanorFrame::OnListRightDown(wxMouseEvent& event)
 {
+    NoteListUse();
     ClearSelectionForPlainClick(event);
     event.Skip();
+}
+
+void ZelvanorFrame::OnListWheel(wxMouseEvent& event)
+{
+    NoteListUse();
+    event.Skip();
+}
+
+void ZelvanorFrame::NoteListUse()
+{
+    m_ListUsedAt = std::chrono::steady_clock::now();
+}
+
+bool ZelvanorFrame::IsListInUse() const
+{
+    // As long as the window draws at once after a person's input.
+    constexpr std::chrono::seconds kInUse{2};
+    return m_ListUsedAt != std::chrono::steady_clock::time_point{} &&
+           std::chrono::steady_clock::now() - m_ListUsedAt < kInUse;
 }
 
 void ZelvanorFrame::ClearSelectionForPlainClick(const wxMouseEvent& event)
@@ -383,16 +405,16 @@ void ZelvanorFrame::MoveItem(unsigned long row, int direction)
 
 void ZelvanorFrame::OnMoveUp(wxCommandEvent&)
 {
-    const long focused = m_ListCtrl ? m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) : -1;
-    if (focused >= 0)
-        MoveItem(static_cast<unsigned long>(focused), ItemOrder::MOVE_UP);
+    const long row = GetCommandRow();
+    if (row >= 0)
+        MoveItem(static_cast<unsigned long>(row), ItemOrder::MOVE_UP);
 }
 
 void ZelvanorFrame::OnMoveDown(wxCommandEvent&)
 {
-    const long focused = m_ListCtrl ? m_ListCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) : -1;
-    if (focused >= 0)
-        MoveItem(static_cast<unsigned long>(focused), ItemOrder::MOVE_DOWN);
+    const long row = GetCommandRow();
+    if (row >= 0)
+        MoveItem(static_cast<unsigned long>(row), ItemOrder::MOVE_DOWN);
 }
 
 void ZelvanorFrame::SelectByState(uint32_t bits)

@@ -86,7 +86,7 @@ void ZelvanorFrame::OnSearch(wxCommandEvent&)
 
 void ZelvanorFrame::OnInfo(wxCommandEvent&)
 {
-    const long row = GetFocusedRow();
+    const long row = GetCommandRow();
     wxString guid;
     if (row < 0 || !GetGuidByRow(row, guid))
         return;
@@ -113,7 +113,7 @@ void ZelvanorFrame::OnInfo(wxCommandEvent&)
 
 void ZelvanorFrame::OnItemContent(wxCommandEvent&)
 {
-    const long row = GetFocusedRow();
+    const long row = GetCommandRow();
     wxString guid;
     if (row < 0 || !GetGuidByRow(row, guid))
         return;
@@ -143,7 +143,7 @@ void ZelvanorFrame::OnItemContent(wxCommandEvent&)
 
 void ZelvanorFrame::OnCompare(wxCommandEvent&)
 {
-    const long row = GetFocusedRow();
+    const long row = GetCommandRow();
     if (row < 0)
         return;
     AppConfigManager* settings = AppConfigManager::Instance();

@@ -220,9 +220,24 @@ std::string BatchOnScreen::StartProgram(int items)
                std::to_string(m_inside.y);
     if (m_inside.width < kStripWidth || m_inside.height < 300)
         return "the window is too small";
-    // Below the menu bar and the tool bar, above the status line; and the
-    // status line at the window's foot.
-    m_list = wxRect(m_inside.x, m_inside.y + 100, kStripWidth, m_inside.height - 160);
+    // From the list's first row below the menu bar and the tool bar (where
+    // its white background begins, beside the rows' names) to above the
+    // status line; and the status line at the window's foot. A row selected
+    // at the list's top counts.
+    int listTop = -1;
+    if (!batch_on_screen::WaitFor(
+            [&]
+            {
+                const std::vector<uint32_t> column =
+                    m_person->Read(wxRect(m_inside.x + kStripWidth - 20, m_inside.y, 1, m_inside.height / 2));
+                for (size_t y = 30; y < column.size() && listTop < 0; ++y)
+                    if (column[y] == 0xffffff)
+                        listTop = static_cast<int>(y);
+                return listTop >= 0;
+            },
+            10000))
+        return "the list was not found below the tool bar";
+    m_list = wxRect(m_inside.x, m_inside.y + listTop, kStripWidth, m_inside.height - 60 - listTop);
     m_status = wxRect(m_inside.x, m_inside.GetBottom() - 26, kStripWidth, 22);
 
     // A click into the list beside the rows' names gives it the keyboard
@@ -297,13 +312,18 @@ BatchOnScreen::Figures BatchOnScreen::Watch(const Plan& plan)
 
     // Every check's start waits for the next change on the screen (the
     // first check counts from the moment its request was seen, each later
-    // one from the sample that saw it).
+    // one from the sample that saw it; one started while the list rests after
+    // the key, from the end of the rest).
+    const Clock::time_point restEnds = keyPressed + Milliseconds(kListRestMs);
     std::vector<Clock::time_point> starts{figures.firstCheck}, changes;
     for (size_t i = 0; i < figures.samples.size(); ++i)
     {
         const Sample& sample = figures.samples[i];
         if (sample.requests > (i == 0 ? figures.firstRequests : figures.samples[i - 1].requests))
-            starts.push_back(sample.at);
+            starts.push_back(keyPressed != Clock::time_point{} && sample.at >= keyPressed &&
+                                     sample.at < restEnds
+                                 ? restEnds
+                                 : sample.at);
         if (sample.changed)
             changes.push_back(sample.at);
     }

@@ -115,6 +115,10 @@ public:
     // screen's right.
     static constexpr int kStripWidth = 300;
     static constexpr int kStartMs = 30000; // a busy machine under a virtual display
+    // After a person's key in the list, the list keeps what it did in view
+    // this long before it follows the checked rows again: checks started
+    // meanwhile are drawn once it follows.
+    static constexpr int kListRestMs = 2000;
 
 private:
     class ScopedDisplay;

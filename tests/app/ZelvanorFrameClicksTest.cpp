@@ -1,8 +1,12 @@
 // Clicks on the main window's list made through the display, as a person's
 // mouse makes them: a plain click or right-click selects the clicked row
-// alone, also after a batch of checks or CTRL with an arrow key moved the
-// focus to another row than the selected one; CTRL keeps adding a row; and
-// a click anywhere on a row's line takes the row, not only on its name.
+// alone, also after CTRL with an arrow key moved the focus to another row
+// than the selected one; CTRL keeps adding a row; a click anywhere on a
+// row's line takes the row, not only on its name; and after a batch of
+// checks, "Check all" or the schedule's, the commands of one item take the
+// row a person sees selected, and SHIFT extends the selection from it.
+#include <atomic>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,12 +20,16 @@
 #include <wx/weakref.h>
 #include <wx/wfstream.h>
 
+#include "CheckScheduling.h"
 #include "ConfigManager.h"
 #include "DisplaySettle.h"
 #include "EventPump.h"
+#include "ItemDlg.h"
 #include "KeyboardDriver.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
+#include "ModalDialogDriver.h"
+#include "MonitoringManager.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "WxPrinters.h"
@@ -49,16 +57,43 @@ public:
     int count = 0;
 };
 
+// The commands a test presses on a selected row.
+enum Command
+{
+    EDIT,
+    INFO,
+    INSERT_COPY,
+    CHECK_NOW,
+    MOVE_UP,
+    SHIFT_CLICK_ON_ROW_3,
+    SHIFT_DOWN
+};
+
 class ZelvanorFrameClicksTest : public WindowTest
 {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
+        ItemDlg::ResetStateChangeWarnings();
         wxConfigBase* config = settings->Config();
-        // Only the commands of the test check; no notice covers the list.
+        // Only the commands of the test check, and the schedule where a test
+        // switches it on; no notice covers the list.
         config->Write("/Interval/EnableChecks", false);
         config->Write("/Misc/ShowToolTips", false);
+        config->Write("/Misc/VerifyAddress", false);
+        // Every item is due a minute after its check, by the test's clock;
+        // the schedule looks often, so that it sees the clock moved at once.
+        config->Write("/Interval/Days", 0);
+        config->Write("/Interval/Hours", 0);
+        config->Write("/Interval/Minutes", 1);
+        SetSchedulingClock([this] { return wxDateTime(static_cast<time_t>(m_now)); });
+        MonitoringTimings fast;
+        fast.first_pass_ms = 1;
+        fast.immediate_pass_ms = 1;
+        fast.pass_period_ms = 20;
+        fast.download_tick_ms = 2;
+        MonitoringManager::SetTimings(fast);
         wxString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorConfig version=\"1.4\">\n";
         for (long row = 0; row < kClickedListRows; ++row)
         {
@@ -84,7 +119,12 @@ protected:
 
     void TearDown() override
     {
+        // The editor's preview worker ends before the transfer layer goes.
+        WorkerThread::ExitHandle preview = ItemDlg::LastPreviewExit();
+        EXPECT_TRUE(!preview || preview->Wait(5000));
         CloseAndWaitUntilGone(m_frame, true);
+        MonitoringManager::SetTimings(MonitoringTimings());
+        SetSchedulingClock(nullptr);
         log.reset();
         WindowTest::TearDown();
     }
@@ -127,22 +167,55 @@ protected:
     // "Check all" pressed, and waited for until every page was checked.
     void CheckAll()
     {
-        log->Clear();
+        server.ClearRequests();
         keys.Press(WXK_F5, wxMOD_ALT);
-        for (const char* page : kClickedListPages)
-            ASSERT_TRUE(
-                log->WaitFor("Download success for '" + server.WxUrl(std::string("/") + page) + "'", 20000))
-                << page;
+        ASSERT_NO_FATAL_FAILURE(WaitUntilChecked(kClickedListRows));
+    }
+
+    // The schedule's batch: the clock passes the interval, and the engine's
+    // pool checks every item.
+    void ScheduledBatch()
+    {
+        server.ClearRequests();
+        settings->Config()->Write("/Interval/EnableChecks", true);
+        m_now += 120;
+        ASSERT_NO_FATAL_FAILURE(WaitUntilChecked(kClickedListRows));
+        settings->Config()->Write("/Interval/EnableChecks", false);
+    }
+
+    // That many pages were asked for, and no check is under way any more:
+    // no item is marked as being checked, and the window's own download
+    // thread is free again (the menus follow it in idle time).
+    void WaitUntilChecked(size_t pages)
+    {
         ASSERT_TRUE(PumpUntil(
-            []
+            [this, pages]
             {
+                if (server.RequestCount() < pages)
+                    return false;
                 for (size_t i = 0; i < ConfigManager::Instance()->GetCount(); ++i)
                     if (ConfigManager::Instance()->GetItemAt(i).state & ITEM_STATE_CHECKING)
                         return false;
-                return true;
+                wxTheApp->ProcessIdle();
+                return m_frame->GetMenuBar()->IsEnabled(static_cast<int>(ZelvanorFrame::idMenuCheckNow));
             },
-            10000));
+            30000))
+            << server.RequestCount() << " pages asked for";
         PumpPending();
+    }
+
+    // What a command took, as a person learns it: the item the editor, the
+    // information dialog or the question shows, the page checked, the item
+    // moved; or the rows selected.
+    std::string Taken(Command command);
+
+    std::string Text(long row) const { return std::string(m_list->GetItemText(row).utf8_str()); }
+    std::string Rows() const
+    {
+        std::string rows;
+        for (long row = 0; row < m_list->GetItemCount(); ++row)
+            rows += (row ? " " : "") + Text(row);
+        return rows;
     }
 
     long Focused() const { return m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED); }
@@ -153,7 +226,75 @@ protected:
     wxWeakRef<ZelvanorFrame> m_frame;
     wxListCtrl* m_list = nullptr;
     KeyboardDriver keys;
+    // The scheduling clock, in seconds since the epoch.
+    std::atomic<std::time_t> m_now{std::time_t(1767225600)}; // 2026-01-01
 };
+
+std::string ZelvanorFrameClicksTest::Taken(Command command)
+{
+    std::string taken = "(nothing)";
+    const auto dialogField = [&taken](const char* field)
+    {
+        return [&taken, field](wxDialog& dialog)
+        {
+            taken = std::string(WindowDriver(dialog).Text(field).utf8_str());
+            dialog.EndModal(wxID_CANCEL);
+        };
+    };
+    switch (command)
+    {
+    case EDIT:
+    {
+        ModalDialogDriver editor(dialogField("ID_TXT_ITEM_DESCR"));
+        keys.Press('E', wxMOD_CONTROL);
+        break;
+    }
+    case INFO:
+    {
+        ModalDialogDriver info(dialogField("ID_TXT_DESCRIPTION"));
+        keys.Press('I', wxMOD_CONTROL);
+        break;
+    }
+    case INSERT_COPY:
+    {
+        const size_t asked = desktop->messages.size();
+        desktop->MessageAnswer(wxNO);
+        keys.Press('Y', wxMOD_CONTROL);
+        if (desktop->messages.size() > asked)
+            taken = std::string(desktop->messages.back().message.AfterLast('\n').utf8_str());
+        break;
+    }
+    case CHECK_NOW:
+        server.ClearRequests();
+        keys.Press(WXK_F5, wxMOD_CONTROL);
+        if (server.WaitForRequests(1, 20000))
+            taken = server.LastRequest().path.substr(1);
+        WaitUntilChecked(1);
+        break;
+    case MOVE_UP:
+    {
+        const wxArrayString before = wxSplit(Rows(), ' ');
+        keys.Press(',', wxMOD_SHIFT); // '<' on a US keyboard
+        const wxArrayString after = wxSplit(Rows(), ' ');
+        for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+            if (before[i] != after[i])
+            {
+                taken = std::string(after[i].utf8_str()); // the item that went up
+                break;
+            }
+        break;
+    }
+    case SHIFT_CLICK_ON_ROW_3:
+        Click(3, wxMOUSE_BTN_LEFT, wxMOD_SHIFT);
+        taken = testing::PrintToString(Selected());
+        break;
+    case SHIFT_DOWN:
+        keys.Press(WXK_DOWN, wxMOD_SHIFT);
+        taken = testing::PrintToString(Selected());
+        break;
+    }
+    return taken;
+}
 } // namespace clicks_test
 
 using namespace clicks_test;
@@ -185,8 +326,8 @@ TEST_F(ZelvanorFrameClicksTest, AClickSelectsTheClickedRowAloneAfterTheFocusMove
         if (std::string(c.moved) == "check all")
         {
             ASSERT_NO_FATAL_FAILURE(CheckAll());
-            // Each checked row took the focus in turn; the selection stayed.
-            ASSERT_EQ(kClickedListRows - 1, Focused());
+            // The list followed each checked row; focus and selection stayed.
+            ASSERT_EQ(0, Focused());
         }
         else
         {
@@ -235,5 +376,67 @@ TEST_F(ZelvanorFrameClicksTest, AClickBesideTheNameSelectsTheRow)
             EXPECT_NE(wxNOT_FOUND, desktop->menus.back().Index("1 item selected."))
                 << wxJoin(desktop->menus.back(), ',');
         }
+    }
+}
+
+namespace clicks_test
+{
+// The commands pressed on a selected row 1: the selected row's item for the
+// commands of one item, the rows selected for SHIFT.
+const struct RowCommand
+{
+    Command command;
+    const char* what;
+    const char* selected; // empty: the selected row's item
+} kRowCommands[] = {
+    {EDIT, "CTRL+E", ""},
+    {INFO, "CTRL+I", ""},
+    {INSERT_COPY, "CTRL+Y", ""},
+    {CHECK_NOW, "CTRL+F5", ""},
+    {MOVE_UP, "'<'", ""},
+    {SHIFT_CLICK_ON_ROW_3, "SHIFT+click on row 3", "{ 1, 2, 3 }"},
+    {SHIFT_DOWN, "SHIFT+Down", "{ 1, 2 }"},
+};
+} // namespace clicks_test
+
+TEST_F(ZelvanorFrameClicksTest, AfterABatchTheCommandsTakeTheSelectedRowAndShiftExtendsFromIt)
+{
+    for (const bool follow : {true, false})
+        for (const char* batch : {"check all", "scheduled"})
+            for (const RowCommand& c : kRowCommands)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << c.what << " after the " << batch << " batch, "
+                             << (follow ? "following" : "not following") << " the checked item");
+                settings->Config()->Write("/Misc/ItemFocus", follow);
+                ASSERT_TRUE(keys.Focus(m_list));
+                m_frame->RefreshList(); // nothing selected or focused
+                Click(1, wxMOUSE_BTN_LEFT);
+                ASSERT_EQ(std::vector<long>{1}, Selected());
+                const std::string selected = Text(1);
+                if (std::string(batch) == "check all")
+                    ASSERT_NO_FATAL_FAILURE(CheckAll());
+                else
+                    ASSERT_NO_FATAL_FAILURE(ScheduledBatch());
+                ASSERT_EQ(std::vector<long>{1}, Selected()) << "the batch left the selection";
+                EXPECT_EQ(*c.selected ? std::string(c.selected) : selected, Taken(c.command));
+            }
+}
+
+TEST_F(ZelvanorFrameClicksTest, TheCommandsTakeTheSelectedRowWhereverCtrlMovedTheFocus)
+{
+    for (const RowCommand& c : kRowCommands)
+    {
+        if (*c.selected)
+            continue; // SHIFT extends from the focus CTRL moved, as the toolkit's lists do
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(keys.Focus(m_list));
+        m_frame->RefreshList();
+        Click(1, wxMOUSE_BTN_LEFT);
+        const std::string selected = Text(1);
+        keys.Press(WXK_DOWN, wxMOD_CONTROL);
+        ASSERT_EQ(2, Focused());
+        ASSERT_EQ(std::vector<long>{1}, Selected());
+        EXPECT_EQ(selected, Taken(c.command));
     }
 }

@@ -110,8 +110,8 @@ TEST_F(ZelvanorFrameItemsTest, EditDiscardsFilesAndHistoryOnlyUnderANewGuid)
         EXPECT_FALSE(Selected(0));
         EXPECT_FALSE(log->Contains("Unable to delete"));
     }
-    // Without a focused row there is nothing to edit.
-    Choose({0}, -1);
+    // Without a selected or focused row there is nothing to edit.
+    Choose({}, -1);
     ModalDialogDriver none([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
     Command(ZelvanorFrame::idMenuEdit);
     EXPECT_EQ(0, none.Count());

@@ -2,6 +2,8 @@
 // pictures, GUID look-ups both ways, row updates, row colours across a
 // rebuild, the unreadable list file, the automatic save, and the rows and
 // status texts that the monitoring engine's events produce.
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/confbase.h>
@@ -18,6 +20,7 @@
 #include "EventPump.h"
 #include "LogCapture.h"
 #include "TrayAvailability.h"
+#include "WindowDriver.h"
 #include "WindowTest.h"
 #include "ZVNEventBase.h"
 #include "WxPrinters.h"
@@ -469,14 +472,17 @@ TEST_F(ZelvanorFrameListTest, TheCheckedItemIsScrolledToOnceTheHeldDrawingResume
     { return row >= m_list->GetTopItem() && row < m_list->GetTopItem() + m_list->GetCountPerPage(); };
     ASSERT_FALSE(shows(110));
 
-    // The engine's result holds the drawing: the focus moves at once, the
-    // scroll (which lays the whole window out again) waits for the hold's end.
+    // The engine's result holds the drawing: the scroll (which lays the
+    // whole window out again) waits for the hold's end. The focus and the
+    // selection stay with the person's row.
+    m_list->SetItemState(2, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
+                         wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
     Send(zvnEVT_JOB_STARTED, "00000000-00000000-00000000-0000006E", 1, 1);
-    EXPECT_EQ(110, m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
     EXPECT_EQ(0, m_list->GetTopItem());
     Send(zvnEVT_JOB_STARTED, "00000000-00000000-00000000-00000069", 1, 1);
     EXPECT_TRUE(PumpUntil([&] { return shows(105); }));
-    EXPECT_EQ(105, m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+    EXPECT_EQ(2, m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+    EXPECT_EQ(std::vector<long>{2}, SelectedRows(*m_list));
 
     // Not held (a person's action), it scrolls at once.
     m_frame->SelectRow(3, true, true);

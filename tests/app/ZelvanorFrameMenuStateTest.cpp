@@ -108,7 +108,8 @@ protected:
 
 TEST(MenuConditionsTest, EveryRuleFollowsItsConditions)
 {
-    // focused, selected, items, then the flags that may add to the rule
+    // the row a command of one item takes, selected, items, then the flags
+    // that may add to the rule
     const struct
     {
         const char* name;
@@ -129,7 +130,7 @@ TEST(MenuConditionsTest, EveryRuleFollowsItsConditions)
           {R::ONE_IDLE, true},
           {R::ONE_PING_IDLE, true}}},
         {"one focused and selected of three", {2, 1, 3}, {{R::ONE, true}, {R::ONE_MANY, true}}},
-        {"selected but no focus", {-1, 1, 3}, {{R::ONE, false}, {R::ANY, true}}},
+        {"selected but no row taken", {-1, 1, 3}, {{R::ONE, false}, {R::ANY, true}}},
         {"two selected", {0, 2, 3}, {{R::ONE, false}, {R::ONE_MANY, false}, {R::ANY, true}}},
         {"download thread busy",
          {0, 1, 3, false, false, false, true},

@@ -195,7 +195,7 @@ wxPanel* ConfigDlg::BuildMiscPage(wxTreebook* book)
         {m_ChkHideOnClose, _("Closing the main window hides it into the tray; only the Quit command of the "
                              "menus ends the program.")},
         {m_ChkShowToolBar, _("Shows or hides the toolbar of the main window.")},
-        {m_ChkItemFocus, _("When an item is changed or processed, its row in the list gets the focus.")},
+        {m_ChkItemFocus, _("When an item is changed or processed, the list scrolls to its row.")},
         {m_ChkItemSelect, _("When an item is changed or processed, its row in the list is selected.")},
         {m_ChkRaiseTaskBarTipAndReFocus,
          _("A notification is raised when shown and the focus goes back to the window it came from.")},

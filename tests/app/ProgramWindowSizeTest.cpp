@@ -1,0 +1,263 @@
+// The real program on a desktop of its own (a screen, the openbox window
+// manager, trayer's tray) opens its window at the size it last had on the
+// screen, however its run before ended: hidden in the tray or shown, by the
+// end of the session (SIGTERM) or by the tray's Quit. The size is read from
+// the X server, as the screen shows it, not from the toolkit.
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/utils.h>
+
+#include "ChildProcess.h"
+#include "DaemonProcess.h"
+#include "DisplayUser.h"
+#include "ProgramTestSupport.h"
+#include "ScreenOfItsOwn.h"
+#include "WxPrinters.h"
+
+using namespace program_test;
+
+// Named: a unity build puts this beside the other tests of the program.
+namespace program_window_size
+{
+// The window where the settings place it, below the tray at the screen's top.
+const char* const kPlacedWindow = "[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n"
+                                  "[Layout]\nX=40\nY=80\nWidth=640\nHeight=480\n";
+
+// A variable of this process's environment, which the programs started
+// here inherit, set for the test's time.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const std::string& value) : m_name(name)
+    {
+        m_had = wxGetEnv(m_name, &m_old);
+        wxSetEnv(m_name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_had)
+            wxSetEnv(m_name, m_old);
+        else
+            wxUnsetEnv(m_name);
+    }
+
+private:
+    wxString m_name, m_old;
+    bool m_had = false;
+};
+
+// Runs xdotool on the display the environment names; the lines it printed.
+std::vector<std::string> Xdotool(const std::vector<std::string>& args)
+{
+    std::vector<std::string> lines;
+    ChildProcess tool;
+    if (!tool.Start(FindProgram("xdotool"), args))
+        return lines;
+    std::string line;
+    while (tool.ReadLine(line, 10000))
+        lines.push_back(line);
+    tool.WaitForExit(10000);
+    return lines;
+}
+
+std::string Size(const wxRect& area)
+{
+    return std::to_string(area.width) + "x" + std::to_string(area.height);
+}
+
+class ProgramWindowSizeTest : public ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        for (const char* tool : {"trayer", "xdotool"})
+            ASSERT_FALSE(FindProgram(tool).empty()) << tool << " is not installed (scripts/install-deps)";
+        m_screen = std::make_unique<ScreenOfItsOwn>("1280x1024x24");
+        ASSERT_FALSE(m_screen->Display().empty()) << "Xvfb did not start";
+        m_display = std::make_unique<ScopedVariable>("DISPLAY", m_screen->Display());
+        ASSERT_TRUE(m_screen->StartWindowManager()) << "openbox did not start";
+        const int devNull = ::open("/dev/null", O_RDWR);
+        std::string why;
+        m_tray = SpawnDaemon({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                              "--height", "28", "--SetDockType", "true"},
+                             EnvironmentWith({}), devNull, devNull, devNull, why);
+        ::close(devNull);
+        ASSERT_GT(m_tray, 0) << why;
+        ASSERT_TRUE(WaitFor(
+            [] {
+                return !Xdotool({"search", "--classname", "trayer"}).empty();
+            },
+            kProgramStartMs))
+            << "trayer shows no tray";
+        m_person = std::make_unique<DisplayUser>(m_screen->Display());
+        ASSERT_TRUE(m_person->IsOpen());
+        WriteSettings(kPlacedWindow);
+    }
+
+    void TearDown() override
+    {
+        m_program.reset();
+        m_person.reset();
+        TerminateDaemon(m_tray);
+        m_display.reset();
+        m_screen.reset();
+        ProgramFixture::TearDown();
+    }
+
+    // The program's windows on the screen now, with their insides.
+    std::vector<std::pair<unsigned long, wxRect>> ShownWindows() const
+    {
+        std::vector<std::pair<unsigned long, wxRect>> windows;
+        for (const std::string& id :
+             Xdotool({"search", "--onlyvisible", "--pid", std::to_string(m_program->Pid())}))
+        {
+            const unsigned long window = std::stoul(id);
+            windows.emplace_back(window, m_person->WindowArea(window));
+        }
+        return windows;
+    }
+
+    // The main window among them (the tray's icon and its menu are small),
+    // 0 when it is not shown.
+    unsigned long MainWindow() const
+    {
+        for (const auto& [window, area] : ShownWindows())
+            if (area.width >= 300 && area.height >= 200)
+                return window;
+        return 0;
+    }
+
+    // Starts the program and waits for its window on the screen: the
+    // window's X id, 0 when it did not show.
+    unsigned long Start()
+    {
+        m_program = std::make_unique<ChildProcess>();
+        if (!ProgramFixture::Start(*m_program, {"-l", Utf8(LogFile())}) ||
+            !m_program->WaitForLine(kProgramShown, kProgramStartMs))
+            return 0;
+        unsigned long window = 0;
+        WaitFor([&] { return (window = MainWindow()) != 0; }, kProgramStartMs);
+        return window;
+    }
+
+    // The tray icon of the program, 0 while the tray shows none.
+    unsigned long TrayIcon() const
+    {
+        for (const auto& [window, area] : ShownWindows())
+            if (area.width < 64 && area.height < 64 && area.x >= 0 && area.y >= 0)
+                return window;
+        return 0;
+    }
+
+    // CTRL+H pressed in the window, which hides it in the tray.
+    void HideInTheTray(unsigned long window)
+    {
+        ASSERT_TRUE(WaitFor([&] { return TrayIcon() != 0; }, kProgramStartMs)) << "the tray shows no icon";
+        Xdotool({"windowactivate", "--sync", std::to_string(window)});
+        ASSERT_TRUE(m_person->PressKeys({"Control_L", "h"}));
+        ASSERT_TRUE(WaitFor([&] { return MainWindow() == 0; }, kProgramStartMs)) << "the window stayed";
+    }
+
+    // Quit chosen in the tray icon's menu, opened with the right button.
+    void QuitFromTheTray(unsigned long window)
+    {
+        unsigned long icon = 0;
+        ASSERT_TRUE(WaitFor([&] { return (icon = TrayIcon()) != 0; }, kProgramStartMs))
+            << "the tray shows no icon";
+        Xdotool({"mousemove", "--window", std::to_string(icon), "4", "4", "click", "3"});
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                for (const auto& [shown, area] : ShownWindows())
+                    if (shown != window && area.height >= 100)
+                        return true;
+                return false;
+            },
+            kProgramStartMs))
+            << "the tray menu did not open";
+        // Its last entry.
+        ASSERT_TRUE(m_person->PressKeys({"Up"}));
+        ASSERT_TRUE(m_person->PressKeys({"Return"}));
+    }
+
+    std::unique_ptr<ScreenOfItsOwn> m_screen;
+    std::unique_ptr<ScopedVariable> m_display;
+    std::unique_ptr<DisplayUser> m_person;
+    std::unique_ptr<ChildProcess> m_program;
+    pid_t m_tray = -1;
+};
+} // namespace program_window_size
+
+using namespace program_window_size;
+
+TEST_F(ProgramWindowSizeTest, TheWindowOpensAtTheSizeItLastHadOnTheScreenHoweverTheProgramEnded)
+{
+    enum End
+    {
+        SIGTERM_SENT, // as the end of the desktop session sends it
+        TRAY_QUIT,
+        KILL_FILE
+    };
+    const struct
+    {
+        const char* what;
+        bool hidden; // CTRL+H first
+        End end;
+        int resize; // the window made this much wider and taller by the person first
+    } runs[] = {
+        {"SIGTERM in the tray", true, SIGTERM_SENT, 0},
+        {"SIGTERM in the tray", true, SIGTERM_SENT, 0},
+        {"SIGTERM in the tray", true, SIGTERM_SENT, 0},
+        {"SIGTERM while shown", false, SIGTERM_SENT, 0},
+        {"resized, the tray's Quit in the tray", true, TRAY_QUIT, 40},
+        {"the tray's Quit in the tray", true, TRAY_QUIT, 0},
+        {"the tray's Quit while shown", false, TRAY_QUIT, 0},
+        {"resized, SIGTERM in the tray", true, SIGTERM_SENT, -60},
+        {"SIGTERM in the tray", true, SIGTERM_SENT, 0},
+        {"the kill file", false, KILL_FILE, 0}, // the last start shows the end before
+    };
+    wxRect expected; // the inside of the window as the run before left it
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.what);
+        const unsigned long window = Start();
+        ASSERT_NE(0u, window) << "the program did not show its window";
+        wxRect inside = m_person->WindowArea(window);
+        if (expected.IsEmpty())
+            expected = inside; // the first start, as the settings place it
+        // Given the time the window manager takes to frame it at most.
+        WaitFor([&] { return (inside = m_person->WindowArea(window)).GetSize() == expected.GetSize(); },
+                kProgramStartMs);
+        EXPECT_EQ(Size(expected), Size(inside)) << "as the run before left it";
+        if (run.resize != 0)
+        {
+            const wxSize size(inside.width + run.resize, inside.height + run.resize);
+            Xdotool({"windowsize", std::to_string(window), std::to_string(size.x), std::to_string(size.y)});
+            ASSERT_TRUE(
+                WaitFor([&] { return m_person->WindowArea(window).GetSize() == size; }, kProgramStartMs))
+                << "the window manager did not resize the window";
+            inside = m_person->WindowArea(window);
+        }
+        expected = inside;
+        if (run.hidden)
+            ASSERT_NO_FATAL_FAILURE(HideInTheTray(window));
+        if (run.end == KILL_FILE)
+        {
+            EXPECT_EQ(0, EndByKillFile(*m_program));
+            continue;
+        }
+        if (run.end == TRAY_QUIT)
+            ASSERT_NO_FATAL_FAILURE(QuitFromTheTray(window));
+        else
+            m_program->Signal(SIGTERM);
+        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+        ExpectCleanEnd(LogFile());
+    }
+}
