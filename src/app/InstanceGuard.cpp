@@ -11,6 +11,8 @@
 
 #include <wx/filename.h>
 
+#include "FileNames.h"
+
 namespace
 {
 // The folder as the file system knows it, so that two paths to one folder
@@ -20,10 +22,10 @@ wxString RealFolder(const wxString& dir)
 {
     if (dir.empty())
         return wxString();
-    char* real = ::realpath(dir.utf8_str(), nullptr);
+    char* real = ::realpath(FileNames::Native(dir).c_str(), nullptr);
     if (real == nullptr)
         return wxString();
-    wxString path = wxString::FromUTF8(real);
+    wxString path = FileNames::FromNative(real);
     std::free(real);
     return wxFileName::DirExists(path) ? path : wxString();
 }
@@ -123,7 +125,7 @@ bool InstanceGuard::Acquire(const wxArrayString& folders, const wxString& name)
     // never refused by one that took the second first.
     std::vector<std::string> paths;
     for (const wxString& folder : folders)
-        paths.emplace_back(wxFileName(folder, name).GetFullPath().utf8_str());
+        paths.push_back(FileNames::Native(wxFileName(folder, name).GetFullPath()));
     std::sort(paths.begin(), paths.end());
     for (const std::string& path : paths)
     {

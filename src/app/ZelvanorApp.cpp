@@ -14,6 +14,7 @@
 #include "CommandLine.h"
 #include "DesktopServices.h"
 #include "EndSignals.h"
+#include "FileNames.h"
 #include "HeadlessDesktop.h"
 #include "IdlePass.h"
 #include "IdleUpdates.h"
@@ -34,7 +35,11 @@ ZelvanorApp::~ZelvanorApp()
 
 bool ZelvanorApp::Initialize(int& argc, wxChar** argv)
 {
-    return StartWithoutOpenGL([&] { return wxApp::Initialize(argc, argv); });
+    // File names take one way whatever the locale's charset.
+    FileNames::BeforeToolkitStart();
+    const bool started = StartWithoutOpenGL([&] { return wxApp::Initialize(argc, argv); });
+    FileNames::AfterToolkitStart();
+    return started;
 }
 
 bool ZelvanorApp::StartWithoutOpenGL(const std::function<bool()>& start)

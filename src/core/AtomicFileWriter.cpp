@@ -13,6 +13,8 @@
 
 #include <wx/filename.h>
 
+#include "FileNames.h"
+
 namespace
 {
 // Writes are gathered into blocks of this size before they reach the file.
@@ -90,8 +92,8 @@ AtomicFileWriter::AtomicFileWriter(const wxString& path, int newFileMode)
     CleanFolderOnce(target.GetPathWithSep());
     const wxString temp =
         target.GetPathWithSep() + TempName(target, static_cast<long>(::getpid()), g_tempCounter++);
-    m_target = std::string(path.utf8_str());
-    m_temp = std::string(temp.utf8_str());
+    m_target = FileNames::Native(path);
+    m_temp = FileNames::Native(temp);
 
     m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
     if (m_fd < 0)
@@ -185,7 +187,7 @@ wxString AtomicFileWriter::GetError() const
 
 int AtomicFileWriter::RemoveStaleTemporaries(const wxString& folder)
 {
-    const std::string dir(folder.empty() ? std::string(".") : std::string(folder.utf8_str()));
+    const std::string dir(folder.empty() ? std::string(".") : FileNames::Native(folder));
     DIR* stream = ::opendir(dir.c_str());
     if (stream == nullptr)
         return 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <wx/intl.h>
 
+#include "FileNames.h"
 #include "FileText.h"
 #include "LogManager.h"
 
@@ -229,7 +230,7 @@ CsvTable ReadCsvFile(const wxString& path, CsvReadError& error, long& lineNumber
     error = CSV_OK;
     CsvTable table;
 
-    FILE* f = ::fopen(path.utf8_str(), "rb");
+    FILE* f = ::fopen(FileNames::Native(path).c_str(), "rb");
     if (f == nullptr)
     {
         error = CSV_ERROR_OPEN;

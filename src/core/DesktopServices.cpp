@@ -1,5 +1,6 @@
 #include "DesktopServices.h"
 
+#include <string>
 #include <vector>
 
 #include <gio/gio.h>
@@ -14,6 +15,7 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include "FileNames.h"
 #include "ModalWindows.h"
 
 namespace
@@ -147,10 +149,17 @@ public:
     {
         if (argv.empty() || !ProgramFound(argv[0]))
             return 0;
-        std::vector<const wchar_t*> args;
-        args.reserve(argv.size() + 1);
+        // Each argument's bytes as a file name's (a content file's path among
+        // them), whatever the locale: the toolkit would convert them with
+        // the C library's converter.
+        std::vector<std::string> bytes;
+        bytes.reserve(argv.size());
         for (const wxString& arg : argv)
-            args.push_back(arg.wc_str());
+            bytes.push_back(FileNames::Native(arg));
+        std::vector<const char*> args;
+        args.reserve(bytes.size() + 1);
+        for (const std::string& arg : bytes)
+            args.push_back(arg.c_str());
         args.push_back(nullptr);
         return wxExecute(args.data(), flags);
     }

@@ -1,6 +1,7 @@
 #include "FileText.h"
 
 #include "AtomicFileWriter.h"
+#include "FileNames.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -15,7 +16,7 @@ namespace
 {
 std::string NativeFileName(const wxString& path)
 {
-    return std::string(path.utf8_str());
+    return FileNames::Native(path);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "IgnoreDefinition.h"
+#include "UnicodeCase.h"
 
 bool IsIgnorePatternSet(const wxString& pattern)
 {
@@ -40,7 +41,7 @@ bool IsValidIgnoreGroupName(const wxString& name)
 
 bool SameIgnoreGroup(const wxString& a, const wxString& b)
 {
-    return a.CmpNoCase(b) == 0;
+    return UnicodeSameNoCase(a, b);
 }
 
 int FindIgnoreGroup(const wxArrayString& groups, const wxString& name)
@@ -56,10 +57,10 @@ int FindIgnoreGroup(const wxArrayString& groups, const wxString& name)
 void RemoveDuplicateIgnoreGroups(wxArrayString& groups)
 {
     groups.Sort();
-    std::set<wxString> seen; // lower case, as SameIgnoreGroup compares
+    std::set<wxString> seen; // folded, as SameIgnoreGroup compares
     wxArrayString unique;
     for (const wxString& name : groups)
-        if (seen.insert(name.Lower()).second)
+        if (seen.insert(UnicodeFold(name)).second)
             unique.Add(name);
     groups.swap(unique);
 }

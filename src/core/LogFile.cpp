@@ -12,6 +12,7 @@
 #include <wx/intl.h>
 
 #include "AppConfigManager.h"
+#include "FileNames.h"
 #include "FileText.h"
 
 namespace
@@ -20,7 +21,7 @@ const uint64_t kSizeUnit = 1024000; // 1,000 times 1,024 bytes
 
 std::string NativeLogPath(const wxString& path)
 {
-    return std::string(path.utf8_str());
+    return FileNames::Native(path);
 }
 
 bool FileSize(const wxString& path, uint64_t& size)

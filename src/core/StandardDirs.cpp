@@ -6,6 +6,8 @@
 #include <wx/stdpaths.h>
 #include <wx/thread.h>
 
+#include "FileNames.h"
+
 namespace
 {
 struct Overrides
@@ -83,10 +85,10 @@ wxString StandardDirs::GetTempDir()
 
 wxString StandardDirs::GetHomeDir()
 {
-    // The environment's bytes themselves: the toolkit's own reading goes
-    // through the C library's converter.
+    // The environment's bytes themselves, as file names are read: the
+    // toolkit's own reading goes through the C library's converter.
     const char* home = std::getenv("HOME");
-    wxString dir = home != nullptr ? wxString::FromUTF8(home) : wxString();
+    wxString dir = FileNames::FromNative(home);
     while (dir.length() > 1 && wxFileName::IsPathSeparator(dir.Last()))
         dir.RemoveLast();
     return dir.empty() ? wxFileName::GetHomeDir() : dir;

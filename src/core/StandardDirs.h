@@ -15,12 +15,12 @@ public:
     static wxString GetUserDataDir();
     static wxString GetUserConfigDir();
     static wxString GetTempDir();
-    // The home folder: $HOME as given, whatever letters it holds, read as
-    // UTF-8 (the toolkit reads it through the C library's converter, which
-    // under the program's C locale gives up on any letter beyond ASCII and
-    // takes the account's home folder instead); the toolkit's answer when
-    // $HOME is unset, empty or not UTF-8. The per-user folders above lie in
-    // it.
+    // The home folder: $HOME as given, whatever bytes it holds, read as
+    // file names are (FileNames.h; the toolkit reads it through the C
+    // library's converter, which under the program's C locale gives up on
+    // any letter beyond ASCII and takes the account's home folder instead);
+    // the toolkit's answer when $HOME is unset or empty. The per-user
+    // folders above lie in it.
     static wxString GetHomeDir();
     // The path with a leading "~" (alone or before a separator) replaced by
     // the home folder; any other path as it is.

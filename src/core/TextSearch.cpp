@@ -1,13 +1,15 @@
 #include "TextSearch.h"
 
+#include "UnicodeCase.h"
+
 long FindTextForward(const wxString& text, const wxString& what, bool matchCase, bool wholeWord, long from,
                      size_t& length)
 {
     length = 0;
     if (what.empty())
         return -1;
-    wxString haystack = matchCase ? text : text.Upper();
-    wxString needle = matchCase ? what : what.Upper();
+    wxString haystack = matchCase ? text : UnicodeFold(text);
+    wxString needle = matchCase ? what : UnicodeFold(what);
     if (wholeWord)
         needle = " " + needle + " ";
     const size_t start = from < 0 ? 0 : static_cast<size_t>(from);

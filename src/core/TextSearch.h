@@ -6,7 +6,7 @@
 #include <wx/string.h>
 
 // Searches text for what, starting at from (-1: the start). Without
-// matchCase both are compared in upper case; with wholeWord the word must
+// matchCase both are compared folded by Unicode's case rules (UnicodeCase.h); with wholeWord the word must
 // stand between blanks (a blank is put before and after it, and the match
 // includes them). Returns the start of the match, or -1; length receives
 // the length of the match.

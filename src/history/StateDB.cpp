@@ -1,6 +1,7 @@
 #include "StateDB.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <wx/datetime.h>
@@ -9,9 +10,33 @@
 #include <wx/wxsqlite3.h>
 
 #include "AsciiCase.h"
+#include "FileNames.h"
 
 namespace
 {
+// SQLite takes a file name as UTF-8 text, which cannot carry a name whose
+// bytes are not UTF-8; a URI can, each byte but the plainest escaped.
+wxString DatabaseUri(const wxString& path)
+{
+    const std::string bytes = FileNames::Native(path);
+    std::string uri = !bytes.empty() && bytes[0] == '/' ? "file://" : "file:";
+    static const char kHex[] = "0123456789ABCDEF";
+    for (const char c : bytes)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            (byte != 0 && std::strchr("/-._~", byte) != nullptr))
+        {
+            uri += c;
+            continue;
+        }
+        uri += '%';
+        uri += kHex[byte >> 4];
+        uri += kHex[byte & 0x0F];
+    }
+    return wxString::FromAscii(uri.c_str());
+}
+
 // Schema version 4, the only one the program writes.
 const char* const kCreateTables =
     "create table zvn_version (version  INTEGER);\n"
@@ -464,7 +489,8 @@ bool StateDB::Open(const wxString& path, bool checkTables)
     m_path = name.GetFullPath();
     try
     {
-        m_db->Open(m_path, wxEmptyString, WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE);
+        m_db->Open(DatabaseUri(m_path), wxEmptyString,
+                   WXSQLITE_OPEN_READWRITE | WXSQLITE_OPEN_CREATE | WXSQLITE_OPEN_URI);
         ConfigureConnection();
         // A damaged page would only show at the first query that reads it;
         // such a file is not touched at all.

@@ -17,6 +17,7 @@
 #include <wx/intl.h>
 
 #include "AppConfigManager.h"
+#include "FileNames.h"
 #include "AtomicFileWriter.h"
 #include "HtmlText.h"
 #include "ItemCodeTexts.h"
@@ -128,7 +129,7 @@ bool ReadItemInfo(const wxString& guid, wxString& address, wxString& description
 // truncating it, so nothing changes).
 bool CanWriteExisting(const wxString& path)
 {
-    const int fd = ::open(path.utf8_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(FileNames::Native(path).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     ::close(fd);

@@ -19,6 +19,7 @@
 #include <wx/intl.h>
 
 #include "AppConfigManager.h"
+#include "FileNames.h"
 #include "AsciiCase.h"
 #include "CrcMarker.h"
 #include "FileText.h"
@@ -732,7 +733,7 @@ bool ConfigManager::KeepUnreadableFile(const wxString& path)
     for (int n = 2; FileText::Exists(kept) || wxFileName::DirExists(kept); ++n)
         kept = wxString::Format("%s.unreadable-%s-%d", path, stamp, n);
     // A rename needs no read access and cannot leave a half copy behind.
-    if (::rename(path.utf8_str(), kept.utf8_str()) != 0)
+    if (::rename(FileNames::Native(path).c_str(), FileNames::Native(kept).c_str()) != 0)
     {
         LogManager::Instance()->AddLog(
             wxString::Format(

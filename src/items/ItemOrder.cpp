@@ -6,6 +6,7 @@
 #include <wx/uri.h>
 
 #include "ConfigManager.h"
+#include "UnicodeCase.h"
 
 int ItemOrder::StateRank(uint32_t state)
 {
@@ -21,7 +22,11 @@ wxString ItemOrder::DomainKey(const wxString& address)
     wxURI uri;
     if (!uri.Create(address))
         return address;
-    return uri.GetServer() + uri.GetPath();
+    // The parser escapes letters beyond ASCII ("été" as "%c3%a9t%c3%a9"),
+    // whose case would then never fold: the key holds them as typed.
+    const wxString key = uri.GetServer() + uri.GetPath();
+    const wxString readable = wxURI::Unescape(key);
+    return readable.empty() ? key : readable;
 }
 
 bool ItemOrder::Before(const ConfigItem& a, const ConfigItem& b, SortKind kind)
@@ -31,9 +36,9 @@ bool ItemOrder::Before(const ConfigItem& a, const ConfigItem& b, SortKind kind)
     case SORT_BY_STATE:
         return StateRank(a.state) < StateRank(b.state);
     case SORT_ALPHABETICALLY:
-        return a.description.CmpNoCase(b.description) < 0;
+        return UnicodeCmpNoCase(a.description, b.description) < 0;
     case SORT_BY_DOMAIN:
-        return DomainKey(a.address).CmpNoCase(DomainKey(b.address)) < 0;
+        return UnicodeCmpNoCase(DomainKey(a.address), DomainKey(b.address)) < 0;
     }
     return false;
 }
@@ -50,7 +55,7 @@ std::vector<size_t> ItemOrder::Sorted(const ConfigManager& items, SortKind kind)
         for (size_t i = 0; i < count; ++i)
             keys[i] = DomainKey(items.ItemAt(i)->address);
         std::stable_sort(order.begin(), order.end(),
-                         [&keys](size_t a, size_t b) { return keys[a].CmpNoCase(keys[b]) < 0; });
+                         [&keys](size_t a, size_t b) { return UnicodeCmpNoCase(keys[a], keys[b]) < 0; });
         return order;
     }
     std::stable_sort(order.begin(), order.end(),

@@ -33,8 +33,8 @@ public:
     // being-checked bit plays no part.
     static int StateRank(uint32_t state);
     // The key of the sort by domain: the address's server followed directly
-    // by its path; scheme, user, port, query and fragment are left out. An
-    // address read without a server sorts by its path alone.
+    // by its path, unescaped; scheme, user, port, query and fragment are
+    // left out. An address read without a server sorts by its path alone.
     static wxString DomainKey(const wxString& address);
     // Whether a sorts before b (descriptions and domain keys ignore case).
     static bool Before(const ConfigItem& a, const ConfigItem& b, SortKind kind);

@@ -13,6 +13,7 @@
 #include <wx/log.h>
 
 #include "AppConfigManager.h"
+#include "FileNames.h"
 #include "CRC.h"
 #include "EventPosting.h"
 #include "FileText.h"
@@ -37,8 +38,7 @@ wxDateTime Now()
 
 std::string Native(const wxString& path)
 {
-    const wxScopedCharBuffer utf8 = path.utf8_str();
-    return std::string(utf8.data(), utf8.length());
+    return FileNames::Native(path);
 }
 
 // Any entry of that name, not only a regular file.

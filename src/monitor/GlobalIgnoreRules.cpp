@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cwchar>
-#include <cwctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "LogManager.h"
 #include "TextFunctions.h"
 #include "TextHelpers.h"
+#include "UnicodeCase.h"
 
 namespace
 {
@@ -87,33 +87,11 @@ private:
     uint16_t m_shift[4096];
 };
 
-// Upper-cases a text character by character as the toolkit does (towupper
-// in the current locale, so the length stays), with the first 256
-// characters taken from a table of the same function's answers.
-wxString FoldCase(const wxString& text)
-{
-    wchar_t table[256];
-    for (wint_t c = 0; c < 256; ++c)
-        table[c] = static_cast<wchar_t>(std::towupper(c));
-    const size_t n = text.length();
-    const wchar_t* in = text.wx_str();
-    wxString folded;
-    {
-        wxStringBufferLength buffer(folded, n);
-        wchar_t* out = buffer;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const wchar_t c = in[i];
-            out[i] = static_cast<uint32_t>(c) < 256 ? table[c] : static_cast<wchar_t>(std::towupper(c));
-        }
-        buffer.SetLength(n);
-    }
-    return folded;
-}
-
-// The upper-cased form of a content, made on first need and kept while the
+// The folded form of a content, made on first need and kept while the
 // content stays as it is: a hundred rules without case would otherwise
-// upper-case a large page a hundred times.
+// fold a large page a hundred times. Rules without case match a person's
+// text by Unicode's case rules, one character for one, so a match found in
+// the folded content stands at the same place in the content itself.
 class FoldedContent
 {
 public:
@@ -121,15 +99,15 @@ public:
     {
         if (!m_valid)
         {
-            m_upper = FoldCase(content);
+            m_folded = UnicodeFold(content);
             m_valid = true;
         }
-        return m_upper;
+        return m_folded;
     }
     void Invalidate() { m_valid = false; }
 
 private:
-    wxString m_upper;
+    wxString m_folded;
     bool m_valid = false;
 };
 
@@ -253,7 +231,7 @@ int FromTo(wxString& content, const wxString& from, const wxString& to, int keep
     if (from.empty())
         return 0;
     const wxString& hay = caseSensitive ? content : folded.Of(content);
-    const Needle start(caseSensitive ? from : FoldCase(from));
+    const Needle start(caseSensitive ? from : UnicodeFold(from));
     wxString out;
     size_t rest = 0;
     int hits = 0;
@@ -278,7 +256,7 @@ int FromTo(wxString& content, const wxString& from, const wxString& to, int keep
         const size_t first = start.FindIn(hay);
         if (first == wxString::npos)
             return 0;
-        const Needle stop(caseSensitive ? to : FoldCase(to));
+        const Needle stop(caseSensitive ? to : UnicodeFold(to));
         if (stop.FindIn(hay) == wxString::npos)
             return 0;
         out.reserve(content.length());
@@ -311,7 +289,7 @@ int Replace(wxString& content, const wxString& search, const wxString& replaceme
     if (search.empty() || content.length() < search.length())
         return 0;
     const wxString& hay = caseSensitive ? content : folded.Of(content);
-    const Needle needle(caseSensitive ? search : FoldCase(search));
+    const Needle needle(caseSensitive ? search : UnicodeFold(search));
     size_t pos = needle.FindIn(hay);
     if (pos == wxString::npos)
         return 0;
@@ -418,7 +396,7 @@ wxString AppliedLine(const IgnoreDefinition& rule, Action action, unsigned long 
 // A text that every match of the pattern contains: its leading literal
 // characters. Empty when that cannot be told simply: another flavour than
 // the default, matching without case (the engine folds case otherwise than
-// the toolkit's upper-casing), or an alternation anywhere. A RegEx replace
+// the rules' own folding), or an alternation anywhere. A RegEx replace
 // whose literal is not in the content cannot change it, so the page need not
 // be searched with the expression.
 wxString RequiredLiteral(const wxString& pattern, int compileFlags)
@@ -441,7 +419,7 @@ wxString RequiredLiteral(const wxString& pattern, int compileFlags)
 
 long FindText(const wxString& content, const wxString& text, bool caseSensitive)
 {
-    const size_t pos = caseSensitive ? content.find(text) : FoldCase(content).find(FoldCase(text));
+    const size_t pos = caseSensitive ? content.find(text) : UnicodeFold(content).find(UnicodeFold(text));
     return pos == wxString::npos ? -1 : static_cast<long>(pos);
 }
 
@@ -496,7 +474,7 @@ bool ApplyIgnores(wxString& content, const wxString& itemGroups, bool countHits)
         {
             prepared.action = ChooseAction(rule);
             PresenceIndex& index = rule.case_sensitive ? exact : anyCase;
-            auto text = [&](const wxString& t) { return rule.case_sensitive ? t : FoldCase(t); };
+            auto text = [&](const wxString& t) { return rule.case_sensitive ? t : UnicodeFold(t); };
             if (prepared.action == Action::FromTo || prepared.action == Action::Replace)
                 prepared.start = index.Add(text(rule.from_search));
             if (prepared.action == Action::FromTo && !rule.to_replace.empty())

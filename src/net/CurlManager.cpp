@@ -14,6 +14,7 @@
 #include "CurlHandleData.h"
 #include "CurlOptions.h"
 #include "DownloadRequest.h"
+#include "FileNames.h"
 #include "EncodingDet.h"
 #include "ErrorDump.h"
 #include "EventPosting.h"
@@ -146,7 +147,7 @@ CurlManager::CurlManager()
             path != nullptr)
         {
             m_defaultCAInfoBytes = path;
-            m_defaultCAInfo = wxString::FromUTF8(path);
+            m_defaultCAInfo = FileNames::FromNative(path);
         }
         break;
     }
@@ -414,7 +415,7 @@ bool CurlManager::ApplySslOptions(CurlHandleData& data, void* handle)
     // libcurl's own bundle serves instead.
     if (!s.ca_info.empty() && wxFileName::FileExists(s.ca_info))
     {
-        const std::string path = ToBytes(s.ca_info);
+        const std::string path = FileNames::Native(s.ca_info);
         if (!SetOption(data, handle, CURLOPT_CAINFO, path.c_str(),
                        wxTRANSLATE("Could not setup CA info path: %s")))
             return false;

@@ -14,6 +14,7 @@
 #include "ConfigManager.h"
 #include "DaemonProcess.h"
 #include "DisplayUser.h"
+#include "FileNames.h"
 #include "LoopbackServer.h"
 #include "ScreenOfItsOwn.h"
 
@@ -24,9 +25,10 @@ using std::chrono::milliseconds;
 
 const char* const kShown = "Zelvanor: main window shown";
 
-std::string Utf8(const wxString& text)
+// A path as the program's command line takes it.
+std::string NativePath(const wxString& path)
 {
-    return std::string(text.utf8_str());
+    return FileNames::Native(path);
 }
 
 // Polls what the program does until the condition holds: its progress is
@@ -155,7 +157,7 @@ std::string BatchOnScreen::StartDesktopWith(const std::function<bool(std::string
     return m_person->IsOpen() ? std::string() : "the display could not be reached";
 }
 
-std::string BatchOnScreen::StartProgram(int items)
+std::string BatchOnScreen::StartProgram(int items, const std::string& moreSettings)
 {
     m_items = items;
     // Pages answered without waiting for the client's delayed ACK: the
@@ -183,14 +185,15 @@ std::string BatchOnScreen::StartProgram(int items)
     if (!writer.WriteConfig(list))
         return "the item list was not written";
     const std::string settings = "[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n"
-                                 "[Interval]\nDays=1\nHours=0\nMinutes=0\n";
+                                 "[Interval]\nDays=1\nHours=0\nMinutes=0\n" +
+                                 moreSettings;
     wxFFile(m_dataDir + "Zelvanor.ini", "wb").Write(settings.data(), settings.size());
 
     m_child = std::make_unique<ChildProcess>();
     const wxString before = wxGetCwd();
     wxSetWorkingDirectory(m_work);
     const bool started = m_child->Start(
-        m_program, {"-c", batch_on_screen::Utf8(list), "-l", batch_on_screen::Utf8(LogFile())});
+        m_program, {"-c", batch_on_screen::NativePath(list), "-l", batch_on_screen::NativePath(LogFile())});
     wxSetWorkingDirectory(before);
     std::vector<std::string> output;
     if (!started || !m_child->WaitForLine(batch_on_screen::kShown, kStartMs, &output))
@@ -349,4 +352,13 @@ int BatchOnScreen::End()
         return -1;
     wxFFile(m_dataDir + "Zelvanor.kill", "wb").Close();
     return m_child->WaitForExit(kStartMs);
+}
+
+std::vector<std::string> BatchOnScreen::OutputAfterTheWindow()
+{
+    std::vector<std::string> lines;
+    std::string line;
+    while (m_child && m_child->ReadLine(line, kStartMs))
+        lines.push_back(line);
+    return lines;
 }

@@ -85,8 +85,8 @@ public:
     std::string StartDesktop(NoticeService::Answer answer, int delayMs = 0);
     // The program on that many items of the server, none due, its window at
     // the screen's left (away from the notices) and the keyboard focus in
-    // its list, nothing selected.
-    std::string StartProgram(int items);
+    // its list, nothing selected; its settings file ends with moreSettings.
+    std::string StartProgram(int items, const std::string& moreSettings = std::string());
     // "Check all" pressed: its first check reached the server.
     std::string CheckAll();
     // Reads the screen while the checks go on; the key is pressed as the
@@ -94,6 +94,9 @@ public:
     Figures Watch(const Plan& plan);
     // Ends the program through its kill file: its exit status.
     int End();
+    // Once it ended: what it printed after the line that its window was
+    // shown (each message box it showed, unattended).
+    std::vector<std::string> OutputAfterTheWindow();
 
     LoopbackServer& Server() { return *m_server; }
     DisplayUser& Person() { return *m_person; }

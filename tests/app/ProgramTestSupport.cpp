@@ -11,6 +11,8 @@
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
+#include "FileNames.h"
+
 namespace program_test
 {
 std::string Utf8(const wxString& text)
@@ -22,7 +24,7 @@ wxString ReadText(const wxString& path)
 {
     // Read to the end without asking for the length first: the program may
     // be writing or replacing the file at that moment.
-    std::ifstream file(std::string(path.utf8_str()), std::ios::binary);
+    std::ifstream file(FileNames::Native(path), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return wxString::FromUTF8(bytes.data(), bytes.size());
 }

@@ -32,7 +32,10 @@
 #include "ScriptedDesktop.h"
 #include "Screenshot.h"
 #include "SecretRedaction.h"
+#include "SystemLocale.h"
 #include "TestEnvironment.h"
+#include "TestLanguage.h"
+#include "TestText.h"
 #include "TextSearch.h"
 #include "WindowDriver.h"
 
@@ -117,6 +120,32 @@ protected:
         long from = 0, to = 0;
         Control<wxTextCtrl>("ID_TXT_LOG")->GetSelection(&from, &to);
         return window->GetLogText().Mid(from, to - from);
+    }
+
+    // Types into the find dialog, match case and whole word off, and
+    // presses its Find button, as a user does: the selected text, or "box: "
+    // and the message of the box that came up instead.
+    wxString FindThroughTheDialog(const wxString& what)
+    {
+        if (window->GetFindDialog() == nullptr)
+            ClickButton(wxID_NO); // "Find..."
+        wxFindReplaceDialog* find = window->GetFindDialog();
+        if (find == nullptr)
+            return "no find dialog";
+        for (wxWindow* child : find->GetChildren())
+        {
+            if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+                text->SetValue(what);
+            else if (auto* check = dynamic_cast<wxCheckBox*>(child))
+                check->SetValue(false);
+        }
+        find->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        const size_t boxes = desktop->messages.size();
+        desktop->MessageAnswer(wxOK);
+        WindowDriver(find).Click(wxID_FIND);
+        if (desktop->messages.size() > boxes)
+            return "box: " + desktop->messages.back().message;
+        return Selected();
     }
 
     std::unique_ptr<LoadedSettings> settings;
@@ -527,6 +556,42 @@ TEST_F(LogDlgTest, FindAndFindNextWalkThroughThePage)
     ASSERT_EQ(3u, desktop->messages.size());
     EXPECT_EQ("Zelvanor Error", desktop->messages[2].caption);
     EXPECT_EQ("You need to enter a string to find.", desktop->messages[2].message);
+}
+
+// A person's own text is found without case by Unicode's rules whatever the
+// desktop's locale and the program's language: the process keeps the C
+// locale, whose case tables know only ASCII, unless a catalogue sets its
+// language's. Letters whose full case folding is longer ("İ", "ß") stand
+// before each match: a shifted position would select other text.
+TEST_F(LogDlgTest, FindWithoutCaseFindsLettersBeyondAsciiInAnyLocaleAndLanguage)
+{
+    struct Search
+    {
+        const char* what;
+        const char* found;
+    };
+    const Search searches[] = {
+        {"istanbul", "İstanbul"}, {"istanbul", "ISTANBUL"}, // Find again: the next one
+        {"ÜRGÜP", "Ürgüp"},       {"PRIX ÉTÉ", "Prix été"}, {"İSTANBUL", "İstanbul"},
+    };
+    for (const char* locale : {"tr_TR.UTF-8", "fr_FR.UTF-8", "C"})
+        for (const char* language : {"", "de_DE"})
+        {
+            SCOPED_TRACE(::testing::Message() << locale << ", language '" << language << "'");
+            const ScopedDesktopLocale desktopLocale(locale);
+            ASSERT_TRUE(desktopLocale.Set()) << desktopLocale.Error();
+            const ScopedLanguage selected(language);
+            ASSERT_TRUE(selected.Selected());
+            Open();
+            window->AppendLog(Line(U("İzmir, Straße: Flug nach İstanbul")), LOG_LEVEL_DEFAULT,
+                              LOG_MSG_TYPE_NONE);
+            window->AppendLog(Line(U("ẞ İ ß: Ürgüp, Prix été, ISTANBUL")), LOG_LEVEL_DEFAULT,
+                              LOG_MSG_TYPE_NONE);
+            window->Show();
+            for (const Search& search : searches)
+                EXPECT_EQ(U(search.found), FindThroughTheDialog(U(search.what))) << search.what;
+            CloseWindow();
+        }
 }
 
 TEST_F(LogDlgTest, FindShortcutOpensTheFindDialog)

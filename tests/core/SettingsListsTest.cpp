@@ -195,6 +195,15 @@ TEST_F(SettingsListsTest, IgnoreGroupsAreSortedAndDistinct)
     EXPECT_EQ("A", groups[0]);
     EXPECT_EQ("b", groups[1]);
     EXPECT_EQ("c", groups[2]);
+
+    // Also where the letters lie beyond ASCII: a person's names, compared
+    // by Unicode's rules although the program keeps the C locale.
+    const wxArrayString named =
+        Open("[Ignores]\nFrom1=x\nGroups1=Şehir|izmir\nFrom2=y\nGroups2=ŞEHİR|İzmir|şehir\n")
+            .GetIgnoreGroups();
+    ASSERT_EQ(2u, named.size());
+    EXPECT_EQ("izmir", named[0]);
+    EXPECT_EQ(wxString::FromUTF8("ŞEHİR"), named[1]);
 }
 
 TEST_F(SettingsListsTest, HitCounts)

@@ -12,6 +12,7 @@
 #include "LogManager.h"
 #include "PingHistoryRow.h"
 #include "StateDB.h"
+#include "UnicodeCase.h"
 #include "WindowDriver.h"
 
 namespace
@@ -97,7 +98,10 @@ TEST(HistoryRowCompareTest, ComparesTypedValuesByColumn)
     EXPECT_EQ("4294967295", ContentRow("x", 4294967295u, 0).Cell(3));
 }
 
-TEST(HistoryRowCompareTest, TextOrderIsTheToolkitsCaseInsensitiveOrder)
+// The order of a person's text without case, by Unicode's rules (the
+// toolkit's CmpNoCase would follow the process locale, which is C): the
+// quick path for ASCII must keep it.
+TEST(HistoryRowCompareTest, TextOrderIsThePersonsTextOrderWithoutCase)
 {
     const char* const texts[] = {"",
                                  "a",
@@ -120,6 +124,12 @@ TEST(HistoryRowCompareTest, TextOrderIsTheToolkitsCaseInsensitiveOrder)
                                  "\xE2\x82\xAC",
                                  "\xC3\x80"
                                  "b",
+                                 "i",
+                                 "I",
+                                 "\xC4\xB0", // İ
+                                 "\xC4\xB1", // ı
+                                 "\xC3\x89t\xC3\xA9",
+                                 "\xC3\xA9T\xC3\x89",
                                  "x y",
                                  "x\ty",
                                  "Price: 1",
@@ -129,7 +139,7 @@ TEST(HistoryRowCompareTest, TextOrderIsTheToolkitsCaseInsensitiveOrder)
         for (const char* y : texts)
         {
             const wxString a = wxString::FromUTF8(x), b = wxString::FromUTF8(y);
-            EXPECT_EQ(sign(a.CmpNoCase(b)), CompareTextNoCase(a, b)) << x << " vs " << y;
+            EXPECT_EQ(sign(UnicodeCmpNoCase(a, b)), CompareTextNoCase(a, b)) << x << " vs " << y;
         }
 }
 

@@ -37,6 +37,8 @@ TEST(ItemsReportRow, ComparesNumbersAsNumbersAndTextWithoutCase)
         {REPORT_COL_DESCRIPTION, "apple", "Banana", 1, -1, "text without case"},
         {REPORT_COL_DESCRIPTION, "APPLE", "apple", 1, 0, ""},
         {REPORT_COL_DESCRIPTION, "apple", "Banana", -1, 1, "descending"},
+        {REPORT_COL_DESCRIPTION, "\xC3\x89T\xC3\x89", "\xC3\xA9t\xC3\xA9", 1, 0, "letters beyond ASCII too"},
+        {REPORT_COL_DESCRIPTION, "\xC4\xB0stanbul", "izmir", 1, -1, "dotted capital I as i"},
         {REPORT_COL_LAST_CHECK, "2025-03-03 10:00:00", "2025-03-03 09:59:59", 1, 1, "dates as text"},
         {REPORT_COL_GUID, "9", "10", 1, 1, "other columns never as numbers"},
         {REPORT_COL_COUNT, "a", "b", 1, 0, "a column outside the table: all equal"},
@@ -45,8 +47,9 @@ TEST(ItemsReportRow, ComparesNumbersAsNumbersAndTextWithoutCase)
     for (const Case& c : cases)
     {
         const int column = c.column >= 0 && c.column < REPORT_COL_COUNT ? c.column : 0;
-        const int result = ItemsReportRow::Compare(RowWith(column, c.first), RowWith(column, c.second),
-                                                   c.column, c.direction);
+        const int result =
+            ItemsReportRow::Compare(RowWith(column, wxString::FromUTF8(c.first)),
+                                    RowWith(column, wxString::FromUTF8(c.second)), c.column, c.direction);
         EXPECT_EQ(c.expected, (result > 0) - (result < 0))
             << c.why << " [" << c.first << " vs " << c.second << "]";
     }

@@ -28,7 +28,10 @@
 #include "LogCapture.h"
 #include "Screenshot.h"
 #include "StoreLockProbe.h"
+#include "SystemLocale.h"
 #include "TempDir.h"
+#include "TestLanguage.h"
+#include "TestText.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 
@@ -272,6 +275,44 @@ TEST_F(ItemContentDlgTest, FindWalksForwardAndBackwardThroughTheContent)
     dialog->GetEventHandler()->ProcessEvent(empty);
     EXPECT_EQ("You need to enter a string to find.", desktop->messages.back().message);
     EXPECT_EQ(wxICON_ERROR, desktop->messages.back().icon);
+}
+
+// A person's own text is found without case by Unicode's rules whatever the
+// desktop's locale and the program's language (the process keeps the C
+// locale, whose case tables know only ASCII, unless a catalogue sets its
+// language's). Letters whose full case folding is longer ("İ", "ß") stand
+// before each match: a shifted position would select other text.
+TEST_F(ItemContentDlgTest, FindWithoutCaseFindsLettersBeyondAsciiInAnyLocaleAndLanguage)
+{
+    struct Step
+    {
+        const char* what;
+        const char* found; // its first occurrence as written
+    };
+    const Step steps[] = {
+        {"istanbul", "İstanbul"}, {"istanbul", "ISTANBUL"}, // Find again: the next one
+        {"ÜRGÜP", "Ürgüp"},       {"PRIX ÉTÉ", "Prix été"}, {"İSTANBUL", "İstanbul"},
+    };
+    for (const char* locale : {"tr_TR.UTF-8", "fr_FR.UTF-8", "C"})
+        for (const char* language : {"", "de_DE"})
+        {
+            SCOPED_TRACE(::testing::Message() << locale << ", language '" << language << "'");
+            const ScopedDesktopLocale desktopLocale(locale);
+            ASSERT_TRUE(desktopLocale.Set()) << desktopLocale.Error();
+            const ScopedLanguage selected(language);
+            ASSERT_TRUE(selected.Selected());
+            Open();
+            dialog->SetContent(U("İzmir, Straße: Flug nach İstanbul\r\nẞ İ ß: Ürgüp, Prix été, ISTANBUL"), "",
+                               SampleItem(), AccelKey());
+            for (const Step& step : steps)
+            {
+                const wxString found = U(step.found);
+                const size_t at = dialog->GetContent().find(found);
+                EXPECT_EQ(wxString::Format("%zu:", at) + found, FindStep(U(step.what))) << step.what;
+            }
+            DestroyWindow(dialog);
+            dialog = nullptr;
+        }
 }
 
 TEST_F(ItemContentDlgTest, FindKeepsItsPositionAcrossANewContentAndDoesNothingOnAnEmptyOne)

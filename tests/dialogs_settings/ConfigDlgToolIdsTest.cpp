@@ -100,6 +100,33 @@ TEST_F(ConfigDlgToolIdsTest, AddAcceptsOnlyIdsThatNoToolHasInAnyCase)
     }
 }
 
+// An ID is a person's text: its letters beyond ASCII are compared without
+// case too, by Unicode's rules, although the program keeps the C locale.
+TEST_F(ConfigDlgToolIdsTest, IdsWithLettersBeyondAsciiAreUniqueInAnyCase)
+{
+    for (const char* group : {"/Tools", "/Commands"})
+        settings->Config()->DeleteGroup(group);
+    Store({{"/Tools/ID1", wxString::FromUTF8("éditeur")},
+           {"/Tools/Command1", "editor %new"},
+           {"/Tools/ID2", wxString::FromUTF8("İzleyici")},
+           {"/Tools/Command2", "viewer %new"}});
+    ConfigDlg* dialog = Open();
+    WindowDriver ui(dialog);
+    for (const char* id : {"ÉDITEUR", "izleyici", "IZLEYICI"})
+    {
+        SCOPED_TRACE(id);
+        ui.SetText("ID_TXT_TOOL_CMD_ID", wxString::FromUTF8(id));
+        ui.SetText("ID_TXT_TOOL_CMD", "x");
+        desktop->MessageAnswer(wxOK);
+        ui.Click("ID_BTN_ADD_TOOL_CMD");
+        ASSERT_EQ(1u, desktop->messages.size());
+        EXPECT_EQ(kNotUnique, desktop->messages[0].message);
+        desktop->messages.clear();
+        EXPECT_EQ(2u, Ids(ui).size());
+    }
+    DestroyWindow(dialog);
+}
+
 TEST_F(ConfigDlgToolIdsTest, UpdateAcceptsTheToolsOwnIdInOtherCaseButNoOtherToolsId)
 {
     const struct

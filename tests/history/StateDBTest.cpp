@@ -1,9 +1,11 @@
 // The history database's own file handling (opening, creating, status) and
 // its records and queries.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/datetime.h>
 #include <wx/filefn.h>
 
+#include "FileNames.h"
 #include "HistoryTestSupport.h"
 #include "StateDB.h"
 
@@ -66,6 +68,30 @@ TEST_F(StateDBTest, NewFileIsCreatedWithTheCurrentSchema)
     EXPECT_TRUE(Db().Open(DbPath(), true));
     EXPECT_TRUE(Db().IsAvailable());
     EXPECT_EQ("State database is closed.", Db().GetLastError());
+}
+
+// A home folder named in Latin-1 bytes (which are not UTF-8) holds the
+// history as any other: the file lies in that very folder, with its journal
+// beside it, and is found again. Marks and "%" in the name stay as they are.
+TEST_F(StateDBTest, AFolderNamedInBytesThatAreNotUtf8HoldsTheFile)
+{
+    const std::string folder = FileNames::Native(Dir().Path()) + "/J\374rgen Gr\366\337e 100% #1?";
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    const wxString path = FileNames::FromNative(folder + "/history.db");
+    EXPECT_FALSE(Db().Open(path, true));
+    ASSERT_TRUE(Db().Initialise(path)) << Db().GetLastError();
+    StateEntry entry;
+    entry.guid = kGuidA;
+    entry.timestamp = "2025-06-01 10:00:00";
+    ASSERT_TRUE(Db().AddContentEntry(entry)) << Db().GetLastError();
+    ASSERT_TRUE(Db().Close());
+
+    struct stat st;
+    EXPECT_EQ(0, stat((folder + "/history.db").c_str(), &st)) << "in the folder itself";
+    EXPECT_TRUE(Db().Open(path, true)) << Db().GetLastError();
+    StateEntryList entries;
+    ASSERT_TRUE(Db().GetContentEntries(kGuidA, entries));
+    EXPECT_EQ(1u, entries.size());
 }
 
 TEST_F(StateDBTest, FilesThatCannotBeMadeCurrentStayUnavailable)

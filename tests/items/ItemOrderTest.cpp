@@ -4,6 +4,7 @@
 
 #include "ConfigManager.h"
 #include "ItemOrder.h"
+#include "SystemLocale.h"
 #include "TestEnvironment.h"
 
 namespace
@@ -23,7 +24,7 @@ void Fill(ConfigManager& list, std::initializer_list<Row> rows)
         ConfigItem item;
         item.guid = wxString::FromUTF8(row.description);
         item.description = item.guid;
-        item.address = row.address;
+        item.address = wxString::FromUTF8(row.address);
         item.state = row.state;
         list.AddOrReplaceItem(item);
     }
@@ -83,6 +84,29 @@ TEST_F(ItemOrderTest, SortAlphabeticallyIgnoresCaseAndKeepsEqualDescriptionsInOr
     EXPECT_FALSE(ItemOrder::Sort(list, ItemOrder::SORT_ALPHABETICALLY)) << "already in order";
 }
 
+// A person's descriptions and addresses sort without case by Unicode's
+// rules whatever the desktop's locale: the program keeps the C locale, whose
+// case tables know only ASCII.
+TEST_F(ItemOrderTest, SortsWithoutTheCaseOfLettersBeyondAsciiUnderAnyLocale)
+{
+    for (const char* locale : {"tr_TR.UTF-8", "C"})
+    {
+        const ScopedDesktopLocale desktopLocale(locale);
+        ASSERT_TRUE(desktopLocale.Set()) << desktopLocale.Error();
+        ConfigManager list;
+        Fill(list, {{"ÉMILE", "http://ÉTÉ.example/2", 0},
+                    {"Zoë", "http://zoë.example/", 0},
+                    {"émile", "http://été.example/1", 0},
+                    {"İzmir", "http://İzmir.example/", 0},
+                    {"ébène", "http://ÉTÉ.example/3", 0},
+                    {"izmir", "http://izmir.example/", 0}});
+        ItemOrder::Sort(list, ItemOrder::SORT_ALPHABETICALLY);
+        EXPECT_EQ("İzmir izmir Zoë ébène ÉMILE émile", ListOrder(list)) << locale;
+        ItemOrder::Sort(list, ItemOrder::SORT_BY_DOMAIN);
+        EXPECT_EQ("İzmir izmir Zoë émile ÉMILE ébène", ListOrder(list)) << locale;
+    }
+}
+
 TEST_F(ItemOrderTest, DomainKeyIsServerAndPath)
 {
     const struct
@@ -96,10 +120,13 @@ TEST_F(ItemOrderTest, DomainKeyIsServerAndPath)
         {"HTTP://Upper.Example/Path", "Upper.Example/Path"},
         // Without a scheme the parser finds no server: the path alone.
         {"example.com/page", "example.com/page"},
+        // Letters beyond ASCII as typed, not escaped, so that their case folds.
+        {"http://\xC3\x89T\xC3\x89.example/caf\xC3\xA9?q=%C3%A9", "\xC3\x89T\xC3\x89.example/caf\xC3\xA9"},
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.key, ItemOrder::DomainKey(c.address)) << c.address;
+        EXPECT_EQ(wxString::FromUTF8(c.key), ItemOrder::DomainKey(wxString::FromUTF8(c.address)))
+            << c.address;
 }
 
 TEST_F(ItemOrderTest, SortByDomainIgnoresSchemeAndSortsByTheWholeHostThenPath)

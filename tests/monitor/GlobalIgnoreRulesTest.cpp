@@ -12,6 +12,8 @@
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "SettingsLogTest.h"
+#include "SystemLocale.h"
+#include "TestText.h"
 #include "TextFunctions.h"
 
 namespace
@@ -311,6 +313,30 @@ TEST_F(IgnoreRulesTest, GroupsDecideWhichRulesApply)
         std::vector<wxString> expected(c.lines.begin(), c.lines.end());
         EXPECT_EQ(expected, log->Texts()) << c.quirk;
     }
+}
+
+// A person's texts in the rules (search texts, markers, group names) match
+// without case by Unicode's rules, whatever the desktop's locale: the
+// program keeps the C locale, whose case tables know only ASCII. Letters
+// whose full case folding is longer ("İ", "ß") stand before the matches.
+TEST_F(IgnoreRulesTest, RulesWithoutCaseMatchLettersBeyondAsciiUnderAnyLocale)
+{
+    Rule marked = FromToRule(U("<İSTANBUL>"), U("</istanbul>"));
+    marked.caseSensitive = false;
+    SetRules({Grouped(marked, U("ŞEHİR")),
+              Grouped(ReplaceRule(U("PRIX ÉTÉ"), "price", false), U("köy|Şehir")),
+              Grouped(ReplaceRule(U("ürgüp"), "town", false), U("KÖY|ŞEHİR"), true)});
+    for (const char* locale : {"tr_TR.UTF-8", "fr_FR.UTF-8", "C"})
+    {
+        const ScopedDesktopLocale desktopLocale(locale);
+        ASSERT_TRUE(desktopLocale.Set()) << desktopLocale.Error();
+        wxString content = U("İzmir ẞ ß: <istanbul>gone</İSTANBUL> Prix été, ÜRGÜP!");
+        ApplyIgnores(content, U("şehir"));
+        EXPECT_EQ(U("İzmir ẞ ß:  price, town!"), content) << locale;
+    }
+    EXPECT_EQ(3, HitCount(1));
+    EXPECT_EQ(3, HitCount(2));
+    EXPECT_EQ(3, HitCount(3));
 }
 
 TEST_F(IgnoreRulesTest, ActionFollowsTheTypeAndTheTextItNeeds)

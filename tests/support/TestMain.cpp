@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <wx/init.h>
 
+#include "FileNames.h"
 #include "SkipGuard.h"
 #include "TestApp.h"
 #include "TestEnvironment.h"
@@ -73,7 +74,11 @@ int main(int argc, char** argv)
     setenv("GSETTINGS_BACKEND", "memory", 0);
     ToolkitMessages::Install();
     wxApp::SetInstance(new TestApp());
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+    // File names as the program takes them, whatever the test's locale.
+    FileNames::BeforeToolkitStart();
+    const bool started = wxEntryStart(argc, argv);
+    FileNames::AfterToolkitStart();
+    if (!started || !wxTheApp->CallOnInit())
     {
         const char* display = std::getenv("DISPLAY");
         if (std::getenv(kRetriedMark) == nullptr)

@@ -1,24 +1,24 @@
 #include "ContentHistoryRow.h"
 
-#include <cwctype>
-
 #include "ItemCodeTexts.h"
 #include "StateEntry.h"
+#include "UnicodeCase.h"
 
 namespace
 {
-// The lower case the toolkit's case-insensitive comparison uses, with ASCII
-// done inline: a sort of 100,000 rows makes millions of comparisons.
-inline wchar_t Folded(wchar_t c)
+// Where a character of a person's text sorts without case
+// (UnicodeOrderKey), with ASCII done inline: a sort of 100,000 rows makes
+// millions of comparisons.
+inline wchar_t OrderKey(wchar_t c)
 {
-    if (c < 128)
+    if (c >= 0 && c < 128)
         return c >= 'A' && c <= 'Z' ? static_cast<wchar_t>(c + ('a' - 'A')) : c;
-    return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    return UnicodeOrderKey(c);
 }
 } // namespace
 
-// The order of wxString::CmpNoCase: character by character in lower case,
-// then the shorter text first.
+// The order of UnicodeCmpNoCase: character by character by their order
+// keys, then the shorter text first.
 int CompareTextNoCase(const wxString& a, const wxString& b)
 {
     const wchar_t* pa = a.wc_str();
@@ -29,7 +29,7 @@ int CompareTextNoCase(const wxString& a, const wxString& b)
     {
         if (pa[i] == pb[i])
             continue;
-        const wchar_t ca = Folded(pa[i]), cb = Folded(pb[i]);
+        const wchar_t ca = OrderKey(pa[i]), cb = OrderKey(pb[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CsvHelpers.h"
+#include "FileNames.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ bool Write(std::FILE* file, const std::string& bytes)
 bool WriteHistoryCsv(const wxString& path, const std::vector<const char*>& header, size_t lines,
                      const HistoryCellSource& cell)
 {
-    std::FILE* file = std::fopen(path.utf8_str(), "w");
+    std::FILE* file = std::fopen(FileNames::Native(path).c_str(), "w");
     if (file == nullptr)
         return false;
 

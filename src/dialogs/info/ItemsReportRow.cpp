@@ -8,6 +8,7 @@
 #include "ItemCodeTexts.h"
 #include "NumberText.h"
 #include "SecretRedaction.h"
+#include "UnicodeCase.h"
 
 namespace
 {
@@ -53,6 +54,6 @@ int ItemsReportRow::Compare(const ItemsReportRow& a, const ItemsReportRow& b, in
         if (ParseNumber(first, x) && ParseNumber(second, y))
             return x == y ? 0 : (x > y ? direction : -direction);
     }
-    const int order = first.CmpNoCase(second);
+    const int order = UnicodeCmpNoCase(first, second);
     return order == 0 ? 0 : (order > 0 ? direction : -direction);
 }

@@ -2,6 +2,8 @@
 
 #include <wx/wxcrt.h>
 
+#include "UnicodeCase.h"
+
 namespace
 {
 // Letters beyond ASCII count as word characters under any locale: only
@@ -34,8 +36,8 @@ ContentMatch FindInContent(const wxString& text, const wxString& what, long from
         return match;
     if (from >= 0 && static_cast<size_t>(from) > text.length())
         return match;
-    const wxString haystack = matchCase ? text : text.Upper();
-    const wxString needle = matchCase ? what : what.Upper();
+    const wxString haystack = matchCase ? text : UnicodeFold(text);
+    const wxString needle = matchCase ? what : UnicodeFold(what);
     const size_t n = needle.length();
 
     size_t pos = wxString::npos;

@@ -16,8 +16,8 @@ struct ContentMatch
 // Forward: the first occurrence that starts at or after from (-1: the start
 // of the text). Backward: the last occurrence that ends at or before from
 // (-1: the end of the text). A from past the end of the text finds nothing,
-// in both directions. Without matchCase both texts are compared in upper
-// case. With wholeWord a letter, digit or underscore at an end of what must
+// in both directions. Without matchCase both texts are compared folded by
+// Unicode's case rules (UnicodeCase.h). With wholeWord a letter, digit or underscore at an end of what must
 // not touch another one in the text.
 ContentMatch FindInContent(const wxString& text, const wxString& what, long from, bool forward,
                            bool matchCase, bool wholeWord);

@@ -25,6 +25,7 @@
 #include "SettingsControls.h"
 #include "SettingsWriter.h"
 #include "TempDirCheck.h"
+#include "UnicodeCase.h"
 
 using namespace SettingsControls;
 namespace K = SettingKeys;
@@ -226,7 +227,7 @@ namespace
 int FindEntry(const wxChoice* choice, const wxString& text)
 {
     for (unsigned int i = 0; i < choice->GetCount(); ++i)
-        if (choice->GetString(i).IsSameAs(text, false))
+        if (UnicodeSameNoCase(choice->GetString(i), text))
             return static_cast<int>(i);
     return wxNOT_FOUND;
 }
@@ -333,7 +334,7 @@ long FindTool(const std::vector<ToolEntry>& tools, const wxString& id, long skip
 {
     const wxString wanted = wxString(id).Trim(true);
     for (size_t i = 0; i < tools.size(); ++i)
-        if (static_cast<long>(i) != skip && wxString(tools[i].id).Trim(true).IsSameAs(wanted, false))
+        if (static_cast<long>(i) != skip && UnicodeSameNoCase(wxString(tools[i].id).Trim(true), wanted))
             return static_cast<long>(i);
     return wxNOT_FOUND;
 }
