@@ -8,8 +8,11 @@
 // thread takes one signal at a time: a signal's handler runs with that
 // signal blocked.
 //
-// A thread starts with the signal mask of the thread that creates it, so a
-// worker is created while a ForNewThreads lives:
+// A thread starts with the signal mask of the thread that creates it. In
+// the program every thread, whoever creates it, is created while a
+// ForNewThreads lives (the executable's pthread_create, ThreadCreation.cpp);
+// the project's own threads are created so also where that is not linked
+// (the test programs):
 //
 //   const MainThreadSignals::ForNewThreads held;
 //   thread->Create();
