@@ -81,20 +81,8 @@ bool PrivateKeyring::NameHasOwner(const char* name)
     return owned != FALSE;
 }
 
-PrivateKeyring::PrivateKeyring() = default;
-
-PrivateKeyring::~PrivateKeyring()
+pid_t PrivateKeyring::StartBus(const std::string& dir, std::string& address, std::string& why)
 {
-    Stop();
-}
-
-bool PrivateKeyring::Start(std::string& why)
-{
-    m_dir = std::make_unique<TempDir>("zvn-keyring");
-    const std::string dir(m_dir->Path().utf8_str());
-    for (const char* sub : {"/home", "/run", "/data", "/config", "/cache"})
-        ::mkdir((dir + sub).c_str(), 0700);
-
     // A bus of our own with no activatable services, so that nothing but the
     // daemons started here ever runs on it.
     const std::string config = dir + "/bus.conf";
@@ -113,23 +101,23 @@ bool PrivateKeyring::Start(std::string& why)
     if (::pipe2(addressPipe, O_CLOEXEC) != 0)
     {
         why = "pipe failed";
-        return false;
+        return -1;
     }
     const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    m_busPid =
+    pid_t bus =
         SpawnDaemon({"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile", "--print-address"},
                     EnvironmentWith({}, {"GNOME_KEYRING_CONTROL"}), -1, addressPipe[1], quiet, why);
     ::close(addressPipe[1]);
-    if (m_busPid < 0)
+    ::close(quiet);
+    if (bus < 0)
     {
         ::close(addressPipe[0]);
-        ::close(quiet);
-        return false;
+        return -1;
     }
 
-    std::string address;
+    std::string printed;
     const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (address.find('\n') == std::string::npos && Clock::now() < deadline)
+    while (printed.find('\n') == std::string::npos && Clock::now() < deadline)
     {
         pollfd pfd{addressPipe[0], POLLIN, 0};
         if (::poll(&pfd, 1, 100) <= 0)
@@ -138,17 +126,40 @@ bool PrivateKeyring::Start(std::string& why)
         const ssize_t n = ::read(addressPipe[0], buffer, sizeof(buffer));
         if (n <= 0)
             break;
-        address.append(buffer, static_cast<size_t>(n));
+        printed.append(buffer, static_cast<size_t>(n));
     }
     ::close(addressPipe[0]);
-    if (address.find('\n') == std::string::npos)
+    if (printed.find('\n') == std::string::npos)
+    {
+        why = "dbus-daemon did not report its address";
+        TerminateDaemon(bus);
+        return -1;
+    }
+    address = printed.substr(0, printed.find('\n'));
+    return bus;
+}
+
+PrivateKeyring::PrivateKeyring() = default;
+
+PrivateKeyring::~PrivateKeyring()
+{
+    Stop();
+}
+
+bool PrivateKeyring::Start(std::string& why)
+{
+    m_dir = std::make_unique<TempDir>("zvn-keyring");
+    const std::string dir(m_dir->Path().utf8_str());
+    for (const char* sub : {"/home", "/run", "/data", "/config", "/cache"})
+        ::mkdir((dir + sub).c_str(), 0700);
+
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    m_busPid = StartBus(dir, m_address, why);
+    if (m_busPid < 0)
     {
         ::close(quiet);
-        why = "dbus-daemon did not report its address";
-        Stop();
         return false;
     }
-    m_address = address.substr(0, address.find('\n'));
 
     // The keyring reads its unlock password from standard input.
     int passwordPipe[2];

@@ -28,6 +28,11 @@ public:
     // once more hands that signal on.
     static bool NameHasOwner(const char* name);
 
+    // A private session bus listening in the folder dir, on which no
+    // service is ever started on demand: its process id (with its address),
+    // or -1 with the reason. Stopped with TerminateDaemon.
+    static pid_t StartBus(const std::string& dir, std::string& address, std::string& why);
+
     PrivateKeyring();
     ~PrivateKeyring();
     PrivateKeyring(const PrivateKeyring&) = delete;
