@@ -24,6 +24,13 @@
 
 #include "MainThreadSignals.h"
 
+namespace
+{
+// Before main(), while the main thread is the only one: the programs forked
+// from the other threads start with the main thread's open mask.
+const bool g_childrenOpen = (MainThreadSignals::OpenInChildren(), true);
+} // namespace
+
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*),
                               void* argument) noexcept
 {

@@ -42,6 +42,14 @@ private:
     bool m_changed = false;
 };
 
+// Programs forked from any thread begin with the signal mask the calling
+// thread had when this was called, not the blocked one of the thread that
+// forks: a child of a worker or of a library's thread would otherwise
+// ignore SIGTERM and Ctrl+C. Called once, on the main thread before other
+// threads exist. (A program started through posix_spawn or vfork takes the
+// starting thread's mask all the same.)
+void OpenInChildren();
+
 // A thread started that way.
 template <typename Function> std::thread NewThread(Function&& function)
 {

@@ -53,6 +53,28 @@ using program_test::Utf8;
 // The signals that only the main thread may take.
 const int kMainThreadSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGCHLD};
 
+// A file of /proc, empty when it cannot be read: the process or thread may
+// be gone the moment it is read (a stream would throw then).
+std::string ProcText(const wxString& path)
+{
+    std::string text;
+    const int file = ::open(path.utf8_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(file, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    ::close(file);
+    return text;
+}
+
+// The blocked signals in a status text of /proc; all when it has none.
+unsigned long long BlockedIn(const std::string& status)
+{
+    const size_t at = status.find("SigBlk:");
+    return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + 7), nullptr, 16);
+}
+
 // One thread of a process as the kernel shows it.
 struct Task
 {
@@ -72,12 +94,11 @@ std::vector<Task> TasksOf(pid_t pid)
     {
         Task task;
         task.id = Utf8(name);
-        const std::string status = Utf8(program_test::ReadText(folder + "/" + name + "/status"));
-        const size_t at = status.find("SigBlk:");
-        if (at == std::string::npos)
+        const std::string status = ProcText(folder + "/" + name + "/status");
+        if (status.find("SigBlk:") == std::string::npos)
             continue; // gone meanwhile
-        task.blocked = std::stoull(status.substr(at + 7), nullptr, 16);
-        task.name = Utf8(program_test::ReadText(folder + "/" + name + "/comm"));
+        task.blocked = BlockedIn(status);
+        task.name = ProcText(folder + "/" + name + "/comm");
         task.name.erase(task.name.find_last_not_of('\n') + 1);
         tasks.push_back(task);
     }
@@ -94,7 +115,7 @@ std::vector<std::string> ChildrenOf(pid_t pid)
     {
         if (!name.IsNumber())
             continue;
-        const std::string stat = Utf8(program_test::ReadText("/proc/" + name + "/stat"));
+        const std::string stat = ProcText("/proc/" + name + "/stat");
         // "pid (name) state ppid ...": the name may hold blanks and brackets.
         const size_t end = stat.rfind(')');
         if (end == std::string::npos || end + 4 >= stat.size())
@@ -195,11 +216,17 @@ protected:
         m_person = std::make_unique<DisplayUser>(m_screen->Display());
         ASSERT_TRUE(m_person->IsOpen());
 
-        // Each command on update says that it started, then waits for the
-        // gate (at once while it is open) and ends.
+        // Each command on update says that it started, with the signals it
+        // started with blocked (read by the shell itself: while it starts a
+        // program of its own it blocks them all), then waits for the gate
+        // (at once while it is open) and ends.
         m_started = Dir().SubDir("started");
         m_command = Dir().File("on-update");
-        const std::string script = "#!/bin/sh\n: > \"$1/started.$$\"\nexec flock -s \"$2\" true\n";
+        const std::string script =
+            "#!/bin/sh\n"
+            "while IFS= read -r line; do case \"$line\" in SigBlk*) echo \"$line\" > \"$1/part.$$\";; esac; "
+            "done < /proc/$$/status\n"
+            "mv \"$1/part.$$\" \"$1/started.$$\"\nexec flock -s \"$2\" true\n";
         wxFFile(m_command, "wb").Write(script.data(), script.size());
         ::chmod(m_command.utf8_str(), 0755);
         m_gate = std::make_unique<Gate>(Dir().File("gate"));
@@ -290,12 +317,19 @@ protected:
         ASSERT_TRUE(program_test::WaitFor(
             [&]
             {
-                windows = Xdotool({"search", "--onlyvisible", "--pid", std::to_string(m_program->Pid())});
+                windows = Windows("^Zelvanor$");
                 return !windows.empty();
             },
             program_test::kProgramStartMs))
             << "the program's window was not found";
         m_window = windows.front();
+    }
+
+    // The program's windows on the screen whose title matches.
+    std::vector<std::string> Windows(const std::string& title) const
+    {
+        return signals_program_test::Xdotool(
+            {"search", "--all", "--onlyvisible", "--pid", std::to_string(m_program->Pid()), "--name", title});
     }
 
     // Every check's result is in the log.
@@ -306,23 +340,24 @@ protected:
                            [](const wxString& text) { return text.StartsWith("Jobs completed:"); });
     }
 
-    size_t CommandsStarted() const
+    size_t CommandsStarted() const { return CommandsBlocked().size(); }
+
+    // The signals each command on update started with blocked.
+    std::vector<unsigned long long> CommandsBlocked() const
     {
         wxArrayString files;
         wxDir::GetAllFiles(m_started, &files, "started.*", wxDIR_FILES);
-        return files.size();
+        std::vector<unsigned long long> blocked;
+        for (const wxString& file : files)
+            blocked.push_back(signals_program_test::BlockedIn(signals_program_test::ProcText(file)));
+        return blocked;
     }
 
-    // Keys pressed into the program's window, given the focus by a click.
-    void PressInTheWindow(const std::vector<std::string>& keys)
+    // Keys pressed into a window of the program, given the focus first.
+    void PressIn(const std::string& window, const std::vector<std::string>& keys)
     {
-        Xdotool({"windowactivate", "--sync", m_window});
+        signals_program_test::Xdotool({"windowactivate", "--sync", window});
         ASSERT_TRUE(m_person->PressKeys(keys));
-    }
-
-    size_t VisibleWindows() const
-    {
-        return Xdotool({"search", "--onlyvisible", "--pid", std::to_string(m_program->Pid())}).size();
     }
 
     // The threads but the main one that take a signal of the main thread.
@@ -393,29 +428,40 @@ TEST_F(ProgramSignalsTest, NoThreadButTheMainOneTakesTheProcessSignals)
         << CommandsStarted() << " commands; " << Utf8(program_test::ReadText(LogFile()));
     ASSERT_TRUE(program_test::WaitFor([&] { return m_notices.Received().size() >= 5; }, 60000))
         << m_notices.Received().size() << " notices";
+    // The programs the main thread starts take the signals as usual.
+    for (const unsigned long long blocked : CommandsBlocked())
+        for (int signal : signals_program_test::kMainThreadSignals)
+            EXPECT_FALSE((blocked >> (signal - 1)) & 1) << "a command on update blocks signal " << signal;
     // The keyring was asked for the proxy's password (it holds none).
     const RecordedRequest request = m_server.LastRequest();
     EXPECT_EQ("Basic bWU6", request.Header("Proxy-Authorization")) << "me, and no password";
 
     // The log window, then the file chooser of the import, given up.
-    const size_t windows = VisibleWindows();
-    PressInTheWindow({"Control_L", "l"});
-    ASSERT_TRUE(program_test::WaitFor([&] { return VisibleWindows() > windows; }, 30000)) << "no log window";
-    const size_t withLog = VisibleWindows();
-    PressInTheWindow({"Control_L", "Shift_L", "i"});
+    PressIn(m_window, {"Control_L", "l"});
+    ASSERT_TRUE(program_test::WaitFor([&] { return !Windows("^Log$").empty(); }, 30000)) << "no log window";
+    const char* const chooserTitle = "^Import Zelvanor CSV file$";
+    PressIn(m_window, {"Control_L", "Shift_L", "i"});
     std::vector<std::string> chooser;
     ASSERT_TRUE(program_test::WaitFor(
         [&]
         {
-            chooser = signals_program_test::Xdotool({"search", "--onlyvisible", "--name", "Import Zelvanor CSV file"});
+            chooser = Windows(chooserTitle);
             return !chooser.empty();
         },
         30000))
         << "no file chooser";
-    signals_program_test::Xdotool({"windowactivate", "--sync", chooser.front()});
-    ASSERT_TRUE(m_person->PressKeys({"Escape"}));
-    ASSERT_TRUE(program_test::WaitFor([&] { return VisibleWindows() == withLog; }, 30000))
-        << "the chooser stayed";
+    // Escape, given again while the chooser stays (it may not take keys
+    // yet while it fills itself).
+    bool closed = false;
+    for (int attempt = 0; attempt < 10 && !closed; ++attempt)
+    {
+        chooser = Windows(chooserTitle);
+        if (chooser.empty())
+            break;
+        PressIn(chooser.front(), {"Escape"});
+        closed = program_test::WaitFor([&] { return Windows(chooserTitle).empty(); }, 3000);
+    }
+    ASSERT_TRUE(Windows(chooserTitle).empty()) << "the chooser stayed";
 
     std::string names;
     for (const signals_program_test::Task& task : signals_program_test::TasksOf(m_program->Pid()))
