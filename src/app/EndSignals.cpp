@@ -5,6 +5,8 @@
 
 #include <wx/app.h>
 
+#include "MainThreadSignals.h"
+
 namespace
 {
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP};
@@ -40,10 +42,10 @@ void Install(wxApp& app, void (*handler)(int signal))
     struct sigaction own = {};
     own.sa_sigaction = &OnEndSignal;
     own.sa_flags = SA_SIGINFO | (g_toolkit.sa_flags & SA_RESTART);
-    // Both signals share the count: one handler at a time.
-    sigemptyset(&own.sa_mask);
-    for (int signal : kEndSignals)
-        sigaddset(&own.sa_mask, signal);
+    // Both signals share the count: one handler at a time. A child's end
+    // waits too: the toolkit's handler of it, run inside this one between
+    // its check of the wake-up pipe and its write, would write it twice.
+    own.sa_mask = MainThreadSignals::Signals();
     for (int signal : kEndSignals)
         sigaction(signal, &own, nullptr);
 }

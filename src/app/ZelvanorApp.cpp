@@ -19,6 +19,7 @@
 #include "IdlePass.h"
 #include "IdleUpdates.h"
 #include "InstanceGuard.h"
+#include "KeyringQueue.h"
 #include "ModalWindows.h"
 #include "PendingEventPass.h"
 #include "ServiceStartup.h"
@@ -174,6 +175,8 @@ void ZelvanorApp::WakeUpIdle()
 
 int ZelvanorApp::OnExit()
 {
+    // The keyring's late answers find no application any more.
+    KeyringQueue::WindowEnds();
     Unbind(wxEVT_QUERY_END_SESSION, &ZelvanorApp::OnQueryEndSession, this);
     Unbind(wxEVT_END_SESSION, &ZelvanorApp::OnEndSession, this);
     delete m_InstanceGuard;

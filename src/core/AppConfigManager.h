@@ -25,6 +25,7 @@ class CachedFileConfig;
 class wxDateTime;
 class wxTopLevelWindow;
 class SecretStore;
+class ProxyPasswordLookup;
 
 class AppConfigManager : public CSingleton<AppConfigManager>
 {
@@ -182,13 +183,27 @@ public:
     // A ProxyType value (ProxyType.h): 0 to 7, any other stored value 0.
     bool GetProxyType(long& type);
     wxString GetProxyUserName();
-    // From the desktop keyring; while it holds none, a legacy plain value of
-    // the settings file.
-    wxString GetProxyPassword();
+    // Whether transfers use a proxy with a user name: only then is the
+    // keyring asked for the password.
+    bool NeedsProxyPassword();
+    // From the desktop keyring; while it holds none (or does not answer), a
+    // legacy plain value of the settings file. The keyring is asked once
+    // (ProxyPasswordLookup); this waits for its answer, ProxyPasswordLookup::
+    // kWait at most, or until abandon says so: never on the window's thread,
+    // which uses WhenProxyPasswordKnown.
+    wxString GetProxyPassword(const std::function<bool()>& abandon = {});
+    // The window's thread: done gets the password there, at once when the
+    // keyring's answer is known (or ask is false: then, unknown, the legacy
+    // plain value), else once it comes.
+    void WhenProxyPasswordKnown(std::function<void(const wxString& password)> done, bool ask);
     // Into the desktop keyring; the plain key leaves the settings file (and
     // its ".old" copy) at once. False, with nothing written anywhere, when no
-    // keyring is reachable. An empty password removes the stored one.
+    // keyring is reachable. An empty password removes the stored one. Waits
+    // for the keyring: the window's thread uses StoreProxyPassword.
     bool SetProxyPassword(const wxString& password);
+    // The same without waiting: the keyring takes it on its own thread, and
+    // done(stored) is called on the window's thread afterwards.
+    void StoreProxyPassword(const wxString& password, std::function<void(bool stored)> done);
     // The keyring to use; null means SecretStore::GetDefault().
     void SetSecretStore(std::shared_ptr<SecretStore> store);
     bool GetPingTTL(long& ttl);
@@ -357,6 +372,11 @@ protected:
     // Drops a legacy plain proxy password from the settings file and its
     // ".old" copy.
     void RemovePlainProxyPassword();
+    // A legacy plain proxy password of the settings file, or empty.
+    wxString PlainProxyPassword();
+    // The keyring and its answer about the proxy password.
+    std::shared_ptr<SecretStore> KeyringStore();
+    std::shared_ptr<ProxyPasswordLookup> ProxyPassword();
 
     // Writes the backend's content to the settings file in one atomic step,
     // with the checksum marker; a failure is logged in red (and said in
@@ -388,10 +408,9 @@ protected:
     wxString m_caInfoPath;
 
     std::shared_ptr<SecretStore> m_secretStore;
-    // The keyring is asked once per run (a locked keyring may prompt).
-    bool m_proxyPasswordLooked = false;
-    bool m_proxyPasswordFound = false;
-    wxString m_proxyPassword;
+    // The keyring is asked once per run (a locked keyring may prompt), or
+    // once more after another keyring was set.
+    std::shared_ptr<ProxyPasswordLookup> m_proxyPasswordLookup;
     ScreenSizeSource m_screenSize;
 
     mutable wxMutex m_mutex{wxMUTEX_RECURSIVE};

@@ -8,6 +8,8 @@
 #include "CachedFileConfig.h"
 #include "CrcMarker.h"
 #include "FileText.h"
+#include "KeyringQueue.h"
+#include "ProxyPasswordLookup.h"
 #include "SecretStore.h"
 
 namespace K = SettingKeys;
@@ -80,46 +82,35 @@ void AppConfigManager::SetSecretStore(std::shared_ptr<SecretStore> store)
 {
     wxMutexLocker lock(m_mutex);
     m_secretStore = std::move(store);
-    m_proxyPasswordLooked = false;
-    m_proxyPasswordFound = false;
-    m_proxyPassword.clear();
+    m_proxyPasswordLookup.reset();
 }
 
-wxString AppConfigManager::GetProxyPassword()
+std::shared_ptr<SecretStore> AppConfigManager::KeyringStore()
 {
-    std::shared_ptr<SecretStore> store;
-    {
-        wxMutexLocker lock(m_mutex);
-        if (m_config == nullptr)
-            return wxString();
-        if (m_proxyPasswordLooked)
-        {
-            if (m_proxyPasswordFound)
-                return m_proxyPassword.Clone();
-            store.reset();
-        }
-        else
-        {
-            store = m_secretStore ? m_secretStore : SecretStore::GetDefault();
-        }
-    }
+    wxMutexLocker lock(m_mutex);
+    return m_secretStore ? m_secretStore : SecretStore::GetDefault();
+}
 
-    // The keyring is asked outside the store's lock: it may take a while (or
-    // prompt to unlock), and worker threads must not wait for it.
-    if (store)
-    {
-        wxString secret;
-        const bool found = store->Lookup(K::ProxyPassword, secret) == SecretStore::SECRET_FOUND;
-        wxMutexLocker lock(m_mutex);
-        m_proxyPasswordLooked = true;
-        m_proxyPasswordFound = found;
-        m_proxyPassword = found ? secret : wxString();
-        if (found)
-            return secret;
-    }
+std::shared_ptr<ProxyPasswordLookup> AppConfigManager::ProxyPassword()
+{
+    std::shared_ptr<SecretStore> store = KeyringStore();
+    wxMutexLocker lock(m_mutex);
+    if (!m_proxyPasswordLookup)
+        m_proxyPasswordLookup = ProxyPasswordLookup::Create(std::move(store));
+    return m_proxyPasswordLookup;
+}
 
-    // A legacy plain value; a missing key is not recorded, so that the file
-    // never gains a password line of its own accord.
+bool AppConfigManager::NeedsProxyPassword()
+{
+    wxString proxy = GetProxy();
+    proxy.Trim(true).Trim(false);
+    return !proxy.empty() && !GetProxyUserName().empty();
+}
+
+wxString AppConfigManager::PlainProxyPassword()
+{
+    // A missing key is not recorded, so that the file never gains a
+    // password line of its own accord.
     wxMutexLocker lock(m_mutex);
     if (m_config == nullptr || !m_config->HasEntry(K::ProxyPassword))
         return wxString();
@@ -128,28 +119,92 @@ wxString AppConfigManager::GetProxyPassword()
     return value;
 }
 
+wxString AppConfigManager::GetProxyPassword(const std::function<bool()>& abandon)
+{
+    {
+        wxMutexLocker lock(m_mutex);
+        if (m_config == nullptr)
+            return wxString();
+    }
+    // Outside the store's lock: the keyring may take a while (or prompt to
+    // unlock), and other threads must not wait for it.
+    wxString secret;
+    if (ProxyPassword()->Wait(secret, abandon))
+        return secret;
+    return PlainProxyPassword();
+}
+
+void AppConfigManager::WhenProxyPasswordKnown(std::function<void(const wxString& password)> done, bool ask)
+{
+    {
+        wxMutexLocker lock(m_mutex);
+        if (m_config == nullptr)
+        {
+            done(wxString());
+            return;
+        }
+    }
+    const std::shared_ptr<ProxyPasswordLookup> lookup = ProxyPassword();
+    const wxString plain = PlainProxyPassword();
+    bool found = false;
+    wxString secret;
+    if (!ask && !lookup->Known(found, secret))
+    {
+        done(plain);
+        return;
+    }
+    lookup->WhenAnswered([done, plain](bool inKeyring, const wxString& password)
+                         { done(inKeyring ? password : plain); });
+}
+
 bool AppConfigManager::SetProxyPassword(const wxString& password)
 {
-    std::shared_ptr<SecretStore> store;
     {
         wxMutexLocker lock(m_mutex);
         if (m_config == nullptr)
             return false;
-        store = m_secretStore ? m_secretStore : SecretStore::GetDefault();
     }
+    const std::shared_ptr<SecretStore> store = KeyringStore();
     if (!store)
         return false;
     const bool stored =
         password.empty() ? store->Remove(K::ProxyPassword) : store->Store(K::ProxyPassword, password);
     if (!stored)
         return false; // nothing is written in plain text instead
-
-    wxMutexLocker lock(m_mutex);
-    m_proxyPasswordLooked = true;
-    m_proxyPasswordFound = !password.empty();
-    m_proxyPassword = password;
+    ProxyPassword()->Stored(password);
     RemovePlainProxyPassword();
     return true;
+}
+
+void AppConfigManager::StoreProxyPassword(const wxString& password, std::function<void(bool stored)> done)
+{
+    bool loaded = false;
+    {
+        wxMutexLocker lock(m_mutex);
+        loaded = m_config != nullptr;
+    }
+    const std::shared_ptr<SecretStore> store = loaded ? KeyringStore() : nullptr;
+    const std::shared_ptr<ProxyPasswordLookup> lookup = ProxyPassword();
+    const wxString secret = password.Clone();
+    // The keyring's thread takes the call after those before it (a question
+    // about the password among them), so the answers keep their order.
+    KeyringQueue::Post(
+        [store, lookup, secret, done]
+        {
+            bool stored = false;
+            if (store)
+                stored = secret.empty() ? store->Remove(K::ProxyPassword) : store->Store(K::ProxyPassword, secret);
+            if (stored)
+                lookup->Stored(secret);
+            KeyringQueue::ToWindow(
+                [stored, done]
+                {
+                    // Nothing is written in plain text instead.
+                    if (stored)
+                        AppConfigManager::Instance()->RemovePlainProxyPassword();
+                    done(stored);
+                });
+        });
 }
 
 void AppConfigManager::RemovePlainProxyPassword()

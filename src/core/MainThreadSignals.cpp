@@ -15,6 +15,26 @@ sigset_t Signals()
     return signals;
 }
 
+namespace
+{
+sigset_t g_childMask;
+
+// In the child, right after fork(): only calls safe there.
+void OpenChildMask()
+{
+    pthread_sigmask(SIG_SETMASK, &g_childMask, nullptr);
+}
+} // namespace
+
+void OpenInChildren()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = pthread_sigmask(SIG_BLOCK, nullptr, &g_childMask) == 0 &&
+                 pthread_atfork(nullptr, nullptr, &OpenChildMask) == 0;
+}
+
 ForNewThreads::ForNewThreads()
 {
     const sigset_t signals = Signals();

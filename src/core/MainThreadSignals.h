@@ -8,8 +8,11 @@
 // thread takes one signal at a time: a signal's handler runs with that
 // signal blocked.
 //
-// A thread starts with the signal mask of the thread that creates it, so a
-// worker is created while a ForNewThreads lives:
+// A thread starts with the signal mask of the thread that creates it. In
+// the program every thread, whoever creates it, is created while a
+// ForNewThreads lives (the executable's pthread_create, ThreadCreation.cpp);
+// the project's own threads are created so also where that is not linked
+// (the test programs):
 //
 //   const MainThreadSignals::ForNewThreads held;
 //   thread->Create();
@@ -38,6 +41,14 @@ private:
     sigset_t m_previous;
     bool m_changed = false;
 };
+
+// Programs forked from any thread begin with the signal mask the calling
+// thread had when this was called, not the blocked one of the thread that
+// forks: a child of a worker or of a library's thread would otherwise
+// ignore SIGTERM and Ctrl+C. Called once, on the main thread before other
+// threads exist. (A program started through posix_spawn or vfork takes the
+// starting thread's mask all the same.)
+void OpenInChildren();
 
 // A thread started that way.
 template <typename Function> std::thread NewThread(Function&& function)

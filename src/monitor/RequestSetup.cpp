@@ -65,7 +65,9 @@ DownloadRequest BuildDownloadRequest(const ConfigItem& item)
     request.proxy_port = StoredOrZero([settings](long& v) { return settings->GetProxyPort(v); });
     request.proxy_type = StoredOrZero([settings](long& v) { return settings->GetProxyType(v); });
     request.proxy_user = settings->GetProxyUserName();
-    request.proxy_password = settings->GetProxyPassword();
+    // The password stays empty: the transfer asks the keyring for it on its
+    // own thread (CurlManager::GetContent), never the window's thread that
+    // builds the request, and only for a proxy with a user name.
     return request;
 }
 

@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 
+#include "AppConfigManager.h"
 #include "CurlHandleData.h"
 #include "CurlOptions.h"
 #include "DownloadRequest.h"
@@ -266,10 +267,29 @@ bool CurlManager::GetContent(unsigned index, const DownloadRequest& request, Abo
     data->held_download = {};
     data->held_upload = {};
 
+    // The proxy password is asked for here, on the transfer's own thread,
+    // and only for a proxy with a user name: the keyring may take long or
+    // never answer, and is asked for nothing else.
+    DownloadRequest withPassword;
+    const DownloadRequest* used = &request;
+    if (request.proxy_password.empty() && !request.proxy_server.empty() && !request.proxy_user.empty())
+    {
+        withPassword = request;
+        withPassword.proxy_password = AppConfigManager::Instance()->GetProxyPassword(abortCheck);
+        used = &withPassword;
+        if (abortCheck && abortCheck())
+        {
+            WipeProxyPassword(withPassword);
+            data->status_text = _("Transfers are being stopped.");
+            return false;
+        }
+    }
+
     {
         std::lock_guard<std::mutex> lock(m_activeMutex);
         if (m_stopping)
         {
+            WipeProxyPassword(withPassword);
             data->status_text = _("Transfers are being stopped.");
             return false;
         }
@@ -288,7 +308,8 @@ bool CurlManager::GetContent(unsigned index, const DownloadRequest& request, Abo
     }
     data->abort_check = std::move(abortCheck);
 
-    const bool ok = PerformTransfer(index, request);
+    const bool ok = PerformTransfer(index, *used);
+    WipeProxyPassword(withPassword);
 
     data->abort_check = nullptr;
     {

@@ -72,7 +72,10 @@ public:
 
     // Resets the handle's record and performs the transfer the request
     // describes. abortCheck (may be empty) is asked during the transfer; it is
-    // not kept afterwards. False for an invalid index (nothing changes) or a
+    // not kept afterwards. A request through a proxy with a user name and
+    // without a password gets the keyring's (AppConfigManager::
+    // GetProxyPassword), waited for here, on the caller's thread, which is
+    // never the window's. False for an invalid index (nothing changes) or a
     // failed transfer (the reason is GetStatusText).
     bool GetContent(unsigned index, const DownloadRequest& request, AbortCheck abortCheck = AbortCheck());
 

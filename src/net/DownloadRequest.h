@@ -20,7 +20,7 @@ struct DownloadRequest
     long proxy_port = 0;
     long proxy_type = 0; // as the settings store keeps it (ProxyType.h)
     wxString proxy_user;
-    wxString proxy_password; // from the keyring; never logged
+    wxString proxy_password; // never logged; empty: the transfer asks the keyring
 };
 
 // Overwrites the proxy password in place before emptying it, so that the

@@ -57,25 +57,39 @@ std::string Xdotool(const std::vector<std::string>& args)
     return line;
 }
 
-// Lines of the strip in which a selected row shows: a run of the theme's
+// Whether a line of the strip shows a selected row: a run of the theme's
 // selection blue across the row's name.
+bool BlueLine(const std::vector<uint32_t>& pixels, size_t start, int width)
+{
+    int blue = 0;
+    for (size_t x = start; x < start + static_cast<size_t>(width); ++x)
+    {
+        const int r = (pixels[x] >> 16) & 0xff, g = (pixels[x] >> 8) & 0xff, b = pixels[x] & 0xff;
+        if (b >= 150 && b >= r + 80 && b >= g + 40)
+            ++blue;
+    }
+    return blue >= 30;
+}
+
+// The lines of the strip in which a selected row shows.
 int BlueLines(const std::vector<uint32_t>& pixels, int width)
 {
     int lines = 0;
     for (size_t start = 0; start + static_cast<size_t>(width) <= pixels.size();
          start += static_cast<size_t>(width))
-    {
-        int blue = 0;
-        for (size_t x = start; x < start + static_cast<size_t>(width); ++x)
-        {
-            const int r = (pixels[x] >> 16) & 0xff, g = (pixels[x] >> 8) & 0xff, b = pixels[x] & 0xff;
-            if (b >= 150 && b >= r + 80 && b >= g + 40)
-                ++blue;
-        }
-        if (blue >= 30)
-            ++lines;
-    }
+        lines += BlueLine(pixels, start, width) ? 1 : 0;
     return lines;
+}
+
+// The first of them, -1 for none.
+int FirstBlueLine(const std::vector<uint32_t>& pixels, int width)
+{
+    int line = 0;
+    for (size_t start = 0; start + static_cast<size_t>(width) <= pixels.size();
+         start += static_cast<size_t>(width), ++line)
+        if (BlueLine(pixels, start, width))
+            return line;
+    return -1;
 }
 
 long Ms(std::chrono::steady_clock::duration span)
@@ -142,6 +156,11 @@ std::string BatchOnScreen::StartDesktop(NoticeService::Answer answer, int delayM
         });
 }
 
+std::string BatchOnScreen::StartScreen()
+{
+    return StartDesktopWith([](std::string&) { return true; });
+}
+
 std::string BatchOnScreen::StartDesktopWith(const std::function<bool(std::string& why)>& startNotices)
 {
     m_screen = std::make_unique<ScreenOfItsOwn>("1280x1024x24");
@@ -157,7 +176,8 @@ std::string BatchOnScreen::StartDesktopWith(const std::function<bool(std::string
     return m_person->IsOpen() ? std::string() : "the display could not be reached";
 }
 
-std::string BatchOnScreen::StartProgram(int items, const std::string& moreSettings)
+std::string BatchOnScreen::StartProgram(int items, bool throughProxy, const std::string& misc,
+                                        const std::string& moreSettings)
 {
     m_items = items;
     // Pages answered without waiting for the client's delayed ACK: the
@@ -184,9 +204,11 @@ std::string BatchOnScreen::StartProgram(int items, const std::string& moreSettin
     const wxString list = m_work + "/items.config";
     if (!writer.WriteConfig(list))
         return "the item list was not written";
-    const std::string settings = "[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n"
-                                 "[Interval]\nDays=1\nHours=0\nMinutes=0\n" +
-                                 moreSettings;
+    const std::string proxy =
+        throughProxy ? "Proxy=127.0.0.1\nProxyPort=" + std::to_string(m_server->Port()) + "\nProxyUserName=me\n"
+                     : std::string();
+    const std::string settings = "[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n" + proxy + misc +
+                                 "[Interval]\nDays=1\nHours=0\nMinutes=0\n" + moreSettings;
     wxFFile(m_dataDir + "Zelvanor.ini", "wb").Write(settings.data(), settings.size());
 
     m_child = std::make_unique<ChildProcess>();
@@ -253,6 +275,11 @@ std::string BatchOnScreen::StartProgram(int items, const std::string& moreSettin
 int BatchOnScreen::SelectedLines() const
 {
     return SelectedLines(m_person->Read(m_list), m_list.width);
+}
+
+int BatchOnScreen::FirstSelectedLine() const
+{
+    return batch_on_screen::FirstBlueLine(m_person->Read(m_list), m_list.width);
 }
 
 int BatchOnScreen::SelectedLines(const std::vector<uint32_t>& listPixels, int width)

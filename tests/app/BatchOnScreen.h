@@ -83,10 +83,17 @@ public:
     // (Late: delayMs after it) and tells what it received: Notices().
     std::string StartDesktop();
     std::string StartDesktop(NoticeService::Answer answer, int delayMs = 0);
+    // The screen and its window manager alone, without a notification
+    // service; the program's session bus is the test's affair.
+    std::string StartScreen();
     // The program on that many items of the server, none due, its window at
     // the screen's left (away from the notices) and the keyboard focus in
-    // its list, nothing selected; its settings file ends with moreSettings.
-    std::string StartProgram(int items, const std::string& moreSettings = std::string());
+    // its list, nothing selected. throughProxy: the server is the proxy too,
+    // with the user name "me", whose password the program asks its keyring
+    // for. misc: more lines of the settings' group "Misc"; the settings file
+    // ends with moreSettings.
+    std::string StartProgram(int items, bool throughProxy = false, const std::string& misc = std::string(),
+                             const std::string& moreSettings = std::string());
     // "Check all" pressed: its first check reached the server.
     std::string CheckAll();
     // Reads the screen while the checks go on; the key is pressed as the
@@ -112,6 +119,9 @@ public:
     // screen now, or in pixels read from it before.
     int SelectedLines() const;
     static int SelectedLines(const std::vector<uint32_t>& listPixels, int width);
+    // The first line of the list's strip in which a selected row shows, -1
+    // for none.
+    int FirstSelectedLine() const;
 
     // The left part of the list and the status line, where the rows'
     // pictures and names are: the notices of the desktop show at the

@@ -106,7 +106,7 @@ TEST_F(ProgramFileNamesTest, AHomeWithUmlautsUnderAnIso88591LocaleHoldsItsItemsC
             const ScopedEnv language("LANG", locale.c_str());
             const ScopedEnv everything("LC_ALL", locale.c_str());
             // The history in the data folder, as the program names it there.
-            ASSERT_EQ("", batch.StartProgram(kItems, "[Log]\nStateDBEnabled=1\n"))
+            ASSERT_EQ("", batch.StartProgram(kItems, false, std::string(), "[Log]\nStateDBEnabled=1\n"))
                 << "the settings were found: no first start, no box";
         }
         ASSERT_EQ("", batch.CheckAll());

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <wx/treebook.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "AppConfigManager.h"
 #include "ConfigDlgFixture.h"
+#include "EventPump.h"
+#include "KeyringQueue.h"
 #include "LibSecretStore.h"
 #include "MemorySecretStore.h"
 #include "ModalDialogDriver.h"
@@ -34,17 +38,29 @@ protected:
     {
         ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_OK); });
     }
+    // The keyring's calls asked for so far have run (one after the other,
+    // on its own thread), and their answers reached the window.
+    static void AfterTheKeyring()
+    {
+        std::atomic<bool> reached{false};
+        KeyringQueue::Post([&reached] { reached = true; });
+        ASSERT_TRUE(PumpUntil([&reached] { return reached.load(); }, 30000));
+        PumpPending();
+    }
     // Opens the dialog, types the password and presses OK.
     void StorePassword(const wxString& password)
     {
         ConfigDlg* dialog = Open();
+        AfterTheKeyring();
         WindowDriver(dialog).SetText("ID_TXT_PROXY_PASSWORD", password);
         Ok(dialog);
         DestroyWindow(dialog);
+        AfterTheKeyring();
     }
     wxString Shown(const char* name)
     {
         ConfigDlg* dialog = Open();
+        AfterTheKeyring();
         const wxString value = WindowDriver(dialog).Value(name);
         DestroyWindow(dialog);
         return value;
@@ -234,6 +250,8 @@ TEST_F(ConfigDlgMiscTest, WithoutAKeyringThePasswordIsNotStoredAndTheUserIsTold)
     ui.SetText("ID_TXT_PROXY", "new.proxy");
     desktop->MessageAnswer(wxOK);
     Ok(dialog);
+    // Told once the keyring has said no: the window never waits for it.
+    AfterTheKeyring();
     ASSERT_EQ(1u, desktop->messages.size());
     EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
     EXPECT_TRUE(desktop->messages[0].message.Contains("keyring")) << desktop->messages[0].message;
@@ -264,7 +282,8 @@ TEST_F(ConfigDlgMiscTest, ThePasswordRoundTripsThroughTheDesktopKeyring)
     ASSERT_NE(nullptr, PrivateKeyring::Shared(why)) << "the test needs a private keyring: " << why;
     auto desktopKeyring = std::make_shared<LibSecretStore>();
     ASSERT_TRUE(desktopKeyring->Remove("/Misc/ProxyPassword")); // whatever an earlier run left
-    Store({{"/Misc/ProxyPassword", "plain-old"}});
+    // A proxy with a user name: only then is the keyring asked.
+    Store({{"/Misc/ProxyPassword", "plain-old"}, {"/Misc/Proxy", "proxy.local"}, {"/Misc/ProxyUserName", "me"}});
     ASSERT_TRUE(settings->Store()->Flush());
     settings->Store()->SetSecretStore(desktopKeyring);
 
@@ -288,6 +307,85 @@ TEST_F(ConfigDlgMiscTest, ThePasswordRoundTripsThroughTheDesktopKeyring)
     const std::string text = SettingsFileText();
     EXPECT_EQ(std::string::npos, text.find("sk top"));
     EXPECT_TRUE(desktopKeyring->Remove("/Misc/ProxyPassword"));
+}
+
+// The keyring is asked for the password only for a proxy with a user name;
+// otherwise the field shows a legacy plain password, or nothing.
+TEST_F(ConfigDlgMiscTest, WithoutAProxyUserNameTheDialogAsksTheKeyringNothing)
+{
+    keyring->Store("/Misc/ProxyPassword", "in the keyring");
+    const struct
+    {
+        const char* quirk;
+        Stored stored;
+        int lookups;
+        const char* shown;
+    } rows[] = {
+        {"nothing set", {}, 0, ""},
+        {"a proxy alone", {{"/Misc/Proxy", "proxy.local"}}, 0, ""},
+        {"a user name alone", {{"/Misc/ProxyUserName", "me"}}, 0, ""},
+        {"a proxy alone, a legacy password",
+         {{"/Misc/Proxy", "proxy.local"}, {"/Misc/ProxyPassword", "plain-old"}},
+         0,
+         "plain-old"},
+        {"a proxy with a user name", {{"/Misc/Proxy", "proxy.local"}, {"/Misc/ProxyUserName", "me"}}, 1,
+         "in the keyring"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.quirk);
+        settings->Config()->DeleteGroup("/Misc");
+        Store(row.stored);
+        // A fresh question for each row.
+        settings->Store()->SetSecretStore(keyring);
+        const int before = keyring->Lookups();
+        EXPECT_EQ(wxString(row.shown), Shown("ID_TXT_PROXY_PASSWORD"));
+        EXPECT_EQ(row.lookups, keyring->Lookups() - before);
+    }
+}
+
+// A keyring that does not answer (one the session starts on demand and that
+// does not come up) holds neither the dialog's opening nor its OK: the
+// password shows once the keyring answers, unless the user typed one
+// meanwhile, and a changed one is stored once the keyring takes it.
+TEST_F(ConfigDlgMiscTest, TheDialogNeverWaitsForTheKeyring)
+{
+    keyring->Store("/Misc/ProxyPassword", " stored");
+    Store({{"/Misc/Proxy", "proxy.local"}, {"/Misc/ProxyUserName", "me"}});
+    // Should the dialog wait for the keyring after all, each hold ends after
+    // a while: the test fails then rather than hangs.
+    const std::chrono::seconds atMost(20);
+    MemorySecretStore::Hold silent(*keyring, atMost);
+    ConfigDlg* dialog = Open();
+    WindowDriver ui(dialog);
+    EXPECT_EQ(1, keyring->Waiting()) << "the dialog opened while the keyring had not answered";
+    EXPECT_EQ(wxString(), ui.Value("ID_TXT_PROXY_PASSWORD"));
+    silent.Release();
+    EXPECT_TRUE(PumpUntil([&] { return ui.Value("ID_TXT_PROXY_PASSWORD") == " stored"; }, 30000))
+        << "shown once answered";
+    DestroyWindow(dialog);
+
+    // Typed before the answer: what the user typed stays, and is stored by
+    // OK, which returns while the keyring holds the call.
+    settings->Store()->SetSecretStore(keyring);
+    MemorySecretStore::Hold silentAgain(*keyring, atMost);
+    dialog = Open();
+    WindowDriver typed(dialog);
+    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, 30000));
+    typed.SetText("ID_TXT_PROXY_PASSWORD", "typed");
+    silentAgain.Release();
+    AfterTheKeyring();
+    EXPECT_EQ("typed", typed.Value("ID_TXT_PROXY_PASSWORD"));
+    MemorySecretStore::Hold silentAtOk(*keyring, atMost);
+    const int storesBefore = keyring->Stores();
+    Ok(dialog);
+    DestroyWindow(dialog);
+    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, 30000));
+    EXPECT_EQ(storesBefore + 1, keyring->Stores()) << "OK returned while the keyring held the password";
+    silentAtOk.Release();
+    AfterTheKeyring();
+    EXPECT_EQ("typed", InKeyring());
+    EXPECT_EQ("typed", settings->Store()->GetProxyPassword()) << "the transfers take the new one";
 }
 
 TEST_F(ConfigDlgMiscTest, ControlsCarryTheirQuotedTooltips)

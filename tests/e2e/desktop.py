@@ -13,6 +13,7 @@ import signal
 import subprocess
 import threading
 import time
+import urllib.parse
 
 import gi
 
@@ -169,8 +170,10 @@ class Pages(http.server.ThreadingHTTPServer):
 
 class PageHandler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
+        # A proxy is asked with the whole address.
+        path = urllib.parse.urlsplit(self.path).path if "://" in self.path else self.path
         with self.server.lock:
-            body = self.server.pages.get(self.path)
+            body = self.server.pages.get(path)
         if body is None:
             self.send_error(404)
             return

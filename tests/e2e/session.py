@@ -301,12 +301,16 @@ class Session:
         self.shot("history-on")
         self.close_settings(dlg, "OK")
 
-    # Step 6: a proxy password and a new check interval, OK.
+    # Step 6: a proxy with a user name and password (the page server, which
+    # serves a proxy's requests too), and a new check interval, OK. The
+    # keyring is asked for the password only for a proxy with a user name.
     def settings(self):
         d.menu(self.app, "Tools", "Configuration...")
         dlg = d.find(self.app, "frame", name="Setup application configuration")
         d.set_value(d.described(dlg, "slider", "Select the minutes of the interval."), 30)
         self.choose_settings_page(dlg, "Misc", lambda: self.proxy_password(dlg))
+        d.set_text(d.described(dlg, "text", "The name of the proxy server"), "127.0.0.1")
+        d.set_value(d.described(dlg, "spin button", "The port of the proxy server."), self.pages.server_address[1])
         d.set_text(d.described(dlg, "text", "The user name for the proxy server"), "e2e-user")
         d.set_text(self.proxy_password(dlg), PASSWORD)
         self.shot("settings")
@@ -347,7 +351,10 @@ class Session:
         if int(minutes.queryValue().currentValue) != 30:
             raise d.Failure("the check interval was not kept")
         password = self.choose_settings_page(dlg, "Misc", lambda: self.proxy_password(dlg))
-        if len(d.text_of(password)) != len(PASSWORD):
+        # Shown once the keyring answers, which the window does not wait for.
+        try:
+            d.wait_for("the proxy password", lambda: len(d.text_of(password)) == len(PASSWORD), timeout=20)
+        except d.Failure:
             raise d.Failure("the proxy password did not come back from the keyring")
         self.shot("settings-after-restart")
         self.close_settings(dlg, "Cancel")

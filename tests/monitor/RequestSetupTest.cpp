@@ -2,14 +2,21 @@
 // worker.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 #include <wx/config.h>
 
 #include "AppConfigManager.h"
 #include "ConfigItem.h"
 #include "CurlManager.h"
 #include "DownloadThread.h"
+#include "EventPump.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
+#include "LoopbackServer.h"
+#include "MemorySecretStore.h"
 #include "PingThread.h"
 #include "RequestSetup.h"
 #include "TestEnvironment.h"
@@ -101,7 +108,8 @@ TEST_F(RequestSetupTest, DownloadRequestFromItemAndSettings)
     EXPECT_EQ(3128, request.proxy_port);
     EXPECT_EQ(7, request.proxy_type);
     EXPECT_EQ("user", request.proxy_user);
-    EXPECT_EQ("secret", request.proxy_password);
+    // Asked for by the transfer on its own thread (see below), not here.
+    EXPECT_TRUE(request.proxy_password.empty());
 
     item.post = false; // the fields stay with the item, not the request
     EXPECT_TRUE(BuildDownloadRequest(item).post_fields.empty());
@@ -234,7 +242,8 @@ TEST_F(RequestSetupTest, SetupHandsTheRequestToTheWorker)
     EXPECT_TRUE(download->HasItem());
     const DownloadRequest handed = download->Request();
     EXPECT_EQ("http://example.org/a%20b", handed.address);
-    EXPECT_EQ("secret", handed.proxy_password);
+    EXPECT_EQ("proxy.example", handed.proxy_server);
+    EXPECT_TRUE(handed.proxy_password.empty()) << "the worker asks for it";
     EXPECT_FALSE(SetupDownloadThread(download, Item("http://other.example/"))); // still busy
     EXPECT_EQ("http://example.org/a%20b", download->Request().address);
     EXPECT_TRUE(download->End()->Wait(1000));
@@ -248,6 +257,126 @@ TEST_F(RequestSetupTest, SetupHandsTheRequestToTheWorker)
     // No worker: nothing happens.
     EXPECT_FALSE(SetupDownloadThread(nullptr, item));
     EXPECT_FALSE(SetupPingThread(nullptr, item));
+}
+
+namespace
+{
+// What one transfer of a request gave, run on a thread of its own as the
+// workers run theirs.
+struct Transferred
+{
+    bool ok = false;
+    wxString status;
+};
+
+Transferred TransferOnItsOwnThread(const DownloadRequest& request)
+{
+    Transferred result;
+    std::thread transfer(
+        [&]
+        {
+            CurlManager* curl = CurlManager::Instance();
+            result.ok = curl->GetContent(0, request);
+            result.status = curl->GetStatusText(0);
+        });
+    transfer.join();
+    return result;
+}
+} // namespace
+
+// The keyring is asked for the proxy password only for a proxy with a user
+// name, by the transfer on its own thread, never while the request is built
+// (on the window's thread); the password it gives reaches the proxy.
+TEST_F(RequestSetupTest, TheKeyringIsAskedOnlyForAProxyWithAUserNameAndByTheTransfer)
+{
+    LoopbackServer origin;
+    LoopbackServer proxy;
+    origin.Script("/page", ScriptedResponse::Text("from the origin"));
+    proxy.Script("/page", ScriptedResponse::Text("from the proxy"));
+    const struct
+    {
+        const char* quirk;
+        bool proxy;
+        const char* user;
+        int lookups;
+        bool password; // the proxy received it
+    } rows[] = {
+        {"no proxy", false, "", 0, false},
+        {"no proxy, a user name left from an earlier one", false, "me", 0, false},
+        {"a proxy without a user name", true, "", 0, false},
+        {"a proxy with a user name", true, "me", 1, true},
+    };
+    const std::string withPassword = "Basic bWU6czNjcmV0IA=="; // "me:s3cret "
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.quirk);
+        auto keyring = std::make_shared<MemorySecretStore>();
+        keyring->Store("/Misc/ProxyPassword", "s3cret ");
+        Store()->SetSecretStore(keyring);
+        Config()->DeleteGroup("/Misc");
+        if (row.proxy)
+        {
+            Config()->Write("/Misc/Proxy", "127.0.0.1");
+            Config()->Write("/Misc/ProxyPort", static_cast<long>(proxy.Port()));
+        }
+        Config()->Write("/Misc/ProxyUserName", row.user);
+        origin.ClearRequests();
+        proxy.ClearRequests();
+
+        const DownloadRequest request = BuildDownloadRequest(Item(origin.WxUrl("/page")));
+        EXPECT_TRUE(request.proxy_password.empty());
+        EXPECT_EQ(0, keyring->Lookups()) << "not while the request is built";
+        const Transferred result = TransferOnItsOwnThread(request);
+        ASSERT_TRUE(result.ok) << result.status;
+        EXPECT_EQ(row.lookups, keyring->Lookups());
+        EXPECT_EQ(row.proxy ? 0u : 1u, origin.RequestCount());
+        ASSERT_EQ(row.proxy ? 1u : 0u, proxy.RequestCount());
+        if (row.proxy)
+            EXPECT_EQ(row.password, proxy.LastRequest().Header("Proxy-Authorization") == withPassword);
+        // The next transfers take the answer kept.
+        ASSERT_TRUE(TransferOnItsOwnThread(request).ok);
+        EXPECT_EQ(row.lookups, keyring->Lookups());
+    }
+}
+
+// A keyring that does not answer holds neither the building of a request
+// nor a worker told to stop: the transfer waits for it on its own thread,
+// sends nothing meanwhile, and gives up its wait when stopped.
+TEST_F(RequestSetupTest, ATransferWaitsForTheKeyringOnItsOwnThreadUntilItIsStopped)
+{
+    LoopbackServer proxy;
+    proxy.Script("/page", ScriptedResponse::Text("from the proxy"));
+    auto keyring = std::make_shared<MemorySecretStore>();
+    keyring->Store("/Misc/ProxyPassword", "s3cret ");
+    Store()->SetSecretStore(keyring);
+    Config()->Write("/Misc/Proxy", "127.0.0.1");
+    Config()->Write("/Misc/ProxyPort", static_cast<long>(proxy.Port()));
+    Config()->Write("/Misc/ProxyUserName", "me");
+    MemorySecretStore::Hold silent(*keyring);
+
+    const DownloadRequest request = BuildDownloadRequest(Item("http://example.org/page"));
+    std::atomic<bool> stop{false};
+    Transferred stopped;
+    std::thread transfer(
+        [&]
+        {
+            CurlManager* curl = CurlManager::Instance();
+            stopped.ok = curl->GetContent(0, request, [&stop] { return stop.load(); });
+            stopped.status = curl->GetStatusText(0);
+        });
+    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, 30000)) << "the transfer asked";
+    EXPECT_EQ(0u, proxy.RequestCount()) << "nothing is sent while the keyring is asked";
+    stop = true;
+    transfer.join();
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_EQ("Transfers are being stopped.", stopped.status);
+    EXPECT_EQ(0u, proxy.RequestCount());
+
+    // Answered, the next transfer has the password; the keyring was asked once.
+    silent.Release();
+    ASSERT_TRUE(TransferOnItsOwnThread(request).ok);
+    EXPECT_EQ("Basic bWU6czNjcmV0IA==", proxy.LastRequest().Header("Proxy-Authorization"));
+    EXPECT_EQ(1, keyring->Lookups());
 }
 
 TEST(RequestSetupTexts, DefaultUserAgent)

@@ -67,11 +67,8 @@ PrivateBus::~PrivateBus()
     Stop();
 }
 
-bool PrivateBus::Start(std::string& why)
+pid_t PrivateBus::StartDaemon(const std::string& dir, std::string& address, std::string& why)
 {
-    m_dir = std::make_unique<TempDir>("zvn-bus");
-    const std::string dir(m_dir->Path().utf8_str());
-
     // A bus of our own with no activatable services, so that nothing but the
     // daemons the tests start ever runs on it, and with the limit of a
     // desktop's session bus on the answers one connection may await (the
@@ -95,24 +92,24 @@ bool PrivateBus::Start(std::string& why)
     if (::pipe2(addressPipe, O_CLOEXEC) != 0)
     {
         why = "pipe failed";
-        return false;
+        return -1;
     }
     const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    m_pid =
+    pid_t pid =
         SpawnDaemon({"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile", "--print-address"},
                     EnvironmentWith({}, {"GNOME_KEYRING_CONTROL"}), -1, addressPipe[1], quiet, why);
     ::close(addressPipe[1]);
     ::close(quiet);
-    if (m_pid < 0)
+    if (pid < 0)
     {
         ::close(addressPipe[0]);
         why = "the private session bus cannot start: " + why + " (scripts/install-deps installs dbus)";
-        return false;
+        return -1;
     }
 
-    std::string address;
+    std::string printed;
     const auto deadline = Clock::now() + kAddressWithin;
-    while (address.find('\n') == std::string::npos && Clock::now() < deadline)
+    while (printed.find('\n') == std::string::npos && Clock::now() < deadline)
     {
         pollfd pfd{addressPipe[0], POLLIN, 0};
         if (::poll(&pfd, 1, 100) <= 0)
@@ -121,16 +118,28 @@ bool PrivateBus::Start(std::string& why)
         const ssize_t n = ::read(addressPipe[0], buffer, sizeof(buffer));
         if (n <= 0)
             break;
-        address.append(buffer, static_cast<size_t>(n));
+        printed.append(buffer, static_cast<size_t>(n));
     }
     ::close(addressPipe[0]);
-    if (address.find('\n') == std::string::npos)
+    if (printed.find('\n') == std::string::npos)
     {
         why = "the private session bus cannot start: dbus-daemon did not report its address";
-        Stop();
+        TerminateDaemon(pid);
+        return -1;
+    }
+    address = printed.substr(0, printed.find('\n'));
+    return pid;
+}
+
+bool PrivateBus::Start(std::string& why)
+{
+    m_dir = std::make_unique<TempDir>("zvn-bus");
+    m_pid = StartDaemon(std::string(m_dir->Path().utf8_str()), m_address, why);
+    if (m_pid < 0)
+    {
+        m_dir.reset();
         return false;
     }
-    m_address = address.substr(0, address.find('\n'));
 
     const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     m_hadOldAddress = old != nullptr;

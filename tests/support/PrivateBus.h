@@ -31,6 +31,11 @@ public:
     // once more hands that signal on.
     static bool NameHasOwner(const char* name);
 
+    // A bus of its own besides the shared one, listening in the folder dir:
+    // its process id (with its address), or -1 with the reason. Stopped with
+    // TerminateDaemon.
+    static pid_t StartDaemon(const std::string& dir, std::string& address, std::string& why);
+
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;

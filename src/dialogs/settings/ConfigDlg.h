@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -336,9 +337,13 @@ private:
     void StoreConnectivityPage(SettingsWriter& writer);
     // The Misc page's box that is stored with the group "Ignores".
     void StoreIgnoresDebug(SettingsWriter& writer);
-    // Into the keyring when the text changed; runs outside the settings
-    // store's lock. False, after telling the user, when no keyring took it.
-    bool StoreProxyPassword();
+    // Into the keyring when the text changed, without waiting for it; runs
+    // outside the settings store's lock. A keyring that does not take it is
+    // told to the user once it has said so.
+    void StoreProxyPassword();
+    // The password the keyring answered (or a legacy plain one), unless the
+    // user typed another meanwhile.
+    void ShowLoadedProxyPassword(const wxString& password);
     // The Menu page: the list from the accelerator store, keeping the
     // selected row; the selected entry's index (false, after telling the
     // user, without one); and Cancel's undoing of the page's changes.
@@ -631,6 +636,10 @@ private:
     bool m_AccelsChanged = false;
     // The password the page showed when it was loaded or last stored.
     wxString m_LoadedProxyPassword;
+    // Lives as long as the dialog: the keyring's answers, handed over from
+    // its own thread, reach the dialog only while it lives. (Any thread may
+    // copy a weak pointer to it, unlike the toolkit's weak references.)
+    std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
     // Menu page
     wxListView* m_LstMenuAccel = nullptr;
     wxCheckBox* m_ChkMenuAccelAlt = nullptr;

@@ -1,5 +1,6 @@
 // The "Misc" page: proxy, ping, list type, tray and window behaviour,
 // notifications, kill file, saving, regular expressions and debugging.
+#include <memory>
 #include <utility>
 
 #include <wx/checkbox.h>
@@ -259,9 +260,18 @@ bool ConfigDlg::LoadMiscPage(bool trayAvailable)
     read = store->GetProxyType(value);
     LoadIndexChoice(m_ChoProxyType, read, value);
     LoadText(m_TxtProxyUserName, store->GetProxyUserName());
-    // Shown as stored, trailing blanks included: a password may end in one.
-    m_LoadedProxyPassword = store->GetProxyPassword();
-    m_TxtProxyPassword->ChangeValue(m_LoadedProxyPassword);
+    // Shown once the keyring has answered, which the window never waits for;
+    // the keyring is asked only for a proxy with a user name.
+    m_LoadedProxyPassword.clear();
+    m_TxtProxyPassword->ChangeValue(wxString());
+    const std::weak_ptr<bool> alive = m_Alive;
+    store->WhenProxyPasswordKnown(
+        [this, alive](const wxString& password)
+        {
+            if (alive.lock())
+                ShowLoadedProxyPassword(password);
+        },
+        store->NeedsProxyPassword());
     read = store->GetPingTTL(value);
     LoadValueChoice(m_ChoPingTtl, read, value, K::PingTTL);
     read = store->GetPingSize(value);
@@ -389,21 +399,39 @@ void ConfigDlg::StoreIgnoresDebug(SettingsWriter& writer)
     writer.WriteCheckBox(K::IgnoresDebug.key, m_ChkDebugIgnores);
 }
 
-bool ConfigDlg::StoreProxyPassword()
+void ConfigDlg::ShowLoadedProxyPassword(const wxString& password)
+{
+    // Shown as stored, trailing blanks included: a password may end in one.
+    // A password the user typed meanwhile stays.
+    if (m_TxtProxyPassword->GetValue() == m_LoadedProxyPassword)
+        m_TxtProxyPassword->ChangeValue(password);
+    m_LoadedProxyPassword = password;
+}
+
+void ConfigDlg::StoreProxyPassword()
 {
     // Compared as typed: a trailing blank is part of the password.
     const wxString password = m_TxtProxyPassword->GetValue();
     if (password == m_LoadedProxyPassword)
-        return true;
-    if (AppConfigManager::Instance()->SetProxyPassword(password))
-    {
-        m_LoadedProxyPassword = password;
-        return true;
-    }
-    ShowMessageBox(_("The proxy password could not be stored: no keyring (secret service) is reachable.\n") +
-                       _("It was not written anywhere else either; the password stored before stays in use."),
-                   _("Zelvanor Error"), wxOK | wxICON_ERROR, this);
-    return false;
+        return;
+    const wxString before = m_LoadedProxyPassword;
+    m_LoadedProxyPassword = password;
+    const std::weak_ptr<bool> alive = m_Alive;
+    AppConfigManager::Instance()->StoreProxyPassword(
+        password,
+        [this, alive, before](bool stored)
+        {
+            if (stored)
+                return;
+            // Stored again by the next OK, should the dialog still be open.
+            const bool open = alive.lock() != nullptr;
+            if (open)
+                m_LoadedProxyPassword = before;
+            ShowMessageBox(
+                _("The proxy password could not be stored: no keyring (secret service) is reachable.\n") +
+                    _("It was not written anywhere else either; the password stored before stays in use."),
+                _("Zelvanor Error"), wxOK | wxICON_ERROR, open ? this : nullptr);
+        });
 }
 
 void ConfigDlg::EnableToolTipControls(bool enable)

@@ -45,8 +45,9 @@ bool ConfigDlg::StoreSettings()
         StoreConnectivityPage(writer);
         ok = writer.Result();
     }
-    // The keyring may take a while or ask to be unlocked: workers must not
-    // wait for it. Its failure is told on its own.
+    // The keyring may take a while, ask to be unlocked or never answer:
+    // neither the workers nor the window wait for it. Its failure is told on
+    // its own.
     StoreProxyPassword();
     return ok;
 }

@@ -1,0 +1,163 @@
+#include "ProxyPasswordLookup.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <wx/intl.h>
+
+#include "KeyringQueue.h"
+#include "LogManager.h"
+#include "SecretStore.h"
+#include "SettingKeys.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// How often a waiting transfer looks whether it is to give up.
+constexpr std::chrono::milliseconds kAbandonPoll{100};
+
+// On the window's thread, unless the program's event loop has ended.
+void CallBack(std::vector<ProxyPasswordLookup::Answered> calls, bool found, const wxString& secret)
+{
+    if (calls.empty())
+        return;
+    const auto shared = std::make_shared<std::vector<ProxyPasswordLookup::Answered>>(std::move(calls));
+    const wxString copy = secret.Clone();
+    KeyringQueue::ToWindow(
+        [shared, found, copy]
+        {
+            for (const ProxyPasswordLookup::Answered& call : *shared)
+                call(found, copy);
+        });
+}
+} // namespace
+
+std::shared_ptr<ProxyPasswordLookup> ProxyPasswordLookup::Create(std::shared_ptr<SecretStore> store,
+                                                                 std::chrono::milliseconds wait)
+{
+    return std::shared_ptr<ProxyPasswordLookup>(new ProxyPasswordLookup(std::move(store), wait));
+}
+
+ProxyPasswordLookup::ProxyPasswordLookup(std::shared_ptr<SecretStore> store, std::chrono::milliseconds wait)
+    : m_store(std::move(store)), m_wait(wait)
+{
+}
+
+void ProxyPasswordLookup::AskLocked()
+{
+    if (m_asked)
+        return;
+    m_asked = true;
+    m_askedAt = Clock::now();
+    if (!m_store)
+    {
+        m_answered = true;
+        return;
+    }
+    const std::weak_ptr<ProxyPasswordLookup> self = weak_from_this();
+    const std::shared_ptr<SecretStore> store = m_store;
+    const unsigned generation = m_generation;
+    KeyringQueue::Post(
+        [self, store, generation]
+        {
+            wxString secret;
+            const bool found = store->Lookup(SettingKeys::ProxyPassword, secret) == SecretStore::SECRET_FOUND;
+            if (const std::shared_ptr<ProxyPasswordLookup> lookup = self.lock())
+                lookup->Answer(generation, found, secret);
+        });
+}
+
+void ProxyPasswordLookup::Answer(unsigned generation, bool found, const wxString& secret)
+{
+    std::vector<Answered> waiting;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (generation != m_generation || m_answered)
+            return;
+        m_answered = true;
+        m_found = found;
+        m_secret = found ? secret.Clone() : wxString();
+        waiting.swap(m_waiting);
+        m_changed.notify_all();
+    }
+    CallBack(std::move(waiting), found, secret);
+}
+
+bool ProxyPasswordLookup::Wait(wxString& secret, const std::function<bool()>& abandon)
+{
+    bool tell = false;
+    bool found = false;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        AskLocked();
+        const Clock::time_point deadline = m_askedAt + m_wait;
+        while (!m_answered)
+        {
+            if (abandon && abandon())
+                return false;
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline)
+            {
+                // Once: the transfers after this one go on without waiting.
+                tell = !m_overdueTold;
+                m_overdueTold = true;
+                break;
+            }
+            m_changed.wait_until(lock, std::min(deadline, now + kAbandonPoll));
+        }
+        found = m_answered && m_found;
+        if (found)
+            secret = m_secret.Clone();
+    }
+    if (tell)
+        LogManager::Instance()->AddLog(
+            _("The desktop keyring does not answer; checks through the proxy go without its password until it "
+              "does."),
+            LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    return found;
+}
+
+void ProxyPasswordLookup::WhenAnswered(Answered done)
+{
+    bool found = false;
+    wxString secret;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        AskLocked();
+        if (!m_answered)
+        {
+            m_waiting.push_back(std::move(done));
+            return;
+        }
+        found = m_found;
+        secret = m_secret.Clone();
+    }
+    done(found, secret);
+}
+
+bool ProxyPasswordLookup::Known(bool& found, wxString& secret) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_answered)
+        return false;
+    found = m_found;
+    secret = m_secret.Clone();
+    return true;
+}
+
+void ProxyPasswordLookup::Stored(const wxString& secret)
+{
+    std::vector<Answered> waiting;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_generation;
+        m_asked = true;
+        m_answered = true;
+        m_found = !secret.empty();
+        m_secret = secret.Clone();
+        waiting.swap(m_waiting);
+        m_changed.notify_all();
+    }
+    CallBack(std::move(waiting), !secret.empty(), secret);
+}

@@ -1,0 +1,192 @@
+// The proxy password's question to the keyring: asked once for any number of
+// transfers, waited for on the transfers' threads for a bounded time, with
+// one log line for a keyring that does not answer, given up by a transfer
+// that is told to stop, and answered to the window's thread by a call on
+// that thread, which never waits. The keyring is an in-memory one whose
+// answers the test holds, as a keyring's that does not come up.
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/thread.h>
+
+#include "EventPump.h"
+#include "KeyringQueue.h"
+#include "LogCapture.h"
+#include "MemorySecretStore.h"
+#include "ProxyPasswordLookup.h"
+#include "TestEnvironment.h"
+
+namespace
+{
+const char* const kUnansweredText =
+    "The desktop keyring does not answer; checks through the proxy go without its password until it does.";
+
+// What one transfer's wait brought.
+struct Waited
+{
+    bool found = false;
+    wxString secret;
+};
+
+// Waits on threads of their own, as that many transfers do at once.
+std::vector<Waited> WaitOnThreads(ProxyPasswordLookup& lookup, int threads)
+{
+    std::vector<Waited> results(static_cast<size_t>(threads));
+    std::vector<std::thread> running;
+    for (Waited& result : results)
+        running.emplace_back([&lookup, &result] { result.found = lookup.Wait(result.secret); });
+    for (std::thread& thread : running)
+        thread.join();
+    return results;
+}
+
+class ProxyPasswordLookupTest : public ZvnTest
+{
+protected:
+    void SetUp() override
+    {
+        ZvnTest::SetUp();
+        keyring = std::make_shared<MemorySecretStore>();
+        keyring->Store("/Misc/ProxyPassword", "s3cret ");
+    }
+
+    size_t UnansweredLines()
+    {
+        size_t lines = 0;
+        for (const CapturedLog& entry : log.Entries())
+            lines += entry.text == kUnansweredText && entry.level == LOG_LEVEL_YELLOW ? 1 : 0;
+        return lines;
+    }
+
+    LogCapture log;
+    std::shared_ptr<MemorySecretStore> keyring;
+};
+} // namespace
+
+TEST_F(ProxyPasswordLookupTest, ManyTransfersAskTheKeyringOnceAndKeepItsAnswer)
+{
+    const std::shared_ptr<ProxyPasswordLookup> lookup = ProxyPasswordLookup::Create(keyring);
+    for (const Waited& waited : WaitOnThreads(*lookup, 6))
+    {
+        EXPECT_TRUE(waited.found);
+        EXPECT_EQ("s3cret ", waited.secret) << "with its trailing blank";
+    }
+    wxString secret;
+    EXPECT_TRUE(lookup->Wait(secret));
+    EXPECT_EQ(1, keyring->Lookups());
+
+    // A keyring that holds none answers so, once as well.
+    keyring->Remove("/Misc/ProxyPassword");
+    const std::shared_ptr<ProxyPasswordLookup> none = ProxyPasswordLookup::Create(keyring);
+    for (const Waited& waited : WaitOnThreads(*none, 3))
+        EXPECT_FALSE(waited.found);
+    EXPECT_EQ(2, keyring->Lookups());
+    EXPECT_EQ(0u, UnansweredLines());
+}
+
+TEST_F(ProxyPasswordLookupTest, AKeyringThatDoesNotAnswerCostsOneLineAndItsLateAnswerServesLaterTransfers)
+{
+    MemorySecretStore::Hold silent(*keyring);
+    const std::shared_ptr<ProxyPasswordLookup> lookup =
+        ProxyPasswordLookup::Create(keyring, std::chrono::milliseconds(300));
+    // The waits end with the time the first question was given, without
+    // the password, and the log says so once.
+    for (const Waited& waited : WaitOnThreads(*lookup, 4))
+        EXPECT_FALSE(waited.found);
+    for (const Waited& waited : WaitOnThreads(*lookup, 2))
+        EXPECT_FALSE(waited.found) << "later transfers go on without waiting again";
+    EXPECT_EQ(1, keyring->Lookups());
+    EXPECT_EQ(1u, UnansweredLines());
+
+    // The keyring answers at last: the transfers after that have its
+    // password, and no line is added.
+    silent.Release();
+    bool found = false;
+    wxString secret;
+    ASSERT_TRUE(PumpUntil([&] { return lookup->Known(found, secret); }, 30000));
+    EXPECT_TRUE(lookup->Wait(secret));
+    EXPECT_EQ("s3cret ", secret);
+    EXPECT_EQ(1, keyring->Lookups());
+    EXPECT_EQ(1u, UnansweredLines());
+}
+
+TEST_F(ProxyPasswordLookupTest, ATransferToldToStopGivesUpItsWait)
+{
+    MemorySecretStore::Hold silent(*keyring);
+    // A wait far longer than any test: only the stop ends it.
+    const std::shared_ptr<ProxyPasswordLookup> lookup =
+        ProxyPasswordLookup::Create(keyring, std::chrono::hours(1));
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
+    bool found = true;
+    std::thread transfer(
+        [&]
+        {
+            wxString secret;
+            found = lookup->Wait(secret, [&stop] { return stop.load(); });
+            ended = true;
+        });
+    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, 30000)) << "the keyring was asked";
+    EXPECT_FALSE(ended);
+    stop = true;
+    EXPECT_TRUE(PumpUntil([&] { return ended.load(); }, 30000));
+    transfer.join();
+    EXPECT_FALSE(found);
+    EXPECT_EQ(0u, UnansweredLines()) << "a stopped transfer is no keyring's silence";
+}
+
+TEST_F(ProxyPasswordLookupTest, TheWindowIsCalledBackOnItsOwnThreadAndNeverWaits)
+{
+    MemorySecretStore::Hold silent(*keyring);
+    const std::shared_ptr<ProxyPasswordLookup> lookup = ProxyPasswordLookup::Create(keyring);
+    std::vector<wxString> shown;
+    bool onWindowThread = false;
+    lookup->WhenAnswered(
+        [&](bool found, const wxString& secret)
+        {
+            onWindowThread = wxThread::IsMain();
+            shown.push_back(found ? secret : "(none)");
+        });
+    // Returned while the keyring still holds its answer.
+    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, 30000));
+    EXPECT_TRUE(shown.empty());
+    silent.Release();
+    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 30000));
+    EXPECT_TRUE(onWindowThread);
+    EXPECT_EQ(std::vector<wxString>{"s3cret "}, shown);
+
+    // Known now: the next call comes at once.
+    lookup->WhenAnswered([&](bool, const wxString& secret) { shown.push_back(secret); });
+    EXPECT_EQ((std::vector<wxString>{"s3cret ", "s3cret "}), shown);
+    EXPECT_EQ(1, keyring->Lookups());
+}
+
+TEST_F(ProxyPasswordLookupTest, APasswordStoredWhileTheQuestionWaitsWinsOverItsAnswer)
+{
+    MemorySecretStore::Hold silent(*keyring);
+    const std::shared_ptr<ProxyPasswordLookup> lookup = ProxyPasswordLookup::Create(keyring);
+    std::vector<wxString> shown;
+    lookup->WhenAnswered([&](bool, const wxString& secret) { shown.push_back(secret); });
+    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, 30000));
+    lookup->Stored("n3w");
+    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 30000));
+    EXPECT_EQ(std::vector<wxString>{"n3w"}, shown) << "the window learns of the new one";
+
+    // The keyring's answer to the older question comes after: it is the
+    // password of before, and changes nothing.
+    silent.Release();
+    // The keyring's calls run in order: once a later one ran, the answer is in.
+    std::atomic<bool> later{false};
+    KeyringQueue::Post([&later] { later = true; });
+    ASSERT_TRUE(PumpUntil([&] { return later.load(); }, 30000));
+    wxString secret;
+    EXPECT_TRUE(lookup->Wait(secret));
+    EXPECT_EQ("n3w", secret);
+    // Emptied: none from now on.
+    lookup->Stored(wxString());
+    EXPECT_FALSE(lookup->Wait(secret));
+}
