@@ -6,6 +6,7 @@
 // checks, "Check all" or the schedule's, the commands of one item take the
 // row a person sees selected, and SHIFT extends the selection from it.
 #include <atomic>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -131,12 +132,24 @@ protected:
 
     // A click of the button on the row, at x pixels from the list's left
     // edge (x < 0: that far from its right edge), with the keys held.
+    // GTK's "gtk-double-click-distance" on a desktop that leaves it as it is.
+    static constexpr int kDoubleClickDistance = 5;
+    wxPoint m_lastClickAt{-1000, -1000};
+
     void Click(long row, wxMouseButton button, int modifiers = wxMOD_NONE, int x = 36)
     {
         wxRect rect;
         ASSERT_TRUE(m_list->GetItemRect(row, rect));
         const int across = x >= 0 ? x : m_list->GetClientSize().x + x;
-        const wxPoint at = m_list->ClientToScreen(wxPoint(across, rect.y + rect.height / 2));
+        wxPoint at = m_list->ClientToScreen(wxPoint(across, rect.y + rect.height / 2));
+        // Two clicks on one spot within the double-click time are a double
+        // click, which opens the item in the browser: on a quick machine the
+        // next case's first click comes that soon. The row is as wide as the
+        // list, so a click a little aside still lands on it.
+        if (std::abs(at.x - m_lastClickAt.x) <= kDoubleClickDistance &&
+            std::abs(at.y - m_lastClickAt.y) <= kDoubleClickDistance)
+            at.x += x >= 0 ? 3 * kDoubleClickDistance : -3 * kDoubleClickDistance;
+        m_lastClickAt = at;
         ButtonReleases releases;
         {
             wxUIActionSimulator mouse;
