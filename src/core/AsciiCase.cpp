@@ -1,5 +1,7 @@
 #include "AsciiCase.h"
 
+#include "CaseCompare.h"
+
 namespace
 {
 wchar_t WideAsciiLower(wchar_t c)
@@ -47,17 +49,5 @@ wxString AsciiUpper(const wxString& text)
 
 int AsciiCmpNoCase(const wxString& a, const wxString& b)
 {
-    const wchar_t* pa = a.wc_str();
-    const wchar_t* pb = b.wc_str();
-    const size_t la = a.length();
-    const size_t lb = b.length();
-    const size_t n = la < lb ? la : lb;
-    for (size_t i = 0; i < n; ++i)
-    {
-        const wchar_t ca = WideAsciiLower(pa[i]);
-        const wchar_t cb = WideAsciiLower(pb[i]);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return la < lb ? -1 : (la > lb ? 1 : 0);
+    return CompareByCaseKeys(a, b, WideAsciiLower);
 }

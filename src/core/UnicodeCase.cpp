@@ -1,5 +1,7 @@
 #include "UnicodeCase.h"
 
+#include "CaseCompare.h"
+
 #include <array>
 
 #include <glib.h>
@@ -90,19 +92,5 @@ wchar_t UnicodeOrderKey(wchar_t c)
 
 int UnicodeCmpNoCase(const wxString& a, const wxString& b)
 {
-    const wchar_t* pa = a.wc_str();
-    const wchar_t* pb = b.wc_str();
-    const size_t la = a.length();
-    const size_t lb = b.length();
-    const size_t n = la < lb ? la : lb;
-    for (size_t i = 0; i < n; ++i)
-    {
-        if (pa[i] == pb[i])
-            continue;
-        const wchar_t ka = UnicodeOrderKey(pa[i]);
-        const wchar_t kb = UnicodeOrderKey(pb[i]);
-        if (ka != kb)
-            return ka < kb ? -1 : 1;
-    }
-    return la < lb ? -1 : (la > lb ? 1 : 0);
+    return CompareByCaseKeys(a, b, UnicodeOrderKey);
 }
