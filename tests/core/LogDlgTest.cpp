@@ -32,6 +32,7 @@
 #include "ScriptedDesktop.h"
 #include "Screenshot.h"
 #include "SecretRedaction.h"
+#include "CaseFreeSearches.h"
 #include "SystemLocale.h"
 #include "TestEnvironment.h"
 #include "TestLanguage.h"
@@ -559,39 +560,20 @@ TEST_F(LogDlgTest, FindAndFindNextWalkThroughThePage)
 }
 
 // A person's own text is found without case by Unicode's rules whatever the
-// desktop's locale and the program's language: the process keeps the C
-// locale, whose case tables know only ASCII, unless a catalogue sets its
-// language's. Letters whose full case folding is longer ("İ", "ß") stand
-// before each match: a shifted position would select other text.
+// desktop's locale and the program's language.
 TEST_F(LogDlgTest, FindWithoutCaseFindsLettersBeyondAsciiInAnyLocaleAndLanguage)
 {
-    struct Search
-    {
-        const char* what;
-        const char* found;
-    };
-    const Search searches[] = {
-        {"istanbul", "İstanbul"}, {"istanbul", "ISTANBUL"}, // Find again: the next one
-        {"ÜRGÜP", "Ürgüp"},       {"PRIX ÉTÉ", "Prix été"}, {"İSTANBUL", "İstanbul"},
-    };
-    for (const char* locale : {"tr_TR.UTF-8", "fr_FR.UTF-8", "C"})
-        for (const char* language : {"", "de_DE"})
+    ForEachLocaleAndLanguage(
+        [&]
         {
-            SCOPED_TRACE(::testing::Message() << locale << ", language '" << language << "'");
-            const ScopedDesktopLocale desktopLocale(locale);
-            ASSERT_TRUE(desktopLocale.Set()) << desktopLocale.Error();
-            const ScopedLanguage selected(language);
-            ASSERT_TRUE(selected.Selected());
             Open();
-            window->AppendLog(Line(U("İzmir, Straße: Flug nach İstanbul")), LOG_LEVEL_DEFAULT,
-                              LOG_MSG_TYPE_NONE);
-            window->AppendLog(Line(U("ẞ İ ß: Ürgüp, Prix été, ISTANBUL")), LOG_LEVEL_DEFAULT,
-                              LOG_MSG_TYPE_NONE);
+            for (const char* line : kCaseFreeLines)
+                window->AppendLog(Line(U(line)), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
             window->Show();
-            for (const Search& search : searches)
+            for (const CaseFreeSearch& search : kCaseFreeSearches)
                 EXPECT_EQ(U(search.found), FindThroughTheDialog(U(search.what))) << search.what;
             CloseWindow();
-        }
+        });
 }
 
 TEST_F(LogDlgTest, FindShortcutOpensTheFindDialog)

@@ -20,6 +20,7 @@
 #include <wx/utils.h>
 
 #include "AppConfigManager.h"
+#include "CaseFreeSearches.h"
 #include "CommandPlaceholders.h"
 #include "ContentFiles.h"
 #include "EventPump.h"
@@ -278,41 +279,23 @@ TEST_F(ItemContentDlgTest, FindWalksForwardAndBackwardThroughTheContent)
 }
 
 // A person's own text is found without case by Unicode's rules whatever the
-// desktop's locale and the program's language (the process keeps the C
-// locale, whose case tables know only ASCII, unless a catalogue sets its
-// language's). Letters whose full case folding is longer ("İ", "ß") stand
-// before each match: a shifted position would select other text.
+// desktop's locale and the program's language.
 TEST_F(ItemContentDlgTest, FindWithoutCaseFindsLettersBeyondAsciiInAnyLocaleAndLanguage)
 {
-    struct Step
-    {
-        const char* what;
-        const char* found; // its first occurrence as written
-    };
-    const Step steps[] = {
-        {"istanbul", "İstanbul"}, {"istanbul", "ISTANBUL"}, // Find again: the next one
-        {"ÜRGÜP", "Ürgüp"},       {"PRIX ÉTÉ", "Prix été"}, {"İSTANBUL", "İstanbul"},
-    };
-    for (const char* locale : {"tr_TR.UTF-8", "fr_FR.UTF-8", "C"})
-        for (const char* language : {"", "de_DE"})
+    ForEachLocaleAndLanguage(
+        [&]
         {
-            SCOPED_TRACE(::testing::Message() << locale << ", language '" << language << "'");
-            const ScopedDesktopLocale desktopLocale(locale);
-            ASSERT_TRUE(desktopLocale.Set()) << desktopLocale.Error();
-            const ScopedLanguage selected(language);
-            ASSERT_TRUE(selected.Selected());
             Open();
-            dialog->SetContent(U("İzmir, Straße: Flug nach İstanbul\r\nẞ İ ß: Ürgüp, Prix été, ISTANBUL"), "",
-                               SampleItem(), AccelKey());
-            for (const Step& step : steps)
+            dialog->SetContent(U(kCaseFreeLines[0]) + "\r\n" + U(kCaseFreeLines[1]), "", SampleItem(), AccelKey());
+            for (const CaseFreeSearch& search : kCaseFreeSearches)
             {
-                const wxString found = U(step.found);
+                const wxString found = U(search.found);
                 const size_t at = dialog->GetContent().find(found);
-                EXPECT_EQ(wxString::Format("%zu:", at) + found, FindStep(U(step.what))) << step.what;
+                EXPECT_EQ(wxString::Format("%zu:", at) + found, FindStep(U(search.what))) << search.what;
             }
             DestroyWindow(dialog);
             dialog = nullptr;
-        }
+        });
 }
 
 TEST_F(ItemContentDlgTest, FindKeepsItsPositionAcrossANewContentAndDoesNothingOnAnEmptyOne)
