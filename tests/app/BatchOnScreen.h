@@ -19,6 +19,7 @@
 
 #include "NoticeService.h"
 #include "NotificationDaemon.h"
+#include "TestLimits.h"
 
 class ChildProcess;
 class DisplayUser;
@@ -114,7 +115,7 @@ public:
     // pictures and names are: the notices of the desktop show at the
     // screen's right.
     static constexpr int kStripWidth = 300;
-    static constexpr int kStartMs = 30000; // a busy machine under a virtual display
+    static constexpr int kStartMs = kProgramStartMs;
 
 private:
     class ScopedDisplay;

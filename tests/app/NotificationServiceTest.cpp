@@ -17,6 +17,7 @@
 #include "NoticeService.h"
 #include "NotificationsFixture.h"
 #include "SystemNotice.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -57,7 +58,7 @@ protected:
 
     static bool AllAnswered()
     {
-        return PumpUntil([] { return SystemNotice::Awaited() == 0; }, 30000);
+        return PumpUntil([] { return SystemNotice::Awaited() == 0; }, HangMs(3000));
     }
 
     NoticeService service;

@@ -21,6 +21,7 @@
 #include "LoopbackServer.h"
 #include "NoticeService.h"
 #include "ProgramTestSupport.h"
+#include "TestLimits.h"
 
 // Named, and only the fixture's name brought to the file's scope: a unity
 // build puts this beside the other tests of the program.
@@ -156,8 +157,8 @@ protected:
     void ExpectNoticesInOrder(bool every)
     {
         const size_t count = every ? static_cast<size_t>(kNoticeItems) : 1u;
-        ASSERT_TRUE(
-            program_test::WaitFor([&] { return m_batch->Notices().Received().size() >= count; }, 60000))
+        ASSERT_TRUE(program_test::WaitFor([&] { return m_batch->Notices().Received().size() >= count; },
+                                          HangMs(6000)))
             << m_batch->Notices().Received().size() << " notices";
         const std::vector<NoticeService::Notice> notices = m_batch->Notices().Received();
         std::vector<std::string> pages, expected;
@@ -192,7 +193,7 @@ TEST_F(ProgramNoticeTest, CheckAllGoesOnDrawnWhileTheNotificationServiceNeverAns
     ExpectNoticesInOrder(false);
     // The program says once that the service does not answer; the notices'
     // waits end meanwhile, and none says it again.
-    EXPECT_TRUE(program_test::WaitFor([&] { return UnansweredLines() > 0; }, 60000))
+    EXPECT_TRUE(program_test::WaitFor([&] { return UnansweredLines() > 0; }, HangMs(6000)))
         << "the log never said that the service does not answer";
     ASSERT_EQ(0, m_batch->End());
     ExpectCleanEnd(m_batch->LogFile());

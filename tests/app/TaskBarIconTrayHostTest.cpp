@@ -24,6 +24,7 @@
 #include "Screenshot.h"
 #include "StepWhen.h"
 #include "TaskBarIcon.h"
+#include "TestLimits.h"
 #include "TrayFrameFixture.h"
 #include "TrayHost.h"
 #include "WxPrinters.h"
@@ -50,7 +51,7 @@ protected:
                 SettleDisplay();
                 return TrayHost::IconEmbedded() && !TrayHost::IconRect().IsEmpty();
             },
-            10000);
+            kEffectMs);
     }
 
     void ClickIcon(wxMouseButton button)
@@ -82,7 +83,7 @@ protected:
                             clicked = true;
                         });
         ClickIcon(wxMOUSE_BTN_RIGHT);
-        const bool closed = PumpUntil([&choose] { return choose.done && !TrayHost::MenuShown(); }, 10000);
+        const bool closed = PumpUntil([&choose] { return choose.done && !TrayHost::MenuShown(); }, kEffectMs);
         return clicked && closed;
     }
 
@@ -187,7 +188,7 @@ TEST_F(TaskBarIconTrayHostTest, RightClickOpensTheMenuWhoseEntriesReachTheWindow
     auto* recorder = new MenuCommandRecorder({ZelvanorFrame::idMenuCheckAllQueued});
     m_frame->PushEventHandler(recorder);
     EXPECT_TRUE(ChooseInTrayMenu("Chec_k all queued"));
-    EXPECT_TRUE(PumpUntil([&recorder] { return !recorder->seen.empty(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&recorder] { return !recorder->seen.empty(); }, kEffectMs));
     EXPECT_EQ(std::vector<long>{ZelvanorFrame::idMenuCheckAllQueued}, recorder->seen);
     EXPECT_FALSE(TrayHost::MenuShown());
     m_frame->PopEventHandler(true);
@@ -248,7 +249,7 @@ TEST_F(TaskBarIconTrayHostTest, ScreenshotTrayHostWithTheIconAndItsMenu)
             // The silence submenu opens under the pointer.
             const wxRect silence = TrayHost::MenuItemRect("Silence _tool tips for...");
             wxUIActionSimulator().MouseMove(silence.x + silence.width / 2, silence.y + silence.height / 2);
-            PumpUntil([] { return TrayHost::MenusShown() == 2; }, 5000);
+            PumpUntil([] { return TrayHost::MenusShown() == 2; }, kEffectMs);
             // Painted on the menus' frame clock first.
             PumpUntil([] { return false; }, 600);
             const wxSize screen = wxGetDisplaySize();
@@ -256,7 +257,7 @@ TEST_F(TaskBarIconTrayHostTest, ScreenshotTrayHostWithTheIconAndItsMenu)
             TrayHost::CloseMenu();
         });
     ClickIcon(wxMOUSE_BTN_RIGHT);
-    EXPECT_TRUE(PumpUntil([&picture] { return picture.done; }, 10000));
+    EXPECT_TRUE(PumpUntil([&picture] { return picture.done; }, kEffectMs));
     EXPECT_TRUE(PumpUntil([] { return !TrayHost::MenuShown(); }));
     EXPECT_TRUE(saved);
 }

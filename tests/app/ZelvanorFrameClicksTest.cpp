@@ -22,6 +22,7 @@
 #include "KeyboardDriver.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
+#include "TestLimits.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "WxPrinters.h"
@@ -118,7 +119,7 @@ protected:
                 SettleDisplay();
                 return releases.count > 0;
             },
-            5000))
+            kEffectMs))
             << "the click did not reach the program";
         SettleDisplay();
         PumpPending();
@@ -130,8 +131,8 @@ protected:
         log->Clear();
         keys.Press(WXK_F5, wxMOD_ALT);
         for (const char* page : kClickedListPages)
-            ASSERT_TRUE(
-                log->WaitFor("Download success for '" + server.WxUrl(std::string("/") + page) + "'", 20000))
+            ASSERT_TRUE(log->WaitFor("Download success for '" + server.WxUrl(std::string("/") + page) + "'",
+                                     HangMs(2000)))
                 << page;
         ASSERT_TRUE(PumpUntil(
             []
@@ -141,7 +142,7 @@ protected:
                         return false;
                 return true;
             },
-            10000));
+            kEffectMs));
         PumpPending();
     }
 

@@ -29,6 +29,7 @@
 #include "ModalWindows.h"
 #include "ScreenOfItsOwn.h"
 #include "TestEnvironment.h"
+#include "TestLimits.h"
 
 TEST(LogLine, FormatIsTimeStampColonBlankTextLineEnd)
 {
@@ -154,7 +155,7 @@ TEST(LogService, LinesFromWorkerThreadsArriveThroughTheTimerInOrder)
         worker.join();
 
     // No flush by hand: only the timer delivers.
-    ASSERT_TRUE(log.WaitForCount(kThreads * kPerThread, 10000));
+    ASSERT_TRUE(log.WaitForCount(kThreads * kPerThread, kEffectMs));
     std::vector<int> next(kThreads, 0);
     for (const CapturedLog& entry : log.Entries())
     {
@@ -276,7 +277,7 @@ TEST_F(LogWindowTest, ServiceFeedsItsHiddenWindowAndStoresItsGeometryEarly)
     service->AddLog("two");
     service->AddCurlLog("== Info: hello\n");
     // Delivered by the timer, not by hand.
-    ASSERT_TRUE(PumpUntil([&] { return window->GetWindowCounter() == 2; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return window->GetWindowCounter() == 2; }, kEffectMs));
     const wxString text = window->GetLogText();
     // After the window's own line on the file state.
     EXPECT_TRUE(text.StartsWith("<Logger:> Logging to file is disabled.\n000001: [")) << text.utf8_str();
@@ -381,7 +382,7 @@ void OpenLogOverMain(LogOverMain& opened, const wxRect& logPlace = wxRect())
             SettleDisplay();
             return StackedAt(main) >= 0;
         },
-        10000));
+        kEffectMs));
     opened.service->SetLogDlgOwner(main);
     if (!logPlace.IsEmpty())
         log->SetSize(logPlace);
@@ -392,7 +393,7 @@ void OpenLogOverMain(LogOverMain& opened, const wxRect& logPlace = wxRect())
             SettleDisplay();
             return StackedAt(log) > StackedAt(main);
         },
-        10000));
+        kEffectMs));
 }
 } // namespace
 
@@ -423,7 +424,7 @@ TEST_F(LogWindowTest, AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindow)
                                                 SettleDisplay();
                                                 return StackedAt(&dialog) >= 0;
                                             },
-                                            10000);
+                                            kEffectMs);
                                         logAt = StackedAt(log);
                                         dialogAt = StackedAt(&dialog);
                                         dialog.EndModal(wxID_OK);
@@ -498,7 +499,7 @@ TEST_F(LogWindowTest, AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindowClick
                         SettleDisplay();
                         return StackedAt(&dialog) > StackedAt(log);
                     },
-                    10000))
+                    kEffectMs))
                 return dialog.EndModal(wxID_OK);
             const wxRect free = log->GetScreenRect();
             const wxPoint at(free.GetRight() - 30, free.y + free.height / 2);
@@ -520,7 +521,7 @@ TEST_F(LogWindowTest, AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindowClick
                     SettleDisplay();
                     return logActivations > before;
                 },
-                10000);
+                kEffectMs);
             inFront = logActivated && PumpUntil(
                                           [&]
                                           {
@@ -528,7 +529,7 @@ TEST_F(LogWindowTest, AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindowClick
                                               return dialogActivations > dialogActivationsBefore &&
                                                      StackedAt(&dialog) > StackedAt(log);
                                           },
-                                          10000);
+                                          kEffectMs);
             dialog.EndModal(wxID_OK);
         };
         {

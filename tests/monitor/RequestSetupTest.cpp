@@ -13,6 +13,7 @@
 #include "PingThread.h"
 #include "RequestSetup.h"
 #include "TestEnvironment.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -237,13 +238,13 @@ TEST_F(RequestSetupTest, SetupHandsTheRequestToTheWorker)
     EXPECT_EQ("secret", handed.proxy_password);
     EXPECT_FALSE(SetupDownloadThread(download, Item("http://other.example/"))); // still busy
     EXPECT_EQ("http://example.org/a%20b", download->Request().address);
-    EXPECT_TRUE(download->End()->Wait(1000));
+    EXPECT_TRUE(download->End()->Wait(kEffectMs));
 
     auto* ping = new HeldPingThread();
     ASSERT_TRUE(SetupPingThread(ping, item));
     EXPECT_TRUE(ping->HasItem());
     EXPECT_EQ("http://example.org/a%20b", ping->Request().host);
-    EXPECT_TRUE(ping->End()->Wait(1000));
+    EXPECT_TRUE(ping->End()->Wait(kEffectMs));
 
     // No worker: nothing happens.
     EXPECT_FALSE(SetupDownloadThread(nullptr, item));

@@ -11,6 +11,7 @@
 #include "EventPump.h"
 #include "PrivateKeyring.h"
 #include "TempDir.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -71,7 +72,7 @@ bool NotificationDaemon::Start(std::string& why, const std::string& display)
     // The event loop runs meanwhile: the program's connection learns of the
     // new owner of the name only by handling the bus's signal.
     const bool owned = PumpUntil(
-        [this] { return DaemonExited(m_pid) || PrivateKeyring::NameHasOwner(kServiceName); }, 10000);
+        [this] { return DaemonExited(m_pid) || PrivateKeyring::NameHasOwner(kServiceName); }, kHelperStartMs);
     if (!owned || !PrivateKeyring::NameHasOwner(kServiceName))
     {
         m_pid = -1;
@@ -87,7 +88,7 @@ void NotificationDaemon::Stop()
     if (m_pid < 0)
         return;
     TerminateDaemon(m_pid);
-    PumpUntil([] { return !PrivateKeyring::NameHasOwner(kServiceName); }, 5000);
+    PumpUntil([] { return !PrivateKeyring::NameHasOwner(kServiceName); }, kEffectMs);
     PumpPending();
 }
 

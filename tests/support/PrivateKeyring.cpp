@@ -15,6 +15,7 @@
 
 #include "DaemonProcess.h"
 #include "TempDir.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -24,10 +25,10 @@ using Clock = std::chrono::steady_clock;
 // collection (the unlocked login keyring) to store into.
 bool KeyringReady(GDBusConnection* bus)
 {
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-                                                  "org.freedesktop.Secret.Service", "ReadAlias",
-                                                  g_variant_new("(s)", "default"), G_VARIANT_TYPE("(o)"),
-                                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+        "ReadAlias", g_variant_new("(s)", "default"), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+        kEffectMs, nullptr, nullptr);
     if (reply == nullptr)
         return false;
     const gchar* path = nullptr;
@@ -69,9 +70,10 @@ bool PrivateKeyring::NameHasOwner(const char* name)
     if (bus == nullptr)
         return false;
     gboolean owned = FALSE;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "NameHasOwner",
+                                                  g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, kEffectMs, nullptr, nullptr);
     if (reply != nullptr)
     {
         g_variant_get(reply, "(b)", &owned);
@@ -128,7 +130,7 @@ bool PrivateKeyring::Start(std::string& why)
     }
 
     std::string address;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kHelperStartMs);
     while (address.find('\n') == std::string::npos && Clock::now() < deadline)
     {
         pollfd pfd{addressPipe[0], POLLIN, 0};
@@ -200,7 +202,7 @@ bool PrivateKeyring::Start(std::string& why)
         return false;
     }
     bool ready = false;
-    const auto readyDeadline = Clock::now() + std::chrono::seconds(15);
+    const auto readyDeadline = Clock::now() + std::chrono::milliseconds(kHelperStartMs);
     while (!ready && Clock::now() < readyDeadline)
     {
         ready = KeyringReady(bus);

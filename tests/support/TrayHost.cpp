@@ -13,6 +13,7 @@
 #include "DaemonProcess.h"
 #include "EventPump.h"
 #include "Screenshot.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -84,7 +85,7 @@ bool TrayHost::Start(std::string& why)
         close(devNull);
     if (m_pid <= 0)
         return false;
-    if (!PumpUntil([] { return wxTaskBarIconBase::IsAvailable(); }, 10000))
+    if (!PumpUntil([] { return wxTaskBarIconBase::IsAvailable(); }, kHelperStartMs))
     {
         why = "trayer started but offers no tray";
         Stop();
