@@ -74,13 +74,43 @@ function(zvn_test_target target)
     endif()
 endfunction()
 
-# zvn_add_test_suite(<name> LIBS <libs...> [GUI] [ALONE <tests...>])
+# Time limits that only catch a hang (CTest's time-outs of the tests here,
+# the waits of the test harness in tests/support/TestLimits.h) are the time
+# their test or step takes on a quiet machine times this scale. A machine at
+# six times its cores' load runs each process at about a sixth of its quiet
+# speed; the scale leaves room above that for quiet figures taken on a
+# machine that was not quite quiet. A limit costs nothing while nothing
+# hangs. A slower build (the sanitizers) may raise it.
+set(ZVN_HANG_SCALE 10 CACHE STRING "Time limits of the tests that catch hangs, as a whole multiple of the quiet duration of what they wait for")
+if(NOT ZVN_HANG_SCALE MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "ZVN_HANG_SCALE must be a whole number above 0, not '${ZVN_HANG_SCALE}'")
+endif()
+
+# zvn_hang_timeout(<test> <seconds>): the test, which takes at most that many
+# seconds on a quiet machine, fails as hung only after that many times the scale.
+function(zvn_hang_timeout test quiet)
+    math(EXPR limit "${quiet} * ${ZVN_HANG_SCALE}")
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
+endfunction()
+
+# zvn_add_test_suite(<name> LIBS <libs...> [GUI] [ALONE <tests...>]
+#                    [CASE_SECONDS <s>] [ALL_CASES_SECONDS <s>])
 # One test executable per folder, built from every source in it, with tests
 # discovered when CTest runs (so that building needs no display), and all of
 # them once more in one process. GUI: the suite drives windows. ALONE: tests
-# that must not run beside any other test.
+# that must not run beside any other test. CASE_SECONDS: the longest a case
+# takes on a quiet machine (12 if not given); ALL_CASES_SECONDS: how long all
+# of them take in one process there (60 if not given); each times the scale is
+# its time-out.
 function(zvn_add_test_suite name)
-    cmake_parse_arguments(ARG "GUI" "" "LIBS;ALONE" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "CASE_SECONDS;ALL_CASES_SECONDS" "LIBS;ALONE" ${ARGN})
+    if(NOT ARG_CASE_SECONDS)
+        set(ARG_CASE_SECONDS 12)
+    endif()
+    if(NOT ARG_ALL_CASES_SECONDS)
+        set(ARG_ALL_CASES_SECONDS 60)
+    endif()
+    math(EXPR case_timeout "${ARG_CASE_SECONDS} * ${ZVN_HANG_SCALE}")
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE zvn_test_support ${ARG_LIBS})
@@ -95,17 +125,18 @@ function(zvn_add_test_suite name)
         list(JOIN ARG_ALONE ":" alone)
         set(filter "-${alone}")
     endif()
+    # Listing the tests starts no toolkit: a program start of a second or so.
+    math(EXPR discovery_timeout "6 * ${ZVN_HANG_SCALE}")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        # Listing the tests starts the toolkit, which takes seconds on a busy machine.
-        DISCOVERY_TIMEOUT 60
+        DISCOVERY_TIMEOUT ${discovery_timeout}
         TEST_FILTER ${filter}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES ENVIRONMENT ${environment}
-                   TIMEOUT 120)
+                   TIMEOUT ${case_timeout})
     foreach(test ${ARG_ALONE})
         zvn_add_alone_test(${test} $<TARGET_FILE:${name}> --gtest_filter=${test})
-        set_tests_properties(${test} PROPERTIES ENVIRONMENT ${environment})
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT ${environment} TIMEOUT ${case_timeout})
     endforeach()
     # The same cases once more in one process, as a developer runs the
     # program by hand: a case that passes alone but fails after the others
@@ -113,17 +144,19 @@ function(zvn_add_test_suite name)
     # as well. Started first (its cost), so that it runs beside the rest.
     add_test(NAME ${name}.AllCasesInOneProcess COMMAND ${name} --gtest_filter=${filter}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name}.AllCasesInOneProcess PROPERTIES ENVIRONMENT ${environment} TIMEOUT 900
-                                                                   COST 1000)
+    set_tests_properties(${name}.AllCasesInOneProcess PROPERTIES ENVIRONMENT ${environment} COST 1000)
+    zvn_hang_timeout(${name}.AllCasesInOneProcess ${ARG_ALL_CASES_SECONDS})
 endfunction()
 
 # zvn_add_alone_test(<test> <program> <arguments...>): one GoogleTest case
 # run on its own, beside no other test. The case must have run and passed (a
 # filter that matches no test would pass with nothing run) and the program
 # must end with status 0; a skipped case counts as skipped. (A pass pattern
-# alone would have CTest ignore the exit status.)
+# alone would have CTest ignore the exit status.) A test suite gives it its
+# own time-out for a case.
 set(ZVN_ONE_CASE_RUNNER ${CMAKE_CURRENT_LIST_DIR}/../tests/support/run-one-case)
 function(zvn_add_alone_test test)
     add_test(NAME ${test} COMMAND sh ${ZVN_ONE_CASE_RUNNER} ${ARGN} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE TIMEOUT 120 SKIP_RETURN_CODE 77)
+    set_tests_properties(${test} PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
+    zvn_hang_timeout(${test} 12)
 endfunction()

@@ -17,6 +17,7 @@
 #include "FileNames.h"
 #include "LoopbackServer.h"
 #include "ScreenOfItsOwn.h"
+#include "TestLimits.h"
 
 // Named: a unity build puts this beside the tests of the program.
 namespace batch_on_screen
@@ -52,8 +53,8 @@ std::string Xdotool(const std::vector<std::string>& args)
     if (!tool.Start(FindProgram("xdotool"), args))
         return std::string();
     std::string line;
-    tool.ReadLine(line, 10000);
-    tool.WaitForExit(10000);
+    tool.ReadLine(line, kEffectMs);
+    tool.WaitForExit(kEffectMs);
     return line;
 }
 
@@ -240,7 +241,7 @@ std::string BatchOnScreen::StartProgram(int items, bool throughProxy, const std:
                 m_inside = m_person->WindowArea(std::stoul(window));
                 return !m_inside.IsEmpty() && m_inside.x < 100 && m_inside.y < 100;
             },
-            10000))
+            kEffectMs))
         return "the window did not move to the screen's left: it is at " + std::to_string(m_inside.x) + "," +
                std::to_string(m_inside.y);
     if (m_inside.width < kStripWidth || m_inside.height < 300)

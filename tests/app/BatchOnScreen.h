@@ -19,6 +19,7 @@
 
 #include "NoticeService.h"
 #include "NotificationDaemon.h"
+#include "TestLimits.h"
 
 class ChildProcess;
 class DisplayUser;
@@ -127,7 +128,7 @@ public:
     // pictures and names are: the notices of the desktop show at the
     // screen's right.
     static constexpr int kStripWidth = 300;
-    static constexpr int kStartMs = 30000; // a busy machine under a virtual display
+    static constexpr int kStartMs = kProgramStartMs;
     // After a person's key in the list, the list keeps what it did in view
     // this long before it follows the checked rows again: checks started
     // meanwhile are drawn once it follows.

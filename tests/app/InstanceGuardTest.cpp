@@ -19,12 +19,13 @@
 #include "CommandLine.h"
 #include "ProgramTestSupport.h"
 #include "TestEnvironment.h"
+#include "TestLimits.h"
 
 using program_test::Utf8;
 
 namespace
 {
-constexpr int kProbeMs = 30000; // a busy machine
+constexpr int kProbeMs = kProgramStartMs; // many started at once
 
 // A file the test holds locked; probes wait at it until it is opened.
 class Gate

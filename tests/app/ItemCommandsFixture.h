@@ -23,6 +23,7 @@
 #include "ItemDlg.h"
 #include "LogCapture.h"
 #include "StateDB.h"
+#include "TestLimits.h"
 #include "WindowTest.h"
 #include "ZelvanorFrame.h"
 
@@ -58,7 +59,7 @@ protected:
     {
         // The editors' preview workers end before the transfer layer goes.
         WorkerThread::ExitHandle preview = ItemDlg::LastPreviewExit();
-        EXPECT_TRUE(!preview || preview->Wait(5000));
+        EXPECT_TRUE(!preview || preview->Wait(kEffectMs));
         EXPECT_TRUE(CloseAndWaitUntilGone(m_frame, true));
         log.reset();
         WindowTest::TearDown();

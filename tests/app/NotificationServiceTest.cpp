@@ -25,6 +25,7 @@
 #include "PrivateBus.h"
 #include "SystemLocale.h"
 #include "SystemNotice.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -76,7 +77,7 @@ protected:
     // Every notice and close request has been answered or given up.
     static bool AllEnded()
     {
-        return PumpUntil([] { return SystemNotice::Awaited() == 0; }, 30000);
+        return PumpUntil([] { return SystemNotice::Awaited() == 0; }, HangMs(3000));
     }
 
     // Notices "notice <n>" for the items "Shop" (odd n) and "News" (even n).

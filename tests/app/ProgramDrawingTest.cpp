@@ -23,6 +23,7 @@
 #include "LoopbackServer.h"
 #include "ProgramTestSupport.h"
 #include "Screenshot.h"
+#include "TestLimits.h"
 
 using namespace program_test;
 
@@ -128,10 +129,10 @@ TEST_F(ProgramDrawingTest, ScreenshotOfABatch)
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_EQ("", m_batch->CheckAll());
     // The list follows the checked row, the status line says what is done.
-    ASSERT_TRUE(WaitFor([&] { return m_batch->Server().RequestCount() >= 40; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return m_batch->Server().RequestCount() >= 40; }, HangMs(6000)));
     EXPECT_TRUE(SaveDisplayArea(m_batch->Window(), "program-check-all"));
     ASSERT_TRUE(m_batch->Person().PressKeys({"Down"}));
-    ASSERT_TRUE(WaitFor([&] { return m_batch->SelectedLines() > 0; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return m_batch->SelectedLines() > 0; }, kEffectMs));
     EXPECT_TRUE(SaveDisplayArea(m_batch->Window(), "program-check-all-key-pressed"));
     ASSERT_EQ(0, m_batch->End());
 }

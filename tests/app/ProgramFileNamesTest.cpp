@@ -22,6 +22,7 @@
 #include "LoopbackServer.h"
 #include "ProgramTestSupport.h"
 #include "SystemLocale.h"
+#include "TestLimits.h"
 
 using namespace program_test;
 
@@ -128,7 +129,7 @@ TEST_F(ProgramFileNamesTest, AHomeWithUmlautsUnderAnIso88591LocaleHoldsItsItemsC
         EXPECT_GT(oneRow, 0) << "a row shows";
         ASSERT_TRUE(batch.Person().PressKeys({"Control_L", "a"}));
         int allRows = 0;
-        EXPECT_TRUE(WaitFor([&] { return (allRows = batch.SelectedLines()) >= 5 * oneRow; }, 10000))
+        EXPECT_TRUE(WaitFor([&] { return (allRows = batch.SelectedLines()) >= 5 * oneRow; }, HangMs(1000)))
             << "one row takes " << oneRow << " lines, all rows " << allRows;
         ASSERT_EQ(0, batch.End()) << "ended by the kill file in that home";
         EXPECT_EQ(std::vector<std::string>{}, batch.OutputAfterTheWindow()) << "no message box";

@@ -25,6 +25,7 @@
 #include "LoopbackServer.h"
 #include "ProgramTestSupport.h"
 #include "SilentKeyring.h"
+#include "TestLimits.h"
 
 // Named, and only the fixture's name brought to the file's scope: a unity
 // build puts this beside the other tests of the program.
@@ -99,7 +100,7 @@ TEST_F(ProgramKeyringTest, WithoutAProxyWithAUserNameTheKeyringIsNeverAsked)
     ASSERT_NO_FATAL_FAILURE(Start(false));
     ASSERT_EQ("", m_batch->CheckAll());
     ASSERT_TRUE(program_test::WaitFor(
-        [&] { return ResultsLogged() >= static_cast<size_t>(keyring_program_test::kKeyringItems); }, 120000))
+        [&] { return ResultsLogged() >= static_cast<size_t>(keyring_program_test::kKeyringItems); }, HangMs(12000)))
         << ResultsLogged() << " results";
 
     // The settings dialog, opened and given up.
@@ -112,7 +113,7 @@ TEST_F(ProgramKeyringTest, WithoutAProxyWithAUserNameTheKeyringIsNeverAsked)
             std::string line;
             if (tool.Start(FindProgram("xdotool"),
                            {"search", "--onlyvisible", "--name", "Setup application configuration"}) &&
-                tool.ReadLine(line, 10000))
+                tool.ReadLine(line, HangMs(1000)))
                 dialog.push_back(line);
             tool.WaitForExit(10000);
             return !dialog.empty();
@@ -134,7 +135,7 @@ TEST_F(ProgramKeyringTest, CheckAllGoesOnDrawnWhileTheKeyringDoesNotAnswer)
     // came), Down moves the selection (or makes one): drawn at once, while
     // no request has reached the server yet.
     ASSERT_TRUE(m_batch->Person().PressKeys({"Alt_L", "F5"}));
-    ASSERT_TRUE(program_test::WaitFor([&] { return !m_keyring.Calls().empty(); }, 30000))
+    ASSERT_TRUE(program_test::WaitFor([&] { return !m_keyring.Calls().empty(); }, HangMs(3000)))
         << "the program never asked its keyring";
     const int selectedBefore = m_batch->FirstSelectedLine();
     using Clock = std::chrono::steady_clock;
@@ -157,7 +158,7 @@ TEST_F(ProgramKeyringTest, CheckAllGoesOnDrawnWhileTheKeyringDoesNotAnswer)
 
     // The checks go on without the password once the wait has ended.
     EXPECT_TRUE(program_test::WaitFor(
-        [&] { return ResultsLogged() >= static_cast<size_t>(keyring_program_test::kKeyringItems); }, 120000))
+        [&] { return ResultsLogged() >= static_cast<size_t>(keyring_program_test::kKeyringItems); }, HangMs(12000)))
         << ResultsLogged() << " results";
     const RecordedRequest request = m_batch->Server().LastRequest();
     EXPECT_EQ("Basic bWU6", request.Header("Proxy-Authorization")) << "me, without a password";

@@ -25,6 +25,7 @@
 #include "NoticeService.h"
 #include "ProgramTestSupport.h"
 #include "SystemNotice.h"
+#include "TestLimits.h"
 
 // Named, and only the fixture's name brought to the file's scope: a unity
 // build puts this beside the other tests of the program.
@@ -163,7 +164,7 @@ protected:
     {
         const size_t count = static_cast<size_t>(kNoticeItems);
         ASSERT_TRUE(
-            program_test::WaitFor([&] { return m_batch->Notices().Received().size() >= count; }, 60000))
+            program_test::WaitFor([&] { return m_batch->Notices().Received().size() >= count; }, HangMs(6000)))
             << m_batch->Notices().Received().size() << " notices";
         const std::vector<NoticeService::Notice> notices = m_batch->Notices().Received();
         std::vector<std::string> pages, expected;
@@ -223,7 +224,7 @@ TEST_F(ProgramNoticeTest, CheckAllGoesOnDrawnWhileTheNotificationServiceNeverAns
     ExpectDrawnThroughout(watched);
     // The program says once that the service does not answer; the notices'
     // waits end meanwhile, and none says it again.
-    EXPECT_TRUE(program_test::WaitFor([&] { return UnansweredLines() > 0; }, 60000))
+    EXPECT_TRUE(program_test::WaitFor([&] { return UnansweredLines() > 0; }, HangMs(6000)))
         << "the log never said that the service does not answer";
     ASSERT_EQ(0, m_batch->End());
     ExpectCleanEnd(m_batch->LogFile());
@@ -255,7 +256,7 @@ TEST_F(ProgramNoticeTest, CheckAllGoesOnDrawnWhileAServiceTakingASecondOverEachN
             std::chrono::duration_cast<std::chrono::seconds>(SystemNotice::kAnswerWait).count()) +
         2;
     EXPECT_TRUE(
-        program_test::WaitFor([&] { return m_batch->Notices().AnsweredCount() >= beyondTheWait; }, 120000))
+        program_test::WaitFor([&] { return m_batch->Notices().AnsweredCount() >= beyondTheWait; }, HangMs(12000)))
         << m_batch->Notices().AnsweredCount() << " answered";
     ASSERT_EQ(0, m_batch->End());
     ExpectCleanEnd(m_batch->LogFile());

@@ -43,6 +43,7 @@
 #include "ProgramTestSupport.h"
 #include "ScreenOfItsOwn.h"
 #include "SqliteApi.h"
+#include "TestLimits.h"
 
 // Named, and only the fixture's name brought to the file's scope: a unity
 // build puts this beside the other tests of the program.
@@ -134,7 +135,7 @@ std::vector<std::string> Xdotool(const std::vector<std::string>& args)
     ChildProcess tool;
     if (!tool.Start(FindProgram("xdotool"), args))
         return lines;
-    for (std::string line; tool.ReadLine(line, 10000);)
+    for (std::string line; tool.ReadLine(line, HangMs(1000));)
         lines.push_back(line);
     tool.WaitForExit(10000);
     return lines;
@@ -320,7 +321,7 @@ protected:
                 windows = Windows("^Zelvanor$");
                 return !windows.empty();
             },
-            program_test::kProgramStartMs))
+            kProgramStartMs))
             << "the program's window was not found";
         m_window = windows.front();
     }
@@ -424,9 +425,9 @@ TEST_F(ProgramSignalsTest, NoThreadButTheMainOneTakesTheProcessSignals)
 {
     ASSERT_NO_FATAL_FAILURE(WriteProgramFiles(5));
     ASSERT_NO_FATAL_FAILURE(StartProgram(false));
-    ASSERT_TRUE(program_test::WaitFor([&] { return BatchDone() && CommandsStarted() == 5; }, 60000))
+    ASSERT_TRUE(program_test::WaitFor([&] { return BatchDone() && CommandsStarted() == 5; }, HangMs(6000)))
         << CommandsStarted() << " commands; " << Utf8(program_test::ReadText(LogFile()));
-    ASSERT_TRUE(program_test::WaitFor([&] { return m_notices.Received().size() >= 5; }, 60000))
+    ASSERT_TRUE(program_test::WaitFor([&] { return m_notices.Received().size() >= 5; }, HangMs(6000)))
         << m_notices.Received().size() << " notices";
     // The programs the main thread starts take the signals as usual.
     for (const unsigned long long blocked : CommandsBlocked())
@@ -438,7 +439,7 @@ TEST_F(ProgramSignalsTest, NoThreadButTheMainOneTakesTheProcessSignals)
 
     // The log window, then the file chooser of the import, given up.
     PressIn(m_window, {"Control_L", "l"});
-    ASSERT_TRUE(program_test::WaitFor([&] { return !Windows("^Log$").empty(); }, 30000)) << "no log window";
+    ASSERT_TRUE(program_test::WaitFor([&] { return !Windows("^Log$").empty(); }, HangMs(3000))) << "no log window";
     const char* const chooserTitle = "^Import Zelvanor CSV file$";
     PressIn(m_window, {"Control_L", "Shift_L", "i"});
     std::vector<std::string> chooser;
@@ -472,7 +473,7 @@ TEST_F(ProgramSignalsTest, NoThreadButTheMainOneTakesTheProcessSignals)
 
     const std::string settingsBefore = Utf8(program_test::ReadText(Settings()));
     m_program->Signal(SIGTERM);
-    EXPECT_EQ(0, m_program->WaitForExit(program_test::kProgramEndMs));
+    EXPECT_EQ(0, m_program->WaitForExit(kProgramEndMs));
     ExpectSavedAtTheEnd(settingsBefore);
 }
 
@@ -488,9 +489,9 @@ TEST_F(ProgramSignalsTest, CommandsEndingTogetherAreReapedAndASigtermEndsTheProg
         ASSERT_TRUE(m_gate->Close());
         ASSERT_NO_FATAL_FAILURE(WriteProgramFiles(kCommands));
         ASSERT_NO_FATAL_FAILURE(StartProgram(true));
-        ASSERT_TRUE(program_test::WaitFor([&] { return CommandsStarted() == kCommands; }, 120000))
+        ASSERT_TRUE(program_test::WaitFor([&] { return CommandsStarted() == kCommands; }, HangMs(12000)))
             << CommandsStarted() << " commands started";
-        ASSERT_TRUE(program_test::WaitFor([&] { return BatchDone(); }, 60000));
+        ASSERT_TRUE(program_test::WaitFor([&] { return BatchDone(); }, HangMs(6000)));
         m_gate->Open();
         // Every child reaped: none left, not even as a zombie.
         std::vector<std::string> children;
@@ -504,7 +505,7 @@ TEST_F(ProgramSignalsTest, CommandsEndingTogetherAreReapedAndASigtermEndsTheProg
             << children.size() << " children left, the first " << children.front();
         const std::string settingsBefore = Utf8(program_test::ReadText(Settings()));
         m_program->Signal(SIGTERM);
-        ASSERT_EQ(0, m_program->WaitForExit(program_test::kProgramEndMs)) << "SIGTERM ended it";
+        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs)) << "SIGTERM ended it";
         EXPECT_EQ("", Utf8(program_test::ReadText(Probe()))) << "the signal handler ran on another thread";
         ExpectSavedAtTheEnd(settingsBefore);
         ASSERT_FALSE(HasFailure());

@@ -12,12 +12,11 @@
 
 #include "ChildProcess.h"
 #include "TestEnvironment.h"
+#include "TestLimits.h"
 
 namespace program_test
 {
 inline const char* const kProgramShown = "Zelvanor: main window shown";
-inline constexpr int kProgramStartMs = 30000; // a busy machine under a virtual display
-inline constexpr int kProgramEndMs = 30000;
 
 std::string Utf8(const wxString& text);
 wxString ReadText(const wxString& path);

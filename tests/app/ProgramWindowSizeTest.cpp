@@ -18,6 +18,7 @@
 #include "DisplayUser.h"
 #include "ProgramTestSupport.h"
 #include "ScreenOfItsOwn.h"
+#include "TestLimits.h"
 #include "WxPrinters.h"
 
 using namespace program_test;
@@ -60,7 +61,7 @@ std::vector<std::string> Xdotool(const std::vector<std::string>& args)
     if (!tool.Start(FindProgram("xdotool"), args))
         return lines;
     std::string line;
-    while (tool.ReadLine(line, 10000))
+    while (tool.ReadLine(line, HangMs(1000)))
         lines.push_back(line);
     tool.WaitForExit(10000);
     return lines;

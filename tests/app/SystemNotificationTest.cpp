@@ -11,6 +11,7 @@
 #include "NotificationDaemon.h"
 #include "NotificationsFixture.h"
 #include "SystemNotice.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ protected:
     // The answers to every notice sent so far have come.
     static bool Answered()
     {
-        return PumpUntil([] { return SystemNotice::Awaited() == 0; }, 30000);
+        return PumpUntil([] { return SystemNotice::Awaited() == 0; }, HangMs(3000));
     }
 
     NotificationDaemon daemon;

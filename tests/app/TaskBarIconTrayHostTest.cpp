@@ -4,6 +4,7 @@
 // window, also while a dialog is open; an orderly end closes the open menu
 // first. These tests run alone (tests/app/CMakeLists.txt): the tray belongs
 // to the whole display.
+#include <chrono>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "Screenshot.h"
 #include "StepWhen.h"
 #include "TaskBarIcon.h"
+#include "TestLimits.h"
 #include "TrayFrameFixture.h"
 #include "TrayHost.h"
 #include "WxPrinters.h"
@@ -34,7 +36,8 @@ namespace
 class TaskBarIconTrayHostTest : public TrayFrameTest
 {
 protected:
-    // The window with its icon embedded in a running tray host.
+    // The window with its icon embedded in a running tray host, which shows
+    // it on the screen.
     bool OpenInTray(const std::vector<TrayTestItem>& items = {})
     {
         std::string why;
@@ -48,13 +51,23 @@ protected:
             []
             {
                 SettleDisplay();
-                return TrayHost::IconEmbedded() && !TrayHost::IconRect().IsEmpty();
+                return TrayHost::IconEmbedded() && TrayHost::IconOnScreen();
             },
-            10000);
+            kEffectMs);
     }
 
+    // A click where the display shows the icon: the tray host, another
+    // process, may show it later than the toolkit counts it as shown.
     void ClickIcon(wxMouseButton button)
     {
+        EXPECT_TRUE(PumpUntil(
+            []
+            {
+                SettleDisplay();
+                return TrayHost::IconOnScreen();
+            },
+            kEffectMs))
+            << "the icon is not on the screen";
         const wxRect icon = TrayHost::IconRect();
         wxUIActionSimulator mouse;
         mouse.MouseMove(icon.x + icon.width / 2, icon.y + icon.height / 2);
@@ -62,27 +75,35 @@ protected:
     }
 
     // Opens the tray menu with a right click and clicks its entry (the label
-    // as GTK keeps it, mnemonic marked with "_"); false when the menu did not
-    // open or has no such entry. Returns once the menu is closed.
+    // as GTK keeps it, mnemonic marked with "_") where the display shows it;
+    // false when the menu did not open or does not show such an entry in time
+    // (then it is closed, so that its loop ends). Returns once the menu is
+    // closed.
     bool ChooseInTrayMenu(const wxString& label)
     {
         bool clicked = false;
-        StepWhen choose([] { return TrayHost::MenuShown(); },
-                        [&clicked, &label]
-                        {
-                            const wxRect entry = TrayHost::MenuItemRect(label);
-                            if (entry.IsEmpty())
-                            {
-                                TrayHost::CloseMenu();
-                                return;
-                            }
-                            wxUIActionSimulator mouse;
-                            mouse.MouseMove(entry.x + entry.width / 2, entry.y + entry.height / 2);
-                            mouse.MouseClick();
-                            clicked = true;
-                        });
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEffectMs);
+        StepWhen choose(
+            [&label, giveUp]
+            {
+                return TrayHost::MenuShown() &&
+                       (TrayHost::MenuItemOnScreen(label) || std::chrono::steady_clock::now() > giveUp);
+            },
+            [&clicked, &label]
+            {
+                const wxRect entry = TrayHost::MenuItemRect(label);
+                if (!TrayHost::MenuItemOnScreen(label))
+                {
+                    TrayHost::CloseMenu();
+                    return;
+                }
+                wxUIActionSimulator mouse;
+                mouse.MouseMove(entry.x + entry.width / 2, entry.y + entry.height / 2);
+                mouse.MouseClick();
+                clicked = true;
+            });
         ClickIcon(wxMOUSE_BTN_RIGHT);
-        const bool closed = PumpUntil([&choose] { return choose.done && !TrayHost::MenuShown(); }, 10000);
+        const bool closed = PumpUntil([&choose] { return choose.done && !TrayHost::MenuShown(); }, kEffectMs);
         return clicked && closed;
     }
 
@@ -140,7 +161,7 @@ protected:
 
 TEST_F(TaskBarIconTrayHostTest, IconAppearsWithItsToolTipAndAClickHidesAndShowsTheWindow)
 {
-    ASSERT_TRUE(OpenInTray()) << "the icon is embedded in the tray host";
+    ASSERT_TRUE(OpenInTray()) << "the icon is embedded in the tray host and shown on the screen";
     EXPECT_TRUE(m_frame->IsTrayUsable());
     wxMenuItem* hideShow = m_frame->GetMenuBar()->FindItem(ZelvanorFrame::idMenuHideApplication);
     EXPECT_TRUE(hideShow->IsEnabled());
@@ -187,7 +208,7 @@ TEST_F(TaskBarIconTrayHostTest, RightClickOpensTheMenuWhoseEntriesReachTheWindow
     auto* recorder = new MenuCommandRecorder({ZelvanorFrame::idMenuCheckAllQueued});
     m_frame->PushEventHandler(recorder);
     EXPECT_TRUE(ChooseInTrayMenu("Chec_k all queued"));
-    EXPECT_TRUE(PumpUntil([&recorder] { return !recorder->seen.empty(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&recorder] { return !recorder->seen.empty(); }, kEffectMs));
     EXPECT_EQ(std::vector<long>{ZelvanorFrame::idMenuCheckAllQueued}, recorder->seen);
     EXPECT_FALSE(TrayHost::MenuShown());
     m_frame->PopEventHandler(true);
@@ -248,7 +269,7 @@ TEST_F(TaskBarIconTrayHostTest, ScreenshotTrayHostWithTheIconAndItsMenu)
             // The silence submenu opens under the pointer.
             const wxRect silence = TrayHost::MenuItemRect("Silence _tool tips for...");
             wxUIActionSimulator().MouseMove(silence.x + silence.width / 2, silence.y + silence.height / 2);
-            PumpUntil([] { return TrayHost::MenusShown() == 2; }, 5000);
+            PumpUntil([] { return TrayHost::MenusShown() == 2; }, kEffectMs);
             // Painted on the menus' frame clock first.
             PumpUntil([] { return false; }, 600);
             const wxSize screen = wxGetDisplaySize();
@@ -256,7 +277,7 @@ TEST_F(TaskBarIconTrayHostTest, ScreenshotTrayHostWithTheIconAndItsMenu)
             TrayHost::CloseMenu();
         });
     ClickIcon(wxMOUSE_BTN_RIGHT);
-    EXPECT_TRUE(PumpUntil([&picture] { return picture.done; }, 10000));
+    EXPECT_TRUE(PumpUntil([&picture] { return picture.done; }, kEffectMs));
     EXPECT_TRUE(PumpUntil([] { return !TrayHost::MenuShown(); }));
     EXPECT_TRUE(saved);
 }

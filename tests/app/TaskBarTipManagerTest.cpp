@@ -10,6 +10,7 @@
 #include "LogCapture.h"
 #include "NotificationsFixture.h"
 #include "TaskBarTip.h"
+#include "TestLimits.h"
 #include "WindowDriver.h"
 #include "ZVNEventBase.h"
 
@@ -210,7 +211,7 @@ TEST_F(TaskBarTipManagerTest, PopUpCommandsReachTheSinkAndCloseThePopUp)
         wxWeakRef<TaskBarTip> tip(manager->NormalNotices().at(kGuidA).tip);
         WindowDriver(tip.get()).Click(c.button);
         EXPECT_TRUE(tip->IsClosing());
-        ASSERT_TRUE(PumpUntil([&] { return tip.get() == nullptr; }, 2000));
+        ASSERT_TRUE(PumpUntil([&] { return tip.get() == nullptr; }, kEffectMs));
         EXPECT_TRUE(manager->NormalNotices().empty());
         EXPECT_TRUE(manager->LiveTips().empty());
         const auto sent = sink.OfType(zvnEVT_TASK_BAR_TIP_MANAGER_COMMAND);
@@ -233,7 +234,7 @@ TEST_F(TaskBarTipManagerTest, CloseAllFromAPopUpClosesEveryNotice)
     ASSERT_EQ(3u, manager->LiveTips().size());
     wxWeakRef<TaskBarTip> any(*manager->GuidlessTips().begin());
     WindowDriver(any.get()).Click("ID_BTN_CLOSE_ALL");
-    ASSERT_TRUE(PumpUntil([&] { return manager->LiveTips().empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return manager->LiveTips().empty(); }, kEffectMs));
     EXPECT_EQ(nullptr, any.get());
     EXPECT_TRUE(manager->NormalNotices().empty());
     EXPECT_TRUE(manager->ErrorNotices().empty());
@@ -247,7 +248,7 @@ TEST_F(TaskBarTipManagerTest, ClosingOnePopUpLeavesTheItemsOtherNotice)
     wxWeakRef<TaskBarTip> normal(manager->NormalNotices().at(kGuidA).tip);
     wxWeakRef<TaskBarTip> error(manager->ErrorNotices().at(kGuidA).tip);
     WindowDriver(normal.get()).Click("ID_BTN_CLOSE");
-    ASSERT_TRUE(PumpUntil([&] { return normal.get() == nullptr; }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return normal.get() == nullptr; }, kEffectMs));
 
     ASSERT_EQ(1u, manager->ErrorNotices().count(kGuidA));
     EXPECT_EQ(error.get(), manager->ErrorNotices().at(kGuidA).tip);
@@ -267,7 +268,7 @@ TEST_F(TaskBarTipManagerTest, APopUpWhoseRecordWasReplacedStillClosesWithCloseAl
     manager->ShowTip("second", kGuidA, 2);
     wxWeakRef<TaskBarTip> second(manager->NormalNotices().at(kGuidA).tip);
     ASSERT_NE(first.get(), second.get());
-    PumpUntil([&] { return first.get() == nullptr; }, 2000);
+    PumpUntil([&] { return first.get() == nullptr; }, kEffectMs);
     EXPECT_EQ(nullptr, first.get());
     // The older pop-up's request took only its own record.
     ASSERT_EQ(1u, manager->NormalNotices().count(kGuidA));
@@ -305,5 +306,5 @@ TEST_F(TaskBarTipManagerTest, PopUpsOutliveTheirManagerAndCloseOnTheirOwn)
     manager.reset();
     ASSERT_NE(nullptr, tip.get());
     WindowDriver(tip.get()).Click("ID_BTN_CLOSE");
-    EXPECT_TRUE(PumpUntil([&] { return tip.get() == nullptr; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return tip.get() == nullptr; }, kEffectMs));
 }

@@ -10,6 +10,7 @@
 #include "NotificationsFixture.h"
 #include "TaskBarTip.h"
 #include "TaskBarTipInfo.h"
+#include "TestLimits.h"
 #include "WindowDriver.h"
 
 namespace
@@ -153,7 +154,7 @@ TEST_F(TaskBarTipTest, ItSitsInTheBottomRightCornerAboveATaskBar)
     TaskBarTip::SetWorkAreaSource([](int) { return wxRect(0, 0, 1280, 990); }); // a bar of 34 pixels
     TaskBarTip* tip = NewTip();
     tip->Display(5000);
-    PumpUntil([tip] { return tip->IsShownOnScreen(); }, 2000);
+    PumpUntil([tip] { return tip->IsShownOnScreen(); }, kEffectMs);
     const wxRect shown = tip->GetScreenRect();
     EXPECT_EQ(1280, shown.GetRight() + 1);
     EXPECT_EQ(989, shown.GetBottom() + 1);
@@ -197,7 +198,7 @@ TEST_F(TaskBarTipTest, ThePopUpNeverTakesTheKeyboardFocus)
         typing->SetFocus();
         TaskBarTip* tip = NewTip();
         tip->Display(5000);
-        PumpUntil([tip] { return tip->IsShownOnScreen(); }, 2000);
+        PumpUntil([tip] { return tip->IsShownOnScreen(); }, kEffectMs);
         PumpUntil([] { return false; }, 100);
         EXPECT_FALSE(inPopUp(tip));
         tip->UpdateMessage("again", false);
@@ -217,6 +218,6 @@ TEST_F(TaskBarTipTest, WithoutAManagerItClosesItself)
         wxWeakRef<TaskBarTip> tip(new TaskBarTip(parent, nullptr, info));
         tip->Display(5000);
         WindowDriver(tip.get()).Click(button);
-        EXPECT_TRUE(PumpUntil([&] { return tip.get() == nullptr; }, 2000));
+        EXPECT_TRUE(PumpUntil([&] { return tip.get() == nullptr; }, kEffectMs));
     }
 }

@@ -36,6 +36,7 @@
 #include "ScreenOfItsOwn.h"
 #include "SearchItemDlg.h"
 #include "TestLanguage.h"
+#include "TestLimits.h"
 #include "TrayAvailability.h"
 #include "WindowTest.h"
 #include "ZelvanorFrame.h"
@@ -170,7 +171,7 @@ TEST_F(WindowsOnTheSmallestScreen, EveryWindowFitsTheScreen)
                 wxTheApp->ProcessIdle();
                 return !window;
             },
-            10000));
+            kEffectMs));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "PreparedDesktop.h"
 #include "ScriptedDesktop.h"
 #include "TestLanguage.h"
+#include "TestLimits.h"
 #include "TestText.h"
 #include "TrayFrameFixture.h"
 #include "WxPrinters.h"
@@ -373,7 +374,7 @@ TEST_F(ZelvanorFrameBrowserTest, ARealBrowserToolSeesTheAddressAsOneArgumentWith
     Open({{kUpdated, "Updated", address.utf8_str(), "", ITEM_STATE_UPDATED}});
     desktop->StartProgramsForReal();
     Command(ZelvanorFrame::idMenuOpenAllUpdated);
-    ASSERT_TRUE(PumpUntil([&out] { return wxFileExists(out); }, 10000));
+    ASSERT_TRUE(PumpUntil([&out] { return wxFileExists(out); }, kEffectMs));
     wxString written;
     wxFFile(out).ReadAll(&written);
     EXPECT_EQ("--new-tab\n" + address + "\n", written);

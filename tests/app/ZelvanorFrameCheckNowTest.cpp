@@ -24,6 +24,7 @@
 #include "MonitoringManager.h"
 #include "PingOutcome.h"
 #include "StateDB.h"
+#include "TestLimits.h"
 #include "TrayAvailability.h"
 #include "WindowTest.h"
 #include "WxPrinters.h"
@@ -170,7 +171,7 @@ protected:
     bool WaitForResult(const char* kindText, Row row)
     {
         return log->WaitFor(wxString::Format("%s for '%s'", kindText, server.WxUrl(kListedItems[row].path)),
-                            15000) &&
+                            HangMs(1500)) &&
                (PumpPending(), true);
     }
 
@@ -206,7 +207,7 @@ TEST_F(ZelvanorFrameCheckNowTest, CheckAllWalksTheListPastWhatItCannotCheck)
         if (c.answer == wxOK)
             ASSERT_TRUE(WaitForResult("Download success", kPageFive));
         else
-            ASSERT_TRUE(PumpUntil([this] { return desktop->messages.size() == 2; }, 15000));
+            ASSERT_TRUE(PumpUntil([this] { return desktop->messages.size() == 2; }, HangMs(1500)));
         PumpPending();
 
         EXPECT_EQ(1u, Requests("/one"));
@@ -320,14 +321,14 @@ TEST_F(ZelvanorFrameCheckNowTest, CheckNowOfAnItemAPairChecksKeepsThePairsResult
     Select({kPageOne});
     Command(ZelvanorFrame::idPopupCheckQueued);
     MonitoringManager* engine = MonitoringManager::Instance();
-    ASSERT_TRUE(PumpUntil([&] { return engine->IsActive(JOB_TYPE_CONTENT, Guid(kPageOne)); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return engine->IsActive(JOB_TYPE_CONTENT, Guid(kPageOne)); }, kEffectMs));
     ASSERT_TRUE(server.WaitForRequests(1));
 
     Command(ZelvanorFrame::idMenuCheckNow);
     EXPECT_EQ("'Page one' is being checked already; its result follows when that check ends.", Status());
     EXPECT_TRUE(Has(kPageOne, ITEM_STATE_CHECKING));
     server.ReleaseStalled();
-    ASSERT_TRUE(PumpUntil([&] { return engine->GetActiveJobCount() == 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return engine->GetActiveJobCount() == 0; }, kEffectMs));
     PumpPending();
     EXPECT_EQ(1u, Requests("/one")) << "the window did not check it a second time";
     EXPECT_EQ(1u, ContentRows(kPageOne)) << "the pair's result was taken";
@@ -370,7 +371,7 @@ TEST_F(ZelvanorFrameCheckNowTest, QueueCommandsTakeWhatTheItemsAskFor)
     // All queued, through the pool: every job ends.
     server.ClearRequests();
     Command(ZelvanorFrame::idMenuCheckAllQueued);
-    ASSERT_TRUE(PumpUntil([&] { return Status().StartsWith("Jobs completed:"); }, 20000)) << Status();
+    ASSERT_TRUE(PumpUntil([&] { return Status().StartsWith("Jobs completed:"); }, HangMs(2000))) << Status();
     EXPECT_EQ(0u, engine->GetActiveJobCount());
     EXPECT_EQ(0u, engine->GetQueuedJobCount());
     EXPECT_EQ(1u, Requests("/one"));
@@ -389,14 +390,14 @@ TEST_F(ZelvanorFrameCheckNowTest, StopAllLeavesRunningJobsToFinish)
     Command(ZelvanorFrame::idMenuCheckAllQueued);
     // Both pairs hold a stalled transfer; the third job waits.
     ASSERT_TRUE(
-        PumpUntil([&] { return engine->GetActiveJobCount() == 2 && server.RequestCount() == 2; }, 10000));
+        PumpUntil([&] { return engine->GetActiveJobCount() == 2 && server.RequestCount() == 2; }, kEffectMs));
     EXPECT_EQ(1u, engine->GetQueuedJobCount());
     Command(ZelvanorFrame::idMenuStopAll);
     EXPECT_EQ(0u, engine->GetQueuedJobCount());
     EXPECT_EQ(2u, engine->GetActiveJobCount());
 
     server.ReleaseStalled();
-    ASSERT_TRUE(PumpUntil([&] { return Status().StartsWith("Jobs completed:"); }, 15000)) << Status();
+    ASSERT_TRUE(PumpUntil([&] { return Status().StartsWith("Jobs completed:"); }, HangMs(1500))) << Status();
     EXPECT_EQ(0u, engine->GetActiveJobCount());
     EXPECT_EQ(2u, server.RequestCount()) << "the waiting job is gone";
     EXPECT_EQ(0u, Requests("/five"));
@@ -446,7 +447,7 @@ TEST_F(ZelvanorFrameCheckNowTest, PingNowPingsTheFocusedItemsHost)
         EXPECT_EQ("A ping is already running. Please try again later.", desktop->messages[0].message);
         desktop->messages.clear();
 
-        ASSERT_TRUE(log->WaitFor(wxString::Format("(GUID='%s'): ", Guid(c.row)), 15000));
+        ASSERT_TRUE(log->WaitFor(wxString::Format("(GUID='%s'): ", Guid(c.row)), HangMs(1500)));
         PumpPending();
         EXPECT_TRUE(log->Contains("Ping success for '", LOG_LEVEL_GREEN)) << "ICMP to 127.0.0.1 answers";
         EXPECT_TRUE(desktop->messages.empty());

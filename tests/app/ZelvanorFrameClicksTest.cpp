@@ -31,6 +31,7 @@
 #include "LoopbackServer.h"
 #include "ModalDialogDriver.h"
 #include "MonitoringManager.h"
+#include "TestLimits.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 #include "WxPrinters.h"
@@ -171,7 +172,7 @@ protected:
                 SettleDisplay();
                 return releases.count > 0;
             },
-            5000))
+            kEffectMs))
             << "the click did not reach the program";
         SettleDisplay();
         PumpPending();
@@ -212,7 +213,7 @@ protected:
                 wxTheApp->ProcessIdle();
                 return m_frame->GetMenuBar()->IsEnabled(static_cast<int>(ZelvanorFrame::idMenuCheckNow));
             },
-            30000))
+            HangMs(3000)))
             << server.RequestCount() << " pages asked for";
         PumpPending();
     }

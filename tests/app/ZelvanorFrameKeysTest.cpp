@@ -29,6 +29,7 @@
 #include "ScriptedDesktop.h"
 #include "StepWhen.h"
 #include "SystemLocale.h"
+#include "TestLimits.h"
 #include "TestText.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
@@ -596,7 +597,7 @@ TEST_F(ZelvanorFrameKeysTest, TheListHasTheKeyboardFocusAfterTheStartARowDragAnd
             SettleDisplay();
             return m_frame->IsActive();
         },
-        5000));
+        kEffectMs));
     PumpPending();
     ASSERT_EQ(-1, Focused()) << "no row was chosen yet";
     keys.Press(WXK_DOWN);
@@ -634,7 +635,7 @@ TEST_F(ZelvanorFrameKeysTest, TheListHasTheKeyboardFocusAfterTheStartARowDragAnd
         mouse.MouseMove(from + wxSize(0, -step * 2));
         SettleDisplay();
     }
-    ASSERT_TRUE(PumpUntil([&] { return drop.done && !drag.running; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return drop.done && !drag.running; }, kEffectMs));
     PumpPending();
     EXPECT_EQ("charlie alpha bravo delta", Rows());
     EXPECT_EQ(0, Focused());

@@ -10,6 +10,7 @@
 #include "EventPump.h"
 #include "TaskBarTip.h"
 #include "TaskBarTipManager.h"
+#include "TestLimits.h"
 #include "WindowTest.h"
 #include "ZelvanorFrame.h"
 
@@ -49,7 +50,7 @@ TEST_F(ZelvanorFrameNotificationsTest, ResultsShowAsPopUpsThatCloseWithTheWindow
     }
 
     frame->Quit();
-    PumpUntil([&] { return frame.get() == nullptr; }, 5000);
+    PumpUntil([&] { return frame.get() == nullptr; }, kEffectMs);
     EXPECT_FALSE(TaskBarTipManager::HasInstance());
     for (const auto& tip : popUps)
         EXPECT_EQ(nullptr, tip.get());

@@ -18,6 +18,7 @@
 #include "ModalDialogDriver.h"
 #include "StepWhen.h"
 #include "TaskBarIcon.h"
+#include "TestLimits.h"
 #include "TrayHost.h"
 #include "WindowDriver.h"
 #include "WxPrinters.h"
@@ -30,7 +31,7 @@ namespace
 class LateYes : public wxTimer
 {
 public:
-    static constexpr int kAfterMs = 5000;
+    static constexpr int kAfterMs = kEffectMs;
 
     void Arm(wxDialog& question)
     {

@@ -12,6 +12,7 @@
 #include "DisplayCapture.h"
 #include "EventPump.h"
 #include "Screenshot.h"
+#include "TestLimits.h"
 #include "WindowTest.h"
 #include "ZelvanorFrame.h"
 
@@ -74,7 +75,7 @@ TEST_F(ZelvanorFrameSelectionScreenshotTest, ScreenshotListPopupMenuOverTwoSelec
                              list->ClientToScreen(wxPoint(row.x + 60, row.y + row.height / 2)));
     click.SetEventObject(list);
     list->GetEventHandler()->ProcessEvent(click);
-    PumpUntil([&saved] { return saved; }, 3000);
+    PumpUntil([&saved] { return saved; }, kEffectMs);
     DesktopServices::Set(scripted);
     EXPECT_TRUE(saved);
 }

@@ -7,6 +7,7 @@
 #include <wx/weakref.h>
 
 #include "EventPump.h"
+#include "TestLimits.h"
 #include "TrayAvailability.h"
 #include "WindowTest.h"
 #include "ZelvanorFrame.h"
@@ -50,7 +51,7 @@ protected:
                 wxTheApp->ProcessIdle();
                 return !ref;
             },
-            10000);
+            kEffectMs);
     }
 
     wxWeakRef<ZelvanorFrame> m_frame;

@@ -13,6 +13,7 @@
 #include "EventPump.h"
 #include "LogManager.h"
 #include "TaskBarIcon.h"
+#include "TestLimits.h"
 #include "TrayAvailability.h"
 #include "TrayFrameFixture.h"
 #include "WxPrinters.h"
@@ -240,7 +241,7 @@ TEST_F(ZelvanorFrameTrayTest, TrayCommandsReachTheWindowsCommands)
             wxTheApp->ProcessIdle();
             return !m_frame;
         },
-        10000));
+        kEffectMs));
 }
 
 TEST_F(ZelvanorFrameTrayTest, NotificationRequestsOpenOrResetTheirItem)

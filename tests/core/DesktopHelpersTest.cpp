@@ -26,6 +26,7 @@
 #include "ModalDialogDriver.h"
 #include "ScriptedDesktop.h"
 #include "SettingsLogTest.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -189,7 +190,7 @@ bool FocusChooser(wxDialog& chooser)
             chooser.Raise();
             return active(chooser.GetHandle()) != 0;
         },
-        10000);
+        kEffectMs);
 }
 } // namespace
 
@@ -223,7 +224,7 @@ TEST_F(DesktopTest, AChooserOffersTheFolderOfATypedPathNextTime)
                             SettleDisplay();
                             return !chooser.IsModal();
                         },
-                        10000))
+                        kEffectMs))
                         << "the chooser took the typed path";
                     return;
                 }

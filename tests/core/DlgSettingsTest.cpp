@@ -18,6 +18,7 @@
 #include "GtkFunction.h"
 #include "LoadedSettings.h"
 #include "TestEnvironment.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -364,7 +365,7 @@ TEST_F(DlgSettingsTest, ADialogOfAHiddenWindowOpensCentredOnTheScreen)
             // the frame as shown again (seen on a busy display).
             const int mapsBefore = maps.count;
             window->Show();
-            ASSERT_TRUE(PumpUntil([&] { return maps.count > mapsBefore; }, 10000));
+            ASSERT_TRUE(PumpUntil([&] { return maps.count > mapsBefore; }, kEffectMs));
             window->Hide();
             SettleDisplay();
             ASSERT_FALSE(window->IsShown());

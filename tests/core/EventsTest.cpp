@@ -13,6 +13,7 @@
 #include "EventPosting.h"
 #include "EventPump.h"
 #include "TestApp.h"
+#include "TestLimits.h"
 #include "ZVNEventBase.h"
 
 namespace
@@ -247,7 +248,7 @@ TEST_F(EventsTest, ManyWorkersPostingAtOnceLoseAndCorruptNothing)
     for (std::thread& worker : workers)
         worker.join();
 
-    ASSERT_TRUE(PumpUntil([&] { return receiver.received == kThreads * kPerThread; }, 20000))
+    ASSERT_TRUE(PumpUntil([&] { return receiver.received == kThreads * kPerThread; }, HangMs(2000)))
         << receiver.received << " of " << kThreads * kPerThread << " events arrived";
     EXPECT_EQ(0, receiver.corrupted);
     EXPECT_EQ(0, receiver.outOfOrder);

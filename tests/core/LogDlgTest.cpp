@@ -37,6 +37,7 @@
 #include "TestEnvironment.h"
 #include "TestLanguage.h"
 #include "TestText.h"
+#include "TestLimits.h"
 #include "TextSearch.h"
 #include "WindowDriver.h"
 
@@ -481,7 +482,7 @@ TEST_F(LogDlgTest, LinesTakenWhileHiddenShowWhenTheWindowOpens)
     for (int round = 0; round < 2; ++round)
     {
         window->Show();
-        PumpUntil([this] { return window->IsShownOnScreen(); }, 5000);
+        PumpUntil([this] { return window->IsShownOnScreen(); }, kEffectMs);
         const wxString last = wxString::Format("line %d", 300 + round);
         EXPECT_TRUE(view->GetValue().EndsWith(LogDlg::FormatNumberedLine(300 + round, Line(last)))) << last;
         EXPECT_EQ(view->GetLastPosition(), view->GetInsertionPoint());

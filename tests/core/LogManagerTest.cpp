@@ -29,6 +29,7 @@
 #include "ModalWindows.h"
 #include "ScreenOfItsOwn.h"
 #include "TestEnvironment.h"
+#include "TestLimits.h"
 
 TEST(LogLine, FormatIsTimeStampColonBlankTextLineEnd)
 {
@@ -154,7 +155,7 @@ TEST(LogService, LinesFromWorkerThreadsArriveThroughTheTimerInOrder)
         worker.join();
 
     // No flush by hand: only the timer delivers.
-    ASSERT_TRUE(log.WaitForCount(kThreads * kPerThread, 10000));
+    ASSERT_TRUE(log.WaitForCount(kThreads * kPerThread, kEffectMs));
     std::vector<int> next(kThreads, 0);
     for (const CapturedLog& entry : log.Entries())
     {
@@ -276,7 +277,7 @@ TEST_F(LogWindowTest, ServiceFeedsItsHiddenWindowAndStoresItsGeometryEarly)
     service->AddLog("two");
     service->AddCurlLog("== Info: hello\n");
     // Delivered by the timer, not by hand.
-    ASSERT_TRUE(PumpUntil([&] { return window->GetWindowCounter() == 2; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return window->GetWindowCounter() == 2; }, kEffectMs));
     const wxString text = window->GetLogText();
     // After the window's own line on the file state.
     EXPECT_TRUE(text.StartsWith("<Logger:> Logging to file is disabled.\n000001: [")) << text.utf8_str();
@@ -381,7 +382,7 @@ void OpenLogOverMain(LogOverMain& opened, const wxRect& logPlace = wxRect())
             SettleDisplay();
             return StackedAt(main) >= 0;
         },
-        10000));
+        kEffectMs));
     opened.service->SetLogDlgOwner(main);
     if (!logPlace.IsEmpty())
         log->SetSize(logPlace);
@@ -392,7 +393,7 @@ void OpenLogOverMain(LogOverMain& opened, const wxRect& logPlace = wxRect())
             SettleDisplay();
             return StackedAt(log) > StackedAt(main);
         },
-        10000));
+        kEffectMs));
 }
 } // namespace
 
@@ -423,7 +424,7 @@ TEST_F(LogWindowTest, AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindow)
                                                 SettleDisplay();
                                                 return StackedAt(&dialog) >= 0;
                                             },
-                                            10000);
+                                            kEffectMs);
                                         logAt = StackedAt(log);
                                         dialogAt = StackedAt(&dialog);
                                         dialog.EndModal(wxID_OK);
@@ -437,7 +438,11 @@ TEST_F(LogWindowTest, AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindow)
 }
 
 // Run by the test below on a screen of its own with a window manager, which
-// brings a clicked window to the front.
+// brings a clicked window to the front. The dialog that waits for the user
+// is the innermost one: the settings dialog alone, a list's editor opened
+// from it (the window manager keeps an editor over its own dialog), or a box
+// of the main window's that came up meanwhile (which the window manager
+// stacks apart from the settings dialog).
 TEST_F(LogWindowTest, AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindowClicked)
 {
     if (std::getenv(kWindowManagerMark) == nullptr)
@@ -446,74 +451,111 @@ TEST_F(LogWindowTest, AModalDialogOfTheMainWindowStaysInFrontOfTheLogWindowClick
     // As the program follows its modal windows.
     ModalWindows::Track();
     LoadedSettings settings;
-    // The log window beside the main window, partly under the dialog to come.
-    LogOverMain opened;
-    ASSERT_NO_FATAL_FAILURE(OpenLogOverMain(opened, wxRect(600, 40, 640, 640)));
-    LogManager* service = opened.service;
-    LogDlg* log = opened.log;
-    wxFrame* main = opened.main;
-    int logActivations = 0;
-    log->Bind(wxEVT_ACTIVATE,
-              [&](wxActivateEvent& event)
-              {
-                  logActivations += event.GetActive() ? 1 : 0;
-                  event.Skip();
-              });
-    bool clicked = false, logActivated = false, inFront = false;
+    enum class Inner
     {
-        wxDialog modal(main, wxID_ANY, "Settings", wxDefaultPosition, wxSize(600, 500));
-        ModalDialogDriver::RunModal(modal,
-                                    [&](wxDialog& dialog)
-                                    {
-                                        if (!PumpUntil(
-                                                [&]
-                                                {
-                                                    SettleDisplay();
-                                                    return StackedAt(&dialog) > StackedAt(log);
-                                                },
-                                                10000))
-                                            return dialog.EndModal(wxID_OK);
-                                        // A click into the log window where the dialog leaves it free.
-                                        const wxRect free = log->GetScreenRect();
-                                        const wxPoint at(free.GetRight() - 30, free.y + free.height / 2);
-                                        if (dialog.GetScreenRect().Contains(at))
-                                            return dialog.EndModal(wxID_OK);
-                                        int activeDialog = 0;
-                                        dialog.Bind(wxEVT_ACTIVATE,
-                                                    [&](wxActivateEvent& event)
-                                                    {
-                                                        activeDialog += event.GetActive() ? 1 : 0;
-                                                        event.Skip();
-                                                    });
-                                        const int before = logActivations;
-                                        ClickOnDisplay(at.x, at.y, 1);
-                                        clicked = true;
-                                        logActivated = PumpUntil(
-                                            [&]
-                                            {
-                                                SettleDisplay();
-                                                return logActivations > before;
-                                            },
-                                            10000);
-                                        // The dialog in front again, waiting for the user.
-                                        inFront = logActivated &&
-                                                  PumpUntil(
-                                                      [&]
-                                                      {
-                                                          SettleDisplay();
-                                                          return activeDialog > 0 &&
-                                                                 StackedAt(&dialog) > StackedAt(log);
-                                                      },
-                                                      10000);
-                                        dialog.EndModal(wxID_OK);
-                                    });
+        None,
+        EditorOfTheDialog,
+        BoxOfTheMainWindow,
+    };
+    const struct
+    {
+        const char* what;
+        Inner inner;
+    } cases[] = {
+        {"the settings dialog", Inner::None},
+        {"an editor opened from the settings dialog", Inner::EditorOfTheDialog},
+        {"a box of the main window over the settings dialog", Inner::BoxOfTheMainWindow},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // The log window beside the main window, partly under the dialogs to come.
+        LogOverMain opened;
+        ASSERT_NO_FATAL_FAILURE(OpenLogOverMain(opened, wxRect(600, 40, 640, 640)));
+        LogManager* service = opened.service;
+        LogDlg* log = opened.log;
+        wxFrame* main = opened.main;
+        // The dialog's activations counted when the log window's last came:
+        // the dialog must take the keys again after that.
+        int logActivations = 0, dialogActivations = 0, dialogActivationsBefore = 0;
+        log->Bind(wxEVT_ACTIVATE,
+                  [&](wxActivateEvent& event)
+                  {
+                      if (event.GetActive())
+                      {
+                          ++logActivations;
+                          dialogActivationsBefore = dialogActivations;
+                      }
+                      event.Skip();
+                  });
+        bool clicked = false, logActivated = false, inFront = false;
+        // The dialog that waits for the user: a click into the log window
+        // where the dialogs leave it free, and that dialog in front again.
+        const auto clickBesideTheDialog = [&](wxDialog& dialog)
+        {
+            if (!PumpUntil(
+                    [&]
+                    {
+                        SettleDisplay();
+                        return StackedAt(&dialog) > StackedAt(log);
+                    },
+                    kEffectMs))
+                return dialog.EndModal(wxID_OK);
+            const wxRect free = log->GetScreenRect();
+            const wxPoint at(free.GetRight() - 30, free.y + free.height / 2);
+            for (wxWindow* shown : wxTopLevelWindows)
+                if (shown != log && shown != main && shown->IsShown() && shown->GetScreenRect().Contains(at))
+                    return dialog.EndModal(wxID_OK);
+            dialog.Bind(wxEVT_ACTIVATE,
+                        [&](wxActivateEvent& event)
+                        {
+                            dialogActivations += event.GetActive() ? 1 : 0;
+                            event.Skip();
+                        });
+            const int before = logActivations;
+            ClickOnDisplay(at.x, at.y, 1);
+            clicked = true;
+            logActivated = PumpUntil(
+                [&]
+                {
+                    SettleDisplay();
+                    return logActivations > before;
+                },
+                kEffectMs);
+            inFront = logActivated && PumpUntil(
+                                          [&]
+                                          {
+                                              SettleDisplay();
+                                              return dialogActivations > dialogActivationsBefore &&
+                                                     StackedAt(&dialog) > StackedAt(log);
+                                          },
+                                          kEffectMs);
+            dialog.EndModal(wxID_OK);
+        };
+        {
+            wxDialog settingsDialog(main, wxID_ANY, "Settings", wxDefaultPosition, wxSize(600, 500));
+            ModalDialogDriver::RunModal(settingsDialog,
+                                        [&](wxDialog& dialog)
+                                        {
+                                            if (c.inner == Inner::None)
+                                                return clickBesideTheDialog(dialog);
+                                            const bool editor = c.inner == Inner::EditorOfTheDialog;
+                                            wxDialog inner(editor ? static_cast<wxWindow*>(&dialog) : main,
+                                                           wxID_ANY,
+                                                           editor ? "Ignore rule" : "Zelvanor Question",
+                                                           wxDefaultPosition, wxSize(420, 260));
+                                            ModalDialogDriver::RunModal(inner, clickBesideTheDialog);
+                                            dialog.EndModal(wxID_OK);
+                                        });
+        }
+        EXPECT_TRUE(clicked) << "the dialogs covered the log window, or the dialog was never on the screen";
+        EXPECT_TRUE(logActivated) << "the click never reached the log window";
+        EXPECT_TRUE(inFront) << "the log window covers the dialog that waits for the user, or that dialog "
+                                "does not take the keys";
+        delete service;
+        main->Destroy();
+        wxTheApp->ProcessIdle(); // the windows' deferred destruction
     }
-    EXPECT_TRUE(clicked) << "the dialog covered the log window, or was never on the screen";
-    EXPECT_TRUE(logActivated) << "the click never reached the log window";
-    EXPECT_TRUE(inFront) << "the log window covers the modal dialog";
-    delete service;
-    main->Destroy();
-    wxTheApp->ProcessIdle(); // the windows' deferred destruction
 }
 
 TEST(LogWindowStacking, ModalDialogsStayInFrontOfTheLogWindowUnderAWindowManager)

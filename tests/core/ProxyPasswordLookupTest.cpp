@@ -19,6 +19,7 @@
 #include "MemorySecretStore.h"
 #include "ProxyPasswordLookup.h"
 #include "TestEnvironment.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -107,7 +108,7 @@ TEST_F(ProxyPasswordLookupTest, AKeyringThatDoesNotAnswerCostsOneLineAndItsLateA
     silent.Release();
     bool found = false;
     wxString secret;
-    ASSERT_TRUE(PumpUntil([&] { return lookup->Known(found, secret); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return lookup->Known(found, secret); }, HangMs(3000)));
     EXPECT_TRUE(lookup->Wait(secret));
     EXPECT_EQ("s3cret ", secret);
     EXPECT_EQ(1, keyring->Lookups());
@@ -130,10 +131,10 @@ TEST_F(ProxyPasswordLookupTest, ATransferToldToStopGivesUpItsWait)
             found = lookup->Wait(secret, [&stop] { return stop.load(); });
             ended = true;
         });
-    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, 30000)) << "the keyring was asked";
+    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, HangMs(3000))) << "the keyring was asked";
     EXPECT_FALSE(ended);
     stop = true;
-    EXPECT_TRUE(PumpUntil([&] { return ended.load(); }, 30000));
+    EXPECT_TRUE(PumpUntil([&] { return ended.load(); }, HangMs(3000)));
     transfer.join();
     EXPECT_FALSE(found);
     EXPECT_EQ(0u, UnansweredLines()) << "a stopped transfer is no keyring's silence";
@@ -152,10 +153,10 @@ TEST_F(ProxyPasswordLookupTest, TheWindowIsCalledBackOnItsOwnThreadAndNeverWaits
             shown.push_back(found ? secret : "(none)");
         });
     // Returned while the keyring still holds its answer.
-    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, HangMs(3000)));
     EXPECT_TRUE(shown.empty());
     silent.Release();
-    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, HangMs(3000)));
     EXPECT_TRUE(onWindowThread);
     EXPECT_EQ(std::vector<wxString>{"s3cret "}, shown);
 
@@ -171,9 +172,9 @@ TEST_F(ProxyPasswordLookupTest, APasswordStoredWhileTheQuestionWaitsWinsOverItsA
     const std::shared_ptr<ProxyPasswordLookup> lookup = ProxyPasswordLookup::Create(keyring);
     std::vector<wxString> shown;
     lookup->WhenAnswered([&](bool, const wxString& secret) { shown.push_back(secret); });
-    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, HangMs(3000)));
     lookup->Stored("n3w");
-    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return !shown.empty(); }, HangMs(3000)));
     EXPECT_EQ(std::vector<wxString>{"n3w"}, shown) << "the window learns of the new one";
 
     // The keyring's answer to the older question comes after: it is the
@@ -182,7 +183,7 @@ TEST_F(ProxyPasswordLookupTest, APasswordStoredWhileTheQuestionWaitsWinsOverItsA
     // The keyring's calls run in order: once a later one ran, the answer is in.
     std::atomic<bool> later{false};
     KeyringQueue::Post([&later] { later = true; });
-    ASSERT_TRUE(PumpUntil([&] { return later.load(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return later.load(); }, HangMs(3000)));
     wxString secret;
     EXPECT_TRUE(lookup->Wait(secret));
     EXPECT_EQ("n3w", secret);

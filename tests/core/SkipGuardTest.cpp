@@ -7,6 +7,7 @@
 
 #include "ChildProcess.h"
 #include "SystemLocale.h"
+#include "TestLimits.h"
 
 TEST(SkipGuardTest, OnlyScreenshotMakersAndInnerCasesMaySkip)
 {
@@ -28,7 +29,7 @@ TEST(SkipGuardTest, OnlyScreenshotMakersAndInnerCasesMaySkip)
         ChildProcess probe;
         ASSERT_TRUE(probe.Start(ZVN_SKIP_PROBE, {std::string("--gtest_filter=") + c.test}));
         std::string output, line;
-        while (probe.ReadLine(line, 60000))
+        while (probe.ReadLine(line, HangMs(6000)))
             output += line + "\n";
         const int status = probe.WaitForExit(60000);
         EXPECT_THAT(output, testing::HasSubstr(c.shown));

@@ -3,6 +3,7 @@
 #include <wx/thread.h>
 #include <wx/utils.h>
 
+#include "TestLimits.h"
 #include "ThreadManager.h"
 
 namespace
@@ -130,5 +131,5 @@ TEST(ThreadManager, RealThreadsUnregisterWhileTheWaitRuns)
             stuck.finish = true;
             stuck.Wait();
         });
-    EXPECT_EQ(0u, registry.WaitForThreads(5000));
+    EXPECT_EQ(0u, registry.WaitForThreads(kEffectMs));
 }

@@ -11,6 +11,7 @@
 
 #include "ChildProcess.h"
 #include "SystemLocale.h"
+#include "TestLimits.h"
 #include "ToolkitMessages.h"
 
 TEST(ToolkitMessagesTest, ATestFailsOnEachWarningOrCriticalButTheToolkitsOwnLine)
@@ -94,9 +95,9 @@ TEST(ToolkitMessagesTest, AMessageAsTheProgramSetsUpOrEndsFailsTheProgram)
         ChildProcess probe;
         ASSERT_TRUE(probe.Start(ZVN_TOOLKIT_MESSAGE_PROBE, {}));
         std::string output, line;
-        while (probe.ReadLine(line, 60000))
+        while (probe.ReadLine(line, kProgramStartMs))
             output += line + "\n";
-        const int status = probe.WaitForExit(60000);
+        const int status = probe.WaitForExit(kProgramStartMs);
         EXPECT_THAT(output, testing::HasSubstr("[  PASSED  ] 1 test."));
         if (c.fails)
         {

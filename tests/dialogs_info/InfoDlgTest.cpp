@@ -28,6 +28,7 @@
 #include "ScreenOfItsOwn.h"
 #include "Screenshot.h"
 #include "TempDir.h"
+#include "TestLimits.h"
 #include "WindowDriver.h"
 
 namespace
@@ -548,7 +549,7 @@ bool Framed(wxTopLevelWindow* window)
             SettleDisplay();
             return window->IsShown() && window->GetSize() != window->GetClientSize();
         },
-        10000);
+        kEffectMs);
 }
 } // namespace
 

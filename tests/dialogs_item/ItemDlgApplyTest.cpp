@@ -33,6 +33,7 @@
 #include "ModalDialogDriver.h"
 #include "RecordFields.h"
 #include "Screenshot.h"
+#include "TestLimits.h"
 #include "TestText.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
@@ -526,7 +527,7 @@ TEST_F(ItemDlgVerifyTest, TheNoteShowsAndTheWindowsRepaintWhileASlowAddressIsVer
         [&]
         {
             std::unique_lock<std::mutex> lock(mutex);
-            seenChanged.wait_for(lock, std::chrono::seconds(30), [&seen] { return seen; });
+            seenChanged.wait_for(lock, std::chrono::milliseconds(HangMs(3000)), [&seen] { return seen; });
             server.ReleaseStalled();
         });
 
@@ -610,7 +611,7 @@ TEST_F(ItemDlgVerifyTest, AnEditorEndedWhileItVerifiesStopsTheTransferAndSaysNot
         [&]
         {
             std::unique_lock<std::mutex> lock(mutex);
-            if (!overChanged.wait_for(lock, std::chrono::seconds(10), [&over] { return over; }))
+            if (!overChanged.wait_for(lock, std::chrono::milliseconds(kEffectMs), [&over] { return over; }))
             {
                 answeredLate = true;
                 server.ReleaseStalled();

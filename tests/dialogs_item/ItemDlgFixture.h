@@ -17,6 +17,7 @@
 #include "ItemDlg.h"
 #include "LoopbackServer.h"
 #include "ModalDialogDriver.h"
+#include "TestLimits.h"
 #include "WindowDriver.h"
 #include "WindowTest.h"
 
@@ -42,7 +43,7 @@ protected:
     static bool PreviewEnded()
     {
         WorkerThread::ExitHandle exit = ItemDlg::LastPreviewExit();
-        return !exit || exit->Wait(5000);
+        return !exit || exit->Wait(kEffectMs);
     }
 
     ItemDlg* Open()

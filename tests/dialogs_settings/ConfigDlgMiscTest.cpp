@@ -20,6 +20,7 @@
 #include "Screenshot.h"
 #include "PrivateKeyring.h"
 #include "TempDir.h"
+#include "TestLimits.h"
 #include "WindowDriver.h"
 
 namespace
@@ -44,7 +45,7 @@ protected:
     {
         std::atomic<bool> reached{false};
         KeyringQueue::Post([&reached] { reached = true; });
-        ASSERT_TRUE(PumpUntil([&reached] { return reached.load(); }, 30000));
+        ASSERT_TRUE(PumpUntil([&reached] { return reached.load(); }, HangMs(3000)));
         PumpPending();
     }
     // Opens the dialog, types the password and presses OK.
@@ -361,7 +362,7 @@ TEST_F(ConfigDlgMiscTest, TheDialogNeverWaitsForTheKeyring)
     EXPECT_EQ(1, keyring->Waiting()) << "the dialog opened while the keyring had not answered";
     EXPECT_EQ(wxString(), ui.Value("ID_TXT_PROXY_PASSWORD"));
     silent.Release();
-    EXPECT_TRUE(PumpUntil([&] { return ui.Value("ID_TXT_PROXY_PASSWORD") == " stored"; }, 30000))
+    EXPECT_TRUE(PumpUntil([&] { return ui.Value("ID_TXT_PROXY_PASSWORD") == " stored"; }, HangMs(3000)))
         << "shown once answered";
     DestroyWindow(dialog);
 
@@ -371,7 +372,7 @@ TEST_F(ConfigDlgMiscTest, TheDialogNeverWaitsForTheKeyring)
     MemorySecretStore::Hold silentAgain(*keyring, atMost);
     dialog = Open();
     WindowDriver typed(dialog);
-    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, HangMs(3000)));
     typed.SetText("ID_TXT_PROXY_PASSWORD", "typed");
     silentAgain.Release();
     AfterTheKeyring();
@@ -380,7 +381,7 @@ TEST_F(ConfigDlgMiscTest, TheDialogNeverWaitsForTheKeyring)
     const int storesBefore = keyring->Stores();
     Ok(dialog);
     DestroyWindow(dialog);
-    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, HangMs(3000)));
     EXPECT_EQ(storesBefore + 1, keyring->Stores()) << "OK returned while the keyring held the password";
     silentAtOk.Release();
     AfterTheKeyring();

@@ -26,7 +26,17 @@ class Failure(Exception):
     pass
 
 
-def wait_for(what, probe, timeout=30.0, step=0.1):
+# Limits that only catch a hang are the time a step takes on a quiet machine
+# times the build's scale for such limits (ZVN_HANG_SCALE, which CTest hands
+# over), so that a machine at six times its cores' load still passes.
+HANG_SCALE = float(os.environ.get("ZVN_HANG_SCALE", "10"))
+
+
+def hang_limit(quiet_seconds):
+    return quiet_seconds * HANG_SCALE
+
+
+def wait_for(what, probe, timeout=hang_limit(3), step=0.1):
     """Polls probe until it returns something true; fails with what."""
     deadline = time.monotonic() + timeout
     while True:
@@ -47,7 +57,7 @@ MAX_PATIENCE = 10.0
 on_retry = None
 
 
-def until(what, act, effect, timeout=60.0):
+def until(what, act, effect, timeout=hang_limit(6)):
     """Does act, then waits for effect. A synthetic input can be lost (a
     tool tip that has just opened over the target takes the click, for
     one), so an act whose effect has not shown within a short time is done
@@ -119,7 +129,7 @@ class Daemons:
                               "--height", "24", "--expand", "true", "--transparent", "false"])
         self.start("keyring", ["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
                    stdin_text="e2e-unlock")
-        wait_for("the keyring", self.keyring_ready, timeout=20)
+        wait_for("the keyring", self.keyring_ready, timeout=hang_limit(6))
 
     def keyring_ready(self):
         # Asked only once the started daemon owns the name: a call to an
@@ -203,7 +213,7 @@ class Program:
         self.process = subprocess.Popen([self.path], stdout=log, stderr=subprocess.STDOUT,
                                         env=self.daemons.environment(), start_new_session=True)
 
-    def wait_ended(self, timeout=30):
+    def wait_ended(self, timeout=hang_limit(3)):
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -232,7 +242,7 @@ def settled_pixels(x, y, width, height):
         same = now == seen[0]
         seen[0] = now
         return now if same else None
-    return wait_for("the screen to settle", probe, timeout=20, step=0.2)
+    return wait_for("the screen to settle", probe, timeout=hang_limit(2), step=0.2)
 
 
 def extents(node):
@@ -326,7 +336,7 @@ def park_pointer():
     subprocess.run(["xdotool", "mousemove", "--sync", "0", str(height - 1)], check=True)
 
 
-def point_at(x, y, pid, what, timeout=20):
+def point_at(x, y, pid, what, timeout=hang_limit(2)):
     """The pointer to (x, y) once the program's own window there would take
     a click (a tool tip or another program's window in the way is waited
     out with the pointer away)."""
@@ -345,7 +355,7 @@ def point_at(x, y, pid, what, timeout=20):
         raise Failure("%s: %s is in the way" % (e, last[0]))
 
 
-def click_at(x, y, pid, what, effect, double=False, park=True, timeout=60):
+def click_at(x, y, pid, what, effect, double=False, park=True, timeout=hang_limit(6)):
     """A click of the mouse at a place of the program's window, given again
     until effect shows (see until). park: the pointer leaves afterwards, so
     that no tool tip opens."""
@@ -372,7 +382,7 @@ def screenshot(path):
 
 # The accessibility tree -----------------------------------------------------
 
-def application(name="zelvanor", timeout=30):
+def application(name="zelvanor", timeout=hang_limit(8)):
     def probe():
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
@@ -424,7 +434,7 @@ def find_all(root, role=None, name=None, contains=None, visible=True):
     return found
 
 
-def described(root, role, description, timeout=20):
+def described(root, role, description, timeout=hang_limit(2)):
     """The control whose tool tip (its accessible description) starts with
     description: tool tips name controls more surely than their places."""
     def probe():
@@ -465,7 +475,7 @@ def checked(node):
     return node.getState().contains(pyatspi.STATE_CHECKED)
 
 
-def find(root, role=None, name=None, contains=None, timeout=20, visible=True):
+def find(root, role=None, name=None, contains=None, timeout=hang_limit(2), visible=True):
     what = "%s %r" % (role or "node", name if name is not None else contains)
     return wait_for(what, lambda: (find_all(root, role, name, contains, visible) or [None])[0], timeout)
 
@@ -477,7 +487,7 @@ def describe(node):
         return "a control"
 
 
-def ready(node, what, timeout=20):
+def ready(node, what, timeout=hang_limit(2)):
     """The middle of a control once it takes input: showing, sensitive,
     and standing still (a window that is still being laid out or placed,
     slow on a loaded machine, moves its controls)."""
@@ -500,7 +510,7 @@ def ready(node, what, timeout=20):
     return left + width // 2, top + height // 2
 
 
-def click(node, effect, what=None, park=True, timeout=60):
+def click(node, effect, what=None, park=True, timeout=hang_limit(6)):
     """A click of the mouse in the middle of the control, through the X
     server as a person's click would arrive, once the control takes input;
     given again until effect (a probe) shows what the click does, which

@@ -74,7 +74,7 @@ class Session:
         self.deselect_rows()
         try:
             # Once the list has drawn itself.
-            d.wait_for("the picture", lambda: self.first_row_picture() == picture, timeout=20)
+            d.wait_for("the picture", lambda: self.first_row_picture() == picture, timeout=d.hang_limit(2))
         except d.Failure:
             raise d.Failure("the item's state picture differs after the second start")
         if "check_again_after_restart" not in self.skip:
@@ -94,7 +94,8 @@ class Session:
     def first_start(self):
         self.program.start()
         app = d.application()
-        box = d.find(app, "alert", timeout=30)
+        # Shown as the program starts.
+        box = d.find(app, "alert", timeout=d.hang_limit(8))
         d.find(box, "label", name=FIRST_START)
         self.shot("first-start-box")
         d.press(d.find(box, "push button", name="OK"), lambda: not d.find_all(app, "alert"), "the box to close")
@@ -109,7 +110,7 @@ class Session:
         d.set_text(d.described(dlg, "text", "Enter the item's address to check"), self.pages.url("/watched"))
         d.set_text(d.described(dlg, "text", "Enter a description for the item"), "Price watch")
         d.select_tab(dlg, "Content")
-        d.wait_for("the preview", lambda: "Price:" in self.content_view(dlg), timeout=30)
+        d.wait_for("the preview", lambda: "Price:" in self.content_view(dlg), timeout=d.hang_limit(3))
         start, stop = d.find_all(dlg, "check box", name="Use tag:")[:2]
         check(start)
         d.set_text(d.described(dlg, "text", "String to be used for start tag."), "<div id='price'>")
@@ -214,8 +215,8 @@ class Session:
         rows = len(self.history_rows())
         d.menu(self.app, "Items", "Check now")
         self.prices.append(PRICES["check_now"])
-        d.wait_for("the check's history row", lambda: len(self.history_rows()) > rows, timeout=30)
-        d.wait_for("the status line to change", lambda: self.status_line() != status, timeout=30)
+        d.wait_for("the check's history row", lambda: len(self.history_rows()) > rows, timeout=d.hang_limit(3))
+        d.wait_for("the status line to change", lambda: self.status_line() != status, timeout=d.hang_limit(3))
         self.expect_history(self.history_rows(), "after the first check")
         self.shot("checked")
 
@@ -229,8 +230,8 @@ class Session:
         self.prices.append(PRICES["page_changes"])
         d.wait_for("the notification of the update",
                    lambda: "Check succeeded (item updated now)." in self.daemons.notifications()[len(before):],
-                   timeout=30)
-        d.wait_for("the tray icon to show the updated item", lambda: self.tray_icon() != tray, timeout=10)
+                   timeout=d.hang_limit(3))
+        d.wait_for("the tray icon to show the updated item", lambda: self.tray_icon() != tray, timeout=d.hang_limit(1))
         self.expect_history(self.history_rows(), "after the page changed")
         self.shot("updated")
 
@@ -264,7 +265,7 @@ class Session:
         d.set_text(name, path)
         d.press(d.find(chooser, "push button", name="Save"), lambda: not d.find_all(self.app, "file chooser"),
                 "the file chooser to close")
-        box = d.find(self.app, "alert", timeout=20)
+        box = d.find(self.app, "alert", timeout=d.hang_limit(2))
         d.find(box, "label", name="Content history has been successfully exported as CSV file.")
         d.press(d.find(box, "push button", name="OK"), lambda: not d.find_all(self.app, "alert"), "the box to close")
         with open(path, encoding="utf-8", newline="") as f:
@@ -382,7 +383,7 @@ class Session:
     def start_again(self):
         self.program.start()
         self.app = d.application()
-        d.find(self.app, "frame", name="Zelvanor")
+        d.find(self.app, "frame", name="Zelvanor", timeout=d.hang_limit(8))
         if d.find_all(self.app, "alert"):
             raise d.Failure("a box on the second start: " +
                             ", ".join(n.name for n in d.find_all(self.app, "label")))

@@ -47,6 +47,7 @@
 #include "StateEntry.h"
 #include "TempDir.h"
 #include "TestEnvironment.h"
+#include "TestLimits.h"
 #include "ZVNEventBase.h"
 #include "TestText.h"
 
@@ -339,7 +340,7 @@ protected:
         const size_t before = m_host->BatchesDone();
         m_host->ClearEvents();
         m_now += wxTimeSpan::Hours(2);
-        ASSERT_TRUE(PumpUntil([&] { return m_host->BatchesDone() > before; }, 20000))
+        ASSERT_TRUE(PumpUntil([&] { return m_host->BatchesDone() > before; }, HangMs(2000)))
             << "the batch did not end";
         EXPECT_EQ(before + 1, m_host->BatchesDone());
         EXPECT_EQ(0u, MonitoringManager::Instance()->GetActiveJobCount());
@@ -412,7 +413,7 @@ protected:
     bool WaitForHtmlRows(const char* name, size_t rows)
     {
         const wxString path = Dir().File(name);
-        return PumpUntil([&] { return CountOf(ReadFileBytes(path), "<TR>") == rows + 1; }, 10000);
+        return PumpUntil([&] { return CountOf(ReadFileBytes(path), "<TR>") == rows + 1; }, kEffectMs);
     }
 
     std::unique_ptr<LogCapture> m_log;
@@ -594,8 +595,9 @@ TEST_F(EngineEndToEndTest, ThreeBatchesOfEveryKindOfCheck)
         EXPECT_EQ(expectedFor, startedFor);
 
         // The recorder saw the same arguments.
-        ASSERT_TRUE(PumpUntil(
-            [&] { return RecordedRuns(m_runs).size() == 7 && RecordedRuns(m_ownRuns).size() == 1; }, 10000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return RecordedRuns(m_runs).size() == 7 && RecordedRuns(m_ownRuns).size() == 1; },
+                      kEffectMs));
         for (const auto& args : RecordedRuns(m_runs))
         {
             ASSERT_EQ(6u, args.size());

@@ -8,6 +8,7 @@
 #include "LogManager.h"
 #include "MonitoringManager.h"
 #include "StateLogger.h"
+#include "TestLimits.h"
 #include "ThreadManager.h"
 #include "UpdateActions.h"
 #include "ZVNEventBase.h"
@@ -40,7 +41,7 @@ EngineHost::~EngineHost()
     delete MonitoringManager::Instance();
     delete CurlManager::Instance();
     delete ConfigManager::Instance();
-    ThreadManager::Instance()->WaitForThreads(5000);
+    ThreadManager::Instance()->WaitForThreads(kEffectMs);
     DeletePendingEvents();
 }
 

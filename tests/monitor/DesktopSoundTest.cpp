@@ -19,6 +19,7 @@
 #include "SoundPlayer.h"
 #include "StandardDirs.h"
 #include "TestEnvironment.h"
+#include "TestLimits.h"
 #include "UpdateActions.h"
 #include "TestText.h"
 
@@ -28,7 +29,7 @@ const char* const kGuid = "0123ABCD-4567EF01-89ABCDEF-00000045";
 const char* const kOtherGuid = "0123ABCD-4567EF01-89ABCDEF-00000046";
 // Well above the null sink's silence, well below the fixture's amplitude.
 constexpr int kAudible = 4000;
-constexpr std::chrono::seconds kArrival(15);
+constexpr std::chrono::milliseconds kArrival(HangMs(1500));
 
 class DesktopSoundTest : public ZvnTest
 {

@@ -18,6 +18,7 @@
 #include "LoopbackServer.h"
 #include "PingOutcome.h"
 #include "StateDB.h"
+#include "TestLimits.h"
 #include "ZVNEventBase.h"
 
 namespace
@@ -453,9 +454,9 @@ TEST_F(DownloadEvaluationTest, ThroughThePool)
         EXPECT_TRUE(Manager().QueueJob(JOB_TYPE_CONTENT, Listed(stored.guid)));
         // The worker clears its request just after it has posted its result.
         MonitoringManager::ThreadPair pair;
-        EXPECT_TRUE(PumpUntil([&] { return Manager().FindIdleThreads(pair); }, 5000));
+        EXPECT_TRUE(PumpUntil([&] { return Manager().FindIdleThreads(pair); }, kEffectMs));
         EXPECT_TRUE(Manager().RunJob(pair.first, pair.second));
-        return PumpUntil([&] { return !Parent().OfType(zvnEVT_JOBS_DONE).empty(); }, 15000);
+        return PumpUntil([&] { return !Parent().OfType(zvnEVT_JOBS_DONE).empty(); }, HangMs(1500));
     };
 
     ASSERT_TRUE(check());
@@ -495,7 +496,7 @@ TEST_F(DownloadEvaluationTest, ThroughThePoolAFailure)
     MonitoringManager::ThreadPair pair;
     ASSERT_TRUE(Manager().FindIdleThreads(pair));
     ASSERT_TRUE(Manager().RunJob(pair.first, pair.second));
-    ASSERT_TRUE(PumpUntil([&] { return !Parent().OfType(zvnEVT_JOBS_DONE).empty(); }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return !Parent().OfType(zvnEVT_JOBS_DONE).empty(); }, HangMs(1500)));
 
     EXPECT_EQ(std::vector<int>{0}, Reports());
     const ConfigItem listed = Listed(stored.guid);

@@ -33,6 +33,7 @@
 #include "PingThread.h"
 #include "TestEnvironment.h"
 #include "TestLanguage.h"
+#include "TestLimits.h"
 #include "ThreadManager.h"
 #include "ZVNEventBase.h"
 #include "TestText.h"
@@ -310,7 +311,7 @@ TEST_F(MonitoringManagerTest, DelayedStartRunsThePassWhenItEnds)
     ManagerPeer& manager = Start();
     EXPECT_TRUE(manager.GetTimerStates()[1].StartsWith("Job timer is not running"))
         << "no pass before the delay";
-    ASSERT_TRUE(PumpUntil([&] { return m_parent.Count(zvnEVT_UPDATES) > 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return m_parent.Count(zvnEVT_UPDATES) > 0; }, kEffectMs));
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
     EXPECT_EQ("Startup delay timer is not running with an interval of 100 ms.",
               Utf8(manager.GetTimerStates()[0]));
@@ -807,7 +808,7 @@ TEST_F(MonitoringManagerTest, JobRunsOnItsPairAndEnds)
     ASSERT_TRUE(manager.FindIdleThreads(next));
     EXPECT_EQ(manager.PairAt(1), next) << "the busy pair is passed over";
 
-    ASSERT_TRUE(PumpUntil([&] { return m_parent.Count(zvnEVT_JOBS_DONE) > 0; }, 15000));
+    ASSERT_TRUE(PumpUntil([&] { return m_parent.Count(zvnEVT_JOBS_DONE) > 0; }, HangMs(1500)));
     ASSERT_EQ(1u, m_parent.Count(zvnEVT_JOB_STARTED));
     const Posted started = m_parent.Of(zvnEVT_JOB_STARTED)[0];
     EXPECT_EQ("a", Utf8(started.text));
@@ -830,7 +831,7 @@ TEST_F(MonitoringManagerTest, AllItemsOfABatchAreCheckedOnce)
                   [&server, &first](const RecordedRequest&)
                   {
                       if (first.exchange(false))
-                          server.WaitForRequests(2, 30000);
+                          server.WaitForRequests(2, HangMs(3000));
                       return ScriptedResponse::Text("<html><body>same</body></html>",
                                                     "text/html; charset=utf-8");
                   });
@@ -841,7 +842,7 @@ TEST_F(MonitoringManagerTest, AllItemsOfABatchAreCheckedOnce)
     MonitoringManager::SetTimings(Fast());
 
     ManagerPeer& manager = Start();
-    ASSERT_TRUE(PumpUntil([&] { return m_parent.Count(zvnEVT_JOBS_DONE) > 0; }, 60000))
+    ASSERT_TRUE(PumpUntil([&] { return m_parent.Count(zvnEVT_JOBS_DONE) > 0; }, HangMs(6000)))
         << m_parent.Count(zvnEVT_JOB_STARTED) << " jobs started";
     PumpUntil([] { return false; }, 100); // nothing more may follow
 
@@ -889,7 +890,7 @@ TEST_F(MonitoringManagerTest, DestructionDuringATransfer)
 
     Start();
     EXPECT_EQ(registered + 4, ThreadManager::Instance()->GetCount());
-    ASSERT_TRUE(PumpUntil([&] { return m_parent.Count(zvnEVT_DOWNLOAD_PROGRESS) > 0; }, 10000))
+    ASSERT_TRUE(PumpUntil([&] { return m_parent.Count(zvnEVT_DOWNLOAD_PROGRESS) > 0; }, kEffectMs))
         << "progress reaches the parent through the manager";
 
     const auto start = std::chrono::steady_clock::now();
@@ -926,7 +927,7 @@ TEST_F(MonitoringManagerTest, PairStaysBusyUntilItsResultIsHandled)
     EXPECT_FALSE(manager.RunJobsNow());
     EXPECT_EQ("Job timer is running with an interval of 1000 ms.", Utf8(manager.GetTimerStates()[1]));
 
-    ASSERT_TRUE(PumpUntil([&] { return !manager.IsQueued(JOB_TYPE_CONTENT, "a"); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !manager.IsQueued(JOB_TYPE_CONTENT, "a"); }, kEffectMs));
     EXPECT_TRUE(manager.FindIdleThreads(idle));
     EXPECT_EQ(pair, idle);
 }
@@ -957,7 +958,7 @@ TEST_F(MonitoringManagerTest, ResultsWithoutAJobOfThePairChangeNothing)
     EXPECT_EQ(1u, manager.GetActiveJobCount());
     EXPECT_TRUE(ConfigManager::Instance()->HasState("a", ITEM_STATE_CHECKING));
 
-    ASSERT_TRUE(PumpUntil([&] { return m_parent.Count(zvnEVT_JOBS_DONE) > 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return m_parent.Count(zvnEVT_JOBS_DONE) > 0; }, kEffectMs));
     EXPECT_EQ(0u, manager.GetActiveJobCount());
 }
 
@@ -986,7 +987,7 @@ TEST_F(MonitoringManagerTest, ATickThatStartsAJobHandsTheWaitingLogLinesOver)
     EXPECT_TRUE(got.back().text.StartsWith("Operating scheduled")) << Utf8(got.back().text);
 
     manager.ClearQueue();
-    ASSERT_TRUE(PumpUntil([&] { return manager.GetActiveJobCount() == 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return manager.GetActiveJobCount() == 0; }, kEffectMs));
 }
 
 TEST_F(MonitoringManagerTest, DownloadTimerStartsOneJobPerTick)
@@ -1024,7 +1025,7 @@ TEST_F(MonitoringManagerTest, DownloadTimerStartsOneJobPerTick)
     }
 
     manager.ClearQueue();
-    ASSERT_TRUE(PumpUntil([&] { return manager.GetActiveJobCount() == 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return manager.GetActiveJobCount() == 0; }, kEffectMs));
     manager.Tick();
     EXPECT_EQ("Download timer is not running with an interval of 100 ms.", Utf8(manager.GetTimerStates()[2]))
         << "an idle pair and nothing waiting: the timer stops";

@@ -16,6 +16,7 @@
 #include "LoopbackServer.h"
 #include "SystemLocale.h"
 #include "TempDir.h"
+#include "TestLimits.h"
 #include "TestText.h"
 #include "ZVNEventBase.h"
 
@@ -69,11 +70,11 @@ protected:
         if (!Manager().QueueJob(JOB_TYPE_CONTENT, Listed(item.guid)))
             return false;
         MonitoringManager::ThreadPair pair;
-        if (!PumpUntil([&] { return Manager().FindIdleThreads(pair); }, 5000))
+        if (!PumpUntil([&] { return Manager().FindIdleThreads(pair); }, kEffectMs))
             return false;
         if (!Manager().RunJob(pair.first, pair.second))
             return false;
-        return PumpUntil([&] { return !Parent().OfType(zvnEVT_JOBS_DONE).empty(); }, 15000);
+        return PumpUntil([&] { return !Parent().OfType(zvnEVT_JOBS_DONE).empty(); }, HangMs(1500));
     }
 
     LoopbackServer server;

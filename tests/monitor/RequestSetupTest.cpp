@@ -20,6 +20,7 @@
 #include "PingThread.h"
 #include "RequestSetup.h"
 #include "TestEnvironment.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -246,13 +247,13 @@ TEST_F(RequestSetupTest, SetupHandsTheRequestToTheWorker)
     EXPECT_TRUE(handed.proxy_password.empty()) << "the worker asks for it";
     EXPECT_FALSE(SetupDownloadThread(download, Item("http://other.example/"))); // still busy
     EXPECT_EQ("http://example.org/a%20b", download->Request().address);
-    EXPECT_TRUE(download->End()->Wait(1000));
+    EXPECT_TRUE(download->End()->Wait(kEffectMs));
 
     auto* ping = new HeldPingThread();
     ASSERT_TRUE(SetupPingThread(ping, item));
     EXPECT_TRUE(ping->HasItem());
     EXPECT_EQ("http://example.org/a%20b", ping->Request().host);
-    EXPECT_TRUE(ping->End()->Wait(1000));
+    EXPECT_TRUE(ping->End()->Wait(kEffectMs));
 
     // No worker: nothing happens.
     EXPECT_FALSE(SetupDownloadThread(nullptr, item));
@@ -364,7 +365,7 @@ TEST_F(RequestSetupTest, ATransferWaitsForTheKeyringOnItsOwnThreadUntilItIsStopp
             stopped.ok = curl->GetContent(0, request, [&stop] { return stop.load(); });
             stopped.status = curl->GetStatusText(0);
         });
-    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, 30000)) << "the transfer asked";
+    ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, HangMs(3000))) << "the transfer asked";
     EXPECT_EQ(0u, proxy.RequestCount()) << "nothing is sent while the keyring is asked";
     stop = true;
     transfer.join();

@@ -19,6 +19,7 @@
 #include "EvaluationTestSupport.h"
 #include "EventPump.h"
 #include "LoopbackServer.h"
+#include "TestLimits.h"
 #include "TestText.h"
 
 namespace
@@ -78,7 +79,7 @@ protected:
         m_now += wxTimeSpan::Milliseconds(300);
         ASSERT_TRUE(PumpUntil(
             [this] { return Manager().GetQueuedJobCount() == 0 && Manager().GetActiveJobCount() == 0; },
-            30000))
+            HangMs(3000)))
             << "the checks did not end";
     }
 

@@ -24,6 +24,7 @@
 #include "ScriptedDesktop.h"
 #include "SoundPlayer.h"
 #include "TestEnvironment.h"
+#include "TestLimits.h"
 #include "UpdateActions.h"
 #include "TestText.h"
 
@@ -483,7 +484,8 @@ TEST_F(UpdateActionsTest, DownloadedContentReachesTheProgramAsLiteralArguments)
     Put(item);
 
     EXPECT_TRUE(RunUpdateCommand(kActionGuid, 1, false, false));
-    ASSERT_TRUE(PumpUntil([&] { return wxFileName::FileExists(out); }, 10000)) << "the program did not run";
+    ASSERT_TRUE(PumpUntil([&] { return wxFileName::FileExists(out); }, kEffectMs))
+        << "the program did not run";
 
     std::vector<std::string> received;
     const std::string bytes = ReadFileBytes(out);

@@ -15,6 +15,7 @@
 #include "NetTestSupport.h"
 #include "PingThread.h"
 #include "TestLanguage.h"
+#include "TestLimits.h"
 #include "ThreadManager.h"
 #include "WorkerTestSupport.h"
 #include "ZVNEventBase.h"
@@ -107,7 +108,7 @@ protected:
                            before &&
                        !worker->HasItem();
             },
-            10000));
+            kEffectMs));
         EXPECT_FALSE(worker->IsWorking());
     }
 };
@@ -448,7 +449,7 @@ TEST_F(DownloadThreadTest, EndAbortsATransferAndNothingFollows)
     const auto start = std::chrono::steady_clock::now();
     WorkerThread::ExitHandle done = owned.End();
     const int queuedAtEnd = events.queued;
-    ASSERT_TRUE(done->Wait(5000));
+    ASSERT_TRUE(done->Wait(kEffectMs));
     EXPECT_LT(SecondsSince(start), 3.0); // the transfer was cut, not finished
     EXPECT_EQ(registered, ThreadManager::Instance()->GetCount());
     PumpPending();
@@ -474,7 +475,7 @@ TEST_F(DownloadThreadTest, AnIdleWorkerSleepsUntilAHandOverOrAnEnd)
     // A hand-over wakes it once; then it sleeps again.
     RunJob(worker, events, RequestFor(server.Url("/page")));
     EXPECT_EQ(asleep + 1, worker->IdleWakeUps());
-    EXPECT_TRUE(owned.EndAndWait(5000));
+    EXPECT_TRUE(owned.EndAndWait(kEffectMs));
 }
 
 TEST_F(DownloadThreadTest, ToolkitDeletePostsTheExitNotices)
@@ -514,7 +515,7 @@ TEST_F(DownloadThreadTest, ToolkitDeletePostsTheExitNotices)
         }
         WorkerThread::ExitHandle done = owned.Delete(
             row.asToolkitThread ? OwnedWorker::DeleteThrough::Toolkit : OwnedWorker::DeleteThrough::Worker);
-        ASSERT_TRUE(done->Wait(5000));
+        ASSERT_TRUE(done->Wait(kEffectMs));
         PumpPending();
 
         const std::vector<WorkerEvent> states = events.States();
@@ -571,7 +572,7 @@ TEST_F(DownloadThreadTest, StartupResultsAreDownloadEvents)
         EXPECT_EQ("FailingDownload", outcome.thread_name);
         EXPECT_EQ(2u, outcome.index);
         EXPECT_TRUE(outcome.guid.empty());
-        EXPECT_TRUE(owned.EndAndWait(5000));
+        EXPECT_TRUE(owned.EndAndWait(kEffectMs));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <wx/dir.h>
 
+#include "TestLimits.h"
 #include "ZVNEventBase.h"
 
 CurlSettings FastSettings()
@@ -101,20 +102,23 @@ HandshakeRecorder::HandshakeRecorder()
         [this]
         {
             pollfd waiting{m_listen, POLLIN, 0};
-            if (::poll(&waiting, 1, 5000) != 1)
+            if (::poll(&waiting, 1, kEffectMs) != 1)
                 return;
             const int client = ::accept(m_listen, nullptr, nullptr);
             if (client < 0)
                 return;
             bool answeredGreeting = false;
+            bool messageDue = true;
             for (;;)
             {
                 // The client's first bytes may come late (a TLS client builds its
-                // hello after connecting, slow on a loaded machine); after them,
-                // a short silence ends the handshake.
+                // hello after connecting, slow on a loaded machine), and so may
+                // its connect request after the greeting's answer; after a
+                // message, a short silence ends the handshake.
                 pollfd readable{client, POLLIN, 0};
-                if (::poll(&readable, 1, m_received.empty() ? 5000 : 100) != 1)
+                if (::poll(&readable, 1, messageDue ? kEffectMs : 100) != 1)
                     break;
+                messageDue = false;
                 char buffer[1024];
                 const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
                 if (n <= 0)
@@ -124,6 +128,7 @@ HandshakeRecorder::HandshakeRecorder()
                 {
                     ::send(client, "\x05\x00", 2, MSG_NOSIGNAL);
                     answeredGreeting = true;
+                    messageDue = true;
                 }
             }
             ::close(client);

@@ -13,6 +13,7 @@
 #include "EventPump.h"
 #include "PingThread.h"
 #include "TestEnvironment.h"
+#include "TestLimits.h"
 #include "ThreadManager.h"
 #include "WorkerTestSupport.h"
 #include "ZVNEventBase.h"
@@ -47,7 +48,8 @@ struct ProbeScript
     bool WaitForCalls(size_t count)
     {
         std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(10), [&] { return seen.size() >= count; });
+        return changed.wait_for(guard, std::chrono::milliseconds(kEffectMs),
+                                [&] { return seen.size() >= count; });
     }
     size_t Calls()
     {
@@ -143,7 +145,7 @@ PingRequest PingRequestFor(const wxString& host)
 
 bool WaitForResults(WorkerEventRecorder& events, size_t count)
 {
-    return PumpUntil([&] { return events.Results().size() >= count; }, 10000);
+    return PumpUntil([&] { return events.Results().size() >= count; }, kEffectMs);
 }
 
 void ExpectIdleRequest(const PingRequest& request)
@@ -396,7 +398,7 @@ TEST_F(PingThreadTest, StartupFailures)
 
         // The owner ends it like any other; nothing is posted any more.
         events.events.clear();
-        EXPECT_TRUE(owned.EndAndWait(5000));
+        EXPECT_TRUE(owned.EndAndWait(kEffectMs));
         PumpPending();
         EXPECT_TRUE(events.events.empty());
     }
@@ -435,7 +437,7 @@ TEST_F(PingThreadTest, StopPostsStoppingAndNothingAfter)
     EXPECT_EQ("Stopped", worker->GetStateText());
     EXPECT_FALSE(done->Wait(50)); // the probe in progress is not interrupted
     script->Release();
-    ASSERT_TRUE(done->Wait(5000));
+    ASSERT_TRUE(done->Wait(kEffectMs));
     PumpPending();
 
     EXPECT_TRUE(events.Results().empty());
@@ -462,7 +464,7 @@ TEST_F(PingThreadTest, EndWaitsForTheProbeAndPostsNothing)
     WorkerThread::ExitHandle done = owned.End();
     EXPECT_FALSE(done->HasExited());
     script->Release();
-    ASSERT_TRUE(done->Wait(5000));
+    ASSERT_TRUE(done->Wait(kEffectMs));
     EXPECT_EQ(registered, ThreadManager::Instance()->GetCount());
     PumpPending();
     EXPECT_EQ(before, events.events.size());
@@ -496,7 +498,7 @@ TEST_F(PingThreadTest, ToolkitDeletePostsTheExitNotices)
         }
         WorkerThread::ExitHandle done = owned.Delete(OwnedWorker::DeleteThrough::Worker);
         script->Release();
-        ASSERT_TRUE(done->Wait(5000));
+        ASSERT_TRUE(done->Wait(kEffectMs));
         PumpPending();
 
         EXPECT_TRUE(events.Results().empty());
@@ -527,7 +529,7 @@ TEST_F(PingThreadTest, DetachedWorkerPostsNothingMore)
     script->Release();
     ASSERT_TRUE(PumpUntil([&] { return !worker->HasItem(); }));
     owned.Delete(OwnedWorker::DeleteThrough::Worker);
-    ASSERT_TRUE(done->Wait(5000));
+    ASSERT_TRUE(done->Wait(kEffectMs));
     PumpPending();
     EXPECT_EQ(before, events.events.size()); // neither the result nor the exit notices
 }
@@ -550,7 +552,7 @@ TEST_F(PingThreadTest, WaitForExitCoversEveryWorker)
         signals.push_back(worker->End());
     EXPECT_FALSE(WorkerThread::WaitForExit(signals, 100)); // one is still probing
     script->Release();
-    EXPECT_TRUE(WorkerThread::WaitForExit(signals, 5000));
+    EXPECT_TRUE(WorkerThread::WaitForExit(signals, kEffectMs));
 }
 
 // --- Texts ---

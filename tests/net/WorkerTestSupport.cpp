@@ -5,6 +5,7 @@
 
 #include "EventPosting.h"
 #include "EventPump.h"
+#include "TestLimits.h"
 #include "ZVNEventBase.h"
 
 namespace
@@ -102,12 +103,13 @@ OwnedWorker::~OwnedWorker()
         m_unblock();
     if (!m_ended)
         End();
-    // A minute: far beyond any end on a busy machine. A thread still running
-    // after it would be left with its handler and transfer layer gone, a
-    // crash somewhere else; the program ends here with the reason instead.
-    if (!m_exit->Wait(60000))
+    // Far beyond any end on a busy machine. A thread still running after it
+    // would be left with its handler and transfer layer gone, a crash
+    // somewhere else; the program ends here with the reason instead.
+    if (!m_exit->Wait(HangMs(6000)))
     {
-        std::fprintf(stderr, "A worker thread of the test did not end within a minute of its end request.\n");
+        std::fprintf(stderr, "A worker thread of the test did not end within %d s of its end request.\n",
+                     HangMs(6000) / 1000);
         std::abort();
     }
 }

@@ -13,6 +13,7 @@
 
 #include "DownloadOutcome.h"
 #include "PingOutcome.h"
+#include "TestLimits.h"
 #include "ThreadStateInfo.h"
 #include "WorkerThread.h"
 
@@ -41,7 +42,7 @@ public:
     std::vector<WorkerEvent> OfType(wxEventType type) const;
     size_t Count(wxEventType type) const { return OfType(type).size(); }
     // Runs the event loop until an event of the type has arrived count times.
-    bool WaitFor(wxEventType type, size_t count = 1, int timeoutMs = 10000);
+    bool WaitFor(wxEventType type, size_t count = 1, int timeoutMs = kEffectMs);
 
 private:
     void OnEvent(wxCommandEvent& event);
@@ -94,7 +95,7 @@ public:
     };
     WorkerThread::ExitHandle Delete(DeleteThrough how);
     // End() and a wait for the exit; true when the thread was gone in time.
-    bool EndAndWait(unsigned timeoutMs = 10000);
+    bool EndAndWait(unsigned timeoutMs = kEffectMs);
 
 private:
     WorkerThread* m_worker;

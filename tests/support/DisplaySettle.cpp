@@ -8,6 +8,7 @@
 #include <wx/weakref.h>
 
 #include "EventPump.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -89,5 +90,5 @@ bool PumpUntilGone(const std::function<bool()>& gone)
             wxTheApp->ProcessIdle();
             return gone();
         },
-        10000);
+        kEffectMs);
 }

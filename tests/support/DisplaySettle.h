@@ -27,11 +27,13 @@ void ClickOnDisplay(int x, int y, int button);
 
 // Closes the window as the toolkit does (forced or not) and runs the event
 // loop until it is destroyed; top-level windows are deleted at idle time.
-// False when it is still there after 10 s (a vetoed close).
+// False when it is still there after the limit for an effect (TestLimits.h;
+// a vetoed close).
 bool CloseAndWaitUntilGone(wxTopLevelWindow* window, bool force);
 
 // Runs the event loop, idle time included (top-level windows are deleted
-// then), until gone() holds; false when it still does not after 10 s.
+// then), until gone() holds; false when it still does not after the limit
+// for an effect.
 bool PumpUntilGone(const std::function<bool()>& gone);
 
 // Until the window the reference names is destroyed.

@@ -4,8 +4,10 @@
 
 #include <functional>
 
+#include "TestLimits.h"
+
 // True when the condition held before the time-out.
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = kEffectMs);
 
 // Processes what is pending now, without waiting.
 void PumpPending();

@@ -9,6 +9,7 @@
 
 #include "DisplaySettle.h"
 #include "EventPump.h"
+#include "TestLimits.h"
 
 // Counts the keys other than modifiers that reached the program. The toolkit
 // hands a key to its top-level window first (wxEVT_CHAR_HOOK), then within
@@ -67,7 +68,7 @@ bool KeyboardDriver::Focus(wxWindow* window)
                     return true;
             return false;
         },
-        5000);
+        kEffectMs);
 }
 
 void KeyboardDriver::Press(int keycode, int modifiers)
@@ -86,7 +87,7 @@ void KeyboardDriver::Press(int keycode, int modifiers)
             SettleDisplay();
             return m_counter->count >= expected;
         },
-        5000))
+        kEffectMs))
         << "key " << keycode << " with " << modifiers << " did not reach the program";
     SettleDisplay();
     PumpPending();
@@ -105,7 +106,7 @@ bool KeyboardDriver::PressUntil(int keycode, int modifiers, const std::function<
             SettleDisplay();
             return done();
         },
-        5000);
+        kEffectMs);
     PumpPending();
     return happened;
 }

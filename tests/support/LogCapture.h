@@ -16,6 +16,7 @@
 #include <wx/string.h>
 
 #include "LogManager.h"
+#include "TestLimits.h"
 
 struct CapturedLog
 {
@@ -48,9 +49,9 @@ public:
 
     // Runs the event loop, without flushing by hand, until some text contains
     // the fragment: lines from worker threads arrive through the timer.
-    bool WaitFor(const wxString& fragment, int timeoutMs = 5000);
+    bool WaitFor(const wxString& fragment, int timeoutMs = kEffectMs);
     // Likewise until the sink holds at least count messages.
-    bool WaitForCount(size_t count, int timeoutMs = 5000);
+    bool WaitForCount(size_t count, int timeoutMs = kEffectMs);
 
     void Clear();
 

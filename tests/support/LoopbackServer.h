@@ -28,6 +28,8 @@
 
 #include <wx/string.h>
 
+#include "TestLimits.h"
+
 class TestCertificates;
 
 // One request as the server received it.
@@ -130,7 +132,7 @@ public:
     size_t RequestCount() const;
     void ClearRequests();
     // Blocks (without the event loop) until count requests have arrived.
-    bool WaitForRequests(size_t count, int timeoutMs = 5000) const;
+    bool WaitForRequests(size_t count, int timeoutMs = kEffectMs) const;
 
     // Lets every stalled response go on, and every later one: a release
     // given before the request has reached the server counts for it, so a

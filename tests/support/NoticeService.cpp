@@ -11,6 +11,7 @@
 
 #include "EventPump.h"
 #include "PrivateBus.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -197,7 +198,7 @@ struct NoticeService::Inside
             GVariant* reply = g_dbus_connection_call_sync(
                 connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                 "RequestName", g_variant_new("(su)", kNoticeServiceName, 4u /* do not queue */),
-                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kEffectMs, nullptr, nullptr);
             guint32 result = 0;
             if (reply != nullptr)
             {
@@ -275,7 +276,7 @@ void NoticeService::Stop()
     g_main_loop_unref(m_inside->loop);
     g_main_context_unref(m_inside->context);
     m_inside.reset();
-    PumpUntil([] { return !PrivateBus::NameHasOwner(kNoticeServiceName); }, 5000);
+    PumpUntil([] { return !PrivateBus::NameHasOwner(kNoticeServiceName); }, kEffectMs);
     PumpPending();
 }
 

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "TestLimits.h"
+
 class NoticeService
 {
 public:
@@ -65,9 +67,9 @@ public:
     // The numbers of the close requests received so far, in order.
     std::vector<uint32_t> Closed() const;
     // Waits (running the toolkit's event loop) until count notices arrived.
-    bool WaitForCount(size_t count, int timeoutMs = 10000) const;
+    bool WaitForCount(size_t count, int timeoutMs = kEffectMs) const;
     // The same for close requests.
-    bool WaitForClosed(size_t count, int timeoutMs = 10000) const;
+    bool WaitForClosed(size_t count, int timeoutMs = kEffectMs) const;
 
 private:
     struct Inside;

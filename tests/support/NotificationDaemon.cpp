@@ -11,6 +11,7 @@
 #include "EventPump.h"
 #include "PrivateBus.h"
 #include "TempDir.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -74,7 +75,7 @@ bool NotificationDaemon::Start(std::string& why, const std::string& display)
     // The event loop runs meanwhile: the program's connection learns of the
     // new owner of the name only by handling the bus's signal.
     const bool owned =
-        PumpUntil([this] { return DaemonExited(m_pid) || PrivateBus::NameHasOwner(kServiceName); }, 10000);
+        PumpUntil([this] { return DaemonExited(m_pid) || PrivateBus::NameHasOwner(kServiceName); }, kHelperStartMs);
     if (!owned || !PrivateBus::NameHasOwner(kServiceName))
     {
         m_pid = -1;
@@ -90,7 +91,7 @@ void NotificationDaemon::Stop()
     if (m_pid < 0)
         return;
     TerminateDaemon(m_pid);
-    PumpUntil([] { return !PrivateBus::NameHasOwner(kServiceName); }, 5000);
+    PumpUntil([] { return !PrivateBus::NameHasOwner(kServiceName); }, kEffectMs);
     PumpPending();
 }
 

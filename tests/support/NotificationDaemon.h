@@ -16,6 +16,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "TestLimits.h"
+
 class TempDir;
 
 class NotificationDaemon
@@ -40,7 +42,7 @@ public:
     // Everything received so far, in order.
     std::vector<Notice> Received() const;
     // Waits (running the toolkit's event loop) until count notices arrived.
-    bool WaitForCount(size_t count, int timeoutMs = 5000) const;
+    bool WaitForCount(size_t count, int timeoutMs = kEffectMs) const;
 
 private:
     std::unique_ptr<TempDir> m_dir;

@@ -16,6 +16,7 @@
 
 #include "DaemonProcess.h"
 #include "TempDir.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -106,7 +107,7 @@ std::vector<wxString> PreparedDesktop::Opened(const wxString& name, size_t count
 {
     // A browser is started after the launcher returned, and a loaded machine
     // may take a while to run it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramStartMs);
     std::vector<wxString> addresses = OpenedSoFar(name);
     while (addresses.size() < count && std::chrono::steady_clock::now() < deadline)
     {

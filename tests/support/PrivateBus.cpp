@@ -11,13 +11,14 @@
 
 #include "DaemonProcess.h"
 #include "TempDir.h"
+#include "TestLimits.h"
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
 
 // The daemon prints its address as soon as it listens.
-constexpr std::chrono::seconds kAddressWithin(10);
+constexpr std::chrono::milliseconds kAddressWithin(kHelperStartMs);
 
 bool g_sharedTried = false;
 } // namespace
@@ -50,7 +51,7 @@ bool PrivateBus::NameHasOwner(const char* name)
     gboolean owned = FALSE;
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+        g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, kEffectMs, nullptr, nullptr);
     if (reply != nullptr)
     {
         g_variant_get(reply, "(b)", &owned);

@@ -12,6 +12,7 @@
 #include "DaemonProcess.h"
 #include "PrivateBus.h"
 #include "TempDir.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -21,10 +22,10 @@ using Clock = std::chrono::steady_clock;
 // collection (the unlocked login keyring) to store into.
 bool KeyringReady(GDBusConnection* bus)
 {
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-                                                  "org.freedesktop.Secret.Service", "ReadAlias",
-                                                  g_variant_new("(s)", "default"), G_VARIANT_TYPE("(o)"),
-                                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, 1000, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+        "ReadAlias", g_variant_new("(s)", "default"), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NO_AUTO_START,
+        kEffectMs, nullptr, nullptr);
     if (reply == nullptr)
         return false;
     const gchar* path = nullptr;
@@ -118,7 +119,7 @@ bool PrivateKeyring::Start(std::string& why)
         return false;
     }
     bool ready = false;
-    const auto readyDeadline = Clock::now() + std::chrono::seconds(15);
+    const auto readyDeadline = Clock::now() + std::chrono::milliseconds(kHelperStartMs);
     while (!ready && Clock::now() < readyDeadline)
     {
         ready = KeyringReady(connection);

@@ -16,6 +16,7 @@
 
 #include "DaemonProcess.h"
 #include "TempDir.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -141,7 +142,7 @@ bool PrivateSoundServer::Start(std::string& why)
     if (m_serverPid < 0)
         return false;
 
-    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kHelperStartMs);
     while (!Connectable(m_path + "/native"))
     {
         if (DaemonExited(m_serverPid) || Clock::now() > deadline)
@@ -181,7 +182,7 @@ bool PrivateSoundServer::StartRecording(std::string& why)
     struct stat info
     {
     };
-    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kHelperStartMs);
     while (::stat(recording.c_str(), &info) != 0 || info.st_size == 0)
     {
         if (DaemonExited(m_recorderPid) || Clock::now() > deadline)

@@ -13,6 +13,7 @@
 
 #include "DaemonProcess.h"
 #include "TempDir.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -40,7 +41,7 @@ ScreenOfItsOwn::ScreenOfItsOwn(const std::string& size)
     // The server writes its display number once it takes clients.
     pollfd ready{fds[0], POLLIN, 0};
     char number[16] = {};
-    if (m_pid > 0 && ::poll(&ready, 1, 60000) == 1 && ::read(fds[0], number, sizeof number - 1) > 0)
+    if (m_pid > 0 && ::poll(&ready, 1, kHelperStartMs) == 1 && ::read(fds[0], number, sizeof number - 1) > 0)
         m_display = ":" + std::to_string(std::strtol(number, nullptr, 10));
     ::close(fds[0]);
 }
@@ -63,7 +64,7 @@ bool ScreenOfItsOwn::StartWindowManager()
     m_windowManager = SpawnDaemon({"openbox", "--sm-disable", "--startup", "touch " + started},
                                   EnvironmentWith({{"DISPLAY", m_display}}), -1, null, null, why);
     ::close(null);
-    for (int waited = 0; m_windowManager > 0 && waited < 30000; waited += 20)
+    for (int waited = 0; m_windowManager > 0 && waited < kHelperStartMs; waited += 20)
     {
         if (::access(started.c_str(), F_OK) == 0)
             return true;

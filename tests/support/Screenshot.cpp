@@ -11,6 +11,7 @@
 
 #include "DisplaySettle.h"
 #include "EventPump.h"
+#include "TestLimits.h"
 
 wxString ScreenshotDir()
 {
@@ -31,7 +32,7 @@ bool SaveScreenshot(wxWindow* window, const wxString& name)
     window->Raise();
     // Mapped and exposed first; GTK then paints on its frame clock, which
     // takes a few of its cycles on a loaded machine.
-    PumpUntil([window] { return window->IsShownOnScreen(); }, 5000);
+    PumpUntil([window] { return window->IsShownOnScreen(); }, kEffectMs);
     const wxSize screen = wxGetDisplaySize();
     MovePointerOnDisplay(screen.x - 1, screen.y - 1);
     window->Update();

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,11 +52,9 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
 
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
-            listing = true;
-    if (listing)
+    // GoogleTest has taken its own arguments out of argv by now: its flag
+    // tells whether the tests are only listed.
+    if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
 
     // Keep GTK from starting an accessibility bus (and with it a session bus

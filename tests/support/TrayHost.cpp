@@ -13,6 +13,7 @@
 #include "DaemonProcess.h"
 #include "EventPump.h"
 #include "Screenshot.h"
+#include "TestLimits.h"
 
 namespace
 {
@@ -62,6 +63,52 @@ void* TrayIconWidget()
     return FindToplevel([](void* widget)
                         { return std::string(TypeName(widget)) == "GtkTrayIcon" && Embedded(widget); });
 }
+
+using XWindow = unsigned long;
+
+// The widget's own X window (its GDK window's); 0 when it has none.
+XWindow XWindowOf(void* widget)
+{
+    static const auto window = Symbol<void* (*)(void*)>("gtk_widget_get_window");
+    static const auto xid = Symbol<XWindow (*)(void*)>("gdk_x11_window_get_xid");
+    void* gdkWindow = widget != nullptr && window != nullptr ? window(widget) : nullptr;
+    return gdkWindow != nullptr && xid != nullptr ? xid(gdkWindow) : 0;
+}
+
+// Whether a click at the screen point reaches the window: asked of the X
+// server, from the root down through the windows shown at the point. GTK's
+// own state says only what this process asked for: the tray icon counts as
+// mapped once it has asked its tray host to show it, and the host, another
+// process, shows it when it gets to it.
+bool DisplayShowsAt(XWindow wanted, const wxPoint& at)
+{
+    static const auto display = Symbol<void* (*)()>("gdk_x11_get_default_xdisplay");
+    static const auto root = Symbol<XWindow (*)(void*)>("XDefaultRootWindow");
+    static const auto translate =
+        Symbol<int (*)(void*, XWindow, XWindow, int, int, int*, int*, XWindow*)>("XTranslateCoordinates");
+    void* connection = display != nullptr ? display() : nullptr;
+    if (wanted == 0 || connection == nullptr || root == nullptr || translate == nullptr)
+        return false;
+    const XWindow desktop = root(connection);
+    // Windows nest a few levels deep at most (tray, its socket, the icon).
+    XWindow parent = desktop;
+    for (int depth = 0; depth < 16; ++depth)
+    {
+        int x = 0, y = 0;
+        XWindow child = 0;
+        if (translate(connection, desktop, parent, at.x, at.y, &x, &y, &child) == 0 || child == 0)
+            return false;
+        if (child == wanted)
+            return true;
+        parent = child;
+    }
+    return false;
+}
+
+wxPoint Middle(const wxRect& area)
+{
+    return wxPoint(area.x + area.width / 2, area.y + area.height / 2);
+}
 } // namespace
 
 TrayHost::~TrayHost()
@@ -84,7 +131,7 @@ bool TrayHost::Start(std::string& why)
         close(devNull);
     if (m_pid <= 0)
         return false;
-    if (!PumpUntil([] { return wxTaskBarIconBase::IsAvailable(); }, 10000))
+    if (!PumpUntil([] { return wxTaskBarIconBase::IsAvailable(); }, kHelperStartMs))
     {
         why = "trayer started but offers no tray";
         Stop();
@@ -117,6 +164,12 @@ wxString TrayHost::IconToolTip()
     return result;
 }
 
+bool TrayHost::IconOnScreen()
+{
+    const wxRect icon = IconRect();
+    return !icon.IsEmpty() && DisplayShowsAt(XWindowOf(TrayIconWidget()), Middle(icon));
+}
+
 wxRect TrayHost::IconRect()
 {
     static const auto window = Symbol<void* (*)(void*)>("gtk_widget_get_window");
@@ -145,9 +198,14 @@ bool MenuWindow(void* widget)
     return Mapped(widget) && std::string(TypeName(Child(widget))) == "GtkMenu";
 }
 
+void* ShownMenuWindow()
+{
+    return FindToplevel(MenuWindow);
+}
+
 void* ShownMenu()
 {
-    void* window = FindToplevel(MenuWindow);
+    void* window = ShownMenuWindow();
     return window != nullptr ? Child(window) : nullptr;
 }
 
@@ -173,6 +231,12 @@ int TrayHost::MenusShown()
             return false;
         });
     return count;
+}
+
+bool TrayHost::MenuItemOnScreen(const wxString& label)
+{
+    const wxRect entry = MenuItemRect(label);
+    return !entry.IsEmpty() && DisplayShowsAt(XWindowOf(ShownMenuWindow()), Middle(entry));
 }
 
 wxRect TrayHost::MenuItemRect(const wxString& label)

@@ -29,6 +29,9 @@ public:
     static wxString IconToolTip();
     // The icon's place on the screen; empty when it is not shown.
     static wxRect IconRect();
+    // Whether the display shows the icon there, so that a click there
+    // reaches it: its tray host has put it on the screen.
+    static bool IconOnScreen();
     // Whether a pop-up menu of this process is on the screen.
     static bool MenuShown();
     // How many menus of this process are on the screen (a submenu counts).
@@ -36,6 +39,9 @@ public:
     // The screen place of the open menu's entry with this label (mnemonic
     // marked with "_", as GTK keeps it); empty when there is none.
     static wxRect MenuItemRect(const wxString& label);
+    // Whether the display shows that entry of the open menu where
+    // MenuItemRect() says.
+    static bool MenuItemOnScreen(const wxString& label);
     // Closes the open menu as a click elsewhere would.
     static void CloseMenu();
     // Saves what the screen shows in the rectangle as <folder>/<name>.png
