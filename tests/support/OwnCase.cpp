@@ -8,7 +8,8 @@
 #include "DaemonProcess.h"
 #include "TempDir.h"
 
-bool RunOwnCaseInAFreshProcess(const std::string& test, std::string& printed)
+bool RunOwnCases(const std::string& filter, const std::vector<std::pair<std::string, std::string>>& variables,
+                 const std::vector<std::string>& dropped, std::string& printed)
 {
     printed.clear();
     char program[4096] = {};
@@ -20,8 +21,8 @@ bool RunOwnCaseInAFreshProcess(const std::string& test, std::string& printed)
     if (out < 0)
         return false;
     std::string why;
-    const pid_t child =
-        SpawnDaemon({program, "--gtest_filter=" + test}, EnvironmentWith({}), -1, out, out, why);
+    const pid_t child = SpawnDaemon({program, "--gtest_filter=" + filter}, EnvironmentWith(variables, dropped), -1,
+                                    out, out, why);
     ::close(out);
     if (child <= 0)
     {
@@ -33,6 +34,10 @@ bool RunOwnCaseInAFreshProcess(const std::string& test, std::string& printed)
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
         ;
     printed = ReadWholeFile(output);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-           printed.find("[  PASSED  ] 1 test.") != std::string::npos;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool RunOwnCaseInAFreshProcess(const std::string& test, std::string& printed)
+{
+    return RunOwnCases(test, {}, {}, printed) && printed.find("[  PASSED  ] 1 test.") != std::string::npos;
 }

@@ -12,19 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "DaemonProcess.h"
+#include "OwnCase.h"
 #include "TempDir.h"
 #include "TestLimits.h"
-
-namespace
-{
-// This test program's own path.
-std::string OwnProgram()
-{
-    char path[4096] = {};
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
-}
-} // namespace
 
 ScreenOfItsOwn::ScreenOfItsOwn(const std::string& size)
 {
@@ -78,12 +68,6 @@ bool ScreenOfItsOwn::StartWindowManager()
 bool ScreenOfItsOwn::RunOwnCases(const std::string& filter, const char* mark, const std::string& language,
                                  std::string& printed) const
 {
-    printed.clear();
-    const TempDir outputs;
-    const std::string output = std::string(outputs.File("output").utf8_str());
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0)
-        return false;
     std::vector<std::pair<std::string, std::string>> variables = {{"DISPLAY", m_display}};
     if (mark != nullptr)
         variables.emplace_back(mark, "1");
@@ -92,21 +76,7 @@ bool ScreenOfItsOwn::RunOwnCases(const std::string& filter, const char* mark, co
         variables.emplace_back("ZVN_TEST_LANGUAGE", language);
     else
         dropped.emplace_back("ZVN_TEST_LANGUAGE");
-    std::string why;
-    const pid_t child = SpawnDaemon({OwnProgram(), "--gtest_filter=" + filter},
-                                    EnvironmentWith(variables, dropped), -1, out, out, why);
-    ::close(out);
-    if (child <= 0)
-    {
-        printed = why;
-        return false;
-    }
-    int status = -1;
-    // A hang ends with the run's time-out; nothing here waits on a clock.
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
-        ;
-    printed = ReadWholeFile(output);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ::RunOwnCases(filter, variables, dropped, printed);
 }
 
 void ScreenOfItsOwn::ExpectOwnCasesPassInEnglishAndGerman(const std::string& filter, const char* mark,
