@@ -83,13 +83,12 @@ void ZelvanorFrame::OnClose(wxCloseEvent& event)
         SaveSettingsOrTell(true);
     LogManager::Instance()->AddLog(wxString::Format(_("Application close initiated; shut-down/log-off: %s."),
                                                     CloseYesNo(m_CloseReason == 1 || m_CloseReason == 3)));
-    // A window ended in the tray keeps the place and size it had when it was
-    // hidden: shown again here, it has no frame yet.
-    const bool inTray = !IsShown();
+    // A window ended in the tray or minimised keeps the place and size it had
+    // when it left the screen: shown again here, it has no frame yet.
+    if (IsShown() && !IsIconized())
+        settings->SetLayoutFromFrame(this);
     Iconize(false);
     Show(true);
-    if (!inTray)
-        settings->SetLayoutFromFrame(this);
     event.Skip();
 }
 
@@ -151,13 +150,21 @@ void ZelvanorFrame::OnKillFileTimer(wxTimerEvent&)
 void ZelvanorFrame::OnIconize(wxIconizeEvent& event)
 {
     AppConfigManager* settings = AppConfigManager::Instance();
-    if (IsTrayUsable() && settings->GetShowTaskbarIcon() && settings->GetHideOnMinimise())
+    if (event.IsIconized() && IsTrayUsable() && settings->GetShowTaskbarIcon() && settings->GetHideOnMinimise())
     {
-        if (event.IsIconized())
-            HideToTray();
-        else
-            Show(true);
+        HideToTray();
+        // Hidden, it is no longer minimised: shown from the tray it comes
+        // back as it was, not as an icon.
+        Iconize(false);
     }
+    else if (event.IsIconized() && IsShown())
+    {
+        // Still framed now; minimised, the window manager may report it
+        // without its frame.
+        settings->SetLayoutFromFrame(this);
+    }
+    // A restore is not answered by showing the window: hiding a minimised
+    // window reports it restored, and only the tray shows a hidden window.
     event.Skip();
 }
 

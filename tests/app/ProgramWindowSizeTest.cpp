@@ -1,7 +1,8 @@
 // The real program on a desktop of its own (a screen, the openbox window
 // manager, trayer's tray) opens its window at the size it last had on the
-// screen, however its run before ended: hidden in the tray or shown, by the
-// end of the session (SIGTERM) or by the tray's Quit. The size is read from
+// screen, however its run before ended: hidden in the tray (by CTRL+H or by
+// minimising it) or shown, by the end of the session (SIGTERM) or by the
+// tray's Quit; minimised into the tray, a click on the icon brings it back. The size is read from
 // the X server, as the screen shows it, not from the toolkit.
 #include <csignal>
 #include <fcntl.h>
@@ -166,6 +167,25 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return MainWindow() == 0; }, kProgramStartMs)) << "the window stayed";
     }
 
+    // The window minimised as its title bar's button does it, which hides it
+    // in the tray by default.
+    void MinimiseIntoTheTray(unsigned long window)
+    {
+        ASSERT_TRUE(WaitFor([&] { return TrayIcon() != 0; }, kProgramStartMs)) << "the tray shows no icon";
+        Xdotool({"windowminimize", std::to_string(window)});
+        ASSERT_TRUE(WaitFor([&] { return MainWindow() == 0; }, kProgramStartMs)) << "the window stayed";
+    }
+
+    // A click on the tray's icon, which shows the hidden window again.
+    void ShowFromTheTray()
+    {
+        unsigned long icon = 0;
+        ASSERT_TRUE(WaitFor([&] { return (icon = TrayIcon()) != 0; }, kProgramStartMs))
+            << "the tray shows no icon";
+        Xdotool({"mousemove", "--window", std::to_string(icon), "4", "4", "click", "1"});
+        ASSERT_TRUE(WaitFor([&] { return MainWindow() != 0; }, kProgramStartMs)) << "the window stayed hidden";
+    }
+
     // Quit chosen in the tray icon's menu, opened with the right button.
     void QuitFromTheTray(unsigned long window)
     {
@@ -200,6 +220,13 @@ using namespace program_window_size;
 
 TEST_F(ProgramWindowSizeTest, TheWindowOpensAtTheSizeItLastHadOnTheScreenHoweverTheProgramEnded)
 {
+    enum Leave
+    {
+        STAYS,
+        CTRL_H, // hidden in the tray
+        MINIMISED, // and so hidden in the tray
+        MINIMISED_AND_BACK // then shown again by a click on the tray's icon
+    };
     enum End
     {
         SIGTERM_SENT, // as the end of the desktop session sends it
@@ -209,20 +236,24 @@ TEST_F(ProgramWindowSizeTest, TheWindowOpensAtTheSizeItLastHadOnTheScreenHowever
     const struct
     {
         const char* what;
-        bool hidden; // CTRL+H first
+        Leave leave; // how the window left the screen first
         End end;
         int resize; // the window made this much wider and taller by the person first
     } runs[] = {
-        {"SIGTERM in the tray", true, SIGTERM_SENT, 0},
-        {"SIGTERM in the tray", true, SIGTERM_SENT, 0},
-        {"SIGTERM in the tray", true, SIGTERM_SENT, 0},
-        {"SIGTERM while shown", false, SIGTERM_SENT, 0},
-        {"resized, the tray's Quit in the tray", true, TRAY_QUIT, 40},
-        {"the tray's Quit in the tray", true, TRAY_QUIT, 0},
-        {"the tray's Quit while shown", false, TRAY_QUIT, 0},
-        {"resized, SIGTERM in the tray", true, SIGTERM_SENT, -60},
-        {"SIGTERM in the tray", true, SIGTERM_SENT, 0},
-        {"the kill file", false, KILL_FILE, 0}, // the last start shows the end before
+        {"SIGTERM in the tray", CTRL_H, SIGTERM_SENT, 0},
+        {"SIGTERM in the tray", CTRL_H, SIGTERM_SENT, 0},
+        {"SIGTERM in the tray", CTRL_H, SIGTERM_SENT, 0},
+        {"SIGTERM while shown", STAYS, SIGTERM_SENT, 0},
+        {"minimised, SIGTERM in the tray", MINIMISED, SIGTERM_SENT, 0},
+        {"minimised, SIGTERM in the tray", MINIMISED, SIGTERM_SENT, 0},
+        {"resized, the tray's Quit in the tray", CTRL_H, TRAY_QUIT, 40},
+        {"the tray's Quit in the tray", CTRL_H, TRAY_QUIT, 0},
+        {"minimised, the tray's Quit in the tray", MINIMISED, TRAY_QUIT, 0},
+        {"the tray's Quit while shown", STAYS, TRAY_QUIT, 0},
+        {"minimised, back from the tray, SIGTERM", MINIMISED_AND_BACK, SIGTERM_SENT, 0},
+        {"resized, SIGTERM in the tray", CTRL_H, SIGTERM_SENT, -60},
+        {"SIGTERM in the tray", CTRL_H, SIGTERM_SENT, 0},
+        {"the kill file", STAYS, KILL_FILE, 0}, // the last start shows the end before
     };
     wxRect expected; // the inside of the window as the run before left it
     for (const auto& run : runs)
@@ -247,8 +278,21 @@ TEST_F(ProgramWindowSizeTest, TheWindowOpensAtTheSizeItLastHadOnTheScreenHowever
             inside = m_person->WindowArea(window);
         }
         expected = inside;
-        if (run.hidden)
+        if (run.leave == CTRL_H)
+        {
             ASSERT_NO_FATAL_FAILURE(HideInTheTray(window));
+        }
+        if (run.leave == MINIMISED || run.leave == MINIMISED_AND_BACK)
+        {
+            ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray(window));
+        }
+        if (run.leave == MINIMISED_AND_BACK)
+        {
+            ASSERT_NO_FATAL_FAILURE(ShowFromTheTray());
+            WaitFor([&] { return (inside = m_person->WindowArea(window)).GetSize() == expected.GetSize(); },
+                    kProgramStartMs);
+            EXPECT_EQ(Size(expected), Size(inside)) << "shown again from the tray";
+        }
         if (run.end == KILL_FILE)
         {
             EXPECT_EQ(0, EndByKillFile(*m_program));

@@ -596,9 +596,11 @@ TEST_F(ZelvanorFrameTest, MinimisingHidesInTheTrayOnlyWhenConfigured)
         wxIconizeEvent minimised(frame->GetId(), true);
         frame->ProcessWindowEvent(minimised);
         EXPECT_EQ(!hideOnMinimise, frame->IsShown()) << hideOnMinimise;
+        // Hiding a minimised window reports it restored: only the tray
+        // brings it back.
         wxIconizeEvent restored(frame->GetId(), false);
         frame->ProcessWindowEvent(restored);
-        EXPECT_TRUE(frame->IsShown()) << hideOnMinimise;
+        EXPECT_EQ(!hideOnMinimise, frame->IsShown()) << hideOnMinimise;
         ASSERT_TRUE(CloseAndWait(frame, true));
         StartOver();
     }
