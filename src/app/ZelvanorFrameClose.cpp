@@ -150,7 +150,8 @@ void ZelvanorFrame::OnKillFileTimer(wxTimerEvent&)
 void ZelvanorFrame::OnIconize(wxIconizeEvent& event)
 {
     AppConfigManager* settings = AppConfigManager::Instance();
-    if (event.IsIconized() && IsTrayUsable() && settings->GetShowTaskbarIcon() && settings->GetHideOnMinimise())
+    if (event.IsIconized() && IsTrayUsable() && settings->GetShowTaskbarIcon() &&
+        settings->GetHideOnMinimise())
     {
         HideToTray();
         // Hidden, it is no longer minimised: shown from the tray it comes

@@ -193,7 +193,8 @@ void AppConfigManager::StoreProxyPassword(const wxString& password, std::functio
         {
             bool stored = false;
             if (store)
-                stored = secret.empty() ? store->Remove(K::ProxyPassword) : store->Store(K::ProxyPassword, secret);
+                stored =
+                    secret.empty() ? store->Remove(K::ProxyPassword) : store->Store(K::ProxyPassword, secret);
             if (stored)
                 lookup->Stored(secret);
             KeyringQueue::ToWindow(

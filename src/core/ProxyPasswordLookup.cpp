@@ -111,10 +111,9 @@ bool ProxyPasswordLookup::Wait(wxString& secret, const std::function<bool()>& ab
             secret = m_secret.Clone();
     }
     if (tell)
-        LogManager::Instance()->AddLog(
-            _("The desktop keyring does not answer; checks through the proxy go without its password until it "
-              "does."),
-            LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        LogManager::Instance()->AddLog(_("The desktop keyring does not answer; checks through the proxy go "
+                                         "without its password until it does."),
+                                       LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
     return found;
 }
 

@@ -206,8 +206,9 @@ std::string BatchOnScreen::StartProgram(int items, bool throughProxy, const std:
     if (!writer.WriteConfig(list))
         return "the item list was not written";
     const std::string proxy =
-        throughProxy ? "Proxy=127.0.0.1\nProxyPort=" + std::to_string(m_server->Port()) + "\nProxyUserName=me\n"
-                     : std::string();
+        throughProxy
+            ? "Proxy=127.0.0.1\nProxyPort=" + std::to_string(m_server->Port()) + "\nProxyUserName=me\n"
+            : std::string();
     const std::string settings = "[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n" + proxy + misc +
                                  "[Interval]\nDays=1\nHours=0\nMinutes=0\n" + moreSettings;
     wxFFile(m_dataDir + "Zelvanor.ini", "wb").Write(settings.data(), settings.size());

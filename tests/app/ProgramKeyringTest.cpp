@@ -100,7 +100,8 @@ TEST_F(ProgramKeyringTest, WithoutAProxyWithAUserNameTheKeyringIsNeverAsked)
     ASSERT_NO_FATAL_FAILURE(Start(false));
     ASSERT_EQ("", m_batch->CheckAll());
     ASSERT_TRUE(program_test::WaitFor(
-        [&] { return ResultsLogged() >= static_cast<size_t>(keyring_program_test::kKeyringItems); }, HangMs(12000)))
+        [&] { return ResultsLogged() >= static_cast<size_t>(keyring_program_test::kKeyringItems); },
+        HangMs(12000)))
         << ResultsLogged() << " results";
 
     // The settings dialog, opened and given up.
@@ -158,7 +159,8 @@ TEST_F(ProgramKeyringTest, CheckAllGoesOnDrawnWhileTheKeyringDoesNotAnswer)
 
     // The checks go on without the password once the wait has ended.
     EXPECT_TRUE(program_test::WaitFor(
-        [&] { return ResultsLogged() >= static_cast<size_t>(keyring_program_test::kKeyringItems); }, HangMs(12000)))
+        [&] { return ResultsLogged() >= static_cast<size_t>(keyring_program_test::kKeyringItems); },
+        HangMs(12000)))
         << ResultsLogged() << " results";
     const RecordedRequest request = m_batch->Server().LastRequest();
     EXPECT_EQ("Basic bWU6", request.Header("Proxy-Authorization")) << "me, without a password";

@@ -163,8 +163,8 @@ protected:
     void ExpectEveryNoticeInOrder()
     {
         const size_t count = static_cast<size_t>(kNoticeItems);
-        ASSERT_TRUE(
-            program_test::WaitFor([&] { return m_batch->Notices().Received().size() >= count; }, HangMs(6000)))
+        ASSERT_TRUE(program_test::WaitFor([&] { return m_batch->Notices().Received().size() >= count; },
+                                          HangMs(6000)))
             << m_batch->Notices().Received().size() << " notices";
         const std::vector<NoticeService::Notice> notices = m_batch->Notices().Received();
         std::vector<std::string> pages, expected;
@@ -255,8 +255,8 @@ TEST_F(ProgramNoticeTest, CheckAllGoesOnDrawnWhileAServiceTakingASecondOverEachN
         static_cast<size_t>(
             std::chrono::duration_cast<std::chrono::seconds>(SystemNotice::kAnswerWait).count()) +
         2;
-    EXPECT_TRUE(
-        program_test::WaitFor([&] { return m_batch->Notices().AnsweredCount() >= beyondTheWait; }, HangMs(12000)))
+    EXPECT_TRUE(program_test::WaitFor([&] { return m_batch->Notices().AnsweredCount() >= beyondTheWait; },
+                                      HangMs(12000)))
         << m_batch->Notices().AnsweredCount() << " answered";
     ASSERT_EQ(0, m_batch->End());
     ExpectCleanEnd(m_batch->LogFile());

@@ -387,14 +387,16 @@ protected:
         ASSERT_EQ(static_cast<size_t>(m_pages), reader.GetCount());
         size_t updated = 0;
         for (size_t i = 0; i < reader.GetCount(); ++i)
-            updated += reader.GetItemAt(i).checksum != 1 && (reader.GetItemAt(i).state & ITEM_STATE_UPDATED) ? 1 : 0;
+            updated +=
+                reader.GetItemAt(i).checksum != 1 && (reader.GetItemAt(i).state & ITEM_STATE_UPDATED) ? 1 : 0;
         EXPECT_EQ(static_cast<size_t>(m_pages), updated) << "every result is in the saved list";
         sqlite3* db = nullptr;
         int rows = -1;
         if (sqlite3_open_v2(History().utf8_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
         {
             sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(db, "select count(*) from zvn_stats;", -1, &statement, nullptr) == SQLITE_OK &&
+            if (sqlite3_prepare_v2(db, "select count(*) from zvn_stats;", -1, &statement, nullptr) ==
+                    SQLITE_OK &&
                 sqlite3_step(statement) == SQLITE_ROW)
                 rows = sqlite3_column_int(statement, 0);
             sqlite3_finalize(statement);
@@ -439,7 +441,8 @@ TEST_F(ProgramSignalsTest, NoThreadButTheMainOneTakesTheProcessSignals)
 
     // The log window, then the file chooser of the import, given up.
     PressIn(m_window, {"Control_L", "l"});
-    ASSERT_TRUE(program_test::WaitFor([&] { return !Windows("^Log$").empty(); }, HangMs(3000))) << "no log window";
+    ASSERT_TRUE(program_test::WaitFor([&] { return !Windows("^Log$").empty(); }, HangMs(3000)))
+        << "no log window";
     const char* const chooserTitle = "^Import Zelvanor CSV file$";
     PressIn(m_window, {"Control_L", "Shift_L", "i"});
     std::vector<std::string> chooser;

@@ -183,7 +183,8 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return (icon = TrayIcon()) != 0; }, kProgramStartMs))
             << "the tray shows no icon";
         Xdotool({"mousemove", "--window", std::to_string(icon), "4", "4", "click", "1"});
-        ASSERT_TRUE(WaitFor([&] { return MainWindow() != 0; }, kProgramStartMs)) << "the window stayed hidden";
+        ASSERT_TRUE(WaitFor([&] { return MainWindow() != 0; }, kProgramStartMs))
+            << "the window stayed hidden";
     }
 
     // Quit chosen in the tray icon's menu, opened with the right button.
@@ -223,8 +224,8 @@ TEST_F(ProgramWindowSizeTest, TheWindowOpensAtTheSizeItLastHadOnTheScreenHowever
     enum Leave
     {
         STAYS,
-        CTRL_H, // hidden in the tray
-        MINIMISED, // and so hidden in the tray
+        CTRL_H,            // hidden in the tray
+        MINIMISED,         // and so hidden in the tray
         MINIMISED_AND_BACK // then shown again by a click on the tray's icon
     };
     enum End

@@ -286,7 +286,8 @@ TEST_F(ItemContentDlgTest, FindWithoutCaseFindsLettersBeyondAsciiInAnyLocaleAndL
         [&]
         {
             Open();
-            dialog->SetContent(U(kCaseFreeLines[0]) + "\r\n" + U(kCaseFreeLines[1]), "", SampleItem(), AccelKey());
+            dialog->SetContent(U(kCaseFreeLines[0]) + "\r\n" + U(kCaseFreeLines[1]), "", SampleItem(),
+                               AccelKey());
             for (const CaseFreeSearch& search : kCaseFreeSearches)
             {
                 const wxString found = U(search.found);

@@ -284,7 +284,9 @@ TEST_F(ConfigDlgMiscTest, ThePasswordRoundTripsThroughTheDesktopKeyring)
     auto desktopKeyring = std::make_shared<LibSecretStore>();
     ASSERT_TRUE(desktopKeyring->Remove("/Misc/ProxyPassword")); // whatever an earlier run left
     // A proxy with a user name: only then is the keyring asked.
-    Store({{"/Misc/ProxyPassword", "plain-old"}, {"/Misc/Proxy", "proxy.local"}, {"/Misc/ProxyUserName", "me"}});
+    Store({{"/Misc/ProxyPassword", "plain-old"},
+           {"/Misc/Proxy", "proxy.local"},
+           {"/Misc/ProxyUserName", "me"}});
     ASSERT_TRUE(settings->Store()->Flush());
     settings->Store()->SetSecretStore(desktopKeyring);
 
@@ -329,7 +331,9 @@ TEST_F(ConfigDlgMiscTest, WithoutAProxyUserNameTheDialogAsksTheKeyringNothing)
          {{"/Misc/Proxy", "proxy.local"}, {"/Misc/ProxyPassword", "plain-old"}},
          0,
          "plain-old"},
-        {"a proxy with a user name", {{"/Misc/Proxy", "proxy.local"}, {"/Misc/ProxyUserName", "me"}}, 1,
+        {"a proxy with a user name",
+         {{"/Misc/Proxy", "proxy.local"}, {"/Misc/ProxyUserName", "me"}},
+         1,
          "in the keyring"},
     };
     for (const auto& row : rows)
