@@ -26,6 +26,7 @@
 #include "DisplaySettle.h"
 #include "DisplayUser.h"
 #include "EventPump.h"
+#include "FindDialogFill.h"
 #include "LoadedSettings.h"
 #include "LogDlg.h"
 #include "LogManager.h"
@@ -134,14 +135,7 @@ protected:
         wxFindReplaceDialog* find = window->GetFindDialog();
         if (find == nullptr)
             return "no find dialog";
-        for (wxWindow* child : find->GetChildren())
-        {
-            if (auto* text = dynamic_cast<wxTextCtrl*>(child))
-                text->SetValue(what);
-            else if (auto* check = dynamic_cast<wxCheckBox*>(child))
-                check->SetValue(false);
-        }
-        find->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        FillFindDialog(*find, what);
         const size_t boxes = desktop->messages.size();
         desktop->MessageAnswer(wxOK);
         WindowDriver(find).Click(wxID_FIND);

@@ -24,6 +24,7 @@
 #include "CommandPlaceholders.h"
 #include "ContentFiles.h"
 #include "EventPump.h"
+#include "FindDialogFill.h"
 #include "ItemContentDlg.h"
 #include "KeyboardDriver.h"
 #include "LogCapture.h"
@@ -93,17 +94,8 @@ protected:
         EXPECT_NE(nullptr, find);
         if (find == nullptr)
             return "no find dialog";
-        for (wxWindow* child : find->GetChildren())
-        {
-            if (auto* text = dynamic_cast<wxTextCtrl*>(child))
-                text->SetValue(what);
-            else if (auto* check = dynamic_cast<wxCheckBox*>(child))
-                check->SetValue(check->GetLabel().Contains("case") ? matchCase : wholeWord);
-            else if (auto* direction = dynamic_cast<wxRadioBox*>(child))
-                direction->SetSelection(forward ? 1 : 0);
-        }
         // The dialog enables its Find button for a search text only.
-        find->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        FillFindDialog(*find, what, matchCase, wholeWord, forward);
         if (!WindowDriver(find).FindById(wxID_FIND)->IsEnabled())
             return "disabled";
         const size_t boxes = desktop->messages.size();

@@ -38,6 +38,18 @@ enum Selector
 
 const char* const kReplacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
 
+// A page served and checked, and the text its selection must read.
+struct PageCase
+{
+    const char* quirk;
+    std::string body;
+    const char* type;
+    Selector selector;
+    const char* expression;
+    std::string expected;         // UTF-8
+    const char* logged = nullptr; // a line the check must log
+};
+
 class RealPagesThroughThePoolTest : public EvaluationTest
 {
 protected:
@@ -77,6 +89,18 @@ protected:
         return PumpUntil([&] { return !Parent().OfType(zvnEVT_JOBS_DONE).empty(); }, HangMs(1500));
     }
 
+    // The case served as item n and checked once.
+    void ExpectRead(const PageCase& c, int n)
+    {
+        const ConfigItem item = Serve(n, c.body, c.type, c.selector, c.expression);
+        Log().Clear();
+        ASSERT_TRUE(Check(item)) << c.quirk;
+        EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
+        EXPECT_EQ(c.expected, ReadPage(item.guid + ".new")) << c.quirk;
+        if (c.logged != nullptr)
+            EXPECT_TRUE(Log().Contains(c.logged)) << c.quirk;
+    }
+
     LoopbackServer server;
 };
 
@@ -84,15 +108,7 @@ protected:
 
 TEST_F(RealPagesThroughThePoolTest, SelectedTextReadsAsTheBrowserShowsIt)
 {
-    const struct
-    {
-        const char* quirk;
-        std::string body;
-        const char* type;
-        Selector selector;
-        const char* expression;
-        const char* expected; // UTF-8
-    } cases[] = {
+    const PageCase cases[] = {
         // Well-formed UTF-8 without a charset, which the detector took for a legacy code page.
         {"JSON without a charset (iso-codes)", Fixture("encodings/iso_3166-1.json"), "application/json",
          JSON_POINTER, "/3166-1/1/name", "Åland Islands"},
@@ -188,12 +204,7 @@ TEST_F(RealPagesThroughThePoolTest, SelectedTextReadsAsTheBrowserShowsIt)
     };
     int n = 100;
     for (const auto& c : cases)
-    {
-        const ConfigItem item = Serve(++n, c.body, c.type, c.selector, c.expression);
-        ASSERT_TRUE(Check(item)) << c.quirk;
-        EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
-        EXPECT_EQ(c.expected, ReadPage(item.guid + ".new")) << c.quirk;
-    }
+        ASSERT_NO_FATAL_FAILURE(ExpectRead(c, ++n));
 }
 
 // A page declared UTF-8, by the server, its meta, an XML declaration or a
@@ -213,16 +224,7 @@ TEST_F(RealPagesThroughThePoolTest, APageDeclaredUtf8IsReadAsUtf8WithItsStrayByt
         Encoded("<html><body><p id=\"v\">“Sonderpreis” – 12 € für Café</p></body></html>", "WINDOWS-1252");
     const char* const utf8Log = "Encoding detected: 'UTF-8' (=22), reliable=yes.";
     const char* const markLog = "Encoding detected as: UTF-XX using BOM.";
-    const struct
-    {
-        const char* quirk;
-        std::string body;
-        const char* type;
-        Selector selector;
-        const char* expression;
-        std::string expected; // UTF-8
-        const char* logged;
-    } cases[] = {
+    const PageCase cases[] = {
         {"one stray byte, charset=utf-8 from the server", shop, "text/html; charset=utf-8", XPATH_HTML,
          "//p[@id='v']", shopRead, utf8Log},
         {"one stray byte, a meta charset",
@@ -269,14 +271,7 @@ TEST_F(RealPagesThroughThePoolTest, APageDeclaredUtf8IsReadAsUtf8WithItsStrayByt
     };
     int n = 400;
     for (const auto& c : cases)
-    {
-        const ConfigItem item = Serve(++n, c.body, c.type, c.selector, c.expression);
-        Log().Clear();
-        ASSERT_TRUE(Check(item)) << c.quirk;
-        EXPECT_EQ(CHECK_RESULT_OK, Listed(item.guid).result) << c.quirk;
-        EXPECT_EQ(c.expected, ReadPage(item.guid + ".new")) << c.quirk;
-        EXPECT_TRUE(Log().Contains(c.logged)) << c.quirk;
-    }
+        ASSERT_NO_FATAL_FAILURE(ExpectRead(c, ++n));
 }
 
 // A page in UTF-16 or UTF-32 with a byte-order mark is text, also with one
