@@ -113,12 +113,9 @@ wxString AppConfigManager::TakeUnsavedListCopy()
     const wxString key = KeyText(K::UnsavedListCopy.key);
     if (m_config == nullptr || !m_config->HasEntry(key))
         return wxString();
-    // A file name is no place for variables: "$" is part of the name.
-    const bool expand = m_config->IsExpandingEnvVars();
-    m_config->SetExpandEnvVars(false);
+    // Written escaped like every text: a "$" in the name reads back as is.
     wxString path;
     m_config->Read(key, &path);
-    m_config->SetExpandEnvVars(expand);
     m_config->DeleteEntry(key);
     return path;
 }

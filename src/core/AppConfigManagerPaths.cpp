@@ -388,11 +388,18 @@ wxString AppConfigManager::GetCurlUserAgent()
     }
     if (hasLegacy)
     {
-        wxString value;
-        m_config->Read(K::LegacyUserAgent, &value);
-        value.Trim(true);
-        m_config->Write(K::CurlUserAgent.key, value);
+        // Moved as it stands, so that a variable in a file written by hand
+        // stays one.
+        const bool expand = m_config->IsExpandingEnvVars();
+        m_config->SetExpandEnvVars(false);
+        wxString stored;
+        m_config->Read(K::LegacyUserAgent, &stored);
+        stored.Trim(true);
+        m_config->Write(K::CurlUserAgent.key, stored);
+        m_config->SetExpandEnvVars(expand);
         m_config->DeleteGroup(K::LegacyUserAgentGroup);
+        wxString value;
+        m_config->Read(K::CurlUserAgent.key, &value);
         return value;
     }
     return K::CurlUserAgent.def;

@@ -29,6 +29,28 @@ unsigned long CachedFileConfig::ChangeCount()
     return g_changes;
 }
 
+wxString CachedFileConfig::EscapedForExpansion(const wxString& text)
+{
+    // The expansion replaces "$NAME", "${NAME}" and "$(NAME)" and drops a
+    // backslash before "$" or "%"; any other backslash stays. So every "$"
+    // gets a backslash, and a backslash before "%" one of its own (which is
+    // then followed by a backslash and stays). A backslash before "$" needs
+    // none: it is followed by the backslash of that "$".
+    if (text.find_first_of(wxS("$\\")) == wxString::npos)
+        return text;
+    wxString escaped;
+    escaped.reserve(text.length() + 8);
+    for (auto it = text.begin(); it != text.end(); ++it)
+    {
+        const wxUniChar c = *it;
+        const auto next = it + 1;
+        if (c == '$' || (c == '\\' && next != text.end() && *next == '%'))
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 bool CachedFileConfig::DoReadString(const wxString& key, wxString* value) const
 {
     const wxString full = FullKey(GetPath(), key);
@@ -61,7 +83,9 @@ template <class Step> bool CachedFileConfig::Change(const wxString* key, Step st
 
 bool CachedFileConfig::DoWriteString(const wxString& key, const wxString& value)
 {
-    return Change(&key, [&] { return wxFileConfig::DoWriteString(key, value); });
+    // What a read without the expansion gets is what was written.
+    const wxString stored = IsExpandingEnvVars() ? EscapedForExpansion(value) : value;
+    return Change(&key, [&] { return wxFileConfig::DoWriteString(key, stored); });
 }
 
 bool CachedFileConfig::DoWriteLong(const wxString& key, long value)

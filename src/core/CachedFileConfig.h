@@ -14,6 +14,10 @@
 // toolkit's file store walks the path one group at a time. This store keeps
 // what each full key read gave, found or not, and forgets it on any change,
 // whatever the change goes through.
+//
+// Texts are read with the toolkit's expansion of environment variables, so a
+// text is written escaped: reading it back gives the text as written, while
+// a file written by hand keeps its variables.
 class CachedFileConfig : public wxFileConfig
 {
 public:
@@ -28,6 +32,10 @@ public:
     // Counts the changes of every store and every store made: what was read
     // from the settings is still what they hold while the count stays.
     static unsigned long ChangeCount();
+
+    // The text that the toolkit's expansion of environment variables turns
+    // back into the given one.
+    static wxString EscapedForExpansion(const wxString& text);
 
 protected:
     bool DoReadString(const wxString& key, wxString* value) const override;

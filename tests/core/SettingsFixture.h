@@ -66,6 +66,15 @@ protected:
     }
 
     void Put(const wxString& key, const wxString& value) { Cfg().Write(key, value); }
+    // The text as a file written by hand holds it: unescaped, so that its
+    // variables expand when it is read.
+    void PutAsByHand(const wxString& key, const wxString& value)
+    {
+        const bool expand = Cfg().IsExpandingEnvVars();
+        Cfg().SetExpandEnvVars(false);
+        Cfg().Write(key, value);
+        Cfg().SetExpandEnvVars(expand);
+    }
     void Put(const wxString& key, long value) { Cfg().Write(key, value); }
 
 private:

@@ -2,6 +2,7 @@
 // key definitions: defaults, recording of defaults, range and list checks,
 // unreadable values, environment-variable expansion and the choice setters.
 #include <climits>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -336,13 +337,126 @@ TEST_F(SettingsKeysTest, TextKeysExpandEnvironmentVariables)
         SCOPED_TRACE(c.key);
         EXPECT_EQ("", (store.*c.get)());
         EXPECT_EQ("", Raw(c.key)) << "the empty default is recorded";
-        Put(c.key, "$ZVN_SETTINGS_VAR/a ${ZVN_SETTINGS_VAR}/b");
+        PutAsByHand(c.key, "$ZVN_SETTINGS_VAR/a ${ZVN_SETTINGS_VAR}/b");
         EXPECT_EQ("/opt/zvn/a /opt/zvn/b", (store.*c.get)());
-        Put(c.key, "\\$ZVN_SETTINGS_VAR");
+        PutAsByHand(c.key, "\\$ZVN_SETTINGS_VAR");
         EXPECT_EQ("$ZVN_SETTINGS_VAR", (store.*c.get)()) << "a backslash keeps the dollar sign";
-        Put(c.key, "$ZVN_SETTINGS_UNSET x ");
+        PutAsByHand(c.key, "$ZVN_SETTINGS_UNSET x ");
         EXPECT_EQ("$ZVN_SETTINGS_UNSET x ", (store.*c.get)()) << "unset variables and blanks stay";
     }
+    wxUnsetEnv("ZVN_SETTINGS_VAR");
+}
+
+// Whatever is written through the store reads back as written, however
+// often it is read, written back (as the settings dialog's OK does), saved
+// and loaded again: the store's expansion of variables and its dropping of
+// a backslash before "$" or "%" take only what a hand-written file holds.
+TEST_F(SettingsKeysTest, TextsReadBackAsWrittenAfterEverySaveAndStart)
+{
+    wxSetEnv("ZVN_SETTINGS_VAR", "/opt/zvn");
+    const wxString texts[] = {
+        "\\$\\d+\\.\\d\\d",          // a price such as "$12.50" as a regular expression
+        "\\%d",                      //
+        "a\\\\$b",                   //
+        "C:\\temp\\$x",              //
+        "Total: $HOME",              //
+        "$PATH",                     //
+        "sh -c 'echo \\$1' x %addr", // a tool
+        "100%",                      //
+        "%HOME%",                    //
+        "${HOME}",                   //
+        "$(HOME)",                   //
+        "${HOME",                    // no closing brace
+        "$ZVN_SETTINGS_VAR/$",       //
+        "\\\\%\\$%$\\",              //
+        "plain text",                //
+        "ends in a backslash\\",     //
+        "\\",                        //
+        "tab\there \"quoted\"",      //
+    };
+    const long count = static_cast<long>(std::size(texts));
+
+    // The lists' setters and the dialog's own writes, each text in each.
+    const auto writeAll = [&](AppConfigManager& store, const std::vector<wxString>& values)
+    {
+        for (long n = 1; n <= count; ++n)
+        {
+            const wxString& text = values[n - 1];
+            ASSERT_TRUE(store.SetTool(n, wxString::Format("tool %ld", n), text));
+            ASSERT_TRUE(store.SetCookie(n, wxString::Format("c%ld", n), text));
+            ASSERT_TRUE(store.SetIdentifier(n, text, text));
+            ASSERT_TRUE(store.SetIgnore(n, 2, wxString(), text, 1, text, text, wxString(), false, true, true,
+                                        false, text));
+            ASSERT_TRUE(Cfg().Write(wxString::Format("/Commands/Text%ld", n), text));
+        }
+    };
+    // Each text as read, the same in every road.
+    const auto readAll = [&](AppConfigManager& store)
+    {
+        std::vector<wxString> values;
+        for (long n = 1; n <= count; ++n)
+        {
+            SCOPED_TRACE(texts[n - 1].utf8_str().data());
+            wxString id, tool, name, cookie, domain, identifier, from, to, regEx, replace, filter, groups;
+            int type = 0, keep = 0;
+            bool a = false, b = false, c = false, d = false;
+            EXPECT_TRUE(store.GetTool(n, id, tool));
+            EXPECT_TRUE(store.GetCookie(n, name, cookie));
+            EXPECT_TRUE(store.GetIdentifier(n, domain, identifier));
+            EXPECT_TRUE(store.GetIgnore(n, type, from, to, keep, regEx, replace, filter, a, b, c, d, groups));
+            wxString raw;
+            Cfg().Read(wxString::Format("/Commands/Text%ld", n), &raw);
+            for (const wxString& value : {tool, cookie, domain, identifier, to, regEx, replace, groups, raw})
+                EXPECT_EQ(texts[n - 1], value);
+            values.push_back(regEx);
+        }
+        return values;
+    };
+
+    writeAll(Open(), std::vector<wxString>(std::begin(texts), std::end(texts)));
+    {
+        SCOPED_TRACE("in the store that wrote them");
+        readAll(Store());
+    }
+    for (int start = 1; start <= 3; ++start)
+    {
+        SCOPED_TRACE(wxString::Format("start %d", start).utf8_str().data());
+        ASSERT_TRUE(Store().Flush());
+        const std::vector<wxString> values = readAll(Reopen());
+        writeAll(Store(), values); // the dialog's OK writes back what it showed
+    }
+
+    // The keys of one text, one text at a time.
+    for (const wxString& text : texts)
+    {
+        SCOPED_TRACE(text.utf8_str().data());
+        AppConfigManager* store = &Open();
+        ASSERT_TRUE(store->SetLastConfigFile(text));
+        ASSERT_TRUE(store->SetLogFileEnabledAndPath(true, text));
+        for (int start = 1; start <= 2; ++start)
+        {
+            ASSERT_TRUE(store->Flush());
+            store = &Reopen();
+            EXPECT_EQ(text, store->GetLastConfigFile());
+            EXPECT_EQ(text, store->GetLogFilePath());
+            ASSERT_TRUE(store->SetLastConfigFile(store->GetLastConfigFile()));
+            ASSERT_TRUE(store->SetLogFileEnabledAndPath(true, store->GetLogFilePath()));
+        }
+    }
+
+    // A file written by hand keeps its variables, also after saves.
+    wxString home;
+    ASSERT_TRUE(wxGetEnv("HOME", &home));
+    AppConfigManager* store =
+        &Open("[Commands]\nCommand=$HOME/x \\\\$HOME\n[Log]\nLogFile=$ZVN_SETTINGS_VAR/z.log\n");
+    for (int start = 1; start <= 2; ++start)
+    {
+        EXPECT_EQ(home + "/x $HOME", store->GetCommand());
+        EXPECT_EQ("/opt/zvn/z.log", store->GetLogFilePath());
+        ASSERT_TRUE(store->Flush());
+        store = &Reopen();
+    }
+    EXPECT_EQ("$HOME/x \\$HOME", Raw("/Commands/Command")) << "stored as it was";
     wxUnsetEnv("ZVN_SETTINGS_VAR");
 }
 
