@@ -3,6 +3,7 @@
 // adding, editing and removing, the engine's hit counts while the dialog is
 // open, the groups menu, the list tools and the CSV buttons.
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -12,6 +13,7 @@
 #include "AppConfigManager.h"
 #include "ConfigDlgFixture.h"
 #include "ConfigItem.h"
+#include "LoadedSettings.h"
 #include "ConfigManager.h"
 #include "ModalDialogDriver.h"
 #include "Screenshot.h"
@@ -161,6 +163,55 @@ TEST_F(ConfigDlgIgnoresTest, RulesOfEveryKindSurviveOkAndReloadExactly)
         EXPECT_EQ(rows[row], Row(list, row)) << row;
     Close(dialog, wxID_OK);
     EXPECT_EQ(first, StoredIgnores());
+}
+
+// A rule typed with "\$", "\%" and a variable's name reads back as typed
+// after OK, a save and a fresh load of the settings, however often.
+TEST_F(ConfigDlgIgnoresTest, ARuleTypedWithDollarSignsReadsBackAsTypedAfterEachRestart)
+{
+    const wxString pattern = "\\$\\d+\\.\\d\\d";
+    const wxString replacement = "\\%d $HOME";
+    ConfigDlg* dialog = Open();
+    WindowDriver ui(dialog);
+    {
+        ModalDialogDriver add(
+            [&](wxDialog& d)
+            {
+                WindowDriver editor(d);
+                editor.SetText("ID_TXT_REGEX_SEARCH", pattern);
+                editor.SetText("ID_TXT_REGEX_REPLACE", replacement);
+                editor.Click(wxID_OK);
+            });
+        ui.Click("ID_BTN_ADD_IGNORE");
+        ASSERT_EQ(1, add.Count());
+    }
+    Close(dialog, wxID_OK);
+    for (int start = 1; start <= 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(settings->Store()->Flush());
+        settings.reset();
+        settings = std::make_unique<LoadedSettings>(); // as at the next start
+        dialog = Open();
+        auto* list = WindowDriver(dialog).Find<wxListCtrl>("ID_LST_IGNORES");
+        ASSERT_EQ(1, list->GetItemCount());
+        EXPECT_EQ("RegEx/Replace", list->GetItemText(0, 1));
+        EXPECT_EQ(pattern, list->GetItemText(0, 5));
+        EXPECT_EQ(replacement, list->GetItemText(0, 6));
+        {
+            ModalDialogDriver edit(
+                [&](wxDialog& d)
+                {
+                    WindowDriver editor(d);
+                    EXPECT_EQ(pattern, editor.Text("ID_TXT_REGEX_SEARCH"));
+                    EXPECT_EQ(replacement, editor.Text("ID_TXT_REGEX_REPLACE"));
+                    editor.Click(wxID_OK);
+                });
+            SendListEvent(list, wxEVT_LIST_ITEM_ACTIVATED, 0);
+            ASSERT_EQ(1, edit.Count());
+        }
+        Close(dialog, wxID_OK);
+    }
 }
 
 TEST_F(ConfigDlgIgnoresTest, AnInvalidStoredRuleIsLeftOutAndTheRulesBehindItSurviveOk)

@@ -374,6 +374,27 @@ TEST_F(IgnoreRulesTest, ActionFollowsTheTypeAndTheTextItNeeds)
     EXPECT_EQ(0, HitCount(5));
 }
 
+// A rule whose pattern holds "\$" (a price such as "$12.50") keeps it across
+// starts: the rules the engine reads from a freshly loaded store still find
+// the price and remove it.
+TEST_F(IgnoreRulesTest, ARuleWithADollarSignStillAppliesAfterEachRestart)
+{
+    Rule price;
+    price.type = 2;
+    price.regEx = "\\$\\d+\\.\\d\\d";
+    SetRules({price});
+    for (int start = 1; start <= 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        ASSERT_TRUE(settings->Store()->Flush());
+        settings.reset();
+        settings = std::make_unique<LoadedSettings>(); // as at the next start
+        wxString content = "Price: $12.50 today";
+        ApplyIgnores(content, "");
+        EXPECT_EQ("Price:  today", content);
+    }
+}
+
 TEST_F(IgnoreRulesTest, RegExFilterCountsTheLinesItWrites)
 {
     Rule whole;
