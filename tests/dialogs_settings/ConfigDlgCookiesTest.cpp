@@ -1,6 +1,7 @@
 // The cookie and identifier lists: loading up to the first missing entry
 // past blank ones, removing selected rows by button and by the Delete key, and storing
-// what is left renumbered from 1.
+// what is left renumbered from 1; the tips of the two lists, of the colour
+// buttons and of the ignores page's "Apply ignores" boxes.
 #include <gtest/gtest.h>
 #include <wx/eventfilter.h>
 #include <wx/listctrl.h>
@@ -8,6 +9,7 @@
 #include "ConfigDlgFixture.h"
 #include "ModalDialogDriver.h"
 #include "StoreLockProbe.h"
+#include "TestLanguage.h"
 #include "WindowDriver.h"
 
 namespace
@@ -234,4 +236,58 @@ TEST_F(ConfigDlgCookiesTest, CancelAfterRemovingKeepsTheStoredList)
     ui.Click("ID_BTN_REMOVE_COOKIE");
     ModalDialogDriver::RunModal(*dialog, [](wxDialog& d) { WindowDriver(d).Click(wxID_CANCEL); });
     EXPECT_EQ(before, AllEntries(settings->Config()));
+}
+
+// The tips of the cookie and identifier lists, the colour buttons and the
+// "Apply ignores" boxes, in English and in German.
+TEST_F(ConfigDlgCookiesTest, ListsColourButtonsAndIgnoreBoxesCarryTheirTipsInEachLanguage)
+{
+    struct Tip
+    {
+        const char* control;
+        const char* english;
+        const char* german;
+    };
+    const Tip tips[] = {
+        {"ID_LST_COOKIES", "List of all cookies.", "Liste aller Cookies."},
+        {"ID_BTN_ADD_COOKIE", "Add new cookie.", "Neues Cookie hinzufügen."},
+        {"ID_BTN_REMOVE_COOKIE", "Remove selected cookie.", "Ausgewähltes Cookie entfernen."},
+        {"ID_LST_IDENTIFIERS", "List of all specific user agent identifiers to use for specific domains.",
+         "Liste aller bestimmten User-Agent-Kennungen, die für bestimmte Domains verwendet werden."},
+        {"ID_BTN_ADD_IDENTIFIER", "Add new user agent identifier.", "Neue User-Agent-Kennung hinzufügen."},
+        {"ID_BTN_REMOVE_IDENTIFIER", "Remove selected user agent identifier.",
+         "Ausgewählte User-Agent-Kennung entfernen."},
+        {"ID_BTN_COLOURS_SET", "Set colour of selected element to a specific value.",
+         "Farbe des ausgewählten Elements auf einen bestimmten Wert setzen."},
+        {"ID_BTN_COLOURS_RESET", "Reset colour of selected element to default value.",
+         "Farbe des ausgewählten Elements auf den Standardwert zurücksetzen."},
+        {"ID_BTN_COLOURS_RESET_ALL", "Reset colour of all elements to default values.",
+         "Farben aller Elemente auf die Standardwerte zurücksetzen."},
+        {"ID_CHK_IGNORES_BEFORE_CONTENT_FILTER",
+         "Ignore and/or replace pattern will be applied before a content filter is evaluated (which are "
+         "RegEx, "
+         "XML/XPath and/or JSON/XPath).",
+         "Ignorier- und/oder Ersetzungsmuster werden angewendet, bevor ein Inhaltsfilter ausgewertet wird "
+         "(das "
+         "sind RegEx, XML/XPath und/oder JSON/XPath)."},
+        {"ID_CHK_IGNORES_AFTER_CONTENT_FILTER",
+         "Ignore and/or replace pattern will be applied after a content filter is evaluated (which are "
+         "RegEx, "
+         "XML/XPath and/or JSON/XPath).",
+         "Ignorier- und/oder Ersetzungsmuster werden angewendet, nachdem ein Inhaltsfilter ausgewertet wurde "
+         "(das "
+         "sind RegEx, XML/XPath und/oder JSON/XPath)."},
+    };
+    for (const bool german : {false, true})
+    {
+        SCOPED_TRACE(german ? "German" : "English");
+        const ScopedLanguage language(german ? "de_DE" : "");
+        ASSERT_TRUE(language.Selected());
+        ConfigDlg* dialog = Open();
+        WindowDriver ui(dialog);
+        for (const Tip& tip : tips)
+            EXPECT_EQ(wxString::FromUTF8(german ? tip.german : tip.english), ui.ToolTip(tip.control))
+                << tip.control;
+        DestroyWindow(dialog); // in the language it was opened in
+    }
 }

@@ -43,6 +43,9 @@ wxPanel* ConfigDlg::BuildColoursPage(wxTreebook* book)
     m_BtnColoursSet = NewButton(b, ZVN_ID(ID_BTN_COLOURS_SET), _("Set"));
     m_BtnColoursReset = NewButton(b, ZVN_ID(ID_BTN_COLOURS_RESET), _("Reset"));
     m_BtnColoursResetAll = NewButton(b, ZVN_ID(ID_BTN_COLOURS_RESET_ALL), _("Reset All"));
+    m_BtnColoursSet->SetToolTip(_("Set colour of selected element to a specific value."));
+    m_BtnColoursReset->SetToolTip(_("Reset colour of selected element to default value."));
+    m_BtnColoursResetAll->SetToolTip(_("Reset colour of all elements to default values."));
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     for (wxButton* button : {m_BtnColoursSet, m_BtnColoursReset, m_BtnColoursResetAll})
         buttons->Add(button, 0, wxBOTTOM | wxEXPAND, 5);

@@ -29,9 +29,15 @@ namespace
 {
 // A list that takes the room beside a column of its "Add" and "Remove"
 // buttons, which sit at the top.
-wxStaticBoxSizer* ListWithButtons(wxPanel* panel, const wxString& title, wxListCtrl*& list, long listId,
-                                  const char* listName, wxButton*& add, long addId, const char* addName,
-                                  wxButton*& remove, long removeId, const char* removeName)
+struct ListTips
+{
+    wxString list, add, remove;
+};
+
+wxStaticBoxSizer* ListWithButtons(wxPanel* panel, const wxString& title, const ListTips& tips,
+                                  wxListCtrl*& list, long listId, const char* listName, wxButton*& add,
+                                  long addId, const char* addName, wxButton*& remove, long removeId,
+                                  const char* removeName)
 {
     auto* box = new wxStaticBoxSizer(wxHORIZONTAL, panel, title);
     wxWindow* b = box->GetStaticBox();
@@ -41,6 +47,9 @@ wxStaticBoxSizer* ListWithButtons(wxPanel* panel, const wxString& title, wxListC
     list->SetMinSize(wxSize(300, 150));
     add = NewButton(b, addId, addName, _("Add"));
     remove = NewButton(b, removeId, removeName, _("Remove"));
+    list->SetToolTip(tips.list);
+    add->SetToolTip(tips.add);
+    remove->SetToolTip(tips.remove);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     buttons->Add(add, 0, wxBOTTOM | wxEXPAND, 5);
     buttons->Add(remove, 0, wxEXPAND);
@@ -58,8 +67,10 @@ wxPanel* ConfigDlg::BuildCookiesPage(wxTreebook* book)
 {
     m_PanCookies = new wxPanel(book, ID_PAN_COOKIES, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                                "ID_PAN_COOKIES");
-    ListWithButtons(m_PanCookies, _("Global cookies"), m_LstCookies, ZVN_ID(ID_LST_COOKIES), m_BtnAddCookie,
-                    ZVN_ID(ID_BTN_ADD_COOKIE), m_BtnRemoveCookie, ZVN_ID(ID_BTN_REMOVE_COOKIE));
+    ListWithButtons(m_PanCookies, _("Global cookies"),
+                    {_("List of all cookies."), _("Add new cookie."), _("Remove selected cookie.")},
+                    m_LstCookies, ZVN_ID(ID_LST_COOKIES), m_BtnAddCookie, ZVN_ID(ID_BTN_ADD_COOKIE),
+                    m_BtnRemoveCookie, ZVN_ID(ID_BTN_REMOVE_COOKIE));
     return m_PanCookies;
 }
 
@@ -67,9 +78,11 @@ wxPanel* ConfigDlg::BuildIdentifiersPage(wxTreebook* book)
 {
     m_PanIdentifiers = new wxPanel(book, ID_PAN_IDENTIFIERS, wxDefaultPosition, wxDefaultSize,
                                    wxTAB_TRAVERSAL, "ID_PAN_IDENTIFIERS");
-    ListWithButtons(m_PanIdentifiers, _("Domain-based identifiers"), m_LstIdentifiers,
-                    ZVN_ID(ID_LST_IDENTIFIERS), m_BtnAddIdentifier, ZVN_ID(ID_BTN_ADD_IDENTIFIER),
-                    m_BtnRemoveIdentifier, ZVN_ID(ID_BTN_REMOVE_IDENTIFIER));
+    ListWithButtons(m_PanIdentifiers, _("Domain-based identifiers"),
+                    {_("List of all specific user agent identifiers to use for specific domains."),
+                     _("Add new user agent identifier."), _("Remove selected user agent identifier.")},
+                    m_LstIdentifiers, ZVN_ID(ID_LST_IDENTIFIERS), m_BtnAddIdentifier,
+                    ZVN_ID(ID_BTN_ADD_IDENTIFIER), m_BtnRemoveIdentifier, ZVN_ID(ID_BTN_REMOVE_IDENTIFIER));
     return m_PanIdentifiers;
 }
 

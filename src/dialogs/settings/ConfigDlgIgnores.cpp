@@ -62,6 +62,12 @@ wxPanel* ConfigDlg::BuildIgnoresPage(wxTreebook* book)
         NewCheckBox(b, ZVN_ID(ID_CHK_IGNORES_BEFORE_CONTENT_FILTER), _("before content filter"));
     m_ChkIgnoresAfterContentFilter =
         NewCheckBox(b, ZVN_ID(ID_CHK_IGNORES_AFTER_CONTENT_FILTER), _("after content filter"), true);
+    m_ChkIgnoresBeforeContentFilter->SetToolTip(_("Ignore and/or replace pattern will be applied before a "
+                                                  "content filter is evaluated (which are RegEx, "
+                                                  "XML/XPath and/or JSON/XPath)."));
+    m_ChkIgnoresAfterContentFilter->SetToolTip(_(
+        "Ignore and/or replace pattern will be applied after a content filter is evaluated (which are RegEx, "
+        "XML/XPath and/or JSON/XPath)."));
     apply->Add(Label(b, _("Apply ignores:")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     apply->Add(m_ChkIgnoresBeforeContentFilter, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     apply->Add(m_ChkIgnoresAfterContentFilter, 0, wxALIGN_CENTER_VERTICAL);
