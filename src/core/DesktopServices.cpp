@@ -16,6 +16,7 @@
 #include <wx/utils.h>
 
 #include "FileNames.h"
+#include "GtkFunction.h"
 #include "ModalWindows.h"
 
 namespace
@@ -53,6 +54,24 @@ bool ProgramFound(const wxString& program)
 // not opened. Debian's www-browser is left out: it is a text-mode browser
 // (w3m with the standard system), which started without a terminal shows
 // nothing, so the start would only hide the failure.
+// The chosen path as the chooser holds it. The toolkit reads it as strict
+// UTF-8 and gives an empty path for a name in other bytes (a home folder
+// named in Latin-1), so the bytes are taken from the chooser and read as
+// every file name is.
+wxString ChosenPath(const wxFileDialog& dialog)
+{
+    using GetFilename = char* (*)(void* chooser);
+    const auto getFilename = GtkFunction<GetFilename>("gtk_file_chooser_get_filename");
+    if (getFilename != nullptr && dialog.GetHandle() != nullptr)
+        if (char* bytes = getFilename(dialog.GetHandle()))
+        {
+            const wxString path = FileNames::FromNative(bytes);
+            g_free(bytes);
+            return path;
+        }
+    return dialog.GetPath();
+}
+
 bool LaunchRegisteredBrowser(const wxString& url)
 {
     GError* error = nullptr;
@@ -93,7 +112,7 @@ public:
             return false;
         // The folder and the name of the path returned: the folder the
         // chooser shows is another one when a path with a folder was typed.
-        result.path = dialog.GetPath();
+        result.path = ChosenPath(dialog);
         const wxFileName chosen(result.path);
         result.directory = chosen.GetPath();
         result.filename = chosen.GetFullName();

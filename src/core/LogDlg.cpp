@@ -795,6 +795,16 @@ void LogDlg::OnBtnLogFile(wxCommandEvent& /*event*/)
     if (!DesktopServices::Get().ChooseFile(request, result))
         return;
 
+    // A file that cannot be written is not taken: logging stays as it was,
+    // and the log does not claim a file that gets nothing.
+    if (!LogFile::CanAppendTo(result.path))
+    {
+        ShowMessageBox(wxString::Format(_("The log file '%s' cannot be opened for writing; logging to file "
+                                          "stays as it was."),
+                                        result.path),
+                       _("Zelvanor Error"), wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
     // The chosen file is appended to, not started anew.
     m_logFile.SetPath(result.path);
     UpdateLogFileState();

@@ -299,6 +299,17 @@ void LogFile::Backup(size_t line)
         Notice(_("Unable to create backup of old log file due to an error."), line);
 }
 
+bool LogFile::CanAppendTo(const wxString& path)
+{
+    if (path.empty())
+        return false;
+    const int fd = ::open(NativeLogPath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 bool LogFile::Start()
 {
     m_lastFileSize = 0;

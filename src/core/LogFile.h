@@ -98,6 +98,10 @@ public:
     // caller decides what that means for the switch.
     bool Start();
 
+    // Whether lines can be appended to the file at the path: it is opened
+    // for appending (and created when missing, as the next line would).
+    static bool CanAppendTo(const wxString& path);
+
     // The backup name for the file at the given time: folder, name, ".",
     // the time stamp with "-" for ":" and "_" for blanks, ".", extension.
     static wxString BackupFileName(const wxString& path, const wxDateTime& when);

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <unistd.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -23,13 +24,19 @@
 #include <wx/tokenzr.h>
 
 #include "AppConfigManager.h"
+#include "DesktopServices.h"
 #include "DisplaySettle.h"
 #include "DisplayUser.h"
 #include "EventPump.h"
+#include "FileDialogPath.h"
+#include "FileNames.h"
+#include "FileText.h"
 #include "FindDialogFill.h"
 #include "LoadedSettings.h"
 #include "LogDlg.h"
 #include "LogManager.h"
+#include "ModalDialogDriver.h"
+#include "OwnCase.h"
 #include "ScriptedDesktop.h"
 #include "Screenshot.h"
 #include "SecretRedaction.h"
@@ -1109,4 +1116,89 @@ TEST_F(LogDlgTest, AHiddenWindowShowsWhatAShownOneDoes)
     EXPECT_EQ("== Info: s10\n== Info: h4\r\n== Info: c4\n== Info: h8\r\n== Info: c8\n== Info: h12\r\n== "
               "Info: c12\n",
               shown.curl);
+}
+
+// A file picked with "..." that cannot be written (a regular file stands in
+// its folder's place) is not taken: a box says so, nothing is stored and the
+// log does not claim file logging is on.
+TEST_F(LogDlgTest, APickedLogFileThatCannotBeOpenedGivesABoxAndIsNotTaken)
+{
+    const wxString logPath = Dir().File("Zelvanor.log");
+    settings->Store()->SetLogFileEnabledAndPath(true, logPath);
+    Open();
+    const size_t linesBefore = PageLines().size();
+    ASSERT_TRUE(WriteFileBytes(Dir().File("plain"), "x"));
+    const wxString unusable = Dir().File("plain/picked.log");
+    desktop->ChooseFileAnswer(unusable);
+    desktop->MessageAnswer(wxOK);
+    Click("ID_BTN_LOG_FILE");
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("The log file '" + unusable +
+                  "' cannot be opened for writing; logging to file stays as it was.",
+              desktop->messages[0].message);
+    EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
+    EXPECT_EQ(linesBefore, PageLines().size()) << "no \"Logging to file is enabled.\" line";
+    EXPECT_EQ(logPath, Control<wxTextCtrl>("ID_TXT_LOG_FILE")->GetValue());
+    EXPECT_EQ(logPath, settings->Store()->GetLogFilePath());
+    EXPECT_TRUE(settings->Store()->GetLogFileEnabled());
+    window->AppendLog(Line("still to the old file"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    EXPECT_TRUE(wxString::FromUTF8(ReadFileBytes(logPath)).EndsWith(": " + Line("still to the old file")));
+}
+
+// Under an ISO-8859-1 locale, a log file picked in the toolkit's own file
+// chooser in a folder named in Latin-1 bytes is the file the log goes to:
+// the field and the settings name it, and it gets the log's lines.
+TEST_F(LogDlgTest, ALogFilePickedInAFolderNamedInLatin1BytesIsWrittenUnderALatin1Locale)
+{
+    const char* const kMark = "ZVN_LOG_FILE_LATIN1_CASE";
+    if (std::getenv(kMark) == nullptr)
+    {
+        const std::string locale = "en_US.ISO-8859-1";
+        std::string error;
+        ASSERT_TRUE(EnsureSystemLocale(locale, error)) << error;
+        std::string printed;
+        EXPECT_TRUE(
+            RunOwnCases("LogDlgTest.ALogFilePickedInAFolderNamedInLatin1BytesIsWrittenUnderALatin1Locale",
+                        {{"LC_ALL", locale}, {"LANG", locale}, {kMark, "1"}}, {}, printed))
+            << printed;
+        EXPECT_NE(std::string::npos, printed.find("[  PASSED  ] 1 test.")) << printed;
+        return;
+    }
+    ASSERT_STREQ("en_US.ISO-8859-1", std::getenv("LC_ALL"));
+    // The toolkit's own chooser, in place of the scripted prompts.
+    desktop.reset();
+    struct ToolkitPrompts
+    {
+        DesktopServices* scripted = DesktopServices::Set(nullptr);
+        ~ToolkitPrompts() { DesktopServices::Set(scripted); }
+    } toolkitPrompts;
+    const std::string folder = FileNames::Native(Dir().Path()) + "/J\374rgen";
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    const std::string picked = folder + "/picked.log";
+    settings->Store()->SetFileDialogPath("LogDlg_LogFile",
+                                         FileDialogPath{FileNames::FromNative(folder), "picked.log"});
+    settings->Store()->SetLogFileEnabledAndPath(true, Dir().File("Zelvanor.log"));
+    Open();
+    {
+        // The chooser opens in the remembered folder with the remembered
+        // name; OK takes them.
+        ModalDialogDriver driver([](wxDialog& dialog) { dialog.EndModal(wxID_OK); });
+        Click("ID_BTN_LOG_FILE");
+        ASSERT_EQ(1, driver.Count());
+    }
+    EXPECT_EQ(FileNames::FromNative(picked), Control<wxTextCtrl>("ID_TXT_LOG_FILE")->GetValue());
+    EXPECT_EQ(FileNames::FromNative(picked), settings->Store()->GetLogFilePath());
+    window->AppendLog(Line("to the picked file"), LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    std::string written;
+    ASSERT_TRUE(FileText::ReadBytes(FileNames::FromNative(picked), written)) << "the picked file is written";
+    const wxString text = wxString::FromUTF8(written);
+    EXPECT_TRUE(text.StartsWith("<Logger:> Logging to file is enabled.\n")) << written;
+    EXPECT_TRUE(text.EndsWith(": " + Line("to the picked file"))) << written;
+    CloseWindow();
+
+    // The settings keep it for the next start.
+    ASSERT_TRUE(settings->Store()->Flush());
+    settings.reset();
+    settings = std::make_unique<LoadedSettings>();
+    EXPECT_EQ(FileNames::FromNative(picked), settings->Store()->GetLogFilePath());
 }
