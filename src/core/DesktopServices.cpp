@@ -45,20 +45,12 @@ bool ProgramFound(const wxString& program)
     return false;
 }
 
-// The toolkit's own launcher hands the address to xdg-open and reports
-// success as soon as that script started, even when it then finds no browser
-// at all. So the desktop's registered handler is asked for through GIO, which
-// says whether it could start one; failing that, the browsers that a desktop
-// without registered handlers names ($BROWSER, then Debian's graphical
-// alternative) are started directly. Only when none is there is the address
-// not opened. Debian's www-browser is left out: it is a text-mode browser
-// (w3m with the standard system), which started without a terminal shows
-// nothing, so the start would only hide the failure.
 // The chosen path as the chooser holds it. The toolkit reads it as strict
 // UTF-8 and gives an empty path for a name in other bytes (a home folder
 // named in Latin-1), so the bytes are taken from the chooser and read as
-// every file name is.
-wxString ChosenPath(const wxFileDialog& dialog)
+// every file name is. Both the file and the folder chooser are GTK file
+// choosers.
+wxString ChosenPath(const wxDialog& dialog, const wxString& toolkitPath)
 {
     using GetFilename = char* (*)(void* chooser);
     const auto getFilename = GtkFunction<GetFilename>("gtk_file_chooser_get_filename");
@@ -69,9 +61,18 @@ wxString ChosenPath(const wxFileDialog& dialog)
             g_free(bytes);
             return path;
         }
-    return dialog.GetPath();
+    return toolkitPath;
 }
 
+// The toolkit's own launcher hands the address to xdg-open and reports
+// success as soon as that script started, even when it then finds no browser
+// at all. So the desktop's registered handler is asked for through GIO, which
+// says whether it could start one; failing that, the browsers that a desktop
+// without registered handlers names ($BROWSER, then Debian's graphical
+// alternative) are started directly. Only when none is there is the address
+// not opened. Debian's www-browser is left out: it is a text-mode browser
+// (w3m with the standard system), which started without a terminal shows
+// nothing, so the start would only hide the failure.
 bool LaunchRegisteredBrowser(const wxString& url)
 {
     GError* error = nullptr;
@@ -112,7 +113,7 @@ public:
             return false;
         // The folder and the name of the path returned: the folder the
         // chooser shows is another one when a path with a folder was typed.
-        result.path = ChosenPath(dialog);
+        result.path = ChosenPath(dialog, dialog.GetPath());
         const wxFileName chosen(result.path);
         result.directory = chosen.GetPath();
         result.filename = chosen.GetFullName();
@@ -138,7 +139,7 @@ public:
         wxDirDialog dialog(request.parent, request.title, request.defaultPath);
         if (dialog.ShowModal() != wxID_OK)
             return false;
-        path = dialog.GetPath();
+        path = ChosenPath(dialog, dialog.GetPath());
         return true;
     }
 
