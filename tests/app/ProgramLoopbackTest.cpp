@@ -7,7 +7,8 @@
 // finds every state as the first one stored it and checks nothing, and a
 // start a day later finds the pages changed since its own last checks. The
 // kill file ends it during a check that hangs, and an item list the program
-// cannot read survives a start and a quit untouched.
+// cannot read survives a start and a quit untouched. A global ignore rule
+// saved with a "\$" in its pattern applies at every start.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
@@ -20,11 +21,14 @@
 
 #include <wx/datetime.h>
 #include <wx/dir.h>
+#include <wx/config.h>
 #include <wx/filefn.h>
 
 #include "ChildProcess.h"
 #include "ConfigItem.h"
+#include "AppConfigManager.h"
 #include "ConfigManager.h"
+#include "LoadedSettings.h"
 #include "LoopbackServer.h"
 #include "ProgramTestSupport.h"
 #include "SqliteApi.h"
@@ -86,18 +90,20 @@ protected:
         m_list = m_files + "items.config";
     }
 
-    void WriteMonitoringSettings()
+    std::string MonitoringSettings() const
     {
-        WriteSettings(Utf8("[Version]\nMajor=3\nMinor=01\n"
-                           "[Misc]\nKillFileEnabled=1\nConfigSave=1\nDebugDecisionChecks=1\n"
-                           "[Interval]\nDays=1\nHours=0\nMinutes=0\n"
-                           "[Folders]\nTempDir=" +
-                           m_pages +
-                           "\n"
-                           "[Log]\nStateDBEnabled=1\nStateDB=" +
-                           Db() + "\nHTMLContentLogEnabled=1\nHTMLContentLog=" + ContentLog() +
-                           "\nHTMLPingLogEnabled=1\nHTMLPingLog=" + PingLog() + "\nHTMLLogInterval=0\n"));
+        return Utf8("[Version]\nMajor=3\nMinor=01\n"
+                    "[Misc]\nKillFileEnabled=1\nConfigSave=1\nDebugDecisionChecks=1\n"
+                    "[Interval]\nDays=1\nHours=0\nMinutes=0\n"
+                    "[Folders]\nTempDir=" +
+                    m_pages +
+                    "\n"
+                    "[Log]\nStateDBEnabled=1\nStateDB=" +
+                    Db() + "\nHTMLContentLogEnabled=1\nHTMLContentLog=" + ContentLog() +
+                    "\nHTMLPingLogEnabled=1\nHTMLPingLog=" + PingLog() + "\nHTMLLogInterval=0\n");
     }
+
+    void WriteMonitoringSettings() { WriteSettings(MonitoringSettings()); }
 
     ConfigItem Item(const wxString& guid, const wxString& description, const wxString& address) const
     {
@@ -408,4 +414,57 @@ TEST_F(ProgramLoopbackTest, TheKillFileEndsItDuringAHangingCheck)
     EXPECT_EQ(7u, item.checksum);
     EXPECT_EQ(CHECK_RESULT_OK, item.result);
     EXPECT_EQ(wxDateTime(1, wxDateTime::Jan, 2020, 8, 0, 0), item.last_check);
+}
+
+// A global ignore rule stored as the settings dialog stores it, with "\$" in
+// its pattern to find a price, is applied by the program at this start and at
+// the next, after the program saved its settings itself in between.
+TEST_F(ProgramLoopbackTest, AnIgnoreRuleForAPriceAppliesAtEveryStart)
+{
+    std::atomic<int> cents{1250};
+    m_server.Script("/price",
+                    [&cents](const RecordedRequest&)
+                    {
+                        const int c = cents.load();
+                        return ScriptedResponse::Text("Price: $" + std::to_string(c / 100) + "." +
+                                                      std::to_string(c % 100) + " today");
+                    });
+    {
+        // Saved by the program's own store, as the settings dialog saves.
+        LoadedSettings store;
+        wxString section;
+        for (const wxString& line : wxSplit(wxString::FromUTF8(MonitoringSettings()), '\n', '\0'))
+            if (line.StartsWith("["))
+                section = "/" + line.Mid(1).BeforeLast(']') + "/";
+            else if (!line.empty())
+                store.Config()->Write(section + line.BeforeFirst('='), line.AfterFirst('='));
+        ASSERT_TRUE(store.Store()->SetIgnore(1, 2, "", "", 0, "\\$\\d+\\.\\d\\d", "", "", false, true, false,
+                                             true, ""));
+        ASSERT_TRUE(store.Store()->SetIgnoreHitCount(1, 0));
+        ASSERT_TRUE(store.Store()->Flush());
+    }
+    {
+        ConfigItem item = Item(kChanged, "Price", m_server.WxUrl("/price"));
+        item.ignores = true;
+        ConfigManager writer;
+        writer.AddOrReplaceItem(item);
+        ASSERT_TRUE(writer.WriteConfig(m_list));
+    }
+    for (int start = 1; start <= 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        const wxString log = LogFile(start == 1 ? "first.log" : "second.log");
+        RunUntil(log, [&](const std::vector<wxString>& lines)
+                 { return CountStartingWith(lines, "Jobs completed:") > 0; });
+        EXPECT_EQ("Price: today", ReadText(ContentFile(kChanged))) << Utf8(ReadText(log));
+        // Due again at the next start, with another price.
+        ConfigManager list;
+        ASSERT_TRUE(list.ReadConfig(m_list));
+        ASSERT_EQ(1u, list.GetCount());
+        ConfigItem item = list.GetItemAt(0);
+        item.last_check -= wxTimeSpan::Days(2);
+        list.AddOrReplaceItem(item);
+        ASSERT_TRUE(list.WriteConfig(m_list));
+        cents = 1375;
+    }
 }
