@@ -1,4 +1,5 @@
-// The item list file: UTF-8 XML, root "ZelvanorConfig" version "1.4", one
+// The item list file: XML, written in UTF-8 and read in the charset it
+// declares, root "ZelvanorConfig" version "1.4", one
 // "Page" element per item whose attributes hold the fields and whose text is
 // the address. The file is replaced atomically; the checksum marker goes in
 // with the last save of a run, in the same write. Written directly and read
@@ -28,6 +29,8 @@
 #include "LogManager.h"
 #include "StandardDirs.h"
 #include "TextHelpers.h"
+#include "WebDecoder.h"
+#include "WebEncodings.h"
 
 namespace
 {
@@ -392,20 +395,37 @@ struct StringWriter : pugi::xml_writer
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
 
-// Whether the parser reads the bytes as UTF-8: no byte-order mark of
-// another form and no other encoding declared.
-bool DeclaresUtf8(const std::string& bytes)
+// How the bytes of a file are read.
+enum FileReading
+{
+    READ_UTF8,   // as UTF-8, declared or not
+    READ_PARSER, // by the parser alone: a byte-order mark or text in 16 or 32 bits, or Latin-1
+    READ_LEGACY  // in the charset the file declares, through the program's decoders
+};
+
+// The reading of a file's bytes; charset gets the declared name for a
+// legacy one. A mark decides before a declaration, as in the parser.
+FileReading ReadingOf(const std::string& bytes, std::string& charset)
 {
     if (bytes.size() >= 2 &&
         (bytes[0] == '\0' || bytes[1] == '\0' || static_cast<unsigned char>(bytes[0]) >= 0xFE))
-        return false;
-    const size_t end = bytes.find("?>");
-    if (bytes.compare(0, 5, "<?xml") != 0 || end == std::string::npos)
-        return true;
-    const std::string prolog = AsciiLower(bytes.substr(0, end));
-    const size_t at = prolog.find("encoding");
-    return at == std::string::npos || prolog.find("utf-8", at) != std::string::npos ||
-           prolog.find("utf8", at) != std::string::npos;
+        return READ_PARSER;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        return READ_UTF8;
+    charset = WebEncodings::XmlDeclaredLabel(std::string_view(bytes).substr(0, 1024));
+    if (charset.empty())
+        return READ_UTF8;
+    const WebEncoding* web = WebEncodings::ForLabel(charset);
+    if (web != nullptr && web->kind == WEB_UTF8)
+        return READ_UTF8;
+    // The parser reads Latin-1 itself, by the standard's table; 16 or 32
+    // bits cannot be right about bytes written in 8, which read as before.
+    const std::string lower = AsciiLower(charset);
+    if (lower == "iso-8859-1" || lower == "latin1" ||
+        (web != nullptr &&
+         (std::strncmp(web->name, "UTF-16", 6) == 0 || std::strncmp(web->name, "UTF-32", 6) == 0)))
+        return READ_PARSER;
+    return READ_LEGACY;
 }
 
 // The default of a number or code field as the file writes it.
@@ -558,15 +578,35 @@ bool ConfigManager::ReadConfig(const wxString& path)
     // save replaces it.
     wxArrayString damage;
     bool seriousDamage = false;
-    if (DeclaresUtf8(bytes) && FileText::RepairUtf8(bytes) > 0)
+    std::string charset;
+    const FileReading reading = ReadingOf(bytes, charset);
+    if (reading == READ_UTF8 && FileText::RepairUtf8(bytes) > 0)
     {
         damage.Add(_("it holds bytes that are not UTF-8, read as U+FFFD"));
         seriousDamage = true;
     }
+    if (reading == READ_LEGACY)
+    {
+        // The parser knows UTF-8, UTF-16, UTF-32 and Latin-1 only: the text
+        // goes to it as UTF-8, which is what the next save writes.
+        wxString text;
+        if (!WebDecoder::DecodeLabel(charset, bytes.data(), bytes.size(), text, true))
+        {
+            if (!WebDecoder::DecodeLabel(charset, bytes.data(), bytes.size(), text))
+                return unreadable(wxString::Format(_("it declares the encoding '%s', which this program "
+                                                     "cannot read"),
+                                                   wxString::FromUTF8(charset)));
+            damage.Add(wxString::Format(_("it holds bytes that are not %s, read as U+FFFD"),
+                                        wxString::FromUTF8(charset)));
+            seriousDamage = true;
+        }
+        const wxScopedCharBuffer utf8 = text.utf8_str();
+        bytes.assign(utf8.data(), utf8.length());
+    }
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer_inplace(
         &bytes[0], bytes.size(), pugi::parse_default | pugi::parse_comments | pugi::parse_pi,
-        pugi::encoding_auto);
+        reading == READ_LEGACY ? pugi::encoding_utf8 : pugi::encoding_auto);
     // The parser lets text or a second element after the root pass; such a
     // file is damaged all the same.
     int elements = 0;

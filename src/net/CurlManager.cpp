@@ -124,8 +124,9 @@ CurlManager::CurlManager()
     // The manager's one converter, shared by all download threads.
     auto converter = std::make_shared<const EncodingDet>();
     m_converter = [converter](const char* bytes, size_t length, const std::string& address,
-                              const std::string& charset, int& flags, bool& binary, wxString& log)
-    { return converter->Convert(bytes, length, address, charset, flags, binary, log); };
+                              const std::string& charset, const std::string& type, int& flags, bool& binary,
+                              wxString& log)
+    { return converter->Convert(bytes, length, address, charset, type, flags, binary, log); };
 
     curl_global_init(CURL_GLOBAL_ALL);
     for (unsigned i = 0; i < kHandleCount; ++i)

@@ -49,11 +49,11 @@ public:
     // more often: true stops the transfer.
     using AbortCheck = std::function<bool()>;
     // Turns downloaded bytes into text (the charset detector): bytes, count,
-    // address and HTTP charset as UTF-8; out: conversion flags, binary verdict
-    // and the conversion log. Called from several threads at once.
-    using ContentConverter =
-        std::function<wxString(const char* bytes, size_t length, const std::string& address,
-                               const std::string& charset, int& flags, bool& binary, wxString& log)>;
+    // address, HTTP charset and media type as UTF-8; out: conversion flags,
+    // binary verdict and the conversion log. Called from several threads at once.
+    using ContentConverter = std::function<wxString(
+        const char* bytes, size_t length, const std::string& address, const std::string& charset,
+        const std::string& type, int& flags, bool& binary, wxString& log)>;
 
     // GUI thread, before any worker exists.
     CurlManager();

@@ -310,8 +310,9 @@ wxString CurlManager::GetConvertedContent(unsigned index, int& flags, bool& isBi
     if (converter)
     {
         // Swapped in, not assigned: a copy would double the page in memory.
-        wxString converted = converter(record->content_buffer.data(), record->content_buffer.size(),
-                                       record->url, ToBytes(charset), flags, isBinary, conversionLog);
+        wxString converted =
+            converter(record->content_buffer.data(), record->content_buffer.size(), record->url,
+                      ToBytes(charset), ToBytes(type), flags, isBinary, conversionLog);
         text.swap(converted);
     }
 

@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 #include <wx/strconv.h>
 
+#include "AsciiCase.h"
 #include "EncodingDetector.h"
 #include "FileText.h"
 #include "UchardetDetector.h"
@@ -114,6 +115,24 @@ EncodingDet::~EncodingDet() = default;
 wxString EncodingDet::Convert(const char* bytes, size_t length, const std::string& address,
                               const std::string& charset, int& flags, bool& binary, wxString& log) const
 {
+    return Convert(bytes, length, address, charset, std::string(), flags, binary, log);
+}
+
+bool EncodingDet::IsJsonType(const std::string& type)
+{
+    std::string media = AsciiLower(type.substr(0, type.find(';')));
+    const size_t first = media.find_first_not_of(" \t");
+    const size_t last = media.find_last_not_of(" \t");
+    media = first == std::string::npos ? std::string() : media.substr(first, last - first + 1);
+    return media == "application/json" ||
+           (media.size() > 5 && media.compare(media.size() - 5, 5, "+json") == 0 &&
+            media.find('/') != std::string::npos);
+}
+
+wxString EncodingDet::Convert(const char* bytes, size_t length, const std::string& address,
+                              const std::string& charset, const std::string& type, int& flags, bool& binary,
+                              wxString& log) const
+{
     flags = 0;
     binary = false;
     // Every return hands back this one string, so that the compiler builds it
@@ -140,6 +159,23 @@ wxString EncodingDet::Convert(const char* bytes, size_t length, const std::strin
     text.clear();
 
     flags |= ENC_CONV_DETECTOR_ASKED;
+    // JSON is UTF-8 (RFC 8259): without a mark or the label of another
+    // charset it is read so, each stray byte one U+FFFD as a browser's JSON
+    // reader shows it, and never taken for a legacy code page by the few
+    // bytes it holds beyond ASCII.
+    if (IsJsonType(type))
+    {
+        const WebEncoding* labelled = charset.empty() ? nullptr : WebEncodings::ForLabel(charset);
+        if ((charset.empty() || (labelled != nullptr && labelled->kind == WEB_UTF8)) &&
+            ConvertUtf8Replacing(bytes, length, text) && !text.empty())
+        {
+            log = wxString::Format(_("Encoding detected: '%s' (=%ld), reliable=%s."), EncodingName(ENC_UTF8),
+                                   static_cast<long>(ENC_UTF8), _("yes"));
+            return text;
+        }
+        text.clear();
+    }
+
     const EncodingAnswer answer = m_detector->Detect(bytes, length, address, charset);
 
     // A name the numbering does not know is logged as the detector gave it.
@@ -370,12 +406,7 @@ bool EncodingDet::ConvertCharset(const char* bytes, size_t length, wxFontEncodin
 bool EncodingDet::ConvertCharsetByName(const char* bytes, size_t length, const std::string& charset,
                                        wxString& text)
 {
-    if (charset.empty())
-        return false;
-    const WebEncoding* web = WebEncodings::ForLabel(charset);
-    if (web != nullptr)
-        return WebDecoder::Decode(*web, bytes, length, text);
-    return WebDecoder::DecodeByName(charset, bytes, length, text);
+    return WebDecoder::DecodeLabel(charset, bytes, length, text);
 }
 
 bool EncodingDet::ConvertLocale(const char* bytes, size_t length, wxString& text)

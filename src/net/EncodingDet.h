@@ -51,6 +51,14 @@ public:
     // content or when no step gave text.
     wxString Convert(const char* bytes, size_t length, const std::string& address, const std::string& charset,
                      int& flags, bool& binary, wxString& log) const;
+    // The same with the media type of the content type ("application/json"):
+    // JSON, which is UTF-8 by its standard, is read as UTF-8 unless a mark
+    // or the label of another charset says otherwise.
+    wxString Convert(const char* bytes, size_t length, const std::string& address, const std::string& charset,
+                     const std::string& type, int& flags, bool& binary, wxString& log) const;
+
+    // Whether a media type is JSON: "application/json" or "...+json".
+    static bool IsJsonType(const std::string& type);
 
     // The decoders a byte-order verdict selects.
     enum BomDecoder

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <glib.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/uri.h>
@@ -56,8 +57,28 @@ private:
 
 struct AddrInfoDeleter
 {
-    void operator()(addrinfo* list) const { freeaddrinfo(list); }
+    IcmpProbeSystem* system;
+    void operator()(addrinfo* list) const { system->FreeAddresses(list); }
 };
+
+// The server part of an address as the URI parser keeps it, percent-escaped,
+// becomes the name as the person wrote it (for the log) and the name the
+// resolver takes: its IDNA form, as the transfer library looks it up. A name
+// that is no UTF-8 after unescaping is looked up as it stands, and fails.
+void HostNames(const wxString& escaped, wxString& written, std::string& lookup)
+{
+    const wxScopedCharBuffer utf8 = escaped.utf8_str();
+    written = escaped;
+    lookup.assign(utf8.data(), utf8.length());
+    std::unique_ptr<char, decltype(&g_free)> unescaped(g_uri_unescape_string(utf8.data(), nullptr), &g_free);
+    if (!unescaped || !g_utf8_validate(unescaped.get(), -1, nullptr))
+        return;
+    written = wxString::FromUTF8(unescaped.get());
+    lookup = unescaped.get();
+    std::unique_ptr<char, decltype(&g_free)> ascii(g_hostname_to_ascii(unescaped.get()), &g_free);
+    if (ascii)
+        lookup = ascii.get();
+}
 
 // Milliseconds with two decimals, as the log shows them.
 wxString Milliseconds(uint64_t us)
@@ -72,12 +93,15 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
     IcmpProbeSystem& system = IcmpProbeSystem::Get();
 
     wxURI uri(request.host);
-    const wxString server = uri.HasServer() ? uri.GetServer() : wxString();
-    if (server.empty())
+    const wxString escaped = uri.HasServer() ? uri.GetServer() : wxString();
+    if (escaped.empty())
     {
         result.log_text = wxString::Format(_("Failed to retrieve server from address '%s'."), request.host);
         return false;
     }
+    wxString server;
+    std::string lookup;
+    HostNames(escaped, server, lookup);
 
     addrinfo hints{};
     hints.ai_flags = 0;
@@ -85,8 +109,8 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
     hints.ai_socktype = SOCK_RAW;
     hints.ai_protocol = IPPROTO_ICMP;
     addrinfo* rawList = nullptr;
-    const int resolved = getaddrinfo(server.utf8_str().data(), nullptr, &hints, &rawList);
-    std::unique_ptr<addrinfo, AddrInfoDeleter> addresses(rawList);
+    const int resolved = system.Resolve(lookup.c_str(), hints, &rawList);
+    std::unique_ptr<addrinfo, AddrInfoDeleter> addresses(rawList, AddrInfoDeleter{&system});
     if (resolved != 0)
     {
         result.log_text = wxString::Format(_("Failed to call 'getaddrinfo' for '%s': %s"), server,

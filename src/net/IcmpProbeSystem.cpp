@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <unistd.h>
@@ -15,6 +16,17 @@ namespace
 {
 std::atomic<IcmpProbeSystem*> g_testSystem{nullptr};
 } // namespace
+
+int IcmpProbeSystem::Resolve(const char* name, const addrinfo& hints, addrinfo** list)
+{
+    return getaddrinfo(name, nullptr, &hints, list);
+}
+
+void IcmpProbeSystem::FreeAddresses(addrinfo* list)
+{
+    if (list != nullptr)
+        freeaddrinfo(list);
+}
 
 int IcmpProbeSystem::Open(int family, int type, int protocol)
 {

@@ -1,4 +1,4 @@
-// The system calls of the ICMP probe behind one small interface, so that
+// The system calls of the ICMP probe (the name look-up among them) behind one small interface, so that
 // tests can script replies, time-outs and failures without sending packets
 // anywhere. The default object makes the real calls; every failing call
 // returns -1 with errno set, as the system does.
@@ -9,11 +9,17 @@
 #include <sys/socket.h>
 #include <sys/types.h>
 
+struct addrinfo;
+
 class IcmpProbeSystem
 {
 public:
     virtual ~IcmpProbeSystem() = default;
 
+    // The addresses of a host name the resolver takes (getaddrinfo); a list
+    // it gives is freed with FreeAddresses.
+    virtual int Resolve(const char* name, const addrinfo& hints, addrinfo** list);
+    virtual void FreeAddresses(addrinfo* list);
     // A socket closed on exec, so that no started command inherits it.
     virtual int Open(int family, int type, int protocol);
     // Sets the file status flags to exactly O_NONBLOCK.

@@ -335,39 +335,6 @@ bool IsHtmlDocument(std::string_view text)
     }
 }
 
-// The encoding an XML declaration at the start names, lower case; empty
-// for none.
-std::string DeclaredXmlEncoding(std::string_view text)
-{
-    size_t at = 0;
-    while (at < text.size() && IsTagSpace(text[at]))
-        ++at;
-    if (text.compare(at, 5, "<?xml") != 0 || at + 5 >= text.size() || !IsTagSpace(text[at + 5]))
-        return std::string();
-    const size_t close = text.find("?>", at);
-    if (close == std::string_view::npos)
-        return std::string();
-    const std::string_view declaration = text.substr(at, close - at);
-    size_t name = declaration.find("encoding");
-    if (name == std::string_view::npos)
-        return std::string();
-    size_t i = name + 8;
-    while (i < declaration.size() && IsTagSpace(declaration[i]))
-        ++i;
-    if (i >= declaration.size() || declaration[i] != '=')
-        return std::string();
-    ++i;
-    while (i < declaration.size() && IsTagSpace(declaration[i]))
-        ++i;
-    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
-        return std::string();
-    const char quote = declaration[i++];
-    const size_t end = declaration.find(quote, i);
-    if (end == std::string_view::npos)
-        return std::string();
-    return Normalised(std::string(declaration.substr(i, end - i)));
-}
-
 // A label read in 8 bits cannot be right about 16 bits (browsers read UTF-8 then).
 std::string EightBitLabel(const std::string& named)
 {
@@ -464,7 +431,8 @@ std::string UchardetDetector::XmlCharset(const char* bytes, size_t length)
 {
     if (bytes == nullptr || length == 0 || std::memchr(bytes, 0, std::min(length, kMetaScanBytes)) != nullptr)
         return std::string(); // 16-bit text without a mark (the byte-order step reads it)
-    return EightBitLabel(DeclaredXmlEncoding(std::string_view(bytes, std::min(length, kMetaScanBytes))));
+    return EightBitLabel(Normalised(
+        WebEncodings::XmlDeclaredLabel(std::string_view(bytes, std::min(length, kMetaScanBytes)))));
 }
 
 std::string UchardetDetector::MetaCharset(const char* bytes, size_t length)

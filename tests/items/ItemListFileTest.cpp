@@ -720,3 +720,109 @@ TEST_F(ItemListFileTest, AListThatCannotBeSavedAtTheEndIsKeptBesideTheSettings)
     EXPECT_FALSE(wxDirExists(Dir().File("lists")));
     EXPECT_EQ(0u, log.CountLevel(LOG_LEVEL_RED));
 }
+
+// A list file from elsewhere may declare a legacy charset: its texts read in
+// that charset (they were read as Latin-1 and saved so, which lost the
+// quotes, the euro sign and every Japanese letter), its checksum holds as
+// before, and it is saved as UTF-8 that reads back to the same texts.
+TEST_F(ItemListFileTest, ListFilesAreReadInTheCharsetTheyDeclare)
+{
+    struct Case
+    {
+        const char* charset;
+        std::string description; // the bytes in that charset
+        std::string address;
+        const char* expectedDescription; // UTF-8
+        const char* expectedAddress;
+        const char* damage; // a red line that names it, nullptr when sound
+    };
+    const Case cases[] = {
+        {"windows-1252", "\x93Preis\x94 \x80 5 \x96 Caf\xE9",
+         "http://b\xFC"
+         "cher.example/stra\xDF"
+         "e",
+         "\xE2\x80\x9CPreis\xE2\x80\x9D \xE2\x82\xAC 5 \xE2\x80\x93 Caf\xC3\xA9",
+         "http://b\xC3\xBC"
+         "cher.example/stra\xC3\x9F"
+         "e",
+         nullptr},
+        {"ISO-8859-15", "\xA4 5 \xBD", "http://example.org/\xE9t\xE9", "\xE2\x82\xAC 5 \xC5\x93",
+         "http://example.org/\xC3\xA9t\xC3\xA9", nullptr},
+        {"Shift_JIS", "\x93\xFA\x96\x7B", "http://example.org/\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC",
+         "http://example.org/\xE6\x97\xA5\xE6\x9C\xAC", nullptr},
+        // Only the stray byte is lost; the file as it was stays in a copy.
+        {"Shift_JIS", "\x93\xFA\xFF\x96\x7B", "http://example.org/", "\xE6\x97\xA5\xEF\xBF\xBD\xE6\x9C\xAC",
+         "http://example.org/", "bytes that are not Shift_JIS"},
+    };
+    int round = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.charset) + ": " + c.expectedDescription);
+        const wxDateTime now(7, wxDateTime::Mar, 2026, 11, 0, round++);
+        SetNow(now);
+        Restart();
+        const std::string body =
+            "<?xml version=\"1.0\" encoding=\"" + std::string(c.charset) +
+            "\"?>\n<ZelvanorConfig version=\"1.4\">\n" +
+            Page("guid=\"" + Guid(1) + "\" description=\"" + c.description + "\"", c.address) +
+            "</ZelvanorConfig>\n";
+        // The marker as it is counted for bytes that are no UTF-8: over the
+        // bytes, each one character.
+        const wxString marked =
+            AppendCrcMarker(wxString(body.data(), wxConvISO8859_1, body.size()), CRC_MARKER_XML);
+        const std::string bytes(marked.mb_str(wxConvISO8859_1));
+        ASSERT_TRUE(WriteFileBytes(Path(), bytes));
+
+        LogCapture log;
+        ASSERT_TRUE(List().LoadConfig(Path()));
+        ASSERT_EQ(1u, List().GetCount());
+        EXPECT_EQ(wxString::FromUTF8(c.expectedDescription), List().GetItemAt(0).description);
+        EXPECT_EQ(wxString::FromUTF8(c.expectedAddress), List().GetItemAt(0).address);
+        EXPECT_TRUE(List().IsConfigCrcValid());
+        if (c.damage == nullptr)
+        {
+            EXPECT_EQ(0u, log.CountLevel(LOG_LEVEL_RED) + log.CountLevel(LOG_LEVEL_YELLOW));
+        }
+        else
+        {
+            EXPECT_TRUE(log.Contains(c.damage, LOG_LEVEL_RED));
+            EXPECT_EQ(bytes, ReadFileBytes(Path() + ".damaged-" + now.Format("%Y%m%d-%H%M%S")));
+        }
+
+        // Saved as UTF-8 under a declaration that says so, and read back alike.
+        ASSERT_TRUE(List().WriteConfig(wxEmptyString));
+        const std::string saved = ReadFileBytes(Path());
+        EXPECT_EQ(0u, saved.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
+        EXPECT_TRUE(wxString::FromUTF8(saved.data(), saved.size()).length() > 0) << "not UTF-8";
+        std::unique_ptr<ConfigManager> again = MakeList();
+        ASSERT_TRUE(again->LoadConfig(Path()));
+        ASSERT_EQ(1u, again->GetCount());
+        EXPECT_EQ(wxString::FromUTF8(c.expectedDescription), again->GetItemAt(0).description);
+        EXPECT_EQ(wxString::FromUTF8(c.expectedAddress), again->GetItemAt(0).address);
+        again.reset();
+        for (const wxString& file : FilesIn(wxPathOnly(Path())))
+            if (file != Path())
+                wxRemoveFile(file); // the day's backup, a copy of a damaged file
+    }
+}
+
+// A charset the program cannot read: nothing is loaded, the log says why,
+// and neither the saves of the run nor the one at its end touch the file;
+// no backup is taken of it either.
+TEST_F(ItemListFileTest, AListFileInACharsetTheProgramCannotReadIsLeftAsItWas)
+{
+    const std::string bytes =
+        "<?xml version=\"1.0\" encoding=\"x-unknown-zz\"?>\n<ZelvanorConfig version=\"1.4\">\n" +
+        Page("guid=\"" + Guid(1) + "\" description=\"\x93Preis\x94 \x80 5\"") + "</ZelvanorConfig>\n";
+    ASSERT_TRUE(WriteFileBytes(Path(), bytes));
+    LogCapture log;
+    Restart();
+    EXPECT_FALSE(List().LoadConfig(Path()));
+    EXPECT_EQ(0u, List().GetCount());
+    EXPECT_TRUE(log.Contains("could not be read", LOG_LEVEL_RED));
+    EXPECT_TRUE(log.Contains("declares the encoding 'x-unknown-zz'", LOG_LEVEL_RED));
+    EXPECT_FALSE(List().WriteConfig(wxEmptyString));
+    Restart();
+    EXPECT_EQ(bytes, ReadFileBytes(Path()));
+    EXPECT_EQ(1u, FilesIn(wxPathOnly(Path())).size()) << "a backup or a copy was made";
+}

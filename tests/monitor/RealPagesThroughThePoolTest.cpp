@@ -274,6 +274,40 @@ TEST_F(RealPagesThroughThePoolTest, APageDeclaredUtf8IsReadAsUtf8WithItsStrayByt
         ASSERT_NO_FATAL_FAILURE(ExpectRead(c, ++n));
 }
 
+// JSON is UTF-8 by its standard: an answer served as JSON without a charset
+// reads as UTF-8, each stray byte one U+FFFD, however few of its characters
+// lie beyond ASCII. With one such character it was read whole as
+// windows-1252 ("Â© Café"). A label of another charset or a byte-order mark
+// still decides.
+TEST_F(RealPagesThroughThePoolTest, AJsonAnswerIsReadAsUtf8UnlessALabelOrAMarkSaysOtherwise)
+{
+    const std::string r = kReplacement;
+    const std::string json = "{\"name\": \"\xC2\xA9 Caf\xE9\"}";
+    const char* const utf8Log = "Encoding detected: 'UTF-8' (=22), reliable=yes.";
+    const PageCase cases[] = {
+        {"one character and a stray byte", json, "application/json", JSON_POINTER, "/name",
+         "\xC2\xA9 Caf" + r, utf8Log},
+        {"the content file holds the answer so", json, "application/json", WHOLE_TEXT, "",
+         "{\"name\": \"\xC2\xA9 Caf" + r + "\"}", utf8Log},
+        {"a stray byte alone", "{\"name\": \"Caf\xE9\"}", "application/json", JSON_POINTER, "/name",
+         "Caf" + r, utf8Log},
+        {"a type ending in +json", json, "application/ld+json", JSON_POINTER, "/name", "\xC2\xA9 Caf" + r,
+         utf8Log},
+        {"a UTF-8 label without a character beyond ASCII", "{\"name\": \"Caf\xE9\"}",
+         "application/json; charset=utf-8", JSON_POINTER, "/name", "Caf" + r, utf8Log},
+        // A label wins.
+        {"labelled ISO-8859-1", "{\"name\": \"\xA9 Caf\xE9\"}", "application/json; charset=iso-8859-1",
+         JSON_POINTER, "/name", "\xC2\xA9 Caf\xC3\xA9", "Encoding detected: 'windows-1252'"},
+        // So does a byte-order mark.
+        {"UTF-16 with its mark", "\xFF\xFE" + Encoded("{\"name\": \"\xC2\xA9 Caf\xC3\xA9\"}", "UTF-16LE"),
+         "application/json", JSON_POINTER, "/name", "\xC2\xA9 Caf\xC3\xA9",
+         "Encoding detected as: UTF-XX using BOM."},
+    };
+    int n = 500;
+    for (const auto& c : cases)
+        ASSERT_NO_FATAL_FAILURE(ExpectRead(c, ++n));
+}
+
 // A page in UTF-16 or UTF-32 with a byte-order mark is text, also with one
 // odd byte at its end (a final "\n" added in 8 bits) or a lone surrogate:
 // the broken unit is one U+FFFD, as in a browser. It was taken for binary:

@@ -517,12 +517,14 @@ TEST_F(CurlTest, ConvertedContentAddsTheHeaderSummary)
     LoopbackServer server;
     server.Script("/t", ScriptedResponse::Text("hello", "text/plain; charset=ISO-8859-1"));
     std::string seenCharset;
+    std::string seenType;
     std::string seenAddress;
     curl->SetContentConverter(
         [&](const char* bytes, size_t length, const std::string& address, const std::string& charset,
-            int& flags, bool& binary, wxString& log)
+            const std::string& type, int& flags, bool& binary, wxString& log)
         {
             seenCharset = charset;
+            seenType = type;
             seenAddress = address;
             flags = 4;
             binary = false;
@@ -538,11 +540,13 @@ TEST_F(CurlTest, ConvertedContentAddsTheHeaderSummary)
     EXPECT_FALSE(binary);
     EXPECT_EQ("Converted. Header: type='text/plain', char-set='iso-8859-1', encoding='', length=5.", log);
     EXPECT_EQ("iso-8859-1", seenCharset);
+    EXPECT_EQ("text/plain", seenType);
     EXPECT_EQ(server.Url("/t"), seenAddress);
 
     // A binary verdict counts as usable too, without text.
     curl->SetContentConverter(
-        [](const char*, size_t, const std::string&, const std::string&, int& flags, bool& binary, wxString&)
+        [](const char*, size_t, const std::string&, const std::string&, const std::string&, int& flags,
+           bool& binary, wxString&)
         {
             flags = 8;
             binary = true;
@@ -561,7 +565,8 @@ TEST_F(CurlTest, ContentWithoutTextIsDumped)
     LoopbackServer server;
     server.Script("/t", ScriptedResponse::Text("\x81\x82 not text"));
     curl->SetContentConverter(
-        [](const char*, size_t, const std::string&, const std::string&, int& flags, bool& binary, wxString&)
+        [](const char*, size_t, const std::string&, const std::string&, const std::string&, int& flags,
+           bool& binary, wxString&)
         {
             flags = 256;
             binary = false;

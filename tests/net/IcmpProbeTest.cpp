@@ -4,6 +4,7 @@
 // No packet ever goes to any address but 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
@@ -183,6 +184,23 @@ protected:
         if (on_send)
             on_send(*this, static_cast<unsigned>(sent.size()), sent.back());
         return static_cast<ssize_t>(size);
+    }
+};
+
+// Answers the name look-ups of the probe: the names in `loopback` are
+// 127.0.0.1, every other name is unknown; no query leaves the host.
+class ResolvingSystem : public LoopbackOnlySystem
+{
+public:
+    std::vector<std::string> loopback;
+    std::vector<std::string> looked_up;
+
+    int Resolve(const char* name, const addrinfo& hints, addrinfo** list) override
+    {
+        looked_up.push_back(name);
+        if (std::find(loopback.begin(), loopback.end(), name) == loopback.end())
+            return EAI_NONAME;
+        return IcmpProbeSystem::Resolve("127.0.0.1", hints, list);
     }
 };
 
@@ -630,4 +648,64 @@ TEST_F(IcmpProbeTest, TheLargestCountEnds)
     EXPECT_EQ(0, result.sequence);
     EXPECT_EQ("Package with error result (-1) or wrong ICMP type (4294967295) received.",
               Utf8(result.log_text));
+}
+
+// The resolver takes a name in its IDNA form, as the transfer library looks
+// it up; the address keeps it percent-escaped, and every ping of a name
+// beyond ASCII failed. The log names the host as the person wrote it.
+TEST_F(IcmpProbeTest, AHostNameIsLookedUpInItsIdnaFormAndNamedAsWritten)
+{
+    ResolvingSystem system;
+    system.loopback = {"xn--bcher-kva.example", "127.0.0.1", "plain.example"};
+    Use(system);
+    const struct
+    {
+        const char* address;
+        const char* looked_up;
+        const char* logged; // the host in the log line
+        bool alive;
+    } rows[] = {
+        {"http://b\xC3\xBC"
+         "cher.example/",
+         "xn--bcher-kva.example",
+         "b\xC3\xBC"
+         "cher.example",
+         true},
+        {"http://b%C3%BC"
+         "cher.example/katalog",
+         "xn--bcher-kva.example",
+         "b\xC3\xBC"
+         "cher.example",
+         true},
+        {"http://B\xC3\x9C"
+         "CHER.example/",
+         "xn--bcher-kva.example",
+         "B\xC3\x9C"
+         "CHER.example",
+         true},
+        {"http://b\xC3\xBC"
+         "cher.invalid/",
+         "xn--bcher-kva.invalid",
+         "b\xC3\xBC"
+         "cher.invalid",
+         false},
+        {"http://127.0.0.1/", "127.0.0.1", "127.0.0.1", true},
+        {"http://plain.example/", "plain.example", "plain.example", true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.address);
+        system.looked_up.clear();
+        PingRequest request = LoopbackRequest();
+        request.host = wxString::FromUTF8(row.address);
+        IcmpProbeResult result;
+        EXPECT_EQ(row.alive, IcmpProbe::Run(request, 0, result)) << result.log_text;
+        EXPECT_EQ(std::vector<std::string>{row.looked_up}, system.looked_up);
+        const std::string logged = row.logged;
+        const std::string expected =
+            row.alive ? "Received ICMP echo reply from '" + logged + "' ('127.0.0.1')"
+                      : "Failed to call 'getaddrinfo' for '" + logged + "': " + gai_strerror(EAI_NONAME);
+        EXPECT_EQ(expected, Utf8(result.log_text).substr(0, expected.size()));
+    }
+    ExpectAllClosed(system);
 }

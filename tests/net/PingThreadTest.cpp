@@ -3,6 +3,7 @@
 // a job posts, the start-up results, the states, stopping and ending, and
 // what the owner may rely on afterwards).
 #include <cerrno>
+#include <netdb.h>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <wx/log.h>
 
 #include "EventPump.h"
+#include "IcmpProbeSystem.h"
 #include "PingThread.h"
 #include "TestEnvironment.h"
 #include "TestLimits.h"
@@ -604,4 +606,52 @@ TEST_F(PingThreadTest, PingsTheLoopbackAddress)
     EXPECT_EQ(1u, result.ping->sequence);
     EXPECT_EQ("127.0.0.1", result.ping->ip);
     EXPECT_GT(result.ping->response_us, 0u);
+}
+
+// The worker looks a name beyond ASCII up in its IDNA form, and its log line
+// names the host as written. The name resolves to 127.0.0.1 through the
+// probe's system seam; no query leaves the host.
+TEST_F(PingThreadTest, PingsANameBeyondAsciiByItsIdnaForm)
+{
+    struct Resolver : IcmpProbeSystem
+    {
+        std::mutex lock;
+        std::vector<std::string> names;
+        int Resolve(const char* name, const addrinfo& hints, addrinfo** list) override
+        {
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                names.push_back(name);
+            }
+            if (std::string(name) != "xn--bcher-kva.example")
+                return EAI_NONAME;
+            return IcmpProbeSystem::Resolve("127.0.0.1", hints, list);
+        }
+    } resolver;
+    IcmpProbeSystem::SetForTesting(&resolver);
+    struct Restore
+    {
+        ~Restore() { IcmpProbeSystem::SetForTesting(nullptr); }
+    } restore; // after the worker has ended
+    WorkerEventRecorder events;
+    {
+        auto* worker = new PingThread(&events, "MainFrame_PingThread", 11);
+        OwnedWorker owned(worker);
+        PingRequest request;
+        request.guid = kPingGuid;
+        request.host = wxString::FromUTF8("http://b\xC3\xBC"
+                                          "cher.example/");
+        ASSERT_TRUE(worker->SetItem(request));
+        ASSERT_TRUE(WaitForResults(events, 1));
+        EXPECT_TRUE(owned.EndAndWait());
+    }
+
+    EXPECT_EQ(std::vector<std::string>{"xn--bcher-kva.example"}, resolver.names);
+    const WorkerEvent result = events.Results()[0];
+    ASSERT_TRUE(result.ping);
+    EXPECT_EQ(WORKER_RESULT_SUCCESS, result.number) << result.ping->log_text;
+    EXPECT_TRUE(result.ping->log_text.StartsWith(wxString::FromUTF8("Received ICMP echo reply from 'b\xC3\xBC"
+                                                                    "cher.example' ('127.0.0.1')")))
+        << result.ping->log_text;
+    EXPECT_EQ("127.0.0.1", result.ping->ip);
 }

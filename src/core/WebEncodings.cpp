@@ -4,7 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "EncodingDetector.h"
+#include "DetectedEncoding.h"
 
 namespace
 {
@@ -415,6 +415,37 @@ const WebEncoding* WebEncodings::ForNumber(int number)
         if (row.number == number)
             return Named(row.encoding);
     return nullptr;
+}
+
+std::string WebEncodings::XmlDeclaredLabel(std::string_view text)
+{
+    size_t at = 0;
+    while (at < text.size() && IsAsciiWhitespace(text[at]))
+        ++at;
+    if (text.compare(at, 5, "<?xml") != 0 || at + 5 >= text.size() || !IsAsciiWhitespace(text[at + 5]))
+        return std::string();
+    const size_t close = text.find("?>", at);
+    if (close == std::string_view::npos)
+        return std::string();
+    const std::string_view declaration = text.substr(at, close - at);
+    const size_t name = declaration.find("encoding");
+    if (name == std::string_view::npos)
+        return std::string();
+    size_t i = name + 8;
+    while (i < declaration.size() && IsAsciiWhitespace(declaration[i]))
+        ++i;
+    if (i >= declaration.size() || declaration[i] != '=')
+        return std::string();
+    ++i;
+    while (i < declaration.size() && IsAsciiWhitespace(declaration[i]))
+        ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return std::string();
+    const char quote = declaration[i++];
+    const size_t end = declaration.find(quote, i);
+    if (end == std::string_view::npos)
+        return std::string();
+    return std::string(declaration.substr(i, end - i));
 }
 
 size_t WebEncodings::LabelCount()

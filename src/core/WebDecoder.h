@@ -37,6 +37,11 @@ public:
     static bool DecodeByName(const std::string& converter, const char* bytes, size_t length, wxString& text,
                              bool stopAtBroken = false);
 
+    // As the web reads that label, or, for a name the web does not know,
+    // through the system's converter of that name; false as above.
+    static bool DecodeLabel(const std::string& label, const char* bytes, size_t length, wxString& text,
+                            bool stopAtBroken = false);
+
     // Decodes without making text. cleaned, when given, gets the bytes less
     // the undecodable sequences and the extension characters: what a
     // detector that does not know them can judge. false without a converter.

@@ -766,6 +766,17 @@ bool WebDecoder::DecodeByName(const std::string& converter, const char* bytes, s
     return true;
 }
 
+bool WebDecoder::DecodeLabel(const std::string& label, const char* bytes, size_t length, wxString& text,
+                             bool stopAtBroken)
+{
+    if (label.empty())
+        return false;
+    const WebEncoding* web = WebEncodings::ForLabel(label);
+    if (web != nullptr)
+        return Decode(*web, bytes, length, text, stopAtBroken);
+    return DecodeByName(label, bytes, length, text, stopAtBroken);
+}
+
 bool WebDecoder::Count(const WebEncoding& encoding, const char* bytes, size_t length, DecodeCounts& counts,
                        std::string* cleaned)
 {

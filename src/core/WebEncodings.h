@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // How the bytes of an encoding are decoded.
 enum WebDecoderKind
@@ -53,6 +54,11 @@ public:
 
     // The encoding of the standard's name, e.g. "Shift_JIS".
     static const WebEncoding* Named(const char* name);
+
+    // The encoding that an XML declaration at the start of the text names,
+    // as written (white space before the declaration is let pass); empty
+    // when there is none.
+    static std::string XmlDeclaredLabel(std::string_view text);
 
     // The label table's size (for tests walking it) and its rows.
     static size_t LabelCount();
