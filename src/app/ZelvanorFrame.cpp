@@ -470,6 +470,17 @@ void ZelvanorFrame::SetupListControl()
     m_ListCtrl->Bind(wxEVT_LEFT_DOWN, &ZelvanorFrame::OnListLeftDown, this);
     m_ListCtrl->Bind(wxEVT_RIGHT_DOWN, &ZelvanorFrame::OnListRightDown, this);
     m_ListCtrl->Bind(wxEVT_MOUSEWHEEL, &ZelvanorFrame::OnListWheel, this);
+    // The rows are drawn in an inner window of the list, which takes the
+    // pointer's own events.
+    std::vector<wxWindow*> pointed{m_ListCtrl};
+    for (wxWindow* inner : m_ListCtrl->GetChildren())
+        pointed.push_back(inner);
+    for (wxWindow* window : pointed)
+    {
+        window->Bind(wxEVT_MOTION, &ZelvanorFrame::OnListPointer, this);
+        window->Bind(wxEVT_ENTER_WINDOW, &ZelvanorFrame::OnListPointer, this);
+        window->Bind(wxEVT_LEAVE_WINDOW, &ZelvanorFrame::OnListPointer, this);
+    }
     m_ListCtrl->Bind(wxEVT_SIZE, &ZelvanorFrame::OnListSize, this);
     // Owned and deleted by the list control.
     m_ListCtrl->SetDropTarget(new DnDGUID(

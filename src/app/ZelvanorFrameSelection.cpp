@@ -294,17 +294,39 @@ void ZelvanorFrame::OnListWheel(wxMouseEvent& event)
     event.Skip();
 }
 
+void ZelvanorFrame::OnListPointer(wxMouseEvent& event)
+{
+    // Moving from the list into its inner window leaves the one before
+    // entering the other.
+    m_PointerOverList = event.GetEventType() != wxEVT_LEAVE_WINDOW;
+    NoteListUse();
+    event.Skip();
+}
+
 void ZelvanorFrame::NoteListUse()
 {
-    m_ListUsedAt = std::chrono::steady_clock::now();
+    m_ListUsedAt = m_Clock ? m_Clock() : std::chrono::steady_clock::now();
 }
 
 bool ZelvanorFrame::IsListInUse() const
 {
+    // A pointer resting on a row is about to click it. Where the pointer is
+    // decides: its leaving is not told while the list holds it for a click
+    // (a pointer moved off at once after a click).
+    if (m_PointerOverList && m_ListCtrl && m_ListCtrl->GetScreenRect().Contains(wxGetMousePosition()))
+        return true;
     // As long as the window draws at once after a person's input.
     constexpr std::chrono::seconds kInUse{2};
-    return m_ListUsedAt != std::chrono::steady_clock::time_point{} &&
-           std::chrono::steady_clock::now() - m_ListUsedAt < kInUse;
+    const std::chrono::steady_clock::time_point now = m_Clock ? m_Clock() : std::chrono::steady_clock::now();
+    return m_ListUsedAt != std::chrono::steady_clock::time_point{} && now - m_ListUsedAt < kInUse;
+}
+
+void ZelvanorFrame::SetClock(PaintHold::Clock clock)
+{
+    m_Clock = clock;
+    if (!clock)
+        clock = [] { return std::chrono::steady_clock::now(); };
+    m_PaintHold.SetClock(std::move(clock));
 }
 
 void ZelvanorFrame::ClearSelectionForPlainClick(const wxMouseEvent& event)

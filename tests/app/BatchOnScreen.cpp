@@ -271,6 +271,10 @@ std::string BatchOnScreen::StartProgram(int items, bool throughProxy, const std:
     // focus and selects nothing.
     if (!m_person->Click(m_inside.x + 250, m_list.y + 30))
         return "the click into the list failed";
+    // The hand leaves the list then: a pointer resting on it holds the list
+    // still.
+    if (!m_person->MoveTo(m_inside.GetRight() + 40, m_inside.y + m_inside.height / 2))
+        return "the pointer did not leave the list";
     return SelectedLines() == 0 ? std::string() : "a row is selected";
 }
 

@@ -6,7 +6,9 @@
 // checks, "Check all" or the schedule's, the commands of one item take the
 // row a person sees selected, and SHIFT extends the selection from it.
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include <wx/confbase.h>
 #include <wx/eventfilter.h>
 #include <wx/listctrl.h>
+#include <wx/statusbr.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 #include <wx/wfstream.h>
@@ -28,6 +31,7 @@
 #include "ItemDlg.h"
 #include "KeyboardDriver.h"
 #include "LogCapture.h"
+#include "ListPointer.h"
 #include "LoopbackServer.h"
 #include "ModalDialogDriver.h"
 #include "MonitoringManager.h"
@@ -97,13 +101,14 @@ protected:
         fast.download_tick_ms = 2;
         MonitoringManager::SetTimings(fast);
         wxString xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorConfig version=\"1.4\">\n";
-        for (long row = 0; row < kClickedListRows; ++row)
+        for (long row = 0; row < m_rows; ++row)
         {
-            const std::string path = std::string("/") + kClickedListPages[row];
-            server.Script(path, ScriptedResponse::Text(std::string("page ") + kClickedListPages[row]));
+            const std::string name = PageName(row);
+            const std::string path = "/" + name;
+            server.Script(path, ScriptedResponse::Text("page " + name));
             xml += wxString::Format("  <Page guid=\"00000000-00000000-00000000-%08lX\" description=\"%s\" "
                                     "state=\"0\">%s</Page>\n",
-                                    row, kClickedListPages[row], server.WxUrl(path));
+                                    row, name, server.WxUrl(path));
         }
         xml += "</ZelvanorConfig>\n";
         wxFFileOutputStream out(DataDir() + "Zelvanor.config");
@@ -115,7 +120,7 @@ protected:
         PumpPending();
         m_list = dynamic_cast<wxListCtrl*>(m_frame->FindWindow("ID_LST_ITEMS"));
         ASSERT_NE(nullptr, m_list);
-        ASSERT_EQ(kClickedListRows, m_list->GetItemCount());
+        ASSERT_EQ(m_rows, m_list->GetItemCount());
         ASSERT_TRUE(keys.Focus(m_list));
     }
 
@@ -183,7 +188,7 @@ protected:
     {
         server.ClearRequests();
         keys.Press(WXK_F5, wxMOD_ALT);
-        ASSERT_NO_FATAL_FAILURE(WaitUntilChecked(kClickedListRows));
+        ASSERT_NO_FATAL_FAILURE(WaitUntilChecked(static_cast<size_t>(m_rows)));
     }
 
     // The schedule's batch: the clock passes the interval, and the engine's
@@ -193,18 +198,20 @@ protected:
         server.ClearRequests();
         settings->Config()->Write("/Interval/EnableChecks", true);
         m_now += 120;
-        ASSERT_NO_FATAL_FAILURE(WaitUntilChecked(kClickedListRows));
+        ASSERT_NO_FATAL_FAILURE(WaitUntilChecked(static_cast<size_t>(m_rows)));
         settings->Config()->Write("/Interval/EnableChecks", false);
     }
 
     // That many pages were asked for, and no check is under way any more:
     // no item is marked as being checked, and the window's own download
     // thread is free again (the menus follow it in idle time).
-    void WaitUntilChecked(size_t pages)
+    void WaitUntilChecked(size_t pages, const std::function<void()>& meanwhile = {})
     {
         ASSERT_TRUE(PumpUntil(
-            [this, pages]
+            [this, pages, &meanwhile]
             {
+                if (meanwhile)
+                    meanwhile();
                 if (server.RequestCount() < pages)
                     return false;
                 for (size_t i = 0; i < ConfigManager::Instance()->GetCount(); ++i)
@@ -223,6 +230,12 @@ protected:
     // moved; or the rows selected.
     std::string Taken(Command command);
 
+    static std::string PageName(long row)
+    {
+        return row < kClickedListRows ? std::string(kClickedListPages[row])
+                                      : std::string(wxString::Format("page%02ld", row).utf8_str());
+    }
+
     std::string Text(long row) const { return std::string(m_list->GetItemText(row).utf8_str()); }
     std::string Rows() const
     {
@@ -239,6 +252,8 @@ protected:
     std::unique_ptr<LogCapture> log;
     wxWeakRef<ZelvanorFrame> m_frame;
     wxListCtrl* m_list = nullptr;
+    // The items in the list; set before SetUp.
+    long m_rows = kClickedListRows;
     KeyboardDriver keys;
     // The scheduling clock, in seconds since the epoch.
     std::atomic<std::time_t> m_now{std::time_t(1767225600)}; // 2026-01-01
@@ -452,5 +467,202 @@ TEST_F(ZelvanorFrameClicksTest, TheCommandsTakeTheSelectedRowWhereverCtrlMovedTh
         ASSERT_EQ(2, Focused());
         ASSERT_EQ(std::vector<long>{1}, Selected());
         EXPECT_EQ(selected, Taken(c.command));
+    }
+}
+
+TEST_F(ZelvanorFrameClicksTest, WithTwoRowsSelectedTheMoveKeysDoNothing)
+{
+    const struct
+    {
+        const char* what;
+        int key; // with SHIFT on a US keyboard
+        long entry;
+    } keysPressed[] = {{"'<'", ',', ZelvanorFrame::idMenuMoveUp},
+                       {"'>'", '.', ZelvanorFrame::idMenuMoveDown}};
+    for (const auto& c : keysPressed)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(keys.Focus(m_list));
+        m_frame->RefreshList();
+        Click(1, wxMOUSE_BTN_LEFT);
+        Click(3, wxMOUSE_BTN_LEFT, wxMOD_CONTROL);
+        ASSERT_EQ((std::vector<long>{1, 3}), Selected());
+        wxTheApp->ProcessIdle();
+        EXPECT_FALSE(m_frame->GetMenuBar()->IsEnabled(static_cast<int>(c.entry)));
+        const std::string rows = Rows();
+        keys.Press(c.key, wxMOD_SHIFT);
+        EXPECT_EQ(rows, Rows()) << "an item moved";
+        EXPECT_EQ((std::vector<long>{1, 3}), Selected());
+    }
+}
+
+namespace clicks_test
+{
+// A list longer than the window shows, which follows the checked rows to
+// where they are unless a person uses it; the list's rest after their use
+// is measured by the test's clock.
+class ZelvanorFrameFollowTest : public ZelvanorFrameClicksTest
+{
+protected:
+    void SetUp() override
+    {
+        m_rows = 60;
+        ASSERT_NO_FATAL_FAILURE(ZelvanorFrameClicksTest::SetUp());
+        m_frame->SetClock([this] { return m_steady; });
+        ASSERT_TRUE(PumpUntil([this] { return m_frame->IsShownOnScreen(); }));
+        ASSERT_LT(m_list->GetCountPerPage(), m_rows / 2) << "the window shows too many rows";
+        ASSERT_NO_FATAL_FAILURE(PointerAway());
+        // Nobody has used the list for a while.
+        Later(std::chrono::seconds(60));
+        ToTop();
+    }
+
+    void Later(std::chrono::milliseconds time) { m_steady += time; }
+
+    // The list at its first row (no scroll to a checked row still pending).
+    void ToTop()
+    {
+        m_frame->SelectRow(0, false, true);
+        ASSERT_EQ(0, m_list->GetTopItem());
+    }
+
+    // The pointer off the list, on the window's status line: without a
+    // window manager the keyboard goes to the window under the pointer.
+    void PointerAway()
+    {
+        const wxRect status = m_frame->GetStatusBar()->GetScreenRect();
+        const wxPoint away(status.x + status.width / 2, status.y + status.height / 2);
+        ASSERT_FALSE(m_list->GetScreenRect().Contains(away));
+        ASSERT_TRUE(MovePointerOff(m_list, away)) << "the list did not see the pointer leave";
+    }
+
+    // A point on the row, where a person would click it.
+    wxPoint OnRow(long row) const
+    {
+        wxRect rect;
+        m_list->GetItemRect(row, rect);
+        return m_list->ClientToScreen(wxPoint(36, rect.y + rect.height / 2));
+    }
+
+    long RowUnderThePointer() const
+    {
+        int flags = 0;
+        return m_list->HitTest(m_list->ScreenToClient(wxGetMousePosition()), flags);
+    }
+
+    // The schedule's batch, or "Check all": whether the list scrolled to the
+    // checked rows meanwhile.
+    bool BatchScrolled(bool checkAll)
+    {
+        const long top = m_list->GetTopItem();
+        bool scrolled = false;
+        const auto watch = [&] { scrolled = scrolled || m_list->GetTopItem() != top; };
+        server.ClearRequests();
+        if (checkAll)
+        {
+            keys.Press(WXK_F5, wxMOD_ALT);
+        }
+        else
+        {
+            settings->Config()->Write("/Interval/EnableChecks", true);
+            m_now += 120;
+        }
+        WaitUntilChecked(static_cast<size_t>(m_rows), watch);
+        settings->Config()->Write("/Interval/EnableChecks", false);
+        // A scroll held back with the drawing comes when the hold ends.
+        if (!scrolled)
+            PumpUntil(
+                [&]
+                {
+                    watch();
+                    return scrolled;
+                },
+                300);
+        return scrolled;
+    }
+
+    std::chrono::steady_clock::time_point m_steady = std::chrono::steady_clock::now();
+};
+} // namespace clicks_test
+
+TEST_F(ZelvanorFrameFollowTest, APointerRestingOnTheListHoldsItStillAndAClickTakesTheRowUnderIt)
+{
+    using std::chrono::milliseconds;
+    // Nobody uses the list: it follows the schedule's checks.
+    EXPECT_TRUE(BatchScrolled(false)) << "the list did not follow the checked rows";
+    ToTop();
+
+    // The pointer rests on a row long after it moved there.
+    ASSERT_TRUE(MovePointerOnto(m_list, OnRow(4)));
+    ASSERT_EQ(4, RowUnderThePointer());
+    Later(milliseconds(60000));
+    EXPECT_FALSE(BatchScrolled(false)) << "the list scrolled under the resting pointer";
+    EXPECT_EQ(0, m_list->GetTopItem());
+    EXPECT_EQ(4, RowUnderThePointer());
+    {
+        ButtonReleases releases;
+        wxUIActionSimulator().MouseClick();
+        ASSERT_TRUE(PumpUntil(
+            [&releases]
+            {
+                SettleDisplay();
+                return releases.count > 0;
+            },
+            kEffectMs))
+            << "the click did not reach the program";
+        PumpPending();
+    }
+    EXPECT_EQ(std::vector<long>{4}, Selected());
+    EXPECT_EQ(4, Focused());
+
+    // The pointer left: the list rests for a moment, then follows again.
+    ASSERT_NO_FATAL_FAILURE(PointerAway());
+    Later(milliseconds(1900));
+    EXPECT_FALSE(BatchScrolled(false)) << "the list scrolled right after the pointer left";
+    Later(milliseconds(100));
+    EXPECT_TRUE(BatchScrolled(false)) << "the list no longer follows the checked rows";
+}
+
+TEST_F(ZelvanorFrameFollowTest, TheListRestsTwoSecondsAfterAPersonsInputAndCheckAllEndsTheRest)
+{
+    using std::chrono::milliseconds;
+    const struct
+    {
+        const char* input;
+        bool checkAll; // started right after the input
+    } cases[] = {
+        {"Down", false},
+        {"click", false},
+        {"Down", true},
+        {"click", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.input << (c.checkAll ? ", then Check all" : ", then the schedule"));
+        m_frame->RefreshList();
+        ToTop();
+        ASSERT_TRUE(keys.Focus(m_list));
+        ASSERT_NO_FATAL_FAILURE(PointerAway());
+        Later(std::chrono::seconds(60));
+        if (std::string(c.input) == "Down")
+        {
+            keys.Press(WXK_DOWN);
+        }
+        else
+        {
+            Click(2, wxMOUSE_BTN_LEFT);
+            ASSERT_NO_FATAL_FAILURE(PointerAway()); // at the click's time, by the test's clock
+        }
+        ASSERT_EQ(0, m_list->GetTopItem());
+        if (c.checkAll)
+        {
+            EXPECT_TRUE(BatchScrolled(true)) << "Check all was not followed";
+            continue;
+        }
+        Later(milliseconds(1900));
+        EXPECT_FALSE(BatchScrolled(false)) << "the list scrolled during its rest";
+        Later(milliseconds(100));
+        EXPECT_TRUE(BatchScrolled(false)) << "the list did not follow the checked rows after its rest";
     }
 }

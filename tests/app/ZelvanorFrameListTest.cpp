@@ -2,6 +2,7 @@
 // pictures, GUID look-ups both ways, row updates, row colours across a
 // rebuild, the unreadable list file, the automatic save, and the rows and
 // status texts that the monitoring engine's events produce.
+#include <chrono>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "ConfigManager.h"
 #include "DisplaySettle.h"
 #include "EventPump.h"
+#include "ListPointer.h"
 #include "LogCapture.h"
 #include "TrayAvailability.h"
 #include "WindowDriver.h"
@@ -471,6 +473,13 @@ TEST_F(ZelvanorFrameListTest, TheCheckedItemIsScrolledToOnceTheHeldDrawingResume
     const auto shows = [&](long row)
     { return row >= m_list->GetTopItem() && row < m_list->GetTopItem() + m_list->GetCountPerPage(); };
     ASSERT_FALSE(shows(110));
+    // Nobody uses the list: the pointer is off it (on the status line), and
+    // has been for a while.
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    m_frame->SetClock([&now] { return now; });
+    const wxRect status = m_frame->GetStatusBar()->GetScreenRect();
+    ASSERT_TRUE(MovePointerOff(m_list, wxPoint(status.x + status.width / 2, status.y + status.height / 2)));
+    now += std::chrono::minutes(1);
 
     // The engine's result holds the drawing: the scroll (which lays the
     // whole window out again) waits for the hold's end. The focus and the

@@ -170,3 +170,12 @@ bool DisplayUser::Click(int x, int y) const
     X().sync(m_display, 0);
     return true;
 }
+
+bool DisplayUser::MoveTo(int x, int y) const
+{
+    if (m_display == nullptr)
+        return false;
+    X().fakeMotion(m_display, -1, x, y, 0);
+    X().sync(m_display, 0);
+    return true;
+}

@@ -38,6 +38,8 @@ public:
     // Moves the pointer to the point of the screen and clicks the left
     // button there.
     bool Click(int x, int y) const;
+    // Moves the pointer to the point of the screen.
+    bool MoveTo(int x, int y) const;
 
 private:
     void* m_display = nullptr;
