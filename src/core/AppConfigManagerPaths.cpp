@@ -287,10 +287,10 @@ void AppConfigManager::LoadLayout()
     }
 }
 
-void AppConfigManager::ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstalled)
+bool AppConfigManager::ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstalled)
 {
     if (frame == nullptr)
-        return;
+        return false;
     int x, y, w, h;
     GetLayout(x, y, w, h);
     // A value still at -1 leaves that coordinate to the toolkit.
@@ -306,13 +306,15 @@ void AppConfigManager::ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstall
         {
             frame->Show();
             frame->Iconize(true);
+            return true;
         }
-        return;
+        return false;
     }
     frame->Show();
     frame->Restore();
     if (wxTheApp != nullptr)
         wxTheApp->SetTopWindow(frame);
+    return false;
 }
 
 // --- Kill file ---
