@@ -42,7 +42,7 @@ std::shared_ptr<ProxyPasswordLookup> ProxyPasswordLookup::Create(std::shared_ptr
 
 ProxyPasswordLookup::ProxyPasswordLookup(std::shared_ptr<SecretStore> store, std::chrono::milliseconds wait,
                                          Now now)
-    : m_store(std::move(store)), m_wait(wait), m_now(now ? std::move(now) : Now(&Clock::now))
+    : m_store(std::move(store)), m_wait(wait), m_now(now ? std::move(now) : Now(&Clock::now)), m_waitNow(wait)
 {
 }
 
@@ -55,11 +55,17 @@ void ProxyPasswordLookup::AskLocked()
         m_asked = false;
         m_answered = false;
         m_unreachable = false;
+        // A keyring whose last answer came only after the transfers had
+        // stopped waiting (a call that timed out) would hold them that long
+        // again at each question: they go on at once, and its answer serves
+        // those after it.
+        m_waitNow = m_answeredLate ? std::chrono::milliseconds::zero() : m_wait;
     }
     if (m_asked)
         return;
     m_asked = true;
     m_askedAt = Clock::now();
+    m_askedAtNow = m_now();
     if (!m_store)
     {
         m_answered = true;
@@ -89,6 +95,7 @@ void ProxyPasswordLookup::Answer(unsigned generation, int result, const wxString
         m_answered = true;
         m_found = found;
         m_unreachable = result == SecretStore::SECRET_UNAVAILABLE;
+        m_answeredLate = m_now() - m_askedAtNow >= m_wait;
         if (m_unreachable)
             m_unreachableAt = m_now();
         else
@@ -108,7 +115,7 @@ bool ProxyPasswordLookup::Wait(wxString& secret, const std::function<bool()>& ab
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         AskLocked();
-        const Clock::time_point deadline = m_askedAt + m_wait;
+        const Clock::time_point deadline = m_askedAt + m_waitNow;
         while (!m_answered)
         {
             if (abandon && abandon())

@@ -9,8 +9,10 @@
 // password until it answers. One that could not be reached is asked again
 // by the first transfer (or window) that needs it kAskAgainAfter or later
 // after its answer, not by every one: a keyring the session starts late
-// serves the later checks. The window's thread never waits: it is called
-// back once the answer is there.
+// serves the later checks. (Transfers wait for that question again, unless
+// the keyring's last answer came only after they had stopped waiting.) The
+// window's thread never waits: it is called back once the answer is
+// there.
 #pragma once
 
 #include <chrono>
@@ -80,10 +82,14 @@ private:
     // of m_now.
     bool m_unreachable = false;
     std::chrono::steady_clock::time_point m_unreachableAt;
+    // The last answer came kWait or later after its question (on m_now).
+    bool m_answeredLate = false;
+    // How long transfers wait for the question now asked.
+    std::chrono::milliseconds m_waitNow;
     wxString m_secret;
     // Questions asked before the last Stored() bring an answer of the past.
     unsigned m_generation = 0;
-    std::chrono::steady_clock::time_point m_askedAt;
+    std::chrono::steady_clock::time_point m_askedAt, m_askedAtNow;
     // A transfer went without the password and said so: once until the
     // keyring answers again.
     bool m_withoutTold = false;

@@ -191,6 +191,41 @@ TEST_F(ProxyPasswordLookupTest, AnUnreachableKeyringIsToldOnceUntilItAnswers)
     EXPECT_EQ(1u, UnreachableLines());
 }
 
+// A keyring that hangs until its call times out ("cannot be reached", long
+// after the transfers stopped waiting) is asked again a while later too,
+// but the transfers do not wait for it again: one that never comes up would
+// hold them that long at each question.
+TEST_F(ProxyPasswordLookupTest, TransfersDoNotWaitAgainForAKeyringWhoseCallsTimeOut)
+{
+    using Clock = std::chrono::steady_clock;
+    std::atomic<Clock::duration> moved{Clock::duration::zero()};
+    const Clock::time_point start = Clock::now();
+    // A wait far longer than any test: a transfer that waits hangs it.
+    const std::shared_ptr<ProxyPasswordLookup> lookup =
+        ProxyPasswordLookup::Create(keyring, std::chrono::hours(1), [&] { return start + moved.load(); });
+    keyring->SetAvailable(false);
+    {
+        // The window asks; the call hangs past the transfers' wait, then
+        // times out.
+        MemorySecretStore::Hold hung(*keyring);
+        lookup->WhenAnswered([](bool, const wxString&) {});
+        ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, HangMs(3000)));
+        moved = std::chrono::hours(2);
+    }
+    bool found = true;
+    wxString secret;
+    ASSERT_TRUE(PumpUntil([&] { return lookup->Known(found, secret); }, HangMs(3000)));
+    EXPECT_FALSE(found);
+
+    moved = std::chrono::hours(2) + ProxyPasswordLookup::kAskAgainAfter;
+    MemorySecretStore::Hold hungAgain(*keyring);
+    EXPECT_FALSE(lookup->Wait(secret));
+    // Asked again, and the question still waits: the transfer went on.
+    EXPECT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, HangMs(3000)));
+    EXPECT_EQ(2, keyring->Lookups());
+    EXPECT_EQ(1u, UnreachableLines() + UnansweredLines());
+}
+
 TEST_F(ProxyPasswordLookupTest, ATransferToldToStopGivesUpItsWait)
 {
     MemorySecretStore::Hold silent(*keyring);
