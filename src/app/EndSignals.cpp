@@ -9,7 +9,8 @@
 
 namespace
 {
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP};
+// Ctrl+C in the terminal that started the program asks for the same end.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // The toolkit's own handler, which wakes its event loop.
 struct sigaction g_toolkit;
@@ -42,7 +43,7 @@ void Install(wxApp& app, void (*handler)(int signal))
     struct sigaction own = {};
     own.sa_sigaction = &OnEndSignal;
     own.sa_flags = SA_SIGINFO | (g_toolkit.sa_flags & SA_RESTART);
-    // Both signals share the count: one handler at a time. A child's end
+    // The signals share the count: one handler at a time. A child's end
     // waits too: the toolkit's handler of it, run inside this one between
     // its check of the wake-up pipe and its write, would write it twice.
     own.sa_mask = MainThreadSignals::Signals();

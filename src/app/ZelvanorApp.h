@@ -50,7 +50,8 @@ private:
     void ShowCommandLineHelp();
     bool AcquireSingleInstance();
     // SIGTERM and SIGHUP are how a Linux session tells its programs that it
-    // ends: the same orderly close as the toolkit's end-session event.
+    // ends, SIGINT how a terminal does: the same orderly close as the
+    // toolkit's end-session event.
     static void OnTerminateSignal(int signal);
     void EndSessionBySignal();
 

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <gio/gio.h>
-
 #include <wx/colordlg.h>
 #include <wx/dirdlg.h>
 #include <wx/dnd.h>
@@ -15,9 +13,12 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include <glib.h>
+
 #include "FileNames.h"
 #include "GtkFunction.h"
 #include "ModalWindows.h"
+#include "ProgramStart.h"
 
 namespace
 {
@@ -26,10 +27,9 @@ bool IsExecutableFile(const wxString& path)
     return wxFileName::FileExists(path) && wxFileName::IsFileExecutable(path);
 }
 
-// The toolkit's asynchronous launcher reports a started process even when the
-// program does not exist (the exec fails in the child after the fork), so the
-// program is looked for first, as exec would: a name with a slash as it
-// stands, any other name along PATH.
+// The program is looked for first, as exec would: a name with a slash as it
+// stands, any other name along PATH. (An asynchronous launcher may report a
+// started process even when the exec fails in the child after the fork.)
 bool ProgramFound(const wxString& program)
 {
     if (program.empty())
@@ -75,11 +75,7 @@ wxString ChosenPath(const wxDialog& dialog, const wxString& toolkitPath)
 // nothing, so the start would only hide the failure.
 bool LaunchRegisteredBrowser(const wxString& url)
 {
-    GError* error = nullptr;
-    const gboolean launched = g_app_info_launch_default_for_uri(url.utf8_str(), nullptr, &error);
-    if (error != nullptr)
-        g_error_free(error);
-    return launched != FALSE;
+    return ProgramStart::OpenWithDesktop(std::string(url.utf8_str()));
 }
 
 bool LaunchNamedBrowser(const wxString& url, long (*execute)(const wxArrayString&, int))
@@ -165,23 +161,17 @@ public:
 
     long Execute(const wxArrayString& argv, int flags) override { return StartProgram(argv, flags); }
 
-    static long StartProgram(const wxArrayString& argv, int flags)
+    static long StartProgram(const wxArrayString& argv, int)
     {
         if (argv.empty() || !ProgramFound(argv[0]))
             return 0;
         // Each argument's bytes as a file name's (a content file's path among
-        // them), whatever the locale: the toolkit would convert them with
-        // the C library's converter.
+        // them), whatever the locale.
         std::vector<std::string> bytes;
         bytes.reserve(argv.size());
         for (const wxString& arg : argv)
             bytes.push_back(FileNames::Native(arg));
-        std::vector<const char*> args;
-        args.reserve(bytes.size() + 1);
-        for (const std::string& arg : bytes)
-            args.push_back(arg.c_str());
-        args.push_back(nullptr);
-        return wxExecute(args.data(), flags);
+        return ProgramStart::Start(bytes);
     }
 };
 

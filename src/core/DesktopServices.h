@@ -66,10 +66,12 @@ public:
     virtual bool ChooseColour(wxWindow* parent, const wxString& title, const wxColour& initial,
                               wxColour& chosen) = 0;
     virtual bool LaunchDefaultBrowser(const wxString& url) = 0;
-    // Starts a program from an argument vector (no shell); returns what
-    // wxExecute returns (a process id when asynchronous, 0 on failure), and 0
-    // without starting anything when the program is not an executable file
-    // (a name without a slash is looked for along PATH).
+    // Starts a program from an argument vector (no shell) without waiting
+    // for it, as a shell would start it (ProgramStart); returns its process
+    // id, and 0 without starting anything when the program is not an
+    // executable file (a name without a slash is looked for along PATH).
+    // flags: wxEXEC_ASYNC and wxEXEC_HIDE_CONSOLE as the callers give them
+    // (no console shows here anyway).
     virtual long Execute(const wxArrayString& argv, int flags) = 0;
     // A modal pop-up menu on the window at pos (window coordinates); the
     // chosen command reaches the window as wxEVT_MENU. An orderly end of the

@@ -47,7 +47,8 @@ private:
 // forks: a child of a worker or of a library's thread would otherwise
 // ignore SIGTERM and Ctrl+C. Called once, on the main thread before other
 // threads exist. (A program started through posix_spawn or vfork takes the
-// starting thread's mask all the same.)
+// starting thread's mask all the same; the programs the application starts
+// begin with none blocked, see ProgramStart.)
 void OpenInChildren();
 
 // A thread started that way.

@@ -34,22 +34,38 @@ void CallBack(std::vector<ProxyPasswordLookup::Answered> calls, bool found, cons
 } // namespace
 
 std::shared_ptr<ProxyPasswordLookup> ProxyPasswordLookup::Create(std::shared_ptr<SecretStore> store,
-                                                                 std::chrono::milliseconds wait)
+                                                                 std::chrono::milliseconds wait, Now now)
 {
-    return std::shared_ptr<ProxyPasswordLookup>(new ProxyPasswordLookup(std::move(store), wait));
+    return std::shared_ptr<ProxyPasswordLookup>(
+        new ProxyPasswordLookup(std::move(store), wait, std::move(now)));
 }
 
-ProxyPasswordLookup::ProxyPasswordLookup(std::shared_ptr<SecretStore> store, std::chrono::milliseconds wait)
-    : m_store(std::move(store)), m_wait(wait)
+ProxyPasswordLookup::ProxyPasswordLookup(std::shared_ptr<SecretStore> store, std::chrono::milliseconds wait,
+                                         Now now)
+    : m_store(std::move(store)), m_wait(wait), m_now(now ? std::move(now) : Now(&Clock::now)), m_waitNow(wait)
 {
 }
 
 void ProxyPasswordLookup::AskLocked()
 {
+    // An answer that the keyring could not be reached holds for a while:
+    // asked again by every transfer, it would cost a call each.
+    if (m_answered && m_unreachable && m_now() - m_unreachableAt >= kAskAgainAfter)
+    {
+        m_asked = false;
+        m_answered = false;
+        m_unreachable = false;
+        // A keyring whose last answer came only after the transfers had
+        // stopped waiting (a call that timed out) would hold them that long
+        // again at each question: they go on at once, and its answer serves
+        // those after it.
+        m_waitNow = m_answeredLate ? std::chrono::milliseconds::zero() : m_wait;
+    }
     if (m_asked)
         return;
     m_asked = true;
     m_askedAt = Clock::now();
+    m_askedAtNow = m_now();
     if (!m_store)
     {
         m_answered = true;
@@ -62,21 +78,28 @@ void ProxyPasswordLookup::AskLocked()
         [self, store, generation]
         {
             wxString secret;
-            const bool found = store->Lookup(SettingKeys::ProxyPassword, secret) == SecretStore::SECRET_FOUND;
+            const SecretStore::LookupResult result = store->Lookup(SettingKeys::ProxyPassword, secret);
             if (const std::shared_ptr<ProxyPasswordLookup> lookup = self.lock())
-                lookup->Answer(generation, found, secret);
+                lookup->Answer(generation, result, secret);
         });
 }
 
-void ProxyPasswordLookup::Answer(unsigned generation, bool found, const wxString& secret)
+void ProxyPasswordLookup::Answer(unsigned generation, int result, const wxString& secret)
 {
     std::vector<Answered> waiting;
+    const bool found = result == SecretStore::SECRET_FOUND;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (generation != m_generation || m_answered)
             return;
         m_answered = true;
         m_found = found;
+        m_unreachable = result == SecretStore::SECRET_UNAVAILABLE;
+        m_answeredLate = m_now() - m_askedAtNow >= m_wait;
+        if (m_unreachable)
+            m_unreachableAt = m_now();
+        else
+            m_withoutTold = false;
         m_secret = found ? secret.Clone() : wxString();
         waiting.swap(m_waiting);
         m_changed.notify_all();
@@ -86,12 +109,13 @@ void ProxyPasswordLookup::Answer(unsigned generation, bool found, const wxString
 
 bool ProxyPasswordLookup::Wait(wxString& secret, const std::function<bool()>& abandon)
 {
+    bool overdue = false;
     bool tell = false;
     bool found = false;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         AskLocked();
-        const Clock::time_point deadline = m_askedAt + m_wait;
+        const Clock::time_point deadline = m_askedAt + m_waitNow;
         while (!m_answered)
         {
             if (abandon && abandon())
@@ -99,9 +123,8 @@ bool ProxyPasswordLookup::Wait(wxString& secret, const std::function<bool()>& ab
             const Clock::time_point now = Clock::now();
             if (now >= deadline)
             {
-                // Once: the transfers after this one go on without waiting.
-                tell = !m_overdueTold;
-                m_overdueTold = true;
+                // The transfers after this one go on without waiting.
+                overdue = true;
                 break;
             }
             m_changed.wait_until(lock, std::min(deadline, now + kAbandonPoll));
@@ -109,10 +132,19 @@ bool ProxyPasswordLookup::Wait(wxString& secret, const std::function<bool()>& ab
         found = m_answered && m_found;
         if (found)
             secret = m_secret.Clone();
+        else if (overdue || m_unreachable)
+        {
+            tell = !m_withoutTold;
+            m_withoutTold = true;
+        }
     }
-    if (tell)
+    if (tell && overdue)
         LogManager::Instance()->AddLog(_("The desktop keyring does not answer; checks through the proxy go "
                                          "without its password until it does."),
+                                       LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    else if (tell)
+        LogManager::Instance()->AddLog(_("The desktop keyring cannot be reached; checks through the proxy go "
+                                         "without its password until it can."),
                                        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
     return found;
 }
@@ -154,6 +186,8 @@ void ProxyPasswordLookup::Stored(const wxString& secret)
         m_asked = true;
         m_answered = true;
         m_found = !secret.empty();
+        m_unreachable = false;
+        m_withoutTold = false;
         m_secret = secret.Clone();
         waiting.swap(m_waiting);
         m_changed.notify_all();

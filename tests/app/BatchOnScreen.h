@@ -107,6 +107,8 @@ public:
     std::vector<std::string> OutputAfterTheWindow();
 
     LoopbackServer& Server() { return *m_server; }
+    // The program, once started: to send it a signal.
+    ChildProcess& Program() { return *m_child; }
     DisplayUser& Person() { return *m_person; }
     // The test's own service, once StartDesktop was given an answer.
     const NoticeService& Notices() const { return *m_service; }

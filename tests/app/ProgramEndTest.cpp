@@ -1,6 +1,8 @@
 // The real program ends when asked, also while it waits for the user in a
 // pop-up menu of its item list, and also when its orderly end hangs: a
-// second SIGTERM still ends it. Either way the next start is allowed.
+// second SIGTERM (or Ctrl+C) still ends it. Either way the next start is
+// allowed. Ctrl+C during "Check all" ends it in order, the results saved.
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -18,10 +20,14 @@
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
+#include "BatchOnScreen.h"
 #include "ChildProcess.h"
+#include "ConfigItem.h"
+#include "ConfigManager.h"
 #include "CommandLine.h"
 #include "DisplaySettle.h"
 #include "EventPump.h"
+#include "LoopbackServer.h"
 #include "ProgramTestSupport.h"
 #include "WxPrinters.h"
 
@@ -209,27 +215,82 @@ TEST_F(ProgramEndTest, AnOpenListMenuEndsWithTheProgram)
     EXPECT_EQ(0, EndByKillFile(next));
 }
 
+// Ctrl+C (SIGINT) ends the program as SIGTERM does, a second one too.
 TEST_F(ProgramEndTest, ASecondSigtermEndsAnEndThatHangs)
 {
     WriteSettings(kPlacedWindow);
-    StallingLog log(LogFile("stalled.log"));
-    ASSERT_TRUE(log.IsOpen());
-    ChildProcess program;
-    ASSERT_TRUE(Start(program, {"-l", Utf8(LogFile("stalled.log"))}));
-    ASSERT_TRUE(program.WaitForLine(kProgramShown, kProgramStartMs));
-    // The end starts and hangs at its first log line.
-    log.Stall();
-    program.Signal(SIGTERM);
-    ASSERT_TRUE(PumpUntil([&program] { return !SignalPending(program.Pid(), SIGTERM); }, kProgramEndMs))
-        << "the first signal reached the program";
-    program.Signal(SIGTERM);
-    program.WaitForExit(kProgramEndMs);
-    EXPECT_EQ(SIGALRM, program.EndSignal()) << "ended by the grace time the second signal gave it";
+    const struct
+    {
+        int signal;
+        const char* log;
+    } cases[] = {{SIGTERM, "stalled-term.log"}, {SIGINT, "stalled-int.log"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.log);
+        StallingLog log(LogFile(c.log));
+        ASSERT_TRUE(log.IsOpen());
+        ChildProcess program;
+        ASSERT_TRUE(Start(program, {"-l", Utf8(LogFile(c.log))}));
+        ASSERT_TRUE(program.WaitForLine(kProgramShown, kProgramStartMs));
+        // The end starts and hangs at its first log line.
+        log.Stall();
+        program.Signal(c.signal);
+        ASSERT_TRUE(PumpUntil([&] { return !SignalPending(program.Pid(), c.signal); }, kProgramEndMs))
+            << "the first signal reached the program";
+        program.Signal(c.signal);
+        program.WaitForExit(kProgramEndMs);
+        EXPECT_EQ(SIGALRM, program.EndSignal()) << "ended by the grace time the second signal gave it";
 
-    ChildProcess next;
-    ASSERT_TRUE(Start(next, {"-l", Utf8(LogFile())}));
-    EXPECT_TRUE(next.WaitForLine(kProgramShown, kProgramStartMs)) << "the next start is allowed";
-    EXPECT_EQ(0, EndByKillFile(next));
+        ChildProcess next;
+        ASSERT_TRUE(Start(next, {"-l", Utf8(LogFile())}));
+        EXPECT_TRUE(next.WaitForLine(kProgramShown, kProgramStartMs)) << "the next start is allowed";
+        EXPECT_EQ(0, EndByKillFile(next));
+    }
+}
+
+// Ctrl+C in the terminal while "Check all" goes on through a slow server:
+// the program ends in order, and the results that came are in the saved
+// item list, where the next start finds them. (It once died of SIGINT at
+// once, the list as it was before the start.)
+TEST_F(ProgramEndTest, CtrlCDuringCheckAllEndsInOrderWithTheResultsSaved)
+{
+    constexpr int kItems = 60;
+    BatchOnScreen batch(ZVN_PROGRAM, DataDir(), m_work);
+    ASSERT_EQ("", batch.StartScreen());
+    ASSERT_EQ("", batch.StartProgram(kItems));
+    // Each page comes in pieces, a tenth of a second apart.
+    for (int n = 1; n <= kItems; ++n)
+        batch.Server().Script("/page/" + std::to_string(n),
+                              ScriptedResponse::Text("<html><body><p>Article " + std::to_string(n) +
+                                                         " of a slow server</p></body></html>",
+                                                     "text/html; charset=utf-8")
+                                  .Slow(16, 100));
+    ASSERT_EQ("", batch.CheckAll());
+    const auto results = [&batch]
+    {
+        const std::vector<wxString> texts = LogTexts(batch.LogFile());
+        return static_cast<size_t>(std::count_if(texts.begin(), texts.end(),
+                                                 [](const wxString& text)
+                                                 { return text.StartsWith("Download success for '"); }));
+    };
+    ASSERT_TRUE(WaitFor([&] { return results() >= 3; }, kProgramStartMs)) << "no check ended";
+    const size_t before = results();
+    ASSERT_LT(before, static_cast<size_t>(kItems)) << "the checks went on when the signal came";
+
+    batch.Program().Signal(SIGINT);
+    EXPECT_EQ(0, batch.Program().WaitForExit(kProgramEndMs));
+    EXPECT_EQ(0, batch.Program().EndSignal());
+    ExpectCleanEnd(batch.LogFile());
+    EXPECT_TRUE(
+        Contains(LogTexts(batch.LogFile()), "Application shut-down initiated; log-off: no, shut-down: yes."));
+
+    ConfigManager saved;
+    ASSERT_TRUE(saved.ReadConfig(m_work + "/items.config"));
+    ASSERT_EQ(static_cast<size_t>(kItems), saved.GetCount());
+    size_t checked = 0;
+    for (size_t i = 0; i < saved.GetCount(); ++i)
+        checked += saved.GetItemAt(i).checksum != 0 ? 1 : 0;
+    EXPECT_GE(checked, before) << "every result that came before the signal is saved";
 }
 
 // A start-up box waits for the user (here the program's own GTK box, not

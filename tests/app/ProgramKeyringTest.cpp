@@ -5,7 +5,8 @@
 // its settings dialog. With one, "Check all" goes on drawn and a key pressed
 // meanwhile is drawn while the checks wait for the keyring, whose silence
 // costs one log line. (The first check once asked the keyring on the
-// window's thread: the window drew nothing and took no key for 25 s.)
+// window's thread: the window drew nothing and took no key for 25 s.) A
+// keyring that comes after the first checks serves later ones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,13 @@
 #include "ChildProcess.h"
 #include "DaemonProcess.h"
 #include "DisplayUser.h"
+#include "LibSecretStore.h"
 #include "LoopbackServer.h"
+#include "PrivateBus.h"
+#include "PrivateKeyring.h"
+#include "ProxyPasswordLookup.h"
 #include "ProgramTestSupport.h"
+#include "SettingKeys.h"
 #include "SilentKeyring.h"
 #include "TestLimits.h"
 
@@ -91,9 +98,58 @@ protected:
     SilentKeyring m_keyring;
     std::unique_ptr<BatchOnScreen> m_batch;
 };
+
+const char* const kUnreachableKeyringLine =
+    "The desktop keyring cannot be reached; checks through the proxy go without its password until it can.";
+
+// The program on the test process's private session bus, where no keyring
+// runs until the test starts one.
+class ProgramLateKeyringTest : public program_test::ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        program_test::ProgramFixture::SetUp();
+        std::string why;
+        ASSERT_NE(nullptr, PrivateBus::Shared(why)) << why;
+        m_batch = std::make_unique<BatchOnScreen>(ZVN_PROGRAM, DataDir(), m_work);
+    }
+    void TearDown() override
+    {
+        m_batch.reset();
+        m_keyring.Stop();
+        program_test::ProgramFixture::TearDown();
+    }
+
+    size_t CountLog(const std::function<bool(const wxString&)>& which) const
+    {
+        const std::vector<wxString> texts = program_test::LogTexts(m_batch->LogFile());
+        return static_cast<size_t>(std::count_if(texts.begin(), texts.end(), which));
+    }
+    size_t ResultsLogged() const
+    {
+        return CountLog([](const wxString& text) { return text.StartsWith("Download success for '"); });
+    }
+    size_t UnreachableLines() const
+    {
+        return CountLog([](const wxString& text) { return text == kUnreachableKeyringLine; });
+    }
+    // The Proxy-Authorization lines the server received, each once.
+    std::set<std::string> ProxyAuthorizations() const
+    {
+        std::set<std::string> seen;
+        for (const RecordedRequest& request : m_batch->Server().Requests())
+            seen.insert(request.Header("Proxy-Authorization"));
+        return seen;
+    }
+
+    PrivateKeyring m_keyring;
+    std::unique_ptr<BatchOnScreen> m_batch;
+};
 } // namespace keyring_program_test
 
 using keyring_program_test::ProgramKeyringTest;
+using keyring_program_test::ProgramLateKeyringTest;
 
 TEST_F(ProgramKeyringTest, WithoutAProxyWithAUserNameTheKeyringIsNeverAsked)
 {
@@ -167,4 +223,55 @@ TEST_F(ProgramKeyringTest, CheckAllGoesOnDrawnWhileTheKeyringDoesNotAnswer)
     ASSERT_EQ(0, m_batch->End());
     ExpectCleanEnd(m_batch->LogFile());
     EXPECT_EQ(1u, SilentKeyringLines());
+}
+
+// No secret service on the session bus at the first "Check all": its checks
+// go with the user name alone, and the log says so once. The keyring comes
+// with the password; a "Check all" a while later asks it again and sends
+// the password. (The first answer, unreachable, was once kept for the run.)
+TEST_F(ProgramLateKeyringTest, AKeyringThatComesLateServesALaterCheckAll)
+{
+    constexpr size_t kItems = 10;
+    const std::string withPassword = "Basic bWU6czNjcmV0"; // me:s3cret
+    ASSERT_EQ("", m_batch->StartScreen());
+    ASSERT_EQ("", m_batch->StartProgram(static_cast<int>(kItems), true));
+    size_t results = 0;
+    // "Check all", until every check has its result.
+    const auto checkAll = [&]
+    {
+        m_batch->Server().ClearRequests();
+        results += kItems;
+        return m_batch->CheckAll().empty() &&
+               program_test::WaitFor([&] { return ResultsLogged() >= results; }, HangMs(12000));
+    };
+    ASSERT_TRUE(checkAll()) << program_test::Utf8(program_test::ReadText(m_batch->LogFile()));
+    EXPECT_EQ(kItems, m_batch->Server().RequestCount());
+    EXPECT_EQ(std::set<std::string>{"Basic bWU6"}, ProxyAuthorizations()) << "me, without a password";
+    EXPECT_EQ(1u, UnreachableLines());
+
+    std::string why;
+    ASSERT_TRUE(m_keyring.Start(why)) << why;
+    {
+        LibSecretStore store;
+        ASSERT_TRUE(store.Store(SettingKeys::ProxyPassword, "s3cret"));
+    }
+    // The program asks again a while after the keyring's last answer, on
+    // its own clock: "Check all" until a check sends the password.
+    const auto deadline = std::chrono::steady_clock::now() + ProxyPasswordLookup::kAskAgainAfter +
+                          std::chrono::milliseconds(HangMs(12000));
+    bool sent = false;
+    while (!sent && std::chrono::steady_clock::now() < deadline)
+    {
+        ASSERT_TRUE(checkAll());
+        sent = ProxyAuthorizations().count(withPassword) > 0;
+    }
+    ASSERT_TRUE(sent) << "the keyring was never asked again";
+    // From then on every check has it.
+    ASSERT_TRUE(checkAll());
+    EXPECT_EQ(kItems, m_batch->Server().RequestCount());
+    EXPECT_EQ(std::set<std::string>{withPassword}, ProxyAuthorizations());
+
+    ASSERT_EQ(0, m_batch->End());
+    ExpectCleanEnd(m_batch->LogFile());
+    EXPECT_EQ(1u, UnreachableLines());
 }

@@ -514,3 +514,46 @@ TEST_F(ProgramSignalsTest, CommandsEndingTogetherAreReapedAndASigtermEndsTheProg
         ASSERT_FALSE(HasFailure());
     }
 }
+
+// The commands on update start as from a shell: the program ignores SIGPIPE
+// (GLib does, for its D-Bus connection), they do not, and they block
+// nothing. So a pipeline whose reader ends early ends: its writer is ended
+// by SIGPIPE (it once got an error for each write instead, and a shell loop
+// that writes on went on for ever).
+TEST_F(ProgramSignalsTest, CommandsOnUpdateStartWithTheSignalsAShellGivesThem)
+{
+    constexpr int kCommands = 3;
+    // The signals the shell started with ignored and blocked (read by the
+    // shell itself), then a pipeline whose reader takes one line: a writer
+    // that outlives its first failed write says so. The record appears
+    // once the pipeline ended.
+    const std::string script =
+        "#!/bin/sh\n"
+        "while IFS= read -r line; do case \"$line\" in SigIgn*|SigBlk*) echo \"$line\" >> \"$1/part.$$\";; "
+        "esac; done < /proc/$$/status\n"
+        "(while echo x; do :; done; echo \"the writer went on\" > \"$1/writer.$$\") | head -1 > /dev/null\n"
+        "yes | head -1 > /dev/null\n"
+        "mv \"$1/part.$$\" \"$1/started.$$\"\n";
+    wxFFile(m_command, "wb").Write(script.data(), script.size());
+    ASSERT_NO_FATAL_FAILURE(WriteProgramFiles(kCommands));
+    ASSERT_NO_FATAL_FAILURE(StartProgram(false));
+    ASSERT_TRUE(
+        program_test::WaitFor([&] { return BatchDone() && CommandsStarted() == kCommands; }, HangMs(6000)))
+        << CommandsStarted() << " commands ended their pipelines; "
+        << Utf8(program_test::ReadText(LogFile()));
+
+    wxArrayString records;
+    wxDir::GetAllFiles(m_started, &records, "started.*", wxDIR_FILES);
+    ASSERT_EQ(static_cast<size_t>(kCommands), records.size());
+    for (const wxString& record : records)
+        EXPECT_EQ("SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n",
+                  signals_program_test::ProcText(record));
+    wxArrayString writers;
+    wxDir::GetAllFiles(m_started, &writers, "writer.*", wxDIR_FILES);
+    EXPECT_EQ(0u, writers.size()) << "a writer went on after its reader had ended";
+
+    const std::string settingsBefore = Utf8(program_test::ReadText(Settings()));
+    m_program->Signal(SIGTERM);
+    ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+    ExpectSavedAtTheEnd(settingsBefore);
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "PreparedDesktop.h"
@@ -65,4 +66,52 @@ TEST_F(DesktopBrowserTest, OnlyTheGraphicalAlternativeCountsAsABrowser)
     EXPECT_EQ(0, Desktop().Probe(address));
     EXPECT_EQ(std::vector<wxString>{address}, Desktop().Opened("x-www-browser", 1));
     EXPECT_TRUE(Desktop().OpenedSoFar("www-browser").empty());
+}
+
+// Every kind of program the program starts goes through one launcher: a
+// command (on update, to compare, a tool, the external editor, a browser
+// command), the browser in $BROWSER, Debian's alternative and the browser
+// the desktop registered. Each starts as a shell starts a program: no
+// signal ignored (the program ignores SIGPIPE, which made a command's
+// `producer | head -1` run for ever) and none blocked (the probe blocks
+// SIGUSR1 where it starts them).
+TEST_F(DesktopBrowserTest, EveryProgramStartsWithTheSignalsAShellGivesIt)
+{
+    const wxString address = "http://127.0.0.1:9/page";
+    const std::string asFromAShell = "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n";
+    const struct
+    {
+        const char* kind;
+        const char* program;
+        int (*start)(PreparedDesktop& desktop, const wxString& program, const wxString& address);
+    } cases[] = {
+        {"a command", "zvn-command",
+         [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
+         { return desktop.Execute(program, address); }},
+        {"the browser in $BROWSER", "zvn-named",
+         [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
+         {
+             desktop.NameBrowser(desktop.ProgramPath(program));
+             const int status = desktop.Probe(address);
+             desktop.NameBrowser("");
+             return status;
+         }},
+        {"Debian's graphical alternative", "x-www-browser",
+         [](PreparedDesktop& desktop, const wxString&, const wxString& address)
+         { return desktop.Probe(address); }},
+        {"the registered browser", "zvn-registered",
+         [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
+         {
+             desktop.RegisterBrowser(program);
+             return desktop.Probe(address);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        Desktop().AddBrowser(c.program);
+        ASSERT_EQ(0, c.start(Desktop(), c.program, address));
+        ASSERT_EQ(std::vector<wxString>{address}, Desktop().Opened(c.program, 1));
+        EXPECT_EQ(std::vector<std::string>{asFromAShell}, Desktop().StartedWith(c.program));
+    }
 }

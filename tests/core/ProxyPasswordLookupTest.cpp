@@ -26,6 +26,9 @@ namespace
 const char* const kUnansweredText =
     "The desktop keyring does not answer; checks through the proxy go without its password until it does.";
 
+const char* const kUnreachableText =
+    "The desktop keyring cannot be reached; checks through the proxy go without its password until it can.";
+
 // What one transfer's wait brought.
 struct Waited
 {
@@ -53,6 +56,14 @@ protected:
         ZvnTest::SetUp();
         keyring = std::make_shared<MemorySecretStore>();
         keyring->Store("/Misc/ProxyPassword", "s3cret ");
+    }
+
+    size_t UnreachableLines()
+    {
+        size_t lines = 0;
+        for (const CapturedLog& entry : log.Entries())
+            lines += entry.text == kUnreachableText && entry.level == LOG_LEVEL_YELLOW ? 1 : 0;
+        return lines;
     }
 
     size_t UnansweredLines()
@@ -113,6 +124,106 @@ TEST_F(ProxyPasswordLookupTest, AKeyringThatDoesNotAnswerCostsOneLineAndItsLateA
     EXPECT_EQ("s3cret ", secret);
     EXPECT_EQ(1, keyring->Lookups());
     EXPECT_EQ(1u, UnansweredLines());
+}
+
+// No secret service on the bus yet: the transfers go without the password,
+// one line in the log, and the keyring is asked once. It is asked again
+// only once its answer is kAskAgainAfter old (on the lookup's clock), by
+// one transfer, and then serves the transfers with the password of the
+// keyring that came meanwhile. (Its first answer was once kept for good.)
+TEST_F(ProxyPasswordLookupTest, AnUnreachableKeyringIsAskedAgainAfterAWhileOnly)
+{
+    using Clock = std::chrono::steady_clock;
+    std::atomic<Clock::duration> moved{Clock::duration::zero()};
+    const Clock::time_point start = Clock::now();
+    keyring->SetAvailable(false);
+    const std::shared_ptr<ProxyPasswordLookup> lookup = ProxyPasswordLookup::Create(
+        keyring, ProxyPasswordLookup::kWait, [&] { return start + moved.load(); });
+    for (const Waited& waited : WaitOnThreads(*lookup, 4))
+        EXPECT_FALSE(waited.found);
+    wxString secret;
+    EXPECT_FALSE(lookup->Wait(secret)) << "a later transfer asks nothing";
+    EXPECT_EQ(1, keyring->Lookups());
+    EXPECT_EQ(1u, UnreachableLines());
+
+    keyring->SetAvailable(true);
+    moved = ProxyPasswordLookup::kAskAgainAfter - std::chrono::milliseconds(1);
+    EXPECT_FALSE(lookup->Wait(secret)) << "not yet asked again";
+    EXPECT_EQ(1, keyring->Lookups());
+    moved = ProxyPasswordLookup::kAskAgainAfter;
+    for (const Waited& waited : WaitOnThreads(*lookup, 3))
+    {
+        EXPECT_TRUE(waited.found);
+        EXPECT_EQ("s3cret ", waited.secret);
+    }
+    EXPECT_EQ(2, keyring->Lookups());
+    moved = 3 * ProxyPasswordLookup::kAskAgainAfter;
+    EXPECT_TRUE(lookup->Wait(secret)) << "an answer is kept";
+    EXPECT_EQ(2, keyring->Lookups());
+    EXPECT_EQ(1u, UnreachableLines());
+    EXPECT_EQ(0u, UnansweredLines());
+}
+
+// While it stays unreachable, it is asked again after each while, and the
+// log says nothing more.
+TEST_F(ProxyPasswordLookupTest, AnUnreachableKeyringIsToldOnceUntilItAnswers)
+{
+    using Clock = std::chrono::steady_clock;
+    std::atomic<Clock::duration> moved{Clock::duration::zero()};
+    const Clock::time_point start = Clock::now();
+    keyring->SetAvailable(false);
+    const std::shared_ptr<ProxyPasswordLookup> lookup = ProxyPasswordLookup::Create(
+        keyring, ProxyPasswordLookup::kWait, [&] { return start + moved.load(); });
+    wxString secret;
+    for (int round = 1; round <= 3; ++round)
+    {
+        moved = round * ProxyPasswordLookup::kAskAgainAfter;
+        EXPECT_FALSE(lookup->Wait(secret));
+        EXPECT_FALSE(lookup->Wait(secret));
+        EXPECT_EQ(round, keyring->Lookups());
+    }
+    EXPECT_EQ(1u, UnreachableLines());
+
+    keyring->SetAvailable(true);
+    moved = 4 * ProxyPasswordLookup::kAskAgainAfter;
+    EXPECT_TRUE(lookup->Wait(secret));
+    EXPECT_EQ(4, keyring->Lookups());
+    EXPECT_EQ(1u, UnreachableLines());
+}
+
+// A keyring that hangs until its call times out ("cannot be reached", long
+// after the transfers stopped waiting) is asked again a while later too,
+// but the transfers do not wait for it again: one that never comes up would
+// hold them that long at each question.
+TEST_F(ProxyPasswordLookupTest, TransfersDoNotWaitAgainForAKeyringWhoseCallsTimeOut)
+{
+    using Clock = std::chrono::steady_clock;
+    std::atomic<Clock::duration> moved{Clock::duration::zero()};
+    const Clock::time_point start = Clock::now();
+    // A wait far longer than any test: a transfer that waits hangs it.
+    const std::shared_ptr<ProxyPasswordLookup> lookup =
+        ProxyPasswordLookup::Create(keyring, std::chrono::hours(1), [&] { return start + moved.load(); });
+    keyring->SetAvailable(false);
+    {
+        // The window asks; the call hangs past the transfers' wait, then
+        // times out.
+        MemorySecretStore::Hold hung(*keyring);
+        lookup->WhenAnswered([](bool, const wxString&) {});
+        ASSERT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, HangMs(3000)));
+        moved = std::chrono::hours(2);
+    }
+    bool found = true;
+    wxString secret;
+    ASSERT_TRUE(PumpUntil([&] { return lookup->Known(found, secret); }, HangMs(3000)));
+    EXPECT_FALSE(found);
+
+    moved = std::chrono::hours(2) + ProxyPasswordLookup::kAskAgainAfter;
+    MemorySecretStore::Hold hungAgain(*keyring);
+    EXPECT_FALSE(lookup->Wait(secret));
+    // Asked again, and the question still waits: the transfer went on.
+    EXPECT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, HangMs(3000)));
+    EXPECT_EQ(2, keyring->Lookups());
+    EXPECT_EQ(1u, UnreachableLines() + UnansweredLines());
 }
 
 TEST_F(ProxyPasswordLookupTest, ATransferToldToStopGivesUpItsWait)

@@ -44,8 +44,14 @@ void PreparedDesktop::AddBrowser(const wxString& name)
     // Each start keeps its address in a file of its own, which appears
     // whole: written aside, then renamed into place.
     const std::string dir(PreparedSubDir(m_opened, name.utf8_str()).utf8_str());
+    const std::string signals(PreparedSubDir(m_opened, (name + ".signals").utf8_str()).utf8_str());
     const wxString path = ProgramPath(name);
-    WriteFileBytes(path, "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + dir + "/.part-'$$ && /bin/mv '" + dir +
+    // The shell's own status, read by a built-in: the signals as it was
+    // started with them.
+    WriteFileBytes(path, "#!/bin/sh\nwhile IFS= read -r line; do case \"$line\" in SigIgn*|SigBlk*) "
+                         "printf '%s\\n' \"$line\";; esac; done < /proc/$$/status > '" +
+                             signals + "/.part-'$$ && /bin/mv '" + signals + "/.part-'$$ '" + signals +
+                             "/'$$\nprintf '%s\\n' \"$1\" > '" + dir + "/.part-'$$ && /bin/mv '" + dir +
                              "/.part-'$$ '" + dir + "/'$$\n");
     ::chmod(path.utf8_str(), 0755);
 }
@@ -65,6 +71,16 @@ void PreparedDesktop::RegisterBrowser(const wxString& name)
 
 int PreparedDesktop::Probe(const wxString& address) const
 {
+    return RunProbe({m_probe, std::string(address.utf8_str())});
+}
+
+int PreparedDesktop::Execute(const wxString& name, const wxString& address) const
+{
+    return RunProbe({m_probe, "--execute", std::string(name.utf8_str()), std::string(address.utf8_str())});
+}
+
+int PreparedDesktop::RunProbe(const std::vector<std::string>& args) const
+{
     std::vector<std::pair<std::string, std::string>> variables = {
         {"XDG_DATA_HOME", std::string(m_data.utf8_str())},
         {"XDG_DATA_DIRS", std::string(m_systemData.utf8_str())},
@@ -77,8 +93,7 @@ int PreparedDesktop::Probe(const wxString& address) const
     else
         variables.emplace_back("BROWSER", std::string(m_named.utf8_str()));
     std::string why;
-    const pid_t probe = SpawnDaemon({m_probe, std::string(address.utf8_str())},
-                                    EnvironmentWith(variables, dropped), -1, -1, -1, why);
+    const pid_t probe = SpawnDaemon(args, EnvironmentWith(variables, dropped), -1, -1, -1, why);
     if (probe <= 0)
         return -1;
     int status = 0;
@@ -101,6 +116,20 @@ std::vector<wxString> PreparedDesktop::OpenedSoFar(const wxString& name) const
             addresses.push_back(wxString::FromUTF8(ReadFileBytes(file).c_str()).BeforeLast('\n'));
     std::sort(addresses.begin(), addresses.end());
     return addresses;
+}
+
+std::vector<std::string> PreparedDesktop::StartedWith(const wxString& name) const
+{
+    std::vector<std::string> starts;
+    if (!wxDirExists(SignalsDir(name)))
+        return starts;
+    wxArrayString files;
+    wxDir::GetAllFiles(SignalsDir(name), &files, wxEmptyString, wxDIR_FILES);
+    for (const wxString& file : files)
+        if (!wxFileName(file).GetFullName().StartsWith(".part-"))
+            starts.push_back(ReadFileBytes(file));
+    std::sort(starts.begin(), starts.end());
+    return starts;
 }
 
 std::vector<wxString> PreparedDesktop::Opened(const wxString& name, size_t count) const

@@ -20,7 +20,8 @@ public:
     PreparedDesktop(const wxString& root, const std::string& probe);
 
     // A program on the search path that keeps the address it is given and
-    // ends, as a browser that hands the address to its window does.
+    // ends, as a browser that hands the address to its window does. It
+    // notes the signals it started with ignored and blocked first.
     void AddBrowser(const wxString& name);
     // The program (added before) is the desktop's handler of web addresses.
     void RegisterBrowser(const wxString& name);
@@ -32,6 +33,10 @@ public:
     // Asks for the default browser as the program does, in this desktop:
     // 0 when a browser was started, 1 when none, else the probe failed.
     int Probe(const wxString& address) const;
+    // Starts the program (added before) with the address as its argument,
+    // as the program starts its commands, in this desktop: 0 when it was
+    // started, 1 when not, else the probe failed.
+    int Execute(const wxString& name, const wxString& address) const;
 
     // The addresses the program was started with, sorted, once it was
     // started count times. The bound is only there so that a browser never
@@ -39,9 +44,15 @@ public:
     std::vector<wxString> Opened(const wxString& name, size_t count) const;
     // The addresses the program kept so far, without waiting.
     std::vector<wxString> OpenedSoFar(const wxString& name) const;
+    // For each start of the program so far (those Opened saw), the signals
+    // it started with ignored and blocked, as /proc shows them
+    // ("SigIgn:\t...\nSigBlk:\t...\n").
+    std::vector<std::string> StartedWith(const wxString& name) const;
 
 private:
     wxString OpenedDir(const wxString& name) const { return m_opened + "/" + name; }
+    wxString SignalsDir(const wxString& name) const { return m_opened + "/" + name + ".signals"; }
+    int RunProbe(const std::vector<std::string>& args) const;
 
     std::string m_probe;
     wxString m_bin, m_data, m_systemData, m_config, m_systemConfig, m_opened;

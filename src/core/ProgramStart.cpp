@@ -1,0 +1,101 @@
+#include "ProgramStart.h"
+
+#include <csignal>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
+namespace
+{
+// The size of the kernel's signal set, which rt_sigaction is told.
+constexpr size_t kKernelSetSize = (NSIG - 1) / 8;
+} // namespace
+
+namespace ProgramStart
+{
+void AsFromAShell(void*)
+{
+    // Every ignored signal, not only SIGPIPE: the program itself takes
+    // SIGINT, SIGTERM and SIGHUP whatever it was started with, so what it
+    // ignores says nothing about what its own programs should. Through the
+    // kernel's call itself: the C library keeps its own two signals (32 and
+    // 33) out of sigaction's reach, and a library of the process leaves 32
+    // ignored. The kernel's structure (Linux's common layout) with every
+    // field zero is the default action.
+    struct KernelAction
+    {
+        void* handler;
+        unsigned long flags;
+        void* restorer;
+        unsigned long mask[2];
+    };
+    const KernelAction byDefault = {};
+    for (int signal = 1; signal < NSIG; ++signal)
+    {
+        KernelAction now = {};
+        if (syscall(SYS_rt_sigaction, signal, nullptr, &now, kKernelSetSize) == 0 &&
+            now.handler == reinterpret_cast<void*>(SIG_IGN))
+            syscall(SYS_rt_sigaction, signal, &byDefault, nullptr, kKernelSetSize);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+long Start(const std::vector<std::string>& argv)
+{
+    if (argv.empty())
+        return 0;
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    // Not G_SPAWN_DO_NOT_REAP_CHILD: GLib starts the program from a child of
+    // its own that ends at once, so that nothing is left to reap here.
+    const GSpawnFlags flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_CHILD_INHERITS_STDIN);
+    GPid pid = 0;
+    GError* error = nullptr;
+    if (!g_spawn_async(nullptr, args.data(), nullptr, flags, &AsFromAShell, nullptr, &pid, &error))
+    {
+        g_clear_error(&error);
+        return 0;
+    }
+    return pid > 0 ? static_cast<long>(pid) : 1;
+}
+
+bool OpenWithDesktop(const std::string& address)
+{
+    // As g_app_info_launch_default_for_uri finds the handler, which offers
+    // no child set-up.
+    GAppInfo* handler = nullptr;
+    if (gchar* scheme = g_uri_parse_scheme(address.c_str()))
+    {
+        if (*scheme != '\0')
+            handler = g_app_info_get_default_for_uri_scheme(scheme);
+        g_free(scheme);
+    }
+    if (handler == nullptr)
+    {
+        GFile* file = g_file_new_for_uri(address.c_str());
+        handler = g_file_query_default_handler(file, nullptr, nullptr);
+        g_object_unref(file);
+    }
+    if (handler == nullptr)
+        return false;
+    GList uris = {const_cast<gchar*>(address.c_str()), nullptr, nullptr};
+    GError* error = nullptr;
+    gboolean launched = FALSE;
+    if (G_IS_DESKTOP_APP_INFO(handler))
+        launched = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(handler), &uris, nullptr,
+                                                             G_SPAWN_SEARCH_PATH, &AsFromAShell, nullptr,
+                                                             nullptr, nullptr, &error);
+    else
+        launched = g_app_info_launch_uris(handler, &uris, nullptr, &error);
+    g_clear_error(&error);
+    g_object_unref(handler);
+    return launched != FALSE;
+}
+} // namespace ProgramStart
