@@ -14,6 +14,7 @@
 
 #include "AppConfigManager.h"
 #include "CachedFileConfig.h"
+#include "GtkFunction.h"
 #include "StandardDirs.h"
 
 namespace K = SettingKeys;
@@ -236,7 +237,15 @@ void AppConfigManager::SetLayoutFromFrame(wxTopLevelWindow* frame)
 {
     if (frame == nullptr)
         return;
-    const wxPoint position = frame->GetPosition();
+    wxPoint position = frame->GetPosition();
+    // The toolkit works the frame's place out from the inside's and the
+    // frame it last measured; after one of the desktop's own message boxes
+    // that measure is wrong, and the place taken would be the inside's,
+    // which moves the window at every start. GTK asks the window manager.
+    using GetPosition = void (*)(void* window, int* x, int* y);
+    if (const auto get = GtkFunction<GetPosition>("gtk_window_get_position");
+        get != nullptr && frame->GetHandle() != nullptr && frame->IsShown())
+        get(frame->GetHandle(), &position.x, &position.y);
     const wxSize size = frame->GetSize();
     SetLayout(position.x, position.y, size.x, size.y);
 }

@@ -444,3 +444,108 @@ TEST_F(ProgramWindowSizeTest, AWindowMinimisedOnTheTaskBarKeepsItsPlaceAndSizeAt
         ExpectCleanEnd(LogFile());
     }
 }
+
+// A change of language asks for a restart in one of the desktop's own
+// message boxes; after it, hidden in the tray and ended by SIGTERM, the
+// window opens where it was (the place was taken without the frame after
+// such a box, so the window crept at every restart).
+TEST_F(ProgramWindowSizeTest, AfterAChangeOfLanguageTheWindowOpensWhereItWas)
+{
+    WriteSettings(std::string(kPlacedWindow) + "[Translation]\nEnabled=1\n");
+    // Its boxes on the screen, as a person sees them.
+    wxUnsetEnv("ZELVANOR_UNATTENDED");
+    wxRect expected;
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        m_program = std::make_unique<ChildProcess>();
+        ASSERT_TRUE(ProgramFixture::Start(*m_program, {"-l", Utf8(LogFile())}));
+        unsigned long window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = MainWindow()) != 0; }, kProgramStartMs));
+        const auto others = [&](int minWidth)
+        {
+            std::vector<std::pair<unsigned long, wxRect>> found;
+            for (const auto& shown : ShownWindows())
+                if (shown.first != window && shown.second.width >= minWidth)
+                    found.push_back(shown);
+            return found;
+        };
+        if (run == 0)
+        {
+            // The settings file written here has no checksum: the program
+            // says so first.
+            std::vector<std::pair<unsigned long, wxRect>> box;
+            ASSERT_TRUE(WaitFor([&] { return !(box = others(100)).empty(); }, kProgramStartMs));
+            Xdotool({"windowactivate", "--sync", std::to_string(box[0].first)});
+            ASSERT_TRUE(m_person->PressKeys({"Return"}));
+            ASSERT_TRUE(WaitFor([&] { return others(100).empty(); }, kProgramStartMs));
+        }
+        wxRect inside = m_person->WindowArea(window);
+        if (expected.IsEmpty())
+            expected = inside;
+        WaitFor([&] { return (inside = m_person->WindowArea(window)) == expected; }, kProgramStartMs);
+        EXPECT_EQ(Place(expected), Place(inside)) << "where the run before left it";
+        if (run == 1)
+        {
+            m_program->Signal(SIGTERM);
+            ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+            break;
+        }
+
+        // Settings, the language page, the next language, OK.
+        Xdotool({"windowactivate", "--sync", std::to_string(window)});
+        ASSERT_TRUE(m_person->PressKeys({"Control_L", "g"}));
+        std::vector<std::pair<unsigned long, wxRect>> dialog;
+        ASSERT_TRUE(WaitFor([&] { return !(dialog = others(600)).empty(); }, kProgramStartMs))
+            << "no settings dialog";
+        const wxRect d = dialog[0].second;
+        // The language's choice, drawn as the page shows it.
+        const wxRect choice(d.x + 290, d.y + 64, 220, 24);
+        ASSERT_TRUE(m_person->Click(d.x + 80, d.y + 59));
+        std::vector<uint32_t> before;
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                const std::vector<uint32_t> now = m_person->Read(choice);
+                const bool settled = !now.empty() && now == before;
+                before = now;
+                return settled;
+            },
+            kProgramStartMs));
+        ASSERT_TRUE(m_person->Click(choice.x + 100, choice.y + 12));
+        ASSERT_TRUE(WaitFor([&] { return m_person->Read(choice) != before; }, kProgramStartMs))
+            << "the list of languages did not open";
+        ASSERT_TRUE(m_person->PressKeys({"Down"}));
+        ASSERT_TRUE(m_person->PressKeys({"Return"}));
+        std::vector<uint32_t> chosen;
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                const std::vector<uint32_t> now = m_person->Read(choice);
+                const bool settled = !now.empty() && now == chosen && now != before;
+                chosen = now;
+                return settled;
+            },
+            kProgramStartMs))
+            << "no other language chosen";
+        ASSERT_TRUE(m_person->Click(d.x + d.width / 2 + 40, d.y + d.height - 23));
+        // The restart box, answered with its button.
+        std::vector<std::pair<unsigned long, wxRect>> box;
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                box = others(200);
+                return box.size() == 1 && box[0].second.width < 600;
+            },
+            kProgramStartMs))
+            << "no restart box";
+        Xdotool({"windowactivate", "--sync", std::to_string(box[0].first)});
+        ASSERT_TRUE(m_person->PressKeys({"Return"}));
+        ASSERT_TRUE(WaitFor([&] { return others(200).empty(); }, kProgramStartMs));
+
+        ASSERT_NO_FATAL_FAILURE(HideInTheTray(window));
+        m_program->Signal(SIGTERM);
+        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+        ExpectCleanEnd(LogFile());
+    }
+}
