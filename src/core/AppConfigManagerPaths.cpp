@@ -241,10 +241,12 @@ void AppConfigManager::SetLayoutFromFrame(wxTopLevelWindow* frame)
     // The toolkit works the frame's place out from the inside's and the
     // frame it last measured; after one of the desktop's own message boxes
     // that measure is wrong, and the place taken would be the inside's,
-    // which moves the window at every start. GTK asks the window manager.
+    // which moves the window at every start. GTK asks the window manager;
+    // not while the window goes to the task bar, where the window manager
+    // may be moving its frame away.
     using GetPosition = void (*)(void* window, int* x, int* y);
     if (const auto get = GtkFunction<GetPosition>("gtk_window_get_position");
-        get != nullptr && frame->GetHandle() != nullptr && frame->IsShown())
+        get != nullptr && frame->GetHandle() != nullptr && frame->IsShown() && !frame->IsIconized())
         get(frame->GetHandle(), &position.x, &position.y);
     const wxSize size = frame->GetSize();
     SetLayout(position.x, position.y, size.x, size.y);
