@@ -60,7 +60,10 @@ bool EnsureSystemLocale(const std::string& name, std::string& error)
     // the cache is the folder it searches (another locale was made before),
     // it is not asked for one the cache does not hold yet.
     const char* path = std::getenv("LOCPATH");
-    const bool searchesCache = path != nullptr && cache == path;
+    std::string searched = path != nullptr ? path : "";
+    while (searched.size() > cache.size() && searched.compare(searched.size() - 2, 2, "/.") == 0)
+        searched.resize(searched.size() - 2);
+    const bool searchesCache = path != nullptr && cache == searched;
     if ((!searchesCache || IsDir(target)) && Usable(name))
         return true;
 
@@ -88,6 +91,15 @@ bool EnsureSystemLocale(const std::string& name, std::string& error)
     }
 
     setenv("LOCPATH", cache.c_str(), 1);
+    // Something else in this process (the toolkit choosing a language) may
+    // have asked for it under this path before it was made, which the C
+    // library remembers; the same folder spelled anew is searched afresh.
+    static std::string fresh = cache;
+    if (!Usable(name))
+    {
+        fresh += "/.";
+        setenv("LOCPATH", fresh.c_str(), 1);
+    }
     if (!Usable(name))
     {
         error = "the generated locale " + target + " cannot be loaded";
