@@ -85,7 +85,7 @@ void ZelvanorFrame::OnClose(wxCloseEvent& event)
                                                     CloseYesNo(m_CloseReason == 1 || m_CloseReason == 3)));
     // A window ended in the tray or minimised keeps the place and size it had
     // when it left the screen: shown again here, it has no frame yet.
-    if (IsShown() && !IsIconized() && IsLayoutOnScreen())
+    if (IsShown() && !IsIconized())
         settings->SetLayoutFromFrame(this);
     Iconize(false);
     Show(true);
@@ -94,16 +94,9 @@ void ZelvanorFrame::OnClose(wxCloseEvent& event)
 
 void ZelvanorFrame::HideToTray()
 {
-    if (IsShown() && IsLayoutOnScreen())
+    if (IsShown())
         AppConfigManager::Instance()->SetLayoutFromFrame(this);
     Show(false);
-}
-
-void ZelvanorFrame::PlaceAsStored()
-{
-    int x = 0, y = 0, width = 0, height = 0;
-    AppConfigManager::Instance()->GetLayout(x, y, width, height);
-    SetSize(x, y, width, height, wxSIZE_AUTO);
 }
 
 void ZelvanorFrame::SetCloseReason(int code)
@@ -165,16 +158,11 @@ void ZelvanorFrame::OnIconize(wxIconizeEvent& event)
         // back as it was, not as an icon.
         Iconize(false);
     }
-    else if (event.IsIconized() && IsShown() && IsLayoutOnScreen())
+    else if (event.IsIconized() && IsShown())
     {
         // Still framed now; minimised, the window manager may report it
         // without its frame.
         settings->SetLayoutFromFrame(this);
-    }
-    if (!event.IsIconized() && IsShown() && m_LayoutAwaitsScreen)
-    {
-        m_LayoutAwaitsScreen = false;
-        CallAfter(&ZelvanorFrame::PlaceAsStored);
     }
     // A restore is not answered by showing the window: hiding a minimised
     // window reports it restored, and only the tray shows a hidden window.

@@ -158,9 +158,7 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
     }
     settings->SetLayoutFromFrame(this);
     settings->LoadLayout();
-    // Minimised at once, the window reports a geometry it never had.
-    m_LayoutAwaitsScreen = true;
-    m_LayoutAwaitsScreen = settings->ApplyLayout(this, IsTrayUsable());
+    settings->ApplyLayout(this, IsTrayUsable());
     ShowToolBar(settings->GetShowToolBar());
 
     if (settings->GetIntervalStartupDelay())

@@ -316,8 +316,7 @@ public:
     void SetLayoutFromFrame(wxTopLevelWindow* frame);
     void LoadLayout();
     void SaveLayout();
-    // Whether it left the frame minimised on the task bar.
-    bool ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstalled);
+    void ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstalled);
     // The four layout values as held now.
     void GetLayout(int& x, int& y, int& width, int& height) const;
     void SetLayout(int x, int y, int width, int height);

@@ -298,10 +298,10 @@ void AppConfigManager::LoadLayout()
     }
 }
 
-bool AppConfigManager::ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstalled)
+void AppConfigManager::ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstalled)
 {
     if (frame == nullptr)
-        return false;
+        return;
     int x, y, w, h;
     GetLayout(x, y, w, h);
     // A value still at -1 leaves that coordinate to the toolkit.
@@ -317,15 +317,13 @@ bool AppConfigManager::ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstall
         {
             frame->Show();
             frame->Iconize(true);
-            return true;
         }
-        return false;
+        return;
     }
     frame->Show();
     frame->Restore();
     if (wxTheApp != nullptr)
         wxTheApp->SetTopWindow(frame);
-    return false;
 }
 
 // --- Kill file ---

@@ -2,10 +2,8 @@
 // manager, trayer's tray) opens its window at the size it last had on the
 // screen, however its run before ended: hidden in the tray (by CTRL+H or by
 // minimising it) or shown, by the end of the session (SIGTERM) or by the
-// tray's Quit; minimised into the tray, a click on the icon brings it back.
-// Minimised on the task bar instead, or started so, it keeps its place as
-// well as its size. Both are read from the X server, as the screen shows
-// them, not from the toolkit.
+// tray's Quit; minimised into the tray, a click on the icon brings it back. The size is read from
+// the X server, as the screen shows it, not from the toolkit.
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
@@ -14,14 +12,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/config.h>
 #include <wx/utils.h>
 
-#include "AppConfigManager.h"
 #include "ChildProcess.h"
 #include "DaemonProcess.h"
 #include "DisplayUser.h"
-#include "LoadedSettings.h"
 #include "ProgramTestSupport.h"
 #include "ScreenOfItsOwn.h"
 #include "TestLimits.h"
@@ -59,30 +54,18 @@ private:
     bool m_had = false;
 };
 
-// Runs an X tool on the display the environment names; the lines it
-// printed.
-std::vector<std::string> XTool(const char* name, const std::vector<std::string>& args)
+// Runs xdotool on the display the environment names; the lines it printed.
+std::vector<std::string> Xdotool(const std::vector<std::string>& args)
 {
     std::vector<std::string> lines;
     ChildProcess tool;
-    if (!tool.Start(FindProgram(name), args))
+    if (!tool.Start(FindProgram("xdotool"), args))
         return lines;
     std::string line;
     while (tool.ReadLine(line, HangMs(1000)))
         lines.push_back(line);
     tool.WaitForExit(10000);
     return lines;
-}
-
-std::vector<std::string> Xdotool(const std::vector<std::string>& args)
-{
-    return XTool("xdotool", args);
-}
-
-std::string Place(const wxRect& area)
-{
-    return std::to_string(area.x) + "," + std::to_string(area.y) + " " + std::to_string(area.width) + "x" +
-           std::to_string(area.height);
 }
 
 std::string Size(const wxRect& area)
@@ -96,7 +79,7 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        for (const char* tool : {"trayer", "xdotool", "xprop"})
+        for (const char* tool : {"trayer", "xdotool"})
             ASSERT_FALSE(FindProgram(tool).empty()) << tool << " is not installed (scripts/install-deps)";
         m_screen = std::make_unique<ScreenOfItsOwn>("1280x1024x24");
         ASSERT_FALSE(m_screen->Display().empty()) << "Xvfb did not start";
@@ -153,33 +136,6 @@ protected:
         return 0;
     }
 
-    // The main window whether shown or not (a minimised one is not on the
-    // screen), 0 while the program has none.
-    unsigned long AnyMainWindow() const
-    {
-        for (const std::string& id : Xdotool({"search", "--pid", std::to_string(m_program->Pid())}))
-            if (WindowState(std::stoul(id)) != "none")
-            {
-                const wxRect area = m_person->WindowArea(std::stoul(id));
-                if (area.width >= 300 && area.height >= 200)
-                    return std::stoul(id);
-            }
-        return 0;
-    }
-
-    // The window's state as the window manager keeps it: "Normal",
-    // "Iconic", "Withdrawn", or "none" for a window it does not manage.
-    static std::string WindowState(unsigned long window)
-    {
-        for (const std::string& line : XTool("xprop", {"-id", std::to_string(window), "WM_STATE"}))
-        {
-            const size_t at = line.find("window state: ");
-            if (at != std::string::npos)
-                return line.substr(at + 14);
-        }
-        return "none";
-    }
-
     // Starts the program and waits for its window on the screen: the
     // window's X id, 0 when it did not show.
     unsigned long Start()
@@ -223,17 +179,12 @@ protected:
     // A click on the tray's icon, which shows the hidden window again.
     void ShowFromTheTray()
     {
-        ASSERT_NO_FATAL_FAILURE(ClickTheTrayIcon());
-        ASSERT_TRUE(WaitFor([&] { return MainWindow() != 0; }, kProgramStartMs))
-            << "the window stayed hidden";
-    }
-
-    void ClickTheTrayIcon()
-    {
         unsigned long icon = 0;
         ASSERT_TRUE(WaitFor([&] { return (icon = TrayIcon()) != 0; }, kProgramStartMs))
             << "the tray shows no icon";
         Xdotool({"mousemove", "--window", std::to_string(icon), "4", "4", "click", "1"});
+        ASSERT_TRUE(WaitFor([&] { return MainWindow() != 0; }, kProgramStartMs))
+            << "the window stayed hidden";
     }
 
     // Quit chosen in the tray icon's menu, opened with the right button.
@@ -352,94 +303,6 @@ TEST_F(ProgramWindowSizeTest, TheWindowOpensAtTheSizeItLastHadOnTheScreenHowever
             ASSERT_NO_FATAL_FAILURE(QuitFromTheTray(window));
         else
             m_program->Signal(SIGTERM);
-        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
-        ExpectCleanEnd(LogFile());
-    }
-}
-
-// With "Hide on minimise" off, a window minimised stays on the task bar. One
-// the person minimised before the session ended, and one started minimised
-// ("Minimise / hide on start-up") and brought back by the window manager or
-// by the tray's icon (a click hides it, the next shows it), opens where it
-// last was, at its size; a run that ends before the window came back keeps
-// the place stored before it.
-TEST_F(ProgramWindowSizeTest, AWindowMinimisedOnTheTaskBarKeepsItsPlaceAndSizeAtEveryStart)
-{
-    WriteSettings("[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\nHideOnMinimise=0\n"
-                  "[Layout]\nX=150\nY=120\nWidth=1000\nHeight=700\n");
-    enum Back
-    {
-        SHOWN,      // started shown
-        ACTIVATED,  // started minimised, restored by the window manager
-        TRAY_TWICE, // started minimised, hidden and shown by the tray's icon
-        LEFT        // started minimised and left so
-    };
-    const struct
-    {
-        const char* what;
-        Back back;
-        bool minimiseAtEnd; // minimised by the person before the end
-    } runs[] = {
-        {"shown, minimised, SIGTERM", SHOWN, true},
-        {"shown, SIGTERM", SHOWN, false},
-        {"started minimised, restored by the window manager", ACTIVATED, false},
-        {"started minimised, restored from the tray", TRAY_TWICE, false},
-        {"started minimised, left so", LEFT, false},
-        {"started minimised, restored by the window manager, minimised", ACTIVATED, true},
-        {"started minimised, restored by the window manager", ACTIVATED, false},
-        {"shown, SIGTERM", SHOWN, false},
-    };
-    wxRect expected; // the inside of the window where the run before left it
-    for (const auto& run : runs)
-    {
-        SCOPED_TRACE(run.what);
-        {
-            LoadedSettings store;
-            store.Config()->Write("/Misc/MinimiseHideOnStartup", run.back != SHOWN);
-            ASSERT_TRUE(store.Store()->Flush());
-        }
-        m_program = std::make_unique<ChildProcess>();
-        ASSERT_TRUE(ProgramFixture::Start(*m_program, {"-l", Utf8(LogFile())}));
-        ASSERT_TRUE(m_program->WaitForLine(kProgramShown, kProgramStartMs));
-        unsigned long window = 0;
-        if (run.back == SHOWN)
-        {
-            ASSERT_TRUE(WaitFor([&] { return (window = MainWindow()) != 0; }, kProgramStartMs));
-        }
-        else
-        {
-            ASSERT_TRUE(
-                WaitFor([&] { return (window = AnyMainWindow()) != 0 && WindowState(window) == "Iconic"; },
-                        kProgramStartMs))
-                << "the window did not start minimised";
-            EXPECT_EQ(0u, MainWindow()) << "not on the screen";
-        }
-        if (run.back == ACTIVATED)
-            Xdotool({"windowactivate", std::to_string(window)});
-        if (run.back == TRAY_TWICE)
-        {
-            ASSERT_NO_FATAL_FAILURE(ClickTheTrayIcon());
-            ASSERT_TRUE(WaitFor([&] { return WindowState(window) != "Iconic"; }, kProgramStartMs))
-                << "the first click did not hide the window";
-            ASSERT_NO_FATAL_FAILURE(ShowFromTheTray());
-        }
-        if (run.back != LEFT)
-        {
-            wxRect inside;
-            ASSERT_TRUE(WaitFor([&] { return MainWindow() == window; }, kProgramStartMs)) << "not shown";
-            if (expected.IsEmpty())
-                expected = m_person->WindowArea(window); // as the settings place it
-            // Given the time the window manager takes to frame and place it.
-            WaitFor([&] { return (inside = m_person->WindowArea(window)) == expected; }, kProgramStartMs);
-            EXPECT_EQ(Place(expected), Place(inside)) << "as the run before left it";
-        }
-        if (run.minimiseAtEnd)
-        {
-            Xdotool({"windowminimize", std::to_string(window)});
-            ASSERT_TRUE(WaitFor([&] { return WindowState(window) == "Iconic"; }, kProgramStartMs))
-                << "the window was not minimised";
-        }
-        m_program->Signal(SIGTERM);
         ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
         ExpectCleanEnd(LogFile());
     }
