@@ -94,6 +94,13 @@ public:
     // on the screen: a hidden window loses the window manager's frame, and
     // its size then leaves the frame out (also for a while once shown again).
     void HideToTray();
+    // Whether the window's geometry is the one it had on the screen. A
+    // window started minimised has never been on it: the window manager
+    // gives it a place and size of its own until it is first restored.
+    bool IsLayoutOnScreen() const { return !m_LayoutAwaitsScreen; }
+    // Puts a window started minimised where its stored layout says, once it
+    // is restored and framed.
+    void PlaceAsStored();
 
     // List view (ZelvanorFrameList.cpp).
     wxImageList* CreateStateImageList();
@@ -412,6 +419,7 @@ private:
     // The tray picture in place: the count it shows, or the default one.
     unsigned long m_TrayLastCount = 0;
     bool m_TrayDefaultIconSet = false;
+    bool m_LayoutAwaitsScreen = false;
     int32_t m_CloseReason = -1;
     wxString m_CommandLine;
     bool m_Translate = false;

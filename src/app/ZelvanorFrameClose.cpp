@@ -85,7 +85,7 @@ void ZelvanorFrame::OnClose(wxCloseEvent& event)
                                                     CloseYesNo(m_CloseReason == 1 || m_CloseReason == 3)));
     // A window ended in the tray or minimised keeps the place and size it had
     // when it left the screen: shown again here, it has no frame yet.
-    if (IsShown() && !IsIconized())
+    if (IsShown() && !IsIconized() && IsLayoutOnScreen())
         settings->SetLayoutFromFrame(this);
     Iconize(false);
     Show(true);
@@ -94,9 +94,14 @@ void ZelvanorFrame::OnClose(wxCloseEvent& event)
 
 void ZelvanorFrame::HideToTray()
 {
-    if (IsShown())
+    if (IsShown() && IsLayoutOnScreen())
         AppConfigManager::Instance()->SetLayoutFromFrame(this);
     Show(false);
+}
+
+void ZelvanorFrame::PlaceAsStored()
+{
+    AppConfigManager::Instance()->PlaceAsLaidOut(this);
 }
 
 void ZelvanorFrame::SetCloseReason(int code)
@@ -158,11 +163,16 @@ void ZelvanorFrame::OnIconize(wxIconizeEvent& event)
         // back as it was, not as an icon.
         Iconize(false);
     }
-    else if (event.IsIconized() && IsShown())
+    else if (event.IsIconized() && IsShown() && IsLayoutOnScreen())
     {
         // Still framed now; minimised, the window manager may report it
         // without its frame.
         settings->SetLayoutFromFrame(this);
+    }
+    if (!event.IsIconized() && IsShown() && m_LayoutAwaitsScreen)
+    {
+        m_LayoutAwaitsScreen = false;
+        CallAfter(&ZelvanorFrame::PlaceAsStored);
     }
     // A restore is not answered by showing the window: hiding a minimised
     // window reports it restored, and only the tray shows a hidden window.

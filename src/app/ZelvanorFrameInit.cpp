@@ -158,7 +158,9 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
     }
     settings->SetLayoutFromFrame(this);
     settings->LoadLayout();
-    settings->ApplyLayout(this, IsTrayUsable());
+    // Minimised at once, the window reports a geometry it never had.
+    m_LayoutAwaitsScreen = true;
+    m_LayoutAwaitsScreen = settings->ApplyLayout(this, IsTrayUsable());
     ShowToolBar(settings->GetShowToolBar());
 
     if (settings->GetIntervalStartupDelay())

@@ -2,8 +2,10 @@
 // manager, trayer's tray) opens its window at the size it last had on the
 // screen, however its run before ended: hidden in the tray (by CTRL+H or by
 // minimising it) or shown, by the end of the session (SIGTERM) or by the
-// tray's Quit; minimised into the tray, a click on the icon brings it back. The size is read from
-// the X server, as the screen shows it, not from the toolkit.
+// tray's Quit; minimised into the tray, a click on the icon brings it back.
+// Minimised on the task bar instead, or started so, it keeps its place as
+// well as its size. Both are read from the X server, as the screen shows
+// them, not from the toolkit.
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
@@ -12,11 +14,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/config.h>
 #include <wx/utils.h>
 
+#include "AppConfigManager.h"
 #include "ChildProcess.h"
 #include "DaemonProcess.h"
 #include "DisplayUser.h"
+#include "LoadedSettings.h"
 #include "ProgramTestSupport.h"
 #include "ScreenOfItsOwn.h"
 #include "TestLimits.h"
@@ -54,18 +59,30 @@ private:
     bool m_had = false;
 };
 
-// Runs xdotool on the display the environment names; the lines it printed.
-std::vector<std::string> Xdotool(const std::vector<std::string>& args)
+// Runs an X tool on the display the environment names; the lines it
+// printed.
+std::vector<std::string> XTool(const char* name, const std::vector<std::string>& args)
 {
     std::vector<std::string> lines;
     ChildProcess tool;
-    if (!tool.Start(FindProgram("xdotool"), args))
+    if (!tool.Start(FindProgram(name), args))
         return lines;
     std::string line;
     while (tool.ReadLine(line, HangMs(1000)))
         lines.push_back(line);
     tool.WaitForExit(10000);
     return lines;
+}
+
+std::vector<std::string> Xdotool(const std::vector<std::string>& args)
+{
+    return XTool("xdotool", args);
+}
+
+std::string Place(const wxRect& area)
+{
+    return std::to_string(area.x) + "," + std::to_string(area.y) + " " + std::to_string(area.width) + "x" +
+           std::to_string(area.height);
 }
 
 std::string Size(const wxRect& area)
@@ -79,7 +96,7 @@ protected:
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        for (const char* tool : {"trayer", "xdotool"})
+        for (const char* tool : {"trayer", "xdotool", "xprop"})
             ASSERT_FALSE(FindProgram(tool).empty()) << tool << " is not installed (scripts/install-deps)";
         m_screen = std::make_unique<ScreenOfItsOwn>("1280x1024x24");
         ASSERT_FALSE(m_screen->Display().empty()) << "Xvfb did not start";
@@ -136,6 +153,33 @@ protected:
         return 0;
     }
 
+    // The main window whether shown or not (a minimised one is not on the
+    // screen), 0 while the program has none.
+    unsigned long AnyMainWindow() const
+    {
+        for (const std::string& id : Xdotool({"search", "--pid", std::to_string(m_program->Pid())}))
+            if (WindowState(std::stoul(id)) != "none")
+            {
+                const wxRect area = m_person->WindowArea(std::stoul(id));
+                if (area.width >= 300 && area.height >= 200)
+                    return std::stoul(id);
+            }
+        return 0;
+    }
+
+    // The window's state as the window manager keeps it: "Normal",
+    // "Iconic", "Withdrawn", or "none" for a window it does not manage.
+    static std::string WindowState(unsigned long window)
+    {
+        for (const std::string& line : XTool("xprop", {"-id", std::to_string(window), "WM_STATE"}))
+        {
+            const size_t at = line.find("window state: ");
+            if (at != std::string::npos)
+                return line.substr(at + 14);
+        }
+        return "none";
+    }
+
     // Starts the program and waits for its window on the screen: the
     // window's X id, 0 when it did not show.
     unsigned long Start()
@@ -179,12 +223,17 @@ protected:
     // A click on the tray's icon, which shows the hidden window again.
     void ShowFromTheTray()
     {
+        ASSERT_NO_FATAL_FAILURE(ClickTheTrayIcon());
+        ASSERT_TRUE(WaitFor([&] { return MainWindow() != 0; }, kProgramStartMs))
+            << "the window stayed hidden";
+    }
+
+    void ClickTheTrayIcon()
+    {
         unsigned long icon = 0;
         ASSERT_TRUE(WaitFor([&] { return (icon = TrayIcon()) != 0; }, kProgramStartMs))
             << "the tray shows no icon";
         Xdotool({"mousemove", "--window", std::to_string(icon), "4", "4", "click", "1"});
-        ASSERT_TRUE(WaitFor([&] { return MainWindow() != 0; }, kProgramStartMs))
-            << "the window stayed hidden";
     }
 
     // Quit chosen in the tray icon's menu, opened with the right button.
@@ -303,6 +352,200 @@ TEST_F(ProgramWindowSizeTest, TheWindowOpensAtTheSizeItLastHadOnTheScreenHowever
             ASSERT_NO_FATAL_FAILURE(QuitFromTheTray(window));
         else
             m_program->Signal(SIGTERM);
+        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+        ExpectCleanEnd(LogFile());
+    }
+}
+
+// With "Hide on minimise" off, a window minimised stays on the task bar. One
+// the person minimised before the session ended, and one started minimised
+// ("Minimise / hide on start-up") and brought back by the window manager or
+// by the tray's icon (a click hides it, the next shows it), opens where it
+// last was, at its size; a run that ends before the window came back keeps
+// the place stored before it.
+TEST_F(ProgramWindowSizeTest, AWindowMinimisedOnTheTaskBarKeepsItsPlaceAndSizeAtEveryStart)
+{
+    WriteSettings("[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\nHideOnMinimise=0\n"
+                  "[Layout]\nX=150\nY=120\nWidth=1000\nHeight=700\n");
+    enum Back
+    {
+        SHOWN,      // started shown
+        ACTIVATED,  // started minimised, restored by the window manager
+        TRAY_TWICE, // started minimised, hidden and shown by the tray's icon
+        LEFT        // started minimised and left so
+    };
+    const struct
+    {
+        const char* what;
+        Back back;
+        bool minimiseAtEnd; // minimised by the person before the end
+    } runs[] = {
+        {"shown, minimised, SIGTERM", SHOWN, true},
+        {"shown, SIGTERM", SHOWN, false},
+        {"started minimised, restored by the window manager", ACTIVATED, false},
+        {"started minimised, restored from the tray", TRAY_TWICE, false},
+        {"started minimised, left so", LEFT, false},
+        {"started minimised, restored by the window manager, minimised", ACTIVATED, true},
+        {"started minimised, restored by the window manager", ACTIVATED, false},
+        {"shown, SIGTERM", SHOWN, false},
+    };
+    wxRect expected; // the inside of the window where the run before left it
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.what);
+        {
+            LoadedSettings store;
+            store.Config()->Write("/Misc/MinimiseHideOnStartup", run.back != SHOWN);
+            ASSERT_TRUE(store.Store()->Flush());
+        }
+        m_program = std::make_unique<ChildProcess>();
+        ASSERT_TRUE(ProgramFixture::Start(*m_program, {"-l", Utf8(LogFile())}));
+        ASSERT_TRUE(m_program->WaitForLine(kProgramShown, kProgramStartMs));
+        unsigned long window = 0;
+        if (run.back == SHOWN)
+        {
+            ASSERT_TRUE(WaitFor([&] { return (window = MainWindow()) != 0; }, kProgramStartMs));
+        }
+        else
+        {
+            ASSERT_TRUE(
+                WaitFor([&] { return (window = AnyMainWindow()) != 0 && WindowState(window) == "Iconic"; },
+                        kProgramStartMs))
+                << "the window did not start minimised";
+            EXPECT_EQ(0u, MainWindow()) << "not on the screen";
+        }
+        if (run.back == ACTIVATED)
+            Xdotool({"windowactivate", std::to_string(window)});
+        if (run.back == TRAY_TWICE)
+        {
+            ASSERT_NO_FATAL_FAILURE(ClickTheTrayIcon());
+            ASSERT_TRUE(WaitFor([&] { return WindowState(window) != "Iconic"; }, kProgramStartMs))
+                << "the first click did not hide the window";
+            ASSERT_NO_FATAL_FAILURE(ShowFromTheTray());
+        }
+        if (run.back != LEFT)
+        {
+            wxRect inside;
+            ASSERT_TRUE(WaitFor([&] { return MainWindow() == window; }, kProgramStartMs)) << "not shown";
+            if (expected.IsEmpty())
+                expected = m_person->WindowArea(window); // as the settings place it
+            // Given the time the window manager takes to frame and place it.
+            WaitFor([&] { return (inside = m_person->WindowArea(window)) == expected; }, kProgramStartMs);
+            EXPECT_EQ(Place(expected), Place(inside)) << "as the run before left it";
+        }
+        if (run.minimiseAtEnd)
+        {
+            Xdotool({"windowminimize", std::to_string(window)});
+            ASSERT_TRUE(WaitFor([&] { return WindowState(window) == "Iconic"; }, kProgramStartMs))
+                << "the window was not minimised";
+        }
+        m_program->Signal(SIGTERM);
+        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+        ExpectCleanEnd(LogFile());
+    }
+}
+
+// A change of language asks for a restart in one of the desktop's own
+// message boxes; after it, hidden in the tray and ended by SIGTERM, the
+// window opens where it was (the place was taken without the frame after
+// such a box, so the window crept at every restart).
+TEST_F(ProgramWindowSizeTest, AfterAChangeOfLanguageTheWindowOpensWhereItWas)
+{
+    // Started in the built-in language, whatever the system's: the next
+    // entry, the system's language, is then always another one.
+    WriteSettings(std::string(kPlacedWindow) + "[Translation]\nEnabled=1\nActive=[default]\n");
+    // Its boxes on the screen, as a person sees them.
+    wxUnsetEnv("ZELVANOR_UNATTENDED");
+    wxRect expected;
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        m_program = std::make_unique<ChildProcess>();
+        ASSERT_TRUE(ProgramFixture::Start(*m_program, {"-l", Utf8(LogFile())}));
+        unsigned long window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = MainWindow()) != 0; }, kProgramStartMs));
+        const auto others = [&](int minWidth)
+        {
+            std::vector<std::pair<unsigned long, wxRect>> found;
+            for (const auto& shown : ShownWindows())
+                if (shown.first != window && shown.second.width >= minWidth)
+                    found.push_back(shown);
+            return found;
+        };
+        if (run == 0)
+        {
+            // The settings file written here has no checksum: the program
+            // says so first.
+            std::vector<std::pair<unsigned long, wxRect>> box;
+            ASSERT_TRUE(WaitFor([&] { return !(box = others(100)).empty(); }, kProgramStartMs));
+            Xdotool({"windowactivate", "--sync", std::to_string(box[0].first)});
+            ASSERT_TRUE(m_person->PressKeys({"Return"}));
+            ASSERT_TRUE(WaitFor([&] { return others(100).empty(); }, kProgramStartMs));
+        }
+        wxRect inside = m_person->WindowArea(window);
+        if (expected.IsEmpty())
+            expected = inside;
+        WaitFor([&] { return (inside = m_person->WindowArea(window)) == expected; }, kProgramStartMs);
+        EXPECT_EQ(Place(expected), Place(inside)) << "where the run before left it";
+        if (run == 1)
+        {
+            m_program->Signal(SIGTERM);
+            ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+            break;
+        }
+
+        // Settings, the language page, the system's language, OK.
+        Xdotool({"windowactivate", "--sync", std::to_string(window)});
+        ASSERT_TRUE(m_person->PressKeys({"Control_L", "g"}));
+        std::vector<std::pair<unsigned long, wxRect>> dialog;
+        ASSERT_TRUE(WaitFor([&] { return !(dialog = others(600)).empty(); }, kProgramStartMs))
+            << "no settings dialog";
+        const wxRect d = dialog[0].second;
+        // The language's choice, drawn as the page shows it.
+        const wxRect choice(d.x + 290, d.y + 64, 220, 24);
+        ASSERT_TRUE(m_person->Click(d.x + 80, d.y + 59));
+        std::vector<uint32_t> before;
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                const std::vector<uint32_t> now = m_person->Read(choice);
+                const bool settled = !now.empty() && now == before;
+                before = now;
+                return settled;
+            },
+            kProgramStartMs));
+        ASSERT_TRUE(m_person->Click(choice.x + 100, choice.y + 12));
+        ASSERT_TRUE(WaitFor([&] { return m_person->Read(choice) != before; }, kProgramStartMs))
+            << "the list of languages did not open";
+        ASSERT_TRUE(m_person->PressKeys({"Down"}));
+        ASSERT_TRUE(m_person->PressKeys({"Return"}));
+        std::vector<uint32_t> chosen;
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                const std::vector<uint32_t> now = m_person->Read(choice);
+                const bool settled = !now.empty() && now == chosen && now != before;
+                chosen = now;
+                return settled;
+            },
+            kProgramStartMs))
+            << "no other language chosen";
+        ASSERT_TRUE(WaitFor([&] { return others(100).size() == 1; }, kProgramStartMs))
+            << "the list of languages stayed open";
+        // OK, and the dialog goes before the restart box comes.
+        ASSERT_TRUE(m_person->Click(d.x + d.width / 2 + 40, d.y + d.height - 23));
+        ASSERT_TRUE(WaitFor([&] { return others(600).empty(); }, kProgramStartMs))
+            << "the settings dialog stayed open";
+        // The restart box, answered with its button.
+        std::vector<std::pair<unsigned long, wxRect>> box;
+        ASSERT_TRUE(WaitFor([&] { return (box = others(200)).size() == 1; }, kProgramStartMs))
+            << "no restart box";
+        Xdotool({"windowactivate", "--sync", std::to_string(box[0].first)});
+        ASSERT_TRUE(m_person->PressKeys({"Return"}));
+        ASSERT_TRUE(WaitFor([&] { return others(200).empty(); }, kProgramStartMs));
+
+        ASSERT_NO_FATAL_FAILURE(HideInTheTray(window));
+        m_program->Signal(SIGTERM);
         ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
         ExpectCleanEnd(LogFile());
     }
