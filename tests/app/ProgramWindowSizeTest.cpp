@@ -6,6 +6,7 @@
 // Minimised on the task bar instead, or started so, it keeps its place as
 // well as its size. Both are read from the X server, as the screen shows
 // them, not from the toolkit.
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
@@ -20,10 +21,12 @@
 #include "AppConfigManager.h"
 #include "ChildProcess.h"
 #include "DaemonProcess.h"
+#include "DisplayCapture.h"
 #include "DisplayUser.h"
 #include "LoadedSettings.h"
 #include "ProgramTestSupport.h"
 #include "ScreenOfItsOwn.h"
+#include "Screenshot.h"
 #include "TestLimits.h"
 #include "WxPrinters.h"
 
@@ -443,6 +446,39 @@ TEST_F(ProgramWindowSizeTest, AWindowMinimisedOnTheTaskBarKeepsItsPlaceAndSizeAt
         ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
         ExpectCleanEnd(LogFile());
     }
+}
+
+// The screen as a person sees it when the window started minimised comes
+// back from the task bar: where and as large as the settings say.
+TEST_F(ProgramWindowSizeTest, ScreenshotOfAWindowBackFromAMinimisedStart)
+{
+    ZVN_SKIP_UNLESS_SCREENSHOTS();
+    WriteSettings("[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\nHideOnMinimise=0\n"
+                  "MinimiseHideOnStartup=1\n[Layout]\nX=150\nY=120\nWidth=1000\nHeight=700\n");
+    m_program = std::make_unique<ChildProcess>();
+    ASSERT_TRUE(ProgramFixture::Start(*m_program, {"-l", Utf8(LogFile())}));
+    unsigned long window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = AnyMainWindow()) != 0 && WindowState(window) == "Iconic"; },
+                        kProgramStartMs));
+    Xdotool({"windowactivate", std::to_string(window)});
+    ASSERT_TRUE(WaitFor([&] { return MainWindow() == window && m_person->WindowArea(window).x > 100; },
+                        kProgramStartMs));
+    // Taken once the window is drawn and its drawing has settled.
+    std::vector<uint32_t> before;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            const std::vector<uint32_t> now = m_person->Read(m_person->WindowArea(window));
+            const bool settled =
+                now == before &&
+                std::any_of(now.begin(), now.end(), [](uint32_t pixel) { return (pixel & 0xffffff) != 0; });
+            before = now;
+            return settled;
+        },
+        kProgramStartMs));
+    EXPECT_TRUE(SaveDisplayArea(wxRect(0, 0, 1280, 1024), "program-back-from-a-minimised-start"));
+    m_program->Signal(SIGTERM);
+    ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
 }
 
 // A change of language asks for a restart in one of the desktop's own
