@@ -183,6 +183,27 @@ protected:
         return "none";
     }
 
+    // What the area of the screen shows once it was drawn, differs from
+    // what it showed before and has come to rest; empty when that did not
+    // come.
+    std::vector<uint32_t> DrawnAnew(const wxRect& area, const std::vector<uint32_t>& before = {}) const
+    {
+        std::vector<uint32_t> last;
+        const bool drawn = WaitFor(
+            [&]
+            {
+                const std::vector<uint32_t> now = m_person->Read(area);
+                // Not painted yet, a window shows black.
+                const bool painted = std::any_of(now.begin(), now.end(),
+                                                 [](uint32_t pixel) { return (pixel & 0xffffff) != 0; });
+                const bool settled = painted && now == last && now != before;
+                last = now;
+                return settled;
+            },
+            kProgramStartMs);
+        return drawn ? last : std::vector<uint32_t>();
+    }
+
     // Starts the program and waits for its window on the screen: the
     // window's X id, 0 when it did not show.
     unsigned long Start()
@@ -463,19 +484,7 @@ TEST_F(ProgramWindowSizeTest, ScreenshotOfAWindowBackFromAMinimisedStart)
     Xdotool({"windowactivate", std::to_string(window)});
     ASSERT_TRUE(WaitFor([&] { return MainWindow() == window && m_person->WindowArea(window).x > 100; },
                         kProgramStartMs));
-    // Taken once the window is drawn and its drawing has settled.
-    std::vector<uint32_t> before;
-    ASSERT_TRUE(WaitFor(
-        [&]
-        {
-            const std::vector<uint32_t> now = m_person->Read(m_person->WindowArea(window));
-            const bool settled =
-                now == before &&
-                std::any_of(now.begin(), now.end(), [](uint32_t pixel) { return (pixel & 0xffffff) != 0; });
-            before = now;
-            return settled;
-        },
-        kProgramStartMs));
+    ASSERT_FALSE(DrawnAnew(m_person->WindowArea(window)).empty()) << "the window was not drawn";
     EXPECT_TRUE(SaveDisplayArea(wxRect(0, 0, 1280, 1024), "program-back-from-a-minimised-start"));
     m_program->Signal(SIGTERM);
     ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
@@ -537,35 +546,25 @@ TEST_F(ProgramWindowSizeTest, AfterAChangeOfLanguageTheWindowOpensWhereItWas)
         ASSERT_TRUE(WaitFor([&] { return !(dialog = others(600)).empty(); }, kProgramStartMs))
             << "no settings dialog";
         const wxRect d = dialog[0].second;
-        // The language's choice, drawn as the page shows it.
+        // The language's choice, drawn as the page shows it, and the list it
+        // opens over it. Each step waits for what it changes on the screen to
+        // be drawn: a click or key ahead of the drawing lands on what was
+        // there before.
         const wxRect choice(d.x + 290, d.y + 64, 220, 24);
+        const wxRect list(choice.x, choice.y, choice.width, 4 * choice.height);
+        const std::vector<uint32_t> firstPage = DrawnAnew(choice);
+        ASSERT_FALSE(firstPage.empty()) << "the settings dialog was not drawn";
         ASSERT_TRUE(m_person->Click(d.x + 80, d.y + 59));
-        std::vector<uint32_t> before;
-        ASSERT_TRUE(WaitFor(
-            [&]
-            {
-                const std::vector<uint32_t> now = m_person->Read(choice);
-                const bool settled = !now.empty() && now == before;
-                before = now;
-                return settled;
-            },
-            kProgramStartMs));
+        const std::vector<uint32_t> page = DrawnAnew(choice, firstPage);
+        ASSERT_FALSE(page.empty()) << "the language page did not show";
+        const std::vector<uint32_t> closed = m_person->Read(list);
         ASSERT_TRUE(m_person->Click(choice.x + 100, choice.y + 12));
-        ASSERT_TRUE(WaitFor([&] { return m_person->Read(choice) != before; }, kProgramStartMs))
-            << "the list of languages did not open";
+        const std::vector<uint32_t> opened = DrawnAnew(list, closed);
+        ASSERT_FALSE(opened.empty()) << "the list of languages did not open";
         ASSERT_TRUE(m_person->PressKeys({"Down"}));
+        ASSERT_FALSE(DrawnAnew(list, opened).empty()) << "Down did not move to the next language";
         ASSERT_TRUE(m_person->PressKeys({"Return"}));
-        std::vector<uint32_t> chosen;
-        ASSERT_TRUE(WaitFor(
-            [&]
-            {
-                const std::vector<uint32_t> now = m_person->Read(choice);
-                const bool settled = !now.empty() && now == chosen && now != before;
-                chosen = now;
-                return settled;
-            },
-            kProgramStartMs))
-            << "no other language chosen";
+        ASSERT_FALSE(DrawnAnew(choice, page).empty()) << "no other language chosen";
         ASSERT_TRUE(WaitFor([&] { return others(100).size() == 1; }, kProgramStartMs))
             << "the list of languages stayed open";
         // OK, and the dialog goes before the restart box comes.
