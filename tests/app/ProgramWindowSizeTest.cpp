@@ -456,6 +456,10 @@ TEST_F(ProgramWindowSizeTest, AWindowMinimisedOnTheTaskBarKeepsItsPlaceAndSizeAt
             // Given the time the window manager takes to frame and place it.
             WaitFor([&] { return (inside = m_person->WindowArea(window)) == expected; }, kProgramStartMs);
             EXPECT_EQ(Place(expected), Place(inside)) << "as the run before left it";
+            // Drawn out to its corner, so the program has taken the size too
+            // before it is minimised or ended.
+            ASSERT_FALSE(DrawnAnew(wxRect(inside.GetRight() - 15, inside.GetBottom() - 15, 16, 16)).empty())
+                << "not drawn at that size";
         }
         if (run.minimiseAtEnd)
         {
