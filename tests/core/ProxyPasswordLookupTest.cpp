@@ -58,24 +58,27 @@ protected:
         keyring->Store("/Misc/ProxyPassword", "s3cret ");
     }
 
-    size_t UnreachableLines()
+    size_t UnreachableLines() { return YellowLines(kUnreachableText); }
+    size_t UnansweredLines() { return YellowLines(kUnansweredText); }
+
+    size_t YellowLines(const wxString& text)
     {
         size_t lines = 0;
         for (const CapturedLog& entry : log.Entries())
-            lines += entry.text == kUnreachableText && entry.level == LOG_LEVEL_YELLOW ? 1 : 0;
+            lines += entry.text == text && entry.level == LOG_LEVEL_YELLOW ? 1 : 0;
         return lines;
     }
 
-    size_t UnansweredLines()
+    // A lookup whose clock stands still until a test moves it by `moved`.
+    std::shared_ptr<ProxyPasswordLookup> OnMovedClock(std::chrono::milliseconds wait)
     {
-        size_t lines = 0;
-        for (const CapturedLog& entry : log.Entries())
-            lines += entry.text == kUnansweredText && entry.level == LOG_LEVEL_YELLOW ? 1 : 0;
-        return lines;
+        const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        return ProxyPasswordLookup::Create(keyring, wait, [this, start] { return start + moved.load(); });
     }
 
     LogCapture log;
     std::shared_ptr<MemorySecretStore> keyring;
+    std::atomic<std::chrono::steady_clock::duration> moved{std::chrono::steady_clock::duration::zero()};
 };
 } // namespace
 
@@ -133,12 +136,8 @@ TEST_F(ProxyPasswordLookupTest, AKeyringThatDoesNotAnswerCostsOneLineAndItsLateA
 // keyring that came meanwhile. (Its first answer was once kept for good.)
 TEST_F(ProxyPasswordLookupTest, AnUnreachableKeyringIsAskedAgainAfterAWhileOnly)
 {
-    using Clock = std::chrono::steady_clock;
-    std::atomic<Clock::duration> moved{Clock::duration::zero()};
-    const Clock::time_point start = Clock::now();
     keyring->SetAvailable(false);
-    const std::shared_ptr<ProxyPasswordLookup> lookup = ProxyPasswordLookup::Create(
-        keyring, ProxyPasswordLookup::kWait, [&] { return start + moved.load(); });
+    const std::shared_ptr<ProxyPasswordLookup> lookup = OnMovedClock(ProxyPasswordLookup::kWait);
     for (const Waited& waited : WaitOnThreads(*lookup, 4))
         EXPECT_FALSE(waited.found);
     wxString secret;
@@ -168,12 +167,8 @@ TEST_F(ProxyPasswordLookupTest, AnUnreachableKeyringIsAskedAgainAfterAWhileOnly)
 // log says nothing more.
 TEST_F(ProxyPasswordLookupTest, AnUnreachableKeyringIsToldOnceUntilItAnswers)
 {
-    using Clock = std::chrono::steady_clock;
-    std::atomic<Clock::duration> moved{Clock::duration::zero()};
-    const Clock::time_point start = Clock::now();
     keyring->SetAvailable(false);
-    const std::shared_ptr<ProxyPasswordLookup> lookup = ProxyPasswordLookup::Create(
-        keyring, ProxyPasswordLookup::kWait, [&] { return start + moved.load(); });
+    const std::shared_ptr<ProxyPasswordLookup> lookup = OnMovedClock(ProxyPasswordLookup::kWait);
     wxString secret;
     for (int round = 1; round <= 3; ++round)
     {
@@ -197,12 +192,8 @@ TEST_F(ProxyPasswordLookupTest, AnUnreachableKeyringIsToldOnceUntilItAnswers)
 // hold them that long at each question.
 TEST_F(ProxyPasswordLookupTest, TransfersDoNotWaitAgainForAKeyringWhoseCallsTimeOut)
 {
-    using Clock = std::chrono::steady_clock;
-    std::atomic<Clock::duration> moved{Clock::duration::zero()};
-    const Clock::time_point start = Clock::now();
     // A wait far longer than any test: a transfer that waits hangs it.
-    const std::shared_ptr<ProxyPasswordLookup> lookup =
-        ProxyPasswordLookup::Create(keyring, std::chrono::hours(1), [&] { return start + moved.load(); });
+    const std::shared_ptr<ProxyPasswordLookup> lookup = OnMovedClock(std::chrono::hours(1));
     keyring->SetAvailable(false);
     {
         // The window asks; the call hangs past the transfers' wait, then

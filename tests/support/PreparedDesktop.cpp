@@ -26,6 +26,21 @@ wxString PreparedSubDir(const wxString& root, const char* name)
     wxFileName::Mkdir(path, 0700, wxPATH_MKDIR_FULL);
     return path;
 }
+
+// What the fake programs wrote into the folder, one file each; a file they
+// are still writing (".part-…") does not count yet.
+std::vector<std::string> WrittenFiles(const wxString& dir)
+{
+    std::vector<std::string> contents;
+    if (!wxDirExists(dir))
+        return contents;
+    wxArrayString files;
+    wxDir::GetAllFiles(dir, &files, wxEmptyString, wxDIR_FILES);
+    for (const wxString& file : files)
+        if (!wxFileName(file).GetFullName().StartsWith(".part-"))
+            contents.push_back(ReadFileBytes(file));
+    return contents;
+}
 } // namespace
 
 PreparedDesktop::PreparedDesktop(const wxString& root, const std::string& probe)
@@ -107,27 +122,15 @@ int PreparedDesktop::RunProbe(const std::vector<std::string>& args) const
 std::vector<wxString> PreparedDesktop::OpenedSoFar(const wxString& name) const
 {
     std::vector<wxString> addresses;
-    if (!wxDirExists(OpenedDir(name)))
-        return addresses;
-    wxArrayString files;
-    wxDir::GetAllFiles(OpenedDir(name), &files, wxEmptyString, wxDIR_FILES);
-    for (const wxString& file : files)
-        if (!wxFileName(file).GetFullName().StartsWith(".part-"))
-            addresses.push_back(wxString::FromUTF8(ReadFileBytes(file).c_str()).BeforeLast('\n'));
+    for (const std::string& bytes : WrittenFiles(OpenedDir(name)))
+        addresses.push_back(wxString::FromUTF8(bytes.c_str()).BeforeLast('\n'));
     std::sort(addresses.begin(), addresses.end());
     return addresses;
 }
 
 std::vector<std::string> PreparedDesktop::StartedWith(const wxString& name) const
 {
-    std::vector<std::string> starts;
-    if (!wxDirExists(SignalsDir(name)))
-        return starts;
-    wxArrayString files;
-    wxDir::GetAllFiles(SignalsDir(name), &files, wxEmptyString, wxDIR_FILES);
-    for (const wxString& file : files)
-        if (!wxFileName(file).GetFullName().StartsWith(".part-"))
-            starts.push_back(ReadFileBytes(file));
+    std::vector<std::string> starts = WrittenFiles(SignalsDir(name));
     std::sort(starts.begin(), starts.end());
     return starts;
 }
