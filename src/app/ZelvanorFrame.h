@@ -98,9 +98,6 @@ public:
     // window started minimised has never been on it: the window manager
     // gives it a place and size of its own until it is first restored.
     bool IsLayoutOnScreen() const { return !m_LayoutAwaitsScreen; }
-    // Puts a window started minimised where its stored layout says, once it
-    // is restored and framed.
-    void PlaceAsStored();
 
     // List view (ZelvanorFrameList.cpp).
     wxImageList* CreateStateImageList();

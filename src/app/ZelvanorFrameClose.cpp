@@ -99,11 +99,6 @@ void ZelvanorFrame::HideToTray()
     Show(false);
 }
 
-void ZelvanorFrame::PlaceAsStored()
-{
-    AppConfigManager::Instance()->PlaceAsLaidOut(this);
-}
-
 void ZelvanorFrame::SetCloseReason(int code)
 {
     if (static_cast<unsigned>(code) <= 3)
@@ -172,7 +167,8 @@ void ZelvanorFrame::OnIconize(wxIconizeEvent& event)
     if (!event.IsIconized() && IsShown() && m_LayoutAwaitsScreen)
     {
         m_LayoutAwaitsScreen = false;
-        CallAfter(&ZelvanorFrame::PlaceAsStored);
+        // Put where its stored layout says once the restore is through.
+        CallAfter([this] { AppConfigManager::Instance()->PlaceAsLaidOut(this); });
     }
     // A restore is not answered by showing the window: hiding a minimised
     // window reports it restored, and only the tray shows a hidden window.
