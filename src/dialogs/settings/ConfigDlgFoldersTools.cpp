@@ -125,15 +125,24 @@ wxPanel* ConfigDlg::BuildFoldersToolsPage(wxTreebook* book)
         {m_ChkTempDirPortable,
          _("If enabled, the temp file will be stored in a folder named 'pages' relative to "
            "folder of the executable.")},
+        {m_BtnTempDir, _("Select the folder for temporary files.")},
         {m_TxtToolCmdId, _("Enter a unique ID of a tool.")},
         {m_TxtToolCmd,
          _("The command line of the tool; these placeholders are replaced: %addr, %altaddr, %desc, "
            "%guid, %upd, %chk, %size, %prevsize, %content, %prevcontent, %res, %crc, %prevcrc, %ping, "
            "%resp, %ip, %new, %old, %contfile, %prevcontfile, %hostname, %hostip.")},
+        {m_BtnToolCmd, _("Select the program of the tool.")},
+        {m_BtnAddToolCmd, _("Add the tool (ID and command) to the tool registry.")},
         {m_LstToolRegistry, _("The list of all defined tools.")},
+        {m_BtnUpdateToolCmd, _("Update the selected tool with the ID and command above.")},
+        {m_BtnRemoveToolCmd, _("Remove the selected tools.")},
+        {m_BtnToolUp, _("Move the selected tool up.")},
+        {m_BtnToolDown, _("Move the selected tool down.")},
         {m_ChkToolsHideConsole,
          _("Some tools need a console window and fail when it is hidden: not hiding it is "
            "the fail-safe choice, at the price of a small console window.")},
+        {m_HycCompTool, _("Open the web page of a free file comparison tool in the default browser.")},
+        {m_HycEditorTool, _("Open the web page of a free text editor in the default browser.")},
         {m_ChoEditorCmd,
          _("Select the editor command/application to use to open (large) files.\nNote: Applications "
            "can be setup in the tool registry under Files/Folders.")},

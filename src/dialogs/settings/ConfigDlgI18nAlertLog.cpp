@@ -180,19 +180,64 @@ wxPanel* ConfigDlg::BuildI18nAlertLogPage(wxTreebook* book)
     warning->Add(m_LblHtmlLogWarning, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     warning->Add(m_ChoHtmlLogWarning, 0, wxALIGN_CENTER_VERTICAL);
     logs->Add(warning, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    // Dump files stay until the user removes them: each dump box says so.
+    const wxString manyFiles =
+        "\n" + _("Warning: This can write many files; remove them with the \"Clean up\" function.");
     const std::pair<wxWindow*, wxString> tips[] = {
+        {m_ChkTranslation, _("If enabled, the program is translated into the language selected below, if "
+                             "language files are available (English is the default).")},
+        {m_ChoTranslation, _("Select a language among the detected language files. (Requires restart.)")},
+        {m_ChoCommand, _("Select the default command that runs when an item is updated.\nNote: Commands "
+                         "can be set up in the tool registry under Folders/Tools.")},
+        {m_TxtSound, _("The default sound file that is played when an item is updated.")},
+        {m_BtnSound, _("Browse for the default sound file that is played when an item is updated.")},
         {m_ChkSoundPortable,
          _("If enabled, the sound file preset in the installation folder (Zelvanor.wav) will be used.")},
+        {m_ChkContentLogs,
+         _("If enabled, a file of the monitored content is written every time its checksum changes.") +
+             manyFiles},
+        {m_ChkEncodingErrors,
+         _("If enabled, a file of the monitored content is written every time an encoding error occurs.") +
+             manyFiles},
+        {m_ChkTagErrors, _("If enabled, a file of the monitored content is written every time a start or "
+                           "stop tag is not found.") +
+                             manyFiles},
+        {m_ChkRegexErrors, _("If enabled, a file of the monitored content is written every time a regular "
+                             "expression could not be applied.") +
+                               manyFiles},
+        {m_ChkXmlXpathErrors, _("If enabled, a file of the monitored content is written every time an "
+                                "XML/XPath query could not be applied.") +
+                                  manyFiles},
+        {m_ChkJsonErrors, _("If enabled, a file of the monitored content is written every time a JSON query "
+                            "could not be applied.") +
+                              manyFiles},
         {m_ChkStateDb,
          _("This will create a state database (sqlite3) where all the monitored items are logged. It "
            "enables the item history (in the item dialog) and the possibility to write detailed HTML "
            "logs.")},
+        {m_TxtStateDb, _("The file of the state database.")},
+        {m_ChkStateSbPortable,
+         _("If enabled, the state database is stored in the folder of the executable.")},
+        {m_BtnStateDb, _("Select the file to create for the state database.")},
         {m_ChkHtmlPingLog,
          _("This will create an HTML log file for all items that are pinged every time items are "
            "checked.\nThis function requires the state database!")},
+        {m_TxtHtmlPingLog, _("The file of the HTML ping log.")},
+        {m_ChkHtmlPingLogPortable,
+         _("If enabled, the HTML ping log is stored in the folder of the executable.")},
+        {m_BtnHtmlPingLog, _("Select the file to create for the HTML ping log.")},
+        {m_ChkHtmlPingLogChanges,
+         _("If enabled, entries are added to the HTML ping log only when the state of "
+           "an item changes (e.g. from alive to broken).")},
         {m_ChkHtmlContentLog,
          _("This will create an HTML log file for all items that are monitored every time items "
            "are checked.\nThis function requires the state database!")},
+        {m_TxtHtmlContentLog, _("The file of the HTML content log.")},
+        {m_ChkHtmlContentLogPortable,
+         _("If enabled, the HTML content log is stored in the folder of the executable.")},
+        {m_BtnHtmlContentLog, _("Select the file to create for the HTML content log.")},
+        {m_ChkHtmlContentLogChanges, _("If enabled, entries are added to the HTML content log only when the "
+                                       "state of an item changes (e.g. from default to updated).")},
         {m_SpnHtmlLogInterval, _("Select the limit how often HTML log shall be created (0 means no "
                                  "limit).\nNote: Creating HTML log files "
                                  "often and with a huge amount of entries may take a long time and make the "

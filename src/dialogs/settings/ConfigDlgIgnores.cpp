@@ -1,6 +1,8 @@
 // The "Ignores/Replace" page: the global ignore and replace rules, their
 // loading and storing, the rows of the list, adding, editing and removing.
 // The groups menu and the list tools have source files of their own.
+#include <utility>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
@@ -50,6 +52,24 @@ wxPanel* ConfigDlg::BuildIgnoresPage(wxTreebook* book)
     m_BtnReplaceIgnore = NewButton(b, ZVN_ID(ID_BTN_REPLACE_IGNORE), _("Replace"));
     m_BtnValidateIgnore = NewButton(b, ZVN_ID(ID_BTN_VALIDATE_IGNORE), _("Validate"));
     m_BtnResetIgnore = NewButton(b, ZVN_ID(ID_BTN_RESET_IGNORE), _("Reset"));
+    // The rules are applied in the order of the list: the move buttons say so.
+    const std::pair<wxWindow*, wxString> tips[] = {
+        {m_LstIgnores, _("List of all ignore/replace patterns setup and how often they were applied (hit "
+                         "counter).")},
+        {m_BtnAddIgnore, _("Add a new ignore/replace pattern.")},
+        {m_BtnRemoveIgnore, _("Remove the selected ignore/replace patterns.")},
+        {m_BtnIgnoreTop, _("Move the selected pattern to the top: it gets applied at first.")},
+        {m_BtnIgnoreUp, _("Move the selected pattern up: it gets applied earlier.")},
+        {m_BtnIgnoreToPos, _("Move the selected patterns (one or more) to a position; the first row gets "
+                             "applied at first.")},
+        {m_BtnIgnoreDown, _("Move the selected pattern down: it gets applied later.")},
+        {m_BtnIgnoreBottom, _("Move the selected pattern to the bottom: it gets applied at last.")},
+        {m_BtnReplaceIgnore, _("Replace text in all patterns, e.g. after a site changed its design.")},
+        {m_BtnValidateIgnore, _("Check that no pattern removes the start or stop tag of an item.")},
+        {m_BtnResetIgnore, _("Reset all hit counters.")},
+    };
+    for (const auto& [window, tip] : tips)
+        window->SetToolTip(tip);
     for (wxButton* button :
          {m_BtnAddIgnore, m_BtnRemoveIgnore, m_BtnIgnoreTop, m_BtnIgnoreUp, m_BtnIgnoreToPos, m_BtnIgnoreDown,
           m_BtnIgnoreBottom, m_BtnReplaceIgnore, m_BtnValidateIgnore, m_BtnResetIgnore})
@@ -76,6 +96,8 @@ wxPanel* ConfigDlg::BuildIgnoresPage(wxTreebook* book)
     auto* csv = new wxBoxSizer(wxHORIZONTAL);
     m_BtnImportIgnore = NewButton(b, ZVN_ID(ID_BTN_IMPORT_IGNORE), _("Import"));
     m_BtnExportIgnore = NewButton(b, ZVN_ID(ID_BTN_EXPORT_IGNORE), _("Export"));
+    m_BtnImportIgnore->SetToolTip(_("Import ignore/replace patterns from a CSV file."));
+    m_BtnExportIgnore->SetToolTip(_("Export the ignore/replace patterns to a CSV file."));
     csv->Add(Label(b, _("Hint: Right-click on items to assign them to groups.")), 1, wxALIGN_CENTER_VERTICAL);
     csv->Add(m_BtnImportIgnore, 0, wxLEFT, 5);
     csv->Add(m_BtnExportIgnore, 0, wxLEFT, 5);

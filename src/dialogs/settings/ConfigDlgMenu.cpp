@@ -72,6 +72,24 @@ wxPanel* ConfigDlg::BuildMenuPage(wxTreebook* book)
     file->Add(m_BtnAccelFile, 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
     sizer->Add(file, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 5);
 
+    const std::pair<wxWindow*, wxString> tips[] = {
+        {m_LstMenuAccel, _("List of all available menu entries and their accelerators.")},
+        {m_ChkMenuAccelAlt, _("Ticked when ALT is part of the accelerator.")},
+        {m_ChkMenuAccelCtrl, _("Ticked when CTRL is part of the accelerator.")},
+        {m_ChkMenuAccelShift, _("Ticked when SHIFT is part of the accelerator.")},
+        {m_TxtMenuAccelKeyStr, _("Give this field the focus and press the desired shortcut, including ALT, "
+                                 "CTRL and SHIFT.")},
+        {m_TxtMenuAccelKeyCode, _("The numerical key code of the key.")},
+        {m_BtnMenuAccelUpdate, _("Update the selected accelerator as set up above.")},
+        {m_BtnMenuAccelRemove, _("Remove the selected accelerator definition.")},
+        {m_TxtAccelFile, _("The file that stores the menu accelerator settings.")},
+        {m_ChkAccelFilePortable,
+         _("If enabled, the accelerator file is stored in the folder of the executable.")},
+        {m_BtnAccelFile, _("Select the file to create for the menu accelerators.")},
+    };
+    for (const auto& [window, tip] : tips)
+        window->SetToolTip(tip);
+
     p->SetSizer(sizer);
     return p;
 }
