@@ -27,6 +27,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 
@@ -39,6 +40,8 @@
 #include "EventPump.h"
 #include "ItemCodeTexts.h"
 #include "LogCapture.h"
+#include "LogDlg.h"
+#include "LogManager.h"
 #include "LoopbackServer.h"
 #include "MonitoringManager.h"
 #include "ScriptedDesktop.h"
@@ -751,6 +754,73 @@ TEST_F(EngineEndToEndTest, APasswordInAnAddressIsSentButNeverWrittenForReading)
     m_host.reset();
     EXPECT_NE(std::string::npos, ReadFileBytes(m_itemList).find(Utf8(address)))
         << "the item list file keeps the address as typed";
+}
+
+// The same address typed without its scheme ("alice:secret@127.0.0.1:port/",
+// which the transfer takes as HTTP): the program's own log window, which
+// also writes the log file, shows every line that names the item with the
+// password hidden, in the window and in the file.
+TEST_F(EngineEndToEndTest, APasswordInAnAddressWithoutItsSchemeStaysOutOfTheLogWindowAndTheLogFile)
+{
+    wxString address = m_server.WxUrl("/regex");
+    ASSERT_TRUE(address.StartsWith("http://"));
+    address.Replace("http://", "alice:secret@");
+    {
+        ConfigManager* list = ConfigManager::Instance();
+        ASSERT_TRUE(list->ReadConfig(m_itemList));
+        ConfigItem item = list->GetItem(Guid(REGEX));
+        item.address = address;
+        list->UpdateItem(item.guid, item, 0);
+        ASSERT_TRUE(list->WriteConfig(m_itemList));
+        delete ConfigManager::Instance();
+    }
+
+    // The log window in place of the test's recorder, writing the log file.
+    const wxString logFile = Dir().File("Zelvanor.log");
+    ASSERT_TRUE(AppConfigManager::Instance()->SetLogFileEnabledAndPath(true, logFile));
+    m_log.reset();
+    LogDlg* window = nullptr;
+    const LogManager::SinkFactory previous = LogManager::SetSinkFactory(
+        [&window]() -> LogSink*
+        {
+            window = new LogDlg(nullptr);
+            return window;
+        });
+    struct Restore
+    {
+        LogManager::SinkFactory factory;
+        ~Restore()
+        {
+            if (LogManager::HasInstance())
+                delete LogManager::Instance();
+            wxTheApp->ProcessIdle(); // the window's deferred destruction
+            LogManager::SetSinkFactory(factory);
+        }
+    } restore{previous};
+    LogManager::Instance();
+    ASSERT_NE(nullptr, window);
+
+    StartHost();
+    RunBatch();
+    std::string authorization;
+    for (const RecordedRequest& request : m_server.Requests())
+        if (request.path == "/regex")
+            authorization = request.Header("Authorization");
+    EXPECT_EQ("Basic YWxpY2U6c2VjcmV0", authorization) << "the password is sent";
+    m_host.reset();
+    LogManager::Instance()->Flush();
+
+    const wxString shown = "alice:***@127.0.0.1:";
+    const auto expectHidden = [&shown](const wxString& text, const char* where)
+    {
+        EXPECT_FALSE(text.Contains("secret")) << where << ":\n" << Utf8(text);
+        size_t lines = 0;
+        for (const wxString& line : wxSplit(text, '\n'))
+            lines += line.Contains(shown) ? 1 : 0;
+        EXPECT_GE(lines, 3u) << where << ": the item's lines name it by its address\n" << Utf8(text);
+    };
+    expectHidden(window->GetLogText(), "the log window");
+    expectHidden(wxString::FromUTF8(ReadFileBytes(logFile)), "the log file");
 }
 
 // The commands on update end while the workers run: the toolkit's handler of
