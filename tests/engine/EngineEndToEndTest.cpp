@@ -236,7 +236,8 @@ protected:
                                 "HTMLLogInterval=0\n"
                                 "ContentLogs=1\n"
                                 "[Commands]\n"
-                                "Command=on-update\n";
+                                "Command=on-update\n" +
+                                m_moreSettings;
         ASSERT_TRUE(WriteFileBytes(Dir().File("Zelvanor.ini"), ini));
     }
 
@@ -420,6 +421,8 @@ protected:
     }
 
     std::unique_ptr<LogCapture> m_log;
+    // Groups of the settings file after the fixture's own.
+    std::string m_moreSettings;
     wxDateTime m_now;
     LoopbackServer m_server;
     std::map<std::string, Page> m_pages;
@@ -821,6 +824,87 @@ TEST_F(EngineEndToEndTest, APasswordInAnAddressWithoutItsSchemeStaysOutOfTheLogW
     };
     expectHidden(window->GetLogText(), "the log window");
     expectHidden(wxString::FromUTF8(ReadFileBytes(logFile)), "the log file");
+}
+
+// A settings file edited by hand, with a line break written as "\n" (or
+// "\r\n") in the user agent, in a domain's user agent and in a cookie.
+class EngineHandEditedSettingsTest : public EngineEndToEndTest
+{
+protected:
+    void SetUp() override
+    {
+        m_moreSettings = "[CURL]\n"
+                         "UserAgent=Mozilla/5.0\\nX-Injected: global\n"
+                         "[Identifiers]\n"
+                         "Domain1=localhost\n"
+                         "Identifier1=Agent/2\\r\\nX-Injected: domain\n"
+                         "[Cookies]\n"
+                         "Name1=sid\n"
+                         "Value1=abc\\nX-Injected: cookie\n";
+        EngineEndToEndTest::SetUp();
+    }
+};
+
+// Every check goes out, no header line of the server's comes from the text
+// after a line break, and each of the three texts is told once in the log,
+// whatever the number of checks and batches.
+TEST_F(EngineHandEditedSettingsTest, ALineBreakInAStoredHeaderTextIsNotSentAndToldOnce)
+{
+    {
+        // One item on a host with a user agent of its own, with the cookies.
+        ConfigManager* list = ConfigManager::Instance();
+        ASSERT_TRUE(list->ReadConfig(m_itemList));
+        ConfigItem item = list->GetItem(Guid(REGEX));
+        item.address.Replace("127.0.0.1", "localhost");
+        item.cookies = true;
+        list->UpdateItem(item.guid, item, 0);
+        ASSERT_TRUE(list->WriteConfig(m_itemList));
+        delete ConfigManager::Instance();
+    }
+    StartHost();
+    for (int batch = 0; batch < 2; ++batch)
+    {
+        SCOPED_TRACE(batch);
+        ServeBatch(batch);
+        const size_t before = m_server.Requests().size();
+        RunBatch();
+        const std::vector<RecordedRequest> requests = m_server.Requests();
+        ASSERT_GT(requests.size(), before + 5) << "the checks went out";
+        bool regexSeen = false;
+        for (size_t i = before; i < requests.size(); ++i)
+        {
+            const RecordedRequest& request = requests[i];
+            SCOPED_TRACE(request.target);
+            EXPECT_FALSE(request.HasHeader("X-Injected"));
+            for (const auto& [name, value] : request.headers)
+                EXPECT_EQ(std::string::npos, (name + value).find_first_of("\r\n")) << name << ": " << value;
+            if (request.path != "/regex")
+            {
+                EXPECT_EQ("Mozilla/5.0X-Injected: global", request.Header("User-Agent"));
+                EXPECT_FALSE(request.HasHeader("Cookie"));
+                continue;
+            }
+            regexSeen = true;
+            EXPECT_EQ("Agent/2X-Injected: domain", request.Header("User-Agent"));
+            EXPECT_EQ("sid=abcX-Injected: cookie", request.Header("Cookie"));
+        }
+        EXPECT_TRUE(regexSeen);
+    }
+    std::vector<wxString> told;
+    for (const CapturedLog& entry : m_log->Entries())
+        if (entry.text.Contains("holds a line break"))
+        {
+            EXPECT_EQ(LOG_LEVEL_YELLOW, entry.level) << entry.text;
+            told.push_back(entry.text);
+        }
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(
+        (std::vector<wxString>{
+            "The cookie \"sid\" holds a line break; it is sent without it.",
+            "The user agent \"Agent/2\\r\\nX-Injected: domain\" holds a line break; it is sent without it.",
+            "The user agent \"Mozilla/5.0\\nX-Injected: global\" holds a line break; it is sent without "
+            "it."}),
+        told);
 }
 
 // The commands on update end while the workers run: the toolkit's handler of
