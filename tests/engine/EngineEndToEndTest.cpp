@@ -43,6 +43,7 @@
 #include "LogDlg.h"
 #include "LogManager.h"
 #include "LoopbackServer.h"
+#include "MainThreadSignals.h"
 #include "MonitoringManager.h"
 #include "ScriptedDesktop.h"
 #include "SoundPlayer.h"
@@ -800,7 +801,13 @@ TEST_F(EngineEndToEndTest, APasswordInAnAddressWithoutItsSchemeStaysOutOfTheLogW
             LogManager::SetSinkFactory(factory);
         }
     } restore{previous};
-    LogManager::Instance();
+    {
+        // As every thread of the program is made: the window's first text
+        // field loads the input method on a thread of GLib's pool, which
+        // stays for the rest of the test program.
+        const MainThreadSignals::ForNewThreads held;
+        LogManager::Instance();
+    }
     ASSERT_NE(nullptr, window);
 
     StartHost();
