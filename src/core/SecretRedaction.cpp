@@ -379,6 +379,84 @@ bool FindAddressPassword(const wxString& text, size_t start, size_t& passwordSta
     return true;
 }
 
+// Schemes whose addresses are written "scheme:name@domain" without "//": a
+// mail address or a message's identifier, no user with a password. (The
+// transfer would take "mailto:joe@example.com" for the user "mailto" with
+// the password "joe", but nobody types a password so.)
+bool IsMailLikeScheme(const wxString& name)
+{
+    static const char* const kSchemes[] = {"mailto", "news", "sip", "sips", "xmpp",
+                                           "im",     "pres", "cid", "mid"};
+    for (const char* scheme : kSchemes)
+        if (name.length() == std::strlen(scheme) && StartsWithNoCase(name, 0, scheme))
+            return true;
+    return false;
+}
+
+bool IsSchemeChar(wxUniChar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '.';
+}
+
+bool IsLineBlank(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Quotation marks and brackets that a text puts around an address.
+bool IsOpening(wxUniChar c)
+{
+    switch (c.GetValue())
+    {
+    case '\'':
+    case '"':
+    case '(':
+    case '[':
+    case '<':
+    case '{':
+    case 0x201A: // ‚
+    case 0x201E: // „
+    case 0x2018: // ‘
+    case 0x201C: // “
+    case 0x00AB: // «
+    case 0x00BB: // »
+    case 0x2039: // ‹
+    case 0x203A: // ›
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An address typed without its scheme ("user:password@host/page", which the
+// transfer takes as HTTP) that holds the "@" at `at`: the word around it
+// begins after a blank (and the quotation marks or brackets that open it),
+// and the "@" belongs to its authority only when no "/", "?" or "#" comes
+// before it. On success the password's range, as FindAddressPassword gives
+// it.
+bool FindSchemelessPassword(const wxString& text, size_t at, size_t& passwordStart, size_t& passwordEnd)
+{
+    size_t start = at;
+    while (start > 0 && !IsLineBlank(text[start - 1]))
+    {
+        const wxUniChar c = text[start - 1];
+        if (c == '/' || c == '?' || c == '#')
+            return false;
+        --start;
+    }
+    while (start < at && IsOpening(text[start]))
+        ++start;
+    if (!FindAddressPassword(text, start, passwordStart, passwordEnd))
+        return false;
+    // The scheme-like name right before the ":" ("mailto" also in
+    // "href=mailto:...").
+    size_t name = passwordStart - 1;
+    while (name > start && IsSchemeChar(text[name - 1]))
+        --name;
+    return !IsMailLikeScheme(text.Mid(name, passwordStart - 1 - name));
+}
+
 uint64_t Mix(uint64_t x)
 {
     x ^= x >> 30;
@@ -415,24 +493,53 @@ wxString RedactValue(const wxString& value)
                             static_cast<unsigned>(h & 0xFFFF));
 }
 
-wxString RedactAddressPasswords(const wxString& text)
+wxString RedactAddressPasswords(const wxString& original)
 {
+    // Most texts hold no "@" at all, and every log line pays for this.
+    if (original.find('@') == wxString::npos)
+        return original;
+
+    // Addresses with their scheme first: their authority is known to start
+    // after "://".
+    wxString text;
+    {
+        size_t copied = 0;
+        size_t from = 0;
+        for (;;)
+        {
+            const size_t scheme = original.find("://", from);
+            if (scheme == wxString::npos)
+                break;
+            from = scheme + 3;
+            size_t passwordStart = 0;
+            size_t passwordEnd = 0;
+            if (!FindAddressPassword(original, from, passwordStart, passwordEnd))
+                continue;
+            text += original.Mid(copied, passwordStart - copied) + kPasswordMark;
+            copied = passwordEnd;
+            from = passwordEnd;
+        }
+        text = copied == 0 ? original : text + original.Mid(copied);
+    }
+
+    // Then those typed without it, found by their "@"; an address with its
+    // scheme has a "/" before its "@" and is left to the pass above.
     wxString out;
     size_t copied = 0;
     size_t from = 0;
     for (;;)
     {
-        const size_t scheme = text.find("://", from);
-        if (scheme == wxString::npos)
+        const size_t at = text.find('@', from);
+        if (at == wxString::npos)
             break;
-        from = scheme + 3;
+        from = at + 1;
         size_t passwordStart = 0;
         size_t passwordEnd = 0;
-        if (!FindAddressPassword(text, from, passwordStart, passwordEnd))
+        if (!FindSchemelessPassword(text, at, passwordStart, passwordEnd) || passwordStart < copied)
             continue;
         out += text.Mid(copied, passwordStart - copied) + kPasswordMark;
         copied = passwordEnd;
-        from = passwordEnd;
+        from = passwordEnd + 1;
     }
     if (copied == 0)
         return text;
@@ -441,13 +548,7 @@ wxString RedactAddressPasswords(const wxString& text)
 
 wxString RedactAddress(const wxString& address)
 {
-    if (address.find("://") != wxString::npos)
-        return RedactAddressPasswords(address);
-    size_t passwordStart = 0;
-    size_t passwordEnd = 0;
-    if (!FindAddressPassword(address, 0, passwordStart, passwordEnd))
-        return address;
-    return address.Left(passwordStart) + kPasswordMark + address.Mid(passwordEnd);
+    return RedactAddressPasswords(address);
 }
 
 wxString RedactSecrets(const wxString& original)

@@ -2,7 +2,8 @@
 // and the values of the Cookie, Set-Cookie, Authorization and
 // Proxy-Authorization header lines are replaced by a short mark that keeps
 // the length and a fingerprint, so two values can still be told apart; the
-// password of an address (scheme://user:password@host) shows as "***".
+// password of an address (scheme://user:password@host, or user:password@host
+// typed without the scheme) shows as "***".
 // The logging service passes every text through RedactSecrets before it
 // queues it; other texts written for reading that hold an address (the HTML
 // logs, the status line, notifications, reports) go through
@@ -23,13 +24,18 @@
 // - the passwords of addresses, as RedactAddressPasswords.
 wxString RedactSecrets(const wxString& text);
 
-// Every address in the text ("scheme://" followed by its authority) that
-// carries a password shows "***" in its place; the user name stays. The
-// text is returned as it is when it holds no such address.
+// Every address in the text that carries a password shows "***" in its
+// place; the user name stays. An address is "scheme://" followed by its
+// authority, or a word (after a blank, a quotation mark or a bracket) whose
+// authority, up to the first "/", "?" or "#", holds "user:password@": the
+// transfer takes "user:password@host/page" as HTTP with that user. A mail
+// address written as such ("mailto:joe@example.com") and an "@" after the
+// first "/" of a word are no password. The text is returned as it is when
+// it holds no such address.
 wxString RedactAddressPasswords(const wxString& text);
 
-// One address as the user typed it, the scheme perhaps left out
-// ("user:password@host/page", which the transfer takes as HTTP).
+// One address as the user typed it, the scheme perhaps left out; the same
+// rule as above.
 wxString RedactAddress(const wxString& address);
 
 // The mark that replaces one secret value: "[redacted, N chars, #XXXX]".

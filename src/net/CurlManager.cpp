@@ -17,6 +17,8 @@
 #include "DownloadRequest.h"
 #include "FileNames.h"
 #include "EncodingDet.h"
+#include "HeaderLineBreaks.h"
+#include "LogManager.h"
 #include "ErrorDump.h"
 #include "EventPosting.h"
 #include "TransferTexts.h"
@@ -309,8 +311,19 @@ bool CurlManager::GetContent(unsigned index, const DownloadRequest& request, Abo
     }
     data->abort_check = std::move(abortCheck);
 
+    // A line break in a header text would send the rest as a header line of
+    // its own: the request goes without it.
+    DownloadRequest withoutBreaks;
+    if (HasHeaderLineBreaks(*used))
+    {
+        withoutBreaks = *used;
+        TellOnce(DropHeaderLineBreaks(withoutBreaks));
+        used = &withoutBreaks;
+    }
+
     const bool ok = PerformTransfer(index, *used);
     WipeProxyPassword(withPassword);
+    WipeProxyPassword(withoutBreaks);
 
     data->abort_check = nullptr;
     {
@@ -321,6 +334,19 @@ bool CurlManager::GetContent(unsigned index, const DownloadRequest& request, Abo
         m_activeDone.notify_all();
     }
     return ok;
+}
+
+void CurlManager::TellOnce(const std::vector<wxString>& lines)
+{
+    for (const wxString& line : lines)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_toldMutex);
+            if (!m_told.insert(line).second)
+                continue;
+        }
+        LogManager::Instance()->AddLog(line, LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    }
 }
 
 bool CurlManager::PerformTransfer(unsigned index, const DownloadRequest& request)

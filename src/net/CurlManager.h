@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,9 @@ public:
                        int64_t uploaded);
 
 private:
+    // Each line into the log as a warning, the first time this manager
+    // meets it (a stored text is met at every transfer).
+    void TellOnce(const std::vector<wxString>& lines);
     bool PerformTransfer(unsigned index, const DownloadRequest& request);
     bool ApplyConnectionOptions(CurlHandleData& data, void* handle, const DownloadRequest& request);
     bool ApplyAddressOptions(CurlHandleData& data, void* handle, const DownloadRequest& request);
@@ -171,4 +175,8 @@ private:
     std::condition_variable m_activeDone;
     unsigned m_active = 0;
     std::atomic<bool> m_stopping{false};
+
+    // The warnings told so far.
+    std::mutex m_toldMutex;
+    std::set<wxString> m_told;
 };

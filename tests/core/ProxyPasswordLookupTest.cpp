@@ -16,6 +16,7 @@
 #include "EventPump.h"
 #include "KeyringQueue.h"
 #include "LogCapture.h"
+#include "LogManager.h"
 #include "MemorySecretStore.h"
 #include "ProxyPasswordLookup.h"
 #include "TestEnvironment.h"
@@ -164,24 +165,34 @@ TEST_F(ProxyPasswordLookupTest, AnUnreachableKeyringIsAskedAgainAfterAWhileOnly)
 }
 
 // While it stays unreachable, it is asked again after each while, and the
-// log says nothing more.
+// log says nothing more. (Each transfer logs a line of its own after its
+// wait, as a check does: the log drops a line equal to the one before it,
+// which would hide the keyring's line told again by the next transfer.)
 TEST_F(ProxyPasswordLookupTest, AnUnreachableKeyringIsToldOnceUntilItAnswers)
 {
     keyring->SetAvailable(false);
     const std::shared_ptr<ProxyPasswordLookup> lookup = OnMovedClock(ProxyPasswordLookup::kWait);
-    wxString secret;
+    int transfers = 0;
+    const auto transfer = [&]
+    {
+        wxString secret;
+        const bool found = lookup->Wait(secret);
+        LogManager::Instance()->AddLog(wxString::Format("Transfer %d went on.", ++transfers));
+        return found;
+    };
     for (int round = 1; round <= 3; ++round)
     {
         moved = round * ProxyPasswordLookup::kAskAgainAfter;
-        EXPECT_FALSE(lookup->Wait(secret));
-        EXPECT_FALSE(lookup->Wait(secret));
+        EXPECT_FALSE(transfer());
+        EXPECT_FALSE(transfer());
         EXPECT_EQ(round, keyring->Lookups());
     }
     EXPECT_EQ(1u, UnreachableLines());
+    EXPECT_EQ(7u, log.Entries().size()) << "the keyring's line and each transfer's";
 
     keyring->SetAvailable(true);
     moved = 4 * ProxyPasswordLookup::kAskAgainAfter;
-    EXPECT_TRUE(lookup->Wait(secret));
+    EXPECT_TRUE(transfer());
     EXPECT_EQ(4, keyring->Lookups());
     EXPECT_EQ(1u, UnreachableLines());
 }

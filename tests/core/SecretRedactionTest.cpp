@@ -162,7 +162,38 @@ TEST(SecretRedaction, AddressPasswordsShowAsStars)
         {"a port is no password", "http://h:8080/a@b", "http://h:8080/a@b"},
         {"an \"@\" in the path is no user part", "http://h/user:x@y", "http://h/user:x@y"},
         {"an \"@\" in the query either", "http://h?mail=a:b@c", "http://h?mail=a:b@c"},
-        {"no address", "mail alice:pw@host", "mail alice:pw@host"},
+        // Typed without the scheme: the transfer takes the word for an
+        // address of HTTP with a user and a password.
+        {"without a scheme", "Queuing Shop (GUID='G', alice:s3cret@127.0.0.1:8080/a) to operate.",
+         "Queuing Shop (GUID='G', alice:***@127.0.0.1:8080/a) to operate."},
+        {"without a scheme, the line's first word", "alice:s3cret@h", "alice:***@h"},
+        {"without a scheme, after a colon and a blank", "Header for address: alice:s3cret@h/ (GUID='G')",
+         "Header for address: alice:***@h/ (GUID='G')"},
+        {"without a scheme, quoted", "Refused to open 'alice:s3cret@h?x'.",
+         "Refused to open 'alice:***@h?x'."},
+        {"without a scheme, in typographic quotes",
+         "\xe2\x80\x9e"
+         "alice:s3cret@h\xe2\x80\x9c",
+         "\xe2\x80\x9e"
+         "alice:***@h\xe2\x80\x9c"},
+        {"without a scheme, a quote or bracket inside the password", "alice:p(a'ss@h/", "alice:***@h/"},
+        {"without a scheme, \"@\" and \":\" in the password", "alice:a:b@c@h#f", "alice:***@h#f"},
+        {"without a scheme, an empty user name", ":s3cret@h", ":***@h"},
+        {"without a scheme, beside one with its scheme", "alice:1@h and http://bob:2@k/ and carol:3@m",
+         "alice:***@h and http://bob:***@k/ and carol:***@m"},
+        {"without a scheme, on every line", "x alice:1@h\ny bob:2@k", "x alice:***@h\ny bob:***@k"},
+        // Not a password.
+        {"a port without a scheme", "h:8080/a@b", "h:8080/a@b"},
+        {"an \"@\" after the first \"/\" without a scheme", "h/user:x@y", "h/user:x@y"},
+        {"an \"@\" in a query without a scheme", "h?to=a:b@c", "h?to=a:b@c"},
+        {"an \"@\" in a fragment without a scheme", "h#a:b@c", "h#a:b@c"},
+        {"a mail address", "Write to mailto:joe@example.com", "Write to mailto:joe@example.com"},
+        {"a mail address in any letter case, after a name", "<a href=MailTo:joe@example.com>",
+         "<a href=MailTo:joe@example.com>"},
+        {"a message identifier", "news:1234@news.example", "news:1234@news.example"},
+        {"a plain mail address", "joe@example.com: sent", "joe@example.com: sent"},
+        {"a user without a password, without a scheme", "alice@h/", "alice@h/"},
+        {"an empty password, without a scheme", "alice:@h/", "alice:@h/"},
         {"nothing", "", ""},
     };
     for (const auto& c : cases)
@@ -176,6 +207,7 @@ TEST(SecretRedaction, AddressPasswordsShowAsStars)
     EXPECT_EQ("alice:***@h/p", RedactAddress("alice:s3cret@h/p"));
     EXPECT_EQ("http://alice:***@h/p", RedactAddress("http://alice:s3cret@h/p"));
     EXPECT_EQ("h:8080/p", RedactAddress("h:8080/p"));
+    EXPECT_EQ("mailto:joe@example.com", RedactAddress("mailto:joe@example.com"));
     EXPECT_EQ("", RedactAddress(""));
 
     // Together with the other secrets of a text.

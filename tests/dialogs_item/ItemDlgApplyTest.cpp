@@ -305,18 +305,19 @@ TEST_F(ItemDlgApplyTest, TextsAreTrimmedAndHeaderLinesTidied)
     ui.SetText("ID_TXT_ITEM_ADDR", "  http://example.invalid/page \t");
     ui.SetText("ID_TXT_ITEM_ALT_ADDR", " http://example.invalid/alt ");
     ui.SetText("ID_TXT_ITEM_DESCR", "   ");
-    ui.SetText("ID_TXT_HEADER_ENTRIES", "b: 2\n\n  a: 1  \n");
+    // A CR, alone or before an LF, ends a line as an LF does.
+    ui.SetText("ID_TXT_HEADER_ENTRIES", "b: 2\r\n\r\n  a: 1  \rc: 3\n");
     ASSERT_TRUE(dialog->ApplyToItem(false, true));
     EXPECT_EQ("http://example.invalid/page", dialog->item.address);
     EXPECT_EQ("http://example.invalid/alt", dialog->item.alt_address);
     EXPECT_EQ("http://example.invalid/page", dialog->item.description);
     // The item file keeps header lines sorted.
-    EXPECT_EQ("a: 1|b: 2", wxJoin(dialog->item.headers, '|'));
+    EXPECT_EQ("a: 1|b: 2|c: 3", wxJoin(dialog->item.headers, '|'));
 
     const ConfigItem applied = dialog->item;
     Close();
     Edit(applied);
-    EXPECT_EQ("a: 1\nb: 2", WindowDriver(dialog).Text("ID_TXT_HEADER_ENTRIES"));
+    EXPECT_EQ("a: 1\nb: 2\nc: 3", WindowDriver(dialog).Text("ID_TXT_HEADER_ENTRIES"));
 }
 
 TEST_F(ItemDlgApplyTest, UnusedTagsAreStoredEmptyWithTheirRegExFlag)

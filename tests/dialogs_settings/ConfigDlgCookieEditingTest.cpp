@@ -195,11 +195,21 @@ TEST_F(ConfigDlgCookieEditingTest, TextsThatWouldDefineAnotherCookieAreRefused)
     const char* const refusal = "A cookie's name cannot contain \"=\", and neither its name nor its value "
                                 "can contain \";\" or a line "
                                 "break.";
-    const wxString refused[][2] = {
-        {"sid", "1; admin=1"}, {"a;b", "1"},  {"sid", "one\ntwo"},
-        {"sid", "one\r"},      {"a\nb", "1"}, {"user=root", "1"},
+    // A line break is refused naming its field.
+    const char* const inName = "\"Cookie name\" cannot contain a line break: it would start a header line of "
+                               "its own in every request.";
+    const char* const inValue = "\"Cookie value\" cannot contain a line break: it would start a header line "
+                                "of its own in every request.";
+    const struct
+    {
+        wxString texts[2];
+        const char* refusal;
+    } refused[] = {
+        {{"sid", "1; admin=1"}, refusal}, {{"a;b", "1"}, refusal},   {{"sid", "one\ntwo"}, inValue},
+        {{"sid", "one\r"}, inValue},      {{"a\nb", "1"}, inName},   {{"user=root", "1"}, refusal},
+        {{"a;b\r\n", "1"}, inName},       {{"a", "b;\nc"}, inValue},
     };
-    for (const auto& texts : refused)
+    for (const auto& [texts, expected] : refused)
     {
         SCOPED_TRACE(Utf8(texts[0] + "|" + texts[1]));
         for (const bool adding : {true, false})
@@ -215,7 +225,7 @@ TEST_F(ConfigDlgCookieEditingTest, TextsThatWouldDefineAnotherCookieAreRefused)
             };
             EXPECT_EQ(1, Edit(open, "ID_TXT_COOKIE_NAME", "ID_TXT_COOKIE_VALUE", texts[0], texts[1]));
             ASSERT_EQ(1u, desktop->messages.size());
-            EXPECT_EQ(refusal, desktop->messages[0].message);
+            EXPECT_EQ(expected, desktop->messages[0].message);
             EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
             EXPECT_EQ(1, list->GetItemCount());
             EXPECT_EQ("sid", Cell(list, 0, 0));
@@ -256,6 +266,9 @@ TEST_F(ConfigDlgCookieEditingTest, ARefusedEntryKeepsTheEditorOpenWithTheTextsAs
         {kEditingPages[1],
          {{"example.org", "   ", kEditingPages[1].blank},
           {" ", "Zelvanor", kEditingPages[1].blank},
+          {"example.org", "Zelvanor\r\nX-Injected: yes",
+           "\"User agent identifier\" cannot contain a line break: it would start a header line of its own "
+           "in every request."},
           {"example.org", "Zelvanor", ""}}},
     };
     for (const auto& e : editors)

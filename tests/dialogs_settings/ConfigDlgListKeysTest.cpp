@@ -1,9 +1,14 @@
 // Keys pressed through the display on the settings dialog's lists and
 // editors: with a row selected Insert opens the add dialog once, without a
 // selection it does nothing; an editor takes the first keys into its first
-// field.
+// field; a line break pasted into a text sent in a request's header lines
+// is refused, naming the field.
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/combobox.h>
+#include <wx/dataobj.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 #include <wx/treebook.h>
 
 #include "ConfigDlgFixture.h"
@@ -14,6 +19,7 @@
 #include "KeyboardDriver.h"
 #include "ModalDialogDriver.h"
 #include "ReplaceWithOptDlg.h"
+#include "TestText.h"
 #include "WindowDriver.h"
 
 namespace
@@ -156,4 +162,132 @@ TEST_F(ConfigDlgListKeysTest, EnterOnARefusedEntryKeepsTheEditorOpenWithTheTexts
     }
     EXPECT_EQ(0, ui.Find<wxListCtrl>("ID_LST_IDENTIFIERS")->GetItemCount());
     EXPECT_EQ("<!--", ui.Find<wxListCtrl>("ID_LST_IGNORES")->GetItemText(0, 2));
+}
+
+namespace
+{
+// Puts the text on the clipboard and presses Ctrl+A, then Ctrl+V: the
+// field's text is replaced by the paste.
+void PasteOver(KeyboardDriver& keys, const wxString& text)
+{
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+    keys.Press('a', wxMOD_CONTROL);
+    keys.Press('v', wxMOD_CONTROL);
+}
+
+wxString ValueOf(wxWindow* field)
+{
+    auto* entry = dynamic_cast<wxTextEntry*>(field);
+    return entry != nullptr ? entry->GetValue() : wxString("(no text field)");
+}
+
+const wxString kPastedAgent = "Mozilla/5.0\nX-Injected: yes";
+} // namespace
+
+// A user agent (global or for a domain) or a cookie is sent in a header
+// line of every request: a line break pasted into one would send the rest
+// as a header line of its own. OK refuses it with a box that names the
+// field, the window stays open with the text as pasted, and takes the text
+// once the line break is gone.
+TEST_F(ConfigDlgListKeysTest, ALineBreakPastedIntoAHeaderTextIsRefusedNamingTheField)
+{
+    ASSERT_TRUE(KeyboardDriver::SetLayout("us"));
+    ConfigDlg* dialog = Open();
+    WindowDriver ui(dialog);
+    auto* book = ui.Find<wxTreebook>("ID_TRE_CONFIG");
+    ASSERT_NE(nullptr, book);
+    auto* agent = ui.Find<wxTextCtrl>("ID_TXT_USER_AGENT");
+    ASSERT_NE(nullptr, agent);
+    const struct
+    {
+        const char* add;
+        const char* second; // the field the paste goes into
+        const char* refusal;
+    } editors[] = {
+        {"ID_BTN_ADD_COOKIE", "ID_TXT_COOKIE_VALUE",
+         "\"Cookie value\" cannot contain a line break: it would start a header line of its own in every "
+         "request."},
+        {"ID_BTN_ADD_IDENTIFIER", "ID_CBO_IDENTIFIER",
+         "\"User agent identifier\" cannot contain a line break: it would start a header line of its own "
+         "in every request."},
+    };
+
+    const int result = ModalDialogDriver::RunModal(
+        *dialog,
+        [&](wxDialog& settingsDialog)
+        {
+            for (const auto& e : editors)
+            {
+                SCOPED_TRACE(e.add);
+                ModalDialogDriver editor(
+                    [&](wxDialog& d)
+                    {
+                        KeyboardDriver keys;
+                        ASSERT_TRUE(keys.Focus(&d));
+                        for (const char key : {'a', 'b'})
+                            keys.Press(key);
+                        wxWindow* field = WindowDriver(d).Find(e.second);
+                        ASSERT_TRUE(keys.Focus(field));
+                        PasteOver(keys, kPastedAgent);
+                        ASSERT_TRUE(PumpUntil([&] { return ValueOf(field) == kPastedAgent; }))
+                            << Utf8(ValueOf(field));
+                        desktop->messages.clear();
+                        desktop->MessageAnswer(wxOK);
+                        WindowDriver(d).Click(wxID_OK);
+                        ASSERT_EQ(1u, desktop->messages.size());
+                        EXPECT_EQ(e.refusal, desktop->messages[0].message);
+                        EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
+                        EXPECT_EQ(wxICON_ERROR, desktop->messages[0].icon);
+                        ASSERT_TRUE(d.IsModal()) << "the editor stays open";
+                        EXPECT_EQ(kPastedAgent, ValueOf(field));
+                        // Mended, it is taken.
+                        ASSERT_TRUE(keys.Focus(field));
+                        PasteOver(keys, "Mozilla/5.0");
+                        ASSERT_TRUE(PumpUntil([&] { return ValueOf(field) == "Mozilla/5.0"; }))
+                            << Utf8(ValueOf(field));
+                        WindowDriver(d).Click(wxID_OK);
+                        EXPECT_EQ(1u, desktop->messages.size()) << Utf8(desktop->messages.back().message);
+                    });
+                ui.Click(e.add);
+                EXPECT_EQ(1, editor.Count());
+            }
+
+            // The settings' own user agent, on its page.
+            ShowPageOf(book, agent);
+            PumpPending();
+            KeyboardDriver keys;
+            ASSERT_TRUE(keys.Focus(agent));
+            PasteOver(keys, kPastedAgent);
+            ASSERT_TRUE(PumpUntil([&] { return agent->GetValue() == kPastedAgent; }))
+                << Utf8(agent->GetValue());
+            // OK pressed from another page: the refusal shows the field's.
+            book->ChangeSelection(0);
+            desktop->messages.clear();
+            desktop->MessageAnswer(wxOK);
+            ui.Click(wxID_OK);
+            ASSERT_EQ(1u, desktop->messages.size());
+            EXPECT_EQ(
+                "\"Identify as\" cannot contain a line break: it would start a header line of its own in "
+                "every request.",
+                desktop->messages[0].message);
+            EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
+            ASSERT_TRUE(settingsDialog.IsModal()) << "the settings stay open";
+            EXPECT_TRUE(book->GetCurrentPage()->IsDescendant(agent)) << "its page is shown";
+            EXPECT_EQ(kPastedAgent, agent->GetValue());
+            ASSERT_TRUE(keys.Focus(agent));
+            PasteOver(keys, "Mozilla/5.0 (X11)");
+            ASSERT_TRUE(PumpUntil([&] { return agent->GetValue() == "Mozilla/5.0 (X11)"; }))
+                << Utf8(agent->GetValue());
+            ui.Click(wxID_OK);
+        });
+    EXPECT_EQ(wxID_OK, result);
+    EXPECT_EQ(1u, desktop->messages.size());
+    wxConfigBase* stored = settings->Config();
+    EXPECT_EQ("Mozilla/5.0 (X11)", stored->Read("/CURL/UserAgent", "(missing)"));
+    EXPECT_EQ("ab", stored->Read("/Cookies/Name1", "(missing)"));
+    EXPECT_EQ("Mozilla/5.0", stored->Read("/Cookies/Value1", "(missing)"));
+    EXPECT_EQ("ab", stored->Read("/Identifiers/Domain1", "(missing)"));
+    EXPECT_EQ("Mozilla/5.0", stored->Read("/Identifiers/Identifier1", "(missing)"));
 }

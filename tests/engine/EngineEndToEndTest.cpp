@@ -27,6 +27,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 
@@ -39,7 +40,10 @@
 #include "EventPump.h"
 #include "ItemCodeTexts.h"
 #include "LogCapture.h"
+#include "LogDlg.h"
+#include "LogManager.h"
 #include "LoopbackServer.h"
+#include "MainThreadSignals.h"
 #include "MonitoringManager.h"
 #include "ScriptedDesktop.h"
 #include "SoundPlayer.h"
@@ -233,7 +237,8 @@ protected:
                                 "HTMLLogInterval=0\n"
                                 "ContentLogs=1\n"
                                 "[Commands]\n"
-                                "Command=on-update\n";
+                                "Command=on-update\n" +
+                                m_moreSettings;
         ASSERT_TRUE(WriteFileBytes(Dir().File("Zelvanor.ini"), ini));
     }
 
@@ -417,6 +422,8 @@ protected:
     }
 
     std::unique_ptr<LogCapture> m_log;
+    // Groups of the settings file after the fixture's own.
+    std::string m_moreSettings;
     wxDateTime m_now;
     LoopbackServer m_server;
     std::map<std::string, Page> m_pages;
@@ -751,6 +758,160 @@ TEST_F(EngineEndToEndTest, APasswordInAnAddressIsSentButNeverWrittenForReading)
     m_host.reset();
     EXPECT_NE(std::string::npos, ReadFileBytes(m_itemList).find(Utf8(address)))
         << "the item list file keeps the address as typed";
+}
+
+// The same address typed without its scheme ("alice:secret@127.0.0.1:port/",
+// which the transfer takes as HTTP): the program's own log window, which
+// also writes the log file, shows every line that names the item with the
+// password hidden, in the window and in the file.
+TEST_F(EngineEndToEndTest, APasswordInAnAddressWithoutItsSchemeStaysOutOfTheLogWindowAndTheLogFile)
+{
+    wxString address = m_server.WxUrl("/regex");
+    ASSERT_TRUE(address.StartsWith("http://"));
+    address.Replace("http://", "alice:secret@");
+    {
+        ConfigManager* list = ConfigManager::Instance();
+        ASSERT_TRUE(list->ReadConfig(m_itemList));
+        ConfigItem item = list->GetItem(Guid(REGEX));
+        item.address = address;
+        list->UpdateItem(item.guid, item, 0);
+        ASSERT_TRUE(list->WriteConfig(m_itemList));
+        delete ConfigManager::Instance();
+    }
+
+    // The log window in place of the test's recorder, writing the log file.
+    const wxString logFile = Dir().File("Zelvanor.log");
+    ASSERT_TRUE(AppConfigManager::Instance()->SetLogFileEnabledAndPath(true, logFile));
+    m_log.reset();
+    LogDlg* window = nullptr;
+    const LogManager::SinkFactory previous = LogManager::SetSinkFactory(
+        [&window]() -> LogSink*
+        {
+            window = new LogDlg(nullptr);
+            return window;
+        });
+    struct Restore
+    {
+        LogManager::SinkFactory factory;
+        ~Restore()
+        {
+            if (LogManager::HasInstance())
+                delete LogManager::Instance();
+            wxTheApp->ProcessIdle(); // the window's deferred destruction
+            LogManager::SetSinkFactory(factory);
+        }
+    } restore{previous};
+    {
+        // As every thread of the program is made: the window's first text
+        // field loads the input method on a thread of GLib's pool, which
+        // stays for the rest of the test program.
+        const MainThreadSignals::ForNewThreads held;
+        LogManager::Instance();
+    }
+    ASSERT_NE(nullptr, window);
+
+    StartHost();
+    RunBatch();
+    std::string authorization;
+    for (const RecordedRequest& request : m_server.Requests())
+        if (request.path == "/regex")
+            authorization = request.Header("Authorization");
+    EXPECT_EQ("Basic YWxpY2U6c2VjcmV0", authorization) << "the password is sent";
+    m_host.reset();
+    LogManager::Instance()->Flush();
+
+    const wxString shown = "alice:***@127.0.0.1:";
+    const auto expectHidden = [&shown](const wxString& text, const char* where)
+    {
+        EXPECT_FALSE(text.Contains("secret")) << where << ":\n" << Utf8(text);
+        size_t lines = 0;
+        for (const wxString& line : wxSplit(text, '\n'))
+            lines += line.Contains(shown) ? 1 : 0;
+        EXPECT_GE(lines, 3u) << where << ": the item's lines name it by its address\n" << Utf8(text);
+    };
+    expectHidden(window->GetLogText(), "the log window");
+    expectHidden(wxString::FromUTF8(ReadFileBytes(logFile)), "the log file");
+}
+
+// A settings file edited by hand, with a line break written as "\n" (or
+// "\r\n") in the user agent, in a domain's user agent and in a cookie.
+class EngineHandEditedSettingsTest : public EngineEndToEndTest
+{
+protected:
+    void SetUp() override
+    {
+        m_moreSettings = "[CURL]\n"
+                         "UserAgent=Mozilla/5.0\\nX-Injected: global\n"
+                         "[Identifiers]\n"
+                         "Domain1=localhost\n"
+                         "Identifier1=Agent/2\\r\\nX-Injected: domain\n"
+                         "[Cookies]\n"
+                         "Name1=sid\n"
+                         "Value1=abc\\nX-Injected: cookie\n";
+        EngineEndToEndTest::SetUp();
+    }
+};
+
+// Every check goes out, no header line of the server's comes from the text
+// after a line break, and each of the three texts is told once in the log,
+// whatever the number of checks and batches.
+TEST_F(EngineHandEditedSettingsTest, ALineBreakInAStoredHeaderTextIsNotSentAndToldOnce)
+{
+    {
+        // One item on a host with a user agent of its own, with the cookies.
+        ConfigManager* list = ConfigManager::Instance();
+        ASSERT_TRUE(list->ReadConfig(m_itemList));
+        ConfigItem item = list->GetItem(Guid(REGEX));
+        item.address.Replace("127.0.0.1", "localhost");
+        item.cookies = true;
+        list->UpdateItem(item.guid, item, 0);
+        ASSERT_TRUE(list->WriteConfig(m_itemList));
+        delete ConfigManager::Instance();
+    }
+    StartHost();
+    for (int batch = 0; batch < 2; ++batch)
+    {
+        SCOPED_TRACE(batch);
+        ServeBatch(batch);
+        const size_t before = m_server.Requests().size();
+        RunBatch();
+        const std::vector<RecordedRequest> requests = m_server.Requests();
+        ASSERT_GT(requests.size(), before + 5) << "the checks went out";
+        bool regexSeen = false;
+        for (size_t i = before; i < requests.size(); ++i)
+        {
+            const RecordedRequest& request = requests[i];
+            SCOPED_TRACE(request.target);
+            EXPECT_FALSE(request.HasHeader("X-Injected"));
+            for (const auto& [name, value] : request.headers)
+                EXPECT_EQ(std::string::npos, (name + value).find_first_of("\r\n")) << name << ": " << value;
+            if (request.path != "/regex")
+            {
+                EXPECT_EQ("Mozilla/5.0X-Injected: global", request.Header("User-Agent"));
+                EXPECT_FALSE(request.HasHeader("Cookie"));
+                continue;
+            }
+            regexSeen = true;
+            EXPECT_EQ("Agent/2X-Injected: domain", request.Header("User-Agent"));
+            EXPECT_EQ("sid=abcX-Injected: cookie", request.Header("Cookie"));
+        }
+        EXPECT_TRUE(regexSeen);
+    }
+    std::vector<wxString> told;
+    for (const CapturedLog& entry : m_log->Entries())
+        if (entry.text.Contains("holds a line break"))
+        {
+            EXPECT_EQ(LOG_LEVEL_YELLOW, entry.level) << entry.text;
+            told.push_back(entry.text);
+        }
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(
+        (std::vector<wxString>{
+            "The cookie \"sid\" holds a line break; it is sent without it.",
+            "The user agent \"Agent/2\\r\\nX-Injected: domain\" holds a line break; it is sent without it.",
+            "The user agent \"Mozilla/5.0\\nX-Injected: global\" holds a line break; it is sent without "
+            "it."}),
+        told);
 }
 
 // The commands on update end while the workers run: the toolkit's handler of

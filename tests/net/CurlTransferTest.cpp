@@ -15,8 +15,10 @@
 #include "AppConfigManager.h"
 #include "EventPump.h"
 #include "LoadedSettings.h"
+#include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "NetTestSupport.h"
+#include "TestText.h"
 #include "ProxyType.h"
 #include "ZVNEventBase.h"
 
@@ -55,6 +57,72 @@ TEST_F(CurlTest, RequestFieldsReachTheServer)
     EXPECT_NE(std::string::npos, cookies.find("sid=abc123")) << cookies;
     EXPECT_NE(std::string::npos, cookies.find("theme=dark=blue")) << cookies;
     EXPECT_EQ("accepted", curl->GetRawContent(0));
+}
+
+// The settings file and the item list file may hold a line break in a
+// user agent, a cookie or an extra header line (edited by hand): sent as it
+// is, it would end the header line there and send the rest as a header line
+// of its own. The request still goes, without the line breaks, and the log
+// tells of each such text once: the transfers of the run repeat it.
+TEST_F(CurlTest, ALineBreakInAHeaderTextIsLeftOutAndToldOnce)
+{
+    LogCapture log;
+    LoopbackServer server;
+    server.Script("/p", ScriptedResponse::Text("ok"));
+    const struct
+    {
+        const char* quirk;
+        const char* lineBreak;
+        const char* shown; // as the log shows it
+    } breaks[] = {{"CR LF", "\r\n", "\\r\\n"}, {"LF alone", "\n", "\\n"}, {"CR alone", "\r", "\\r"}};
+    std::vector<wxString> told;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const auto& b : breaks)
+        {
+            SCOPED_TRACE(b.quirk);
+            const wxString lineBreak = b.lineBreak;
+            DownloadRequest request = RequestFor(server.Url("/p"));
+            request.user_agent = "Mozilla/5.0" + lineBreak + "X-Injected: agent";
+            request.cookies.Add("sid=abc" + lineBreak + "X-Injected: cookie");
+            request.cookies.Add("theme=dark");
+            request.headers.Add("X-Extra: one" + lineBreak + "X-Injected: header");
+            request.headers.Add("X-Plain: two");
+            ASSERT_TRUE(curl->GetContent(0, request)) << curl->GetStatusText(0);
+            EXPECT_EQ("ok", curl->GetRawContent(0));
+
+            const RecordedRequest seen = server.LastRequest();
+            EXPECT_FALSE(seen.HasHeader("X-Injected"));
+            for (const auto& [name, value] : seen.headers)
+                EXPECT_EQ(std::string::npos, (name + value).find_first_of("\r\n")) << name << ": " << value;
+            EXPECT_EQ("Mozilla/5.0X-Injected: agent", seen.Header("User-Agent"));
+            EXPECT_EQ("oneX-Injected: header", seen.Header("X-Extra"));
+            EXPECT_EQ("two", seen.Header("X-Plain"));
+            wxArrayString cookies = wxSplit(wxString::FromUTF8(seen.Header("Cookie")), ';', '\0');
+            for (wxString& cookie : cookies)
+                cookie.Trim(false);
+            cookies.Sort();
+            EXPECT_EQ("sid=abcX-Injected: cookie|theme=dark", wxJoin(cookies, '|', '\0'));
+
+            if (round == 0)
+                told.push_back(wxString::Format("The user agent \"Mozilla/5.0%sX-Injected: agent\" holds a "
+                                                "line break; it is sent without it.",
+                                                b.shown));
+            if (round == 0 && told.size() == 1)
+            {
+                told.push_back("The cookie \"sid\" holds a line break; it is sent without it.");
+                told.push_back("The header line \"X-Extra\" holds a line break; it is sent without it.");
+            }
+        }
+    }
+    std::vector<wxString> yellow;
+    for (const CapturedLog& entry : log.Entries())
+    {
+        EXPECT_FALSE(entry.text.Contains("abc")) << "a cookie's value stays out: " << Utf8(entry.text);
+        if (entry.level == LOG_LEVEL_YELLOW)
+            yellow.push_back(entry.text);
+    }
+    EXPECT_EQ(told, yellow);
 }
 
 TEST_F(CurlTest, EachCookieGoesOutOnceAsDefined)

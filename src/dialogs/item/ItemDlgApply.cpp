@@ -326,7 +326,9 @@ bool ItemDlg::ApplyToItem(bool keepGuid, bool verifyAddress)
 
     wxString address = m_txtItemAddr->GetValue();
     address.Trim(true).Trim(false);
-    const wxArrayString headers = SplitString(m_txtHeaderEntries->GetValue(), "\n", true);
+    // One header line per line of the text; a CR alone (pasted from elsewhere)
+    // ends a line too, rather than travelling inside one.
+    const wxArrayString headers = SplitString(m_txtHeaderEntries->GetValue(), "\r\n", true);
     if (verifyAddress && AppConfigManager::Instance()->GetVerifyAddress())
     {
         ConfigItem probe;

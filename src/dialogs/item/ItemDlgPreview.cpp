@@ -91,7 +91,7 @@ void ItemDlg::StartContentDownload(const wxString& address)
     request.description = m_txtItemDescr->GetValue();
     request.cookies = m_chkCookies->GetValue();
     request.update_check = CHECK_TYPE_CONTENT;
-    request.headers = SplitString(m_txtHeaderEntries->GetValue(), "\n", true);
+    request.headers = SplitString(m_txtHeaderEntries->GetValue(), "\r\n", true);
     request.post = m_chkPost->GetValue();
     request.post_fields = m_txtPostFields->GetValue();
 

@@ -276,7 +276,7 @@ ConfigDlg::~ConfigDlg()
 
 void ConfigDlg::EndModal(int retCode)
 {
-    if (retCode == wxID_OK && !CheckFoldersToolsPage())
+    if (retCode == wxID_OK && (!CheckFoldersToolsPage() || !CheckConnectivityPage()))
         return;
     if (retCode == wxID_OK && !StoreSettings())
         ShowMessageBox(_("At least some configuration data could not be written."), _("Zelvanor Warning"),

@@ -323,6 +323,8 @@ private:
     // Before OK stores anything: false after telling the user that the
     // temporary folder cannot be used; the dialog then stays open.
     bool CheckFoldersToolsPage();
+    // Likewise for a user agent that holds a line break.
+    bool CheckConnectivityPage();
 
     // Storing, one part per page in tree order.
     void StoreCheckPage(SettingsWriter& writer);

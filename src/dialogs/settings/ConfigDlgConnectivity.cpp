@@ -15,6 +15,8 @@
 #include "AppConfigManager.h"
 #include "ConfigDlg.h"
 #include "FileChoosers.h"
+#include "HeaderFieldCheck.h"
+#include "HeaderLineBreaks.h"
 #include "RequestSetup.h"
 #include "SettingKeys.h"
 #include "SettingsControls.h"
@@ -220,6 +222,18 @@ bool ConfigDlg::LoadConnectivityPage()
     LoadSpinCtrl(m_SpnReUseMaxLifetime, read, value);
     LoadText(m_TxtDnsServers, store->GetCurlDNSServers(), true);
     return true;
+}
+
+bool ConfigDlg::CheckConnectivityPage()
+{
+    if (!HoldsLineBreak(m_TxtUserAgent->GetValue()))
+        return true;
+    auto* book = wxDynamicCast(FindWindow(ID_TRE_CONFIG), wxTreebook);
+    const int page = book != nullptr ? book->FindPage(m_PanConnectivity) : wxNOT_FOUND;
+    if (page != wxNOT_FOUND)
+        book->SetSelection(static_cast<size_t>(page));
+    m_TxtUserAgent->SetFocus();
+    return NoLineBreakIn(this, m_TxtUserAgent->GetValue(), _("Identify as:"));
 }
 
 void ConfigDlg::StoreConnectivityPage(SettingsWriter& writer)

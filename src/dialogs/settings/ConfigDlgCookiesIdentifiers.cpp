@@ -15,6 +15,7 @@
 #include "AppConfigManager.h"
 #include "ConfigDlg.h"
 #include "CookieDlg.h"
+#include "HeaderFieldCheck.h"
 #include "IdentifierDlg.h"
 #include "LogManager.h"
 #include "TextHelpers.h"
@@ -315,7 +316,11 @@ wxString BlankCookie()
 CookieDlg::Check CookieCheck(wxWindow* parent)
 {
     return [parent](const wxString& name, const wxString& value)
-    { return BothFilled(parent, name, value, BlankCookie()) && CookieTextsAllowed(parent, name, value); };
+    {
+        return BothFilled(parent, name, value, BlankCookie()) &&
+               NoLineBreakIn(parent, name, _("Cookie name:")) &&
+               NoLineBreakIn(parent, value, _("Cookie value:")) && CookieTextsAllowed(parent, name, value);
+    };
 }
 
 wxString BlankIdentifier()
@@ -326,7 +331,10 @@ wxString BlankIdentifier()
 IdentifierDlg::Check IdentifierCheck(wxWindow* parent)
 {
     return [parent](const wxString& domain, const wxString& identifier)
-    { return BothFilled(parent, domain, identifier, BlankIdentifier()); };
+    {
+        return BothFilled(parent, domain, identifier, BlankIdentifier()) &&
+               NoLineBreakIn(parent, identifier, _("User agent identifier:"));
+    };
 }
 } // namespace
 
