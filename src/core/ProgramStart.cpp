@@ -17,13 +17,13 @@ namespace ProgramStart
 {
 void AsFromAShell(void*)
 {
-    // Every ignored signal, not only SIGPIPE: the program itself takes
-    // SIGINT, SIGTERM and SIGHUP whatever it was started with, so what it
-    // ignores says nothing about what its own programs should. Through the
-    // kernel's call itself: the C library keeps its own two signals (32 and
-    // 33) out of sigaction's reach, and a library of the process leaves 32
-    // ignored. The kernel's structure (Linux's common layout) with every
-    // field zero is the default action.
+    // Every ignored signal, not only SIGPIPE: what the program was started
+    // with ignored (SIGHUP under nohup, SIGINT as a script's background job)
+    // is about the program's own end, not about what its programs should
+    // take. Through the kernel's call itself: the C library keeps its own
+    // two signals (32 and 33) out of sigaction's reach, and a library of the
+    // process leaves 32 ignored. The kernel's structure (Linux's common
+    // layout) with every field zero is the default action.
     struct KernelAction
     {
         void* handler;
