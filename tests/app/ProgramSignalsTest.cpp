@@ -12,7 +12,8 @@
 // right after its wake-up write, as a busy machine may: so held, it once left
 // the event loop deaf to every later signal.
 //
-// SIGHUP and SIGINT that the program was started with ignored stay ignored.
+// SIGHUP and SIGINT that the program was started with ignored stay ignored,
+// and its commands on update get the environment it was given.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -636,5 +637,52 @@ TEST_F(ProgramSignalsTest, SignalsIgnoredAtTheStartStayIgnoredButSigtermEndsTheP
         EXPECT_TRUE(program_test::Contains(program_test::LogTexts(LogFile()),
                                            "Application shut-down initiated; log-off: no, shut-down: yes."));
         ASSERT_FALSE(HasFailure());
+    }
+}
+
+// The commands on update get the environment the program was given: the
+// person's G_FILENAME_ENCODING, or none, not the UTF-8 that the program
+// sets for its own file names (and the toolkit where none is set).
+TEST_F(ProgramSignalsTest, CommandsOnUpdateGetTheFileNameCharsetTheProgramWasGiven)
+{
+    const std::string script = "#!/bin/sh\n"
+                               "if [ \"${G_FILENAME_ENCODING+set}\" = set ]; then printf '%s\\n' "
+                               "\"G_FILENAME_ENCODING=$G_FILENAME_ENCODING\"; "
+                               "else echo \"no G_FILENAME_ENCODING\"; fi > \"$1/part.$$\"\n"
+                               "mv \"$1/part.$$\" \"$1/started.$$\"\n";
+    wxFFile(m_command, "wb").Write(script.data(), script.size());
+    const struct
+    {
+        const char* given; // null: none
+        const char* seen;
+    } cases[] = {
+        {"@locale", "G_FILENAME_ENCODING=@locale\n"},
+        {nullptr, "no G_FILENAME_ENCODING\n"},
+        {"ISO-8859-15,UTF-8", "G_FILENAME_ENCODING=ISO-8859-15,UTF-8\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.given != nullptr ? c.given : "(none)");
+        constexpr int kCommands = 2;
+        if (wxFileExists(LogFile()))
+            wxRemoveFile(LogFile());
+        ASSERT_NO_FATAL_FAILURE(WriteProgramFiles(kCommands));
+        {
+            signals_program_test::ScopedVariable given("G_FILENAME_ENCODING",
+                                                       c.given != nullptr ? c.given : "", c.given == nullptr);
+            ASSERT_NO_FATAL_FAILURE(StartProgram(false));
+        }
+        ASSERT_TRUE(program_test::WaitFor([&] { return BatchDone() && CommandsStarted() == kCommands; },
+                                          HangMs(6000)))
+            << CommandsStarted() << " commands; " << Utf8(program_test::ReadText(LogFile()));
+        wxArrayString records;
+        wxDir::GetAllFiles(m_started, &records, "started.*", wxDIR_FILES);
+        for (const wxString& record : records)
+            EXPECT_EQ(c.seen, signals_program_test::ProcText(record));
+
+        const std::string settingsBefore = Utf8(program_test::ReadText(Settings()));
+        m_program->Signal(SIGTERM);
+        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+        ExpectSavedAtTheEnd(settingsBefore);
     }
 }
