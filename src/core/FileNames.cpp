@@ -1,6 +1,7 @@
 #include "FileNames.h"
 
 #include <cstdlib>
+#include <string>
 
 #include <wx/crt.h>
 #include <wx/strconv.h>
@@ -37,16 +38,58 @@ wxString FileNames::FromNative(const std::string& bytes)
     return wxString(bytes.data(), Conversion(), bytes.length());
 }
 
+namespace
+{
+// The variable as the process was given it.
+struct GivenVariable
+{
+    bool recorded = false;
+    bool had = false;
+    std::string value;
+};
+GivenVariable g_given;
+} // namespace
+
 void FileNames::BeforeToolkitStart()
 {
+    if (!g_given.recorded)
+    {
+        g_given.had = GivenEncoding(g_given.value);
+        g_given.recorded = true;
+    }
     // GLib reads file names as UTF-8 unless this names another charset, and
     // the toolkit sets it to the locale's charset when it is not set.
-    setenv("G_FILENAME_ENCODING", "UTF-8", 1);
+    setenv(kCharsetVariable, "UTF-8", 1);
 }
 
 void FileNames::AfterToolkitStart()
 {
     wxConvFileName = const_cast<wxMBConv*>(&Conversion());
+    // Without a value GLib reads names as UTF-8 all the same, unless told
+    // to take the locale's charset the old way; with another value it keeps
+    // UTF-8, and only the programs started through ProgramStart get the
+    // given one. Right after the toolkit's start, as GDK_GL is given back
+    // (ZelvanorApp), before the program starts threads of its own.
+    if (g_given.recorded && (!g_given.had || g_given.value.empty()) &&
+        getenv("G_BROKEN_FILENAMES") == nullptr)
+    {
+        if (g_given.had)
+            setenv(kCharsetVariable, "", 1);
+        else
+            unsetenv(kCharsetVariable);
+    }
+}
+
+bool FileNames::GivenEncoding(std::string& value)
+{
+    if (g_given.recorded)
+    {
+        value = g_given.value;
+        return g_given.had;
+    }
+    const char* now = getenv(kCharsetVariable);
+    value = now != nullptr ? now : "";
+    return now != nullptr;
 }
 
 FileNames::Arguments::Arguments(int argc, char** argv)

@@ -31,9 +31,20 @@ public:
 
     // Around the toolkit's start: before it, G_FILENAME_ENCODING is set to
     // UTF-8 for GLib (and for the toolkit, which picks its conversion from
-    // it); after it, the toolkit's conversion is this one.
+    // it, and sets it to the locale's charset when it is not set); after
+    // it, the toolkit's conversion is this one. The value the process was
+    // given comes back then where GLib reads names as UTF-8 with it too (no
+    // value, as a rule), so that whatever starts a program meanwhile (a
+    // library's own helpers among them) hands on the person's environment.
     static void BeforeToolkitStart();
     static void AfterToolkitStart();
+
+    // The variable that names the file names' charset to GLib.
+    static constexpr const char* kCharsetVariable = "G_FILENAME_ENCODING";
+    // Its value as the process was given it, which the programs it starts
+    // get in place of its own: true with its value, false when it had none.
+    // The process's own until BeforeToolkitStart ran.
+    static bool GivenEncoding(std::string& value);
 
     // The command line's arguments read with the same conversion, for the
     // toolkit's entry (which would read them with the locale's charset and

@@ -1,29 +1,55 @@
 #include "ProgramStart.h"
 
 #include <csignal>
+#include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
+#include "FileNames.h"
+
 namespace
 {
 // The size of the kernel's signal set, which rt_sigaction is told.
 constexpr size_t kKernelSetSize = (NSIG - 1) / 8;
+
+// The process's environment with what it changed for itself given back as
+// it came: the file names' charset for GLib. Freed with g_strfreev.
+gchar** GivenEnvironment()
+{
+    std::string value;
+    gchar** environment = g_get_environ();
+    if (FileNames::GivenEncoding(value))
+        return g_environ_setenv(environment, FileNames::kCharsetVariable, value.c_str(), TRUE);
+    return g_environ_unsetenv(environment, FileNames::kCharsetVariable);
+}
+
+// The same for the desktop's launcher.
+GAppLaunchContext* GivenLaunchContext()
+{
+    GAppLaunchContext* context = g_app_launch_context_new();
+    std::string value;
+    if (FileNames::GivenEncoding(value))
+        g_app_launch_context_setenv(context, FileNames::kCharsetVariable, value.c_str());
+    else
+        g_app_launch_context_unsetenv(context, FileNames::kCharsetVariable);
+    return context;
+}
 } // namespace
 
 namespace ProgramStart
 {
 void AsFromAShell(void*)
 {
-    // Every ignored signal, not only SIGPIPE: the program itself takes
-    // SIGINT, SIGTERM and SIGHUP whatever it was started with, so what it
-    // ignores says nothing about what its own programs should. Through the
-    // kernel's call itself: the C library keeps its own two signals (32 and
-    // 33) out of sigaction's reach, and a library of the process leaves 32
-    // ignored. The kernel's structure (Linux's common layout) with every
-    // field zero is the default action.
+    // Every ignored signal, not only SIGPIPE: what the program was started
+    // with ignored (SIGHUP under nohup, SIGINT as a script's background job)
+    // is about the program's own end, not about what its programs should
+    // take. Through the kernel's call itself: the C library keeps its own
+    // two signals (32 and 33) out of sigaction's reach, and a library of the
+    // process leaves 32 ignored. The kernel's structure (Linux's common
+    // layout) with every field zero is the default action.
     struct KernelAction
     {
         void* handler;
@@ -58,7 +84,11 @@ long Start(const std::vector<std::string>& argv)
     const GSpawnFlags flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_CHILD_INHERITS_STDIN);
     GPid pid = 0;
     GError* error = nullptr;
-    if (!g_spawn_async(nullptr, args.data(), nullptr, flags, &AsFromAShell, nullptr, &pid, &error))
+    gchar** environment = GivenEnvironment();
+    const gboolean started =
+        g_spawn_async(nullptr, args.data(), environment, flags, &AsFromAShell, nullptr, &pid, &error);
+    g_strfreev(environment);
+    if (!started)
     {
         g_clear_error(&error);
         return 0;
@@ -88,13 +118,15 @@ bool OpenWithDesktop(const std::string& address)
     GList uris = {const_cast<gchar*>(address.c_str()), nullptr, nullptr};
     GError* error = nullptr;
     gboolean launched = FALSE;
+    GAppLaunchContext* context = GivenLaunchContext();
     if (G_IS_DESKTOP_APP_INFO(handler))
-        launched = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(handler), &uris, nullptr,
+        launched = g_desktop_app_info_launch_uris_as_manager(G_DESKTOP_APP_INFO(handler), &uris, context,
                                                              G_SPAWN_SEARCH_PATH, &AsFromAShell, nullptr,
                                                              nullptr, nullptr, &error);
     else
-        launched = g_app_info_launch_uris(handler, &uris, nullptr, &error);
+        launched = g_app_info_launch_uris(handler, &uris, context, &error);
     g_clear_error(&error);
+    g_object_unref(context);
     g_object_unref(handler);
     return launched != FALSE;
 }

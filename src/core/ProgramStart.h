@@ -7,6 +7,10 @@
 // `sh -c "while :; do echo x; done | head -1"` then never ended: its writer
 // got an error for each line instead of being ended by SIGPIPE.
 //
+// They get the environment the program was given, not the file names'
+// charset it set for itself (FileNames): a person's G_FILENAME_ENCODING, or
+// none, reaches their commands as it reached the program.
+//
 // The programs are started through GLib's launcher (and the desktop's
 // registered handler through GIO's), which runs this file's child set-up
 // between fork and exec, and reaps the started program itself.

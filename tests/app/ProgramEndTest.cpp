@@ -1,7 +1,8 @@
 // The real program ends when asked, also while it waits for the user in a
 // pop-up menu of its item list, and also when its orderly end hangs: a
-// second SIGTERM (or Ctrl+C) still ends it. Either way the next start is
-// allowed. Ctrl+C during "Check all" ends it in order, the results saved.
+// second end signal (SIGTERM, Ctrl+C or SIGHUP, the same as the first or
+// another) still ends it. Either way the next start is allowed. Ctrl+C
+// during "Check all" ends it in order, the results saved.
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -215,15 +216,21 @@ TEST_F(ProgramEndTest, AnOpenListMenuEndsWithTheProgram)
     EXPECT_EQ(0, EndByKillFile(next));
 }
 
-// Ctrl+C (SIGINT) ends the program as SIGTERM does, a second one too.
+// Ctrl+C (SIGINT) ends the program as SIGTERM does, a second one too. The
+// second end signal counts whichever it is: Ctrl+C after a SIGTERM that
+// hangs, or the session's SIGTERM after a SIGHUP.
 TEST_F(ProgramEndTest, ASecondSigtermEndsAnEndThatHangs)
 {
     WriteSettings(kPlacedWindow);
     const struct
     {
-        int signal;
+        int first;
+        int second;
         const char* log;
-    } cases[] = {{SIGTERM, "stalled-term.log"}, {SIGINT, "stalled-int.log"}};
+    } cases[] = {{SIGTERM, SIGTERM, "stalled-term.log"},
+                 {SIGINT, SIGINT, "stalled-int.log"},
+                 {SIGTERM, SIGINT, "stalled-term-int.log"},
+                 {SIGHUP, SIGTERM, "stalled-hup-term.log"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.log);
@@ -234,10 +241,10 @@ TEST_F(ProgramEndTest, ASecondSigtermEndsAnEndThatHangs)
         ASSERT_TRUE(program.WaitForLine(kProgramShown, kProgramStartMs));
         // The end starts and hangs at its first log line.
         log.Stall();
-        program.Signal(c.signal);
-        ASSERT_TRUE(PumpUntil([&] { return !SignalPending(program.Pid(), c.signal); }, kProgramEndMs))
+        program.Signal(c.first);
+        ASSERT_TRUE(PumpUntil([&] { return !SignalPending(program.Pid(), c.first); }, kProgramEndMs))
             << "the first signal reached the program";
-        program.Signal(c.signal);
+        program.Signal(c.second);
         program.WaitForExit(kProgramEndMs);
         EXPECT_EQ(SIGALRM, program.EndSignal()) << "ended by the grace time the second signal gave it";
 

@@ -11,12 +11,16 @@
 // toolkit's signal handler at work on any other thread and holds that thread
 // right after its wake-up write, as a busy machine may: so held, it once left
 // the event loop deaf to every later signal.
+//
+// SIGHUP and SIGINT that the program was started with ignored stay ignored,
+// and its commands on update get the environment it was given.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -74,6 +78,20 @@ unsigned long long BlockedIn(const std::string& status)
 {
     const size_t at = status.find("SigBlk:");
     return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + 7), nullptr, 16);
+}
+
+// A set of signals of a process's status as /proc shows it ("SigIgn:",
+// "SigCgt:", "ShdPnd:"); 0 when the process is gone.
+unsigned long long SignalsOf(pid_t pid, const char* field)
+{
+    const std::string status = ProcText(wxString::Format("/proc/%d/status", static_cast<int>(pid)));
+    const size_t at = status.find(field);
+    return at == std::string::npos ? 0 : std::stoull(status.substr(at + std::strlen(field)), nullptr, 16);
+}
+
+bool Holds(unsigned long long signals, int signal)
+{
+    return (signals >> (signal - 1)) & 1;
 }
 
 // One thread of a process as the kernel shows it.
@@ -295,9 +313,10 @@ protected:
             wxRemoveFile(m_started + "/" + name);
     }
 
-    // Starts the program, with the probe preloaded when asked, and waits
-    // for its window and for every check's result.
-    void StartProgram(bool probed)
+    // Starts the program, with the probe preloaded when asked and with the
+    // signals named ignored (ProgramFixture::Start), and waits for its
+    // window.
+    void StartProgram(bool probed, const std::string& ignored = "")
     {
         if (wxFileExists(Probe()))
             wxRemoveFile(Probe());
@@ -312,7 +331,7 @@ protected:
             if (wxGetEnv("ASAN_OPTIONS", &asan))
                 sanitizer = Utf8(asan) + ":";
             ScopedVariable order("ASAN_OPTIONS", sanitizer + "verify_asan_link_order=0");
-            ASSERT_TRUE(Start(*m_program, {"-c", Utf8(List()), "-l", Utf8(LogFile())}));
+            ASSERT_TRUE(Start(*m_program, {"-c", Utf8(List()), "-l", Utf8(LogFile())}, ignored));
         }
         std::vector<std::string> windows;
         ASSERT_TRUE(program_test::WaitFor(
@@ -556,4 +575,114 @@ TEST_F(ProgramSignalsTest, CommandsOnUpdateStartWithTheSignalsAShellGivesThem)
     m_program->Signal(SIGTERM);
     ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
     ExpectSavedAtTheEnd(settingsBefore);
+}
+
+// Started with SIGHUP ignored, as `nohup` starts it, or SIGINT too, as a
+// shell script starts its background jobs, the program keeps them ignored:
+// closing its terminal, or Ctrl+C in the script, leaves it running (it once
+// ended, monitoring stopped without a word). The end signals it was not
+// started with ignored end it in order, SIGTERM always: the end of the
+// session reaches it even when it was started with SIGTERM ignored.
+TEST_F(ProgramSignalsTest, SignalsIgnoredAtTheStartStayIgnoredButSigtermEndsTheProgram)
+{
+    const struct
+    {
+        const char* ignored; // as the shell names them
+        std::vector<int> stayIgnored;
+        int end;
+    } cases[] = {
+        {"HUP", {SIGHUP}, SIGINT},
+        {"HUP INT", {SIGHUP, SIGINT}, SIGTERM},
+        {"HUP INT TERM", {SIGHUP, SIGINT}, SIGTERM},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("started with ") + c.ignored + " ignored");
+        if (wxFileExists(LogFile()))
+            wxRemoveFile(LogFile());
+        ASSERT_NO_FATAL_FAILURE(WriteProgramFiles(1));
+        ASSERT_NO_FATAL_FAILURE(StartProgram(false, c.ignored));
+        ASSERT_TRUE(
+            program_test::WaitFor([&] { return BatchDone() && CommandsStarted() == 1; }, HangMs(6000)))
+            << Utf8(program_test::ReadText(LogFile()));
+        const pid_t pid = m_program->Pid();
+        const unsigned long long ignoredNow = signals_program_test::SignalsOf(pid, "SigIgn:");
+        const unsigned long long caughtNow = signals_program_test::SignalsOf(pid, "SigCgt:");
+        for (const int signal : c.stayIgnored)
+        {
+            EXPECT_TRUE(signals_program_test::Holds(ignoredNow, signal)) << "signal " << signal << " taken";
+            m_program->Signal(signal);
+        }
+        EXPECT_TRUE(signals_program_test::Holds(caughtNow, c.end)) << "signal " << c.end << " not taken";
+        // Each signal reached the program (or was dropped as ignored) before
+        // the keys that follow: a handler would have run first.
+        const auto pending = [pid](int signal)
+        { return signals_program_test::Holds(signals_program_test::SignalsOf(pid, "ShdPnd:"), signal); };
+        for (const int signal : c.stayIgnored)
+            EXPECT_TRUE(program_test::WaitFor([&] { return !pending(signal); }, kProgramEndMs));
+
+        // The program goes on: its log window opens at a key.
+        PressIn(m_window, {"Control_L", "l"});
+        ASSERT_TRUE(program_test::WaitFor([&] { return !Windows("^Log$").empty(); }, HangMs(3000)))
+            << "no log window";
+        EXPECT_EQ(-1, m_program->WaitForExit(0)) << "the program ended";
+        for (const wxString& text : program_test::LogTexts(LogFile()))
+            EXPECT_FALSE(text.StartsWith("Application shut-down initiated")) << text;
+
+        const std::string settingsBefore = Utf8(program_test::ReadText(Settings()));
+        m_program->Signal(c.end);
+        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs)) << "signal " << c.end << " ended it";
+        EXPECT_EQ(0, m_program->EndSignal());
+        ExpectSavedAtTheEnd(settingsBefore);
+        EXPECT_TRUE(program_test::Contains(program_test::LogTexts(LogFile()),
+                                           "Application shut-down initiated; log-off: no, shut-down: yes."));
+        ASSERT_FALSE(HasFailure());
+    }
+}
+
+// The commands on update get the environment the program was given: the
+// person's G_FILENAME_ENCODING, or none, not the UTF-8 that the program
+// sets for its own file names (and the toolkit where none is set).
+TEST_F(ProgramSignalsTest, CommandsOnUpdateGetTheFileNameCharsetTheProgramWasGiven)
+{
+    const std::string script = "#!/bin/sh\n"
+                               "if [ \"${G_FILENAME_ENCODING+set}\" = set ]; then printf '%s\\n' "
+                               "\"G_FILENAME_ENCODING=$G_FILENAME_ENCODING\"; "
+                               "else echo \"no G_FILENAME_ENCODING\"; fi > \"$1/part.$$\"\n"
+                               "mv \"$1/part.$$\" \"$1/started.$$\"\n";
+    wxFFile(m_command, "wb").Write(script.data(), script.size());
+    const struct
+    {
+        const char* given; // null: none
+        const char* seen;
+    } cases[] = {
+        {"@locale", "G_FILENAME_ENCODING=@locale\n"},
+        {nullptr, "no G_FILENAME_ENCODING\n"},
+        {"ISO-8859-15,UTF-8", "G_FILENAME_ENCODING=ISO-8859-15,UTF-8\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.given != nullptr ? c.given : "(none)");
+        constexpr int kCommands = 2;
+        if (wxFileExists(LogFile()))
+            wxRemoveFile(LogFile());
+        ASSERT_NO_FATAL_FAILURE(WriteProgramFiles(kCommands));
+        {
+            signals_program_test::ScopedVariable given("G_FILENAME_ENCODING",
+                                                       c.given != nullptr ? c.given : "", c.given == nullptr);
+            ASSERT_NO_FATAL_FAILURE(StartProgram(false));
+        }
+        ASSERT_TRUE(program_test::WaitFor([&] { return BatchDone() && CommandsStarted() == kCommands; },
+                                          HangMs(6000)))
+            << CommandsStarted() << " commands; " << Utf8(program_test::ReadText(LogFile()));
+        wxArrayString records;
+        wxDir::GetAllFiles(m_started, &records, "started.*", wxDIR_FILES);
+        for (const wxString& record : records)
+            EXPECT_EQ(c.seen, signals_program_test::ProcText(record));
+
+        const std::string settingsBefore = Utf8(program_test::ReadText(Settings()));
+        m_program->Signal(SIGTERM);
+        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+        ExpectSavedAtTheEnd(settingsBefore);
+    }
 }

@@ -83,11 +83,21 @@ void ProgramFixture::WriteSettings(const std::string& content)
     file.Write(content.data(), content.size());
 }
 
-bool ProgramFixture::Start(ChildProcess& child, const std::vector<std::string>& args)
+bool ProgramFixture::Start(ChildProcess& child, const std::vector<std::string>& args,
+                           const std::string& ignored)
 {
     const wxString before = wxGetCwd();
     wxSetWorkingDirectory(m_work);
-    const bool started = child.Start(ZVN_PROGRAM, args);
+    bool started = false;
+    if (ignored.empty())
+        started = child.Start(ZVN_PROGRAM, args);
+    else
+    {
+        // `trap ''` has the shell ignore them, and its exec hands that on.
+        std::vector<std::string> shell = {"-c", "trap '' " + ignored + "; exec \"$0\" \"$@\"", ZVN_PROGRAM};
+        shell.insert(shell.end(), args.begin(), args.end());
+        started = child.Start("/bin/sh", shell);
+    }
     wxSetWorkingDirectory(before);
     return started;
 }

@@ -35,8 +35,10 @@ protected:
 
     // The settings file the program finds in its data folder.
     void WriteSettings(const std::string& content);
-    // Starts the program in the test's working folder.
-    bool Start(ChildProcess& child, const std::vector<std::string>& args);
+    // Starts the program in the test's working folder. With `ignored` (the
+    // shell's names of signals, "HUP INT") it starts with those ignored, as
+    // `nohup` or a shell script's background job starts it.
+    bool Start(ChildProcess& child, const std::vector<std::string>& args, const std::string& ignored = "");
     // Creates the kill file and waits for the program to end; its status.
     int EndByKillFile(ChildProcess& child);
 

@@ -115,3 +115,70 @@ TEST_F(DesktopBrowserTest, EveryProgramStartsWithTheSignalsAShellGivesIt)
         EXPECT_EQ(std::vector<std::string>{asFromAShell}, Desktop().StartedWith(c.program));
     }
 }
+
+// Every kind of program the program starts gets the file names' charset the
+// program was given (G_FILENAME_ENCODING, or none), not the UTF-8 it sets
+// for itself. Without one given, what a library of the process starts on
+// its own (GLib's D-Bus helper, the sound server) sees none as well.
+TEST_F(DesktopBrowserTest, EveryProgramGetsTheFileNameCharsetTheProgramWasGiven)
+{
+    const wxString address = "http://127.0.0.1:9/page";
+    const struct
+    {
+        const char* kind;
+        const char* program;
+        int (*start)(PreparedDesktop& desktop, const wxString& program, const wxString& address);
+        bool byALibrary; // not through the program's launcher
+    } kinds[] = {
+        {"a command", "zvn-command",
+         [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
+         { return desktop.Execute(program, address); },
+         false},
+        {"the browser in $BROWSER", "zvn-named",
+         [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
+         {
+             desktop.NameBrowser(desktop.ProgramPath(program));
+             const int status = desktop.Probe(address);
+             desktop.NameBrowser("");
+             return status;
+         },
+         false},
+        {"the registered browser", "zvn-registered",
+         [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
+         {
+             desktop.RegisterBrowser(program);
+             return desktop.Probe(address);
+         },
+         false},
+        {"a library's own helper", "zvn-helper",
+         [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
+         { return desktop.LibraryStart(program, address); },
+         true},
+    };
+    const struct
+    {
+        const char* given; // null: none
+        const char* seen;
+        bool byALibraryToo;
+    } charsets[] = {
+        {nullptr, "no G_FILENAME_ENCODING\n", true},
+        {"", "G_FILENAME_ENCODING=\n", true},
+        {"@locale", "G_FILENAME_ENCODING=@locale\n", false},
+    };
+    int round = 0;
+    for (const auto& charset : charsets)
+    {
+        PreparedDesktop desktop(Dir().SubDir(wxString::Format("charset-%d", round++)), ZVN_BROWSER_PROBE);
+        desktop.GiveFileNameCharset(charset.given);
+        for (const auto& kind : kinds)
+        {
+            if (kind.byALibrary && !charset.byALibraryToo)
+                continue;
+            SCOPED_TRACE(std::string(kind.kind) + ", given " + (charset.given ? charset.given : "(none)"));
+            desktop.AddBrowser(kind.program);
+            ASSERT_EQ(0, kind.start(desktop, kind.program, address));
+            ASSERT_EQ(std::vector<wxString>{address}, desktop.Opened(kind.program, 1));
+            EXPECT_EQ(std::vector<std::string>{charset.seen}, desktop.CharsetsSeen(kind.program));
+        }
+    }
+}

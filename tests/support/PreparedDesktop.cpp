@@ -60,14 +60,20 @@ void PreparedDesktop::AddBrowser(const wxString& name)
     // whole: written aside, then renamed into place.
     const std::string dir(PreparedSubDir(m_opened, name.utf8_str()).utf8_str());
     const std::string signals(PreparedSubDir(m_opened, (name + ".signals").utf8_str()).utf8_str());
+    const std::string charsets(PreparedSubDir(m_opened, (name + ".charsets").utf8_str()).utf8_str());
     const wxString path = ProgramPath(name);
     // The shell's own status, read by a built-in: the signals as it was
     // started with them.
-    WriteFileBytes(path, "#!/bin/sh\nwhile IFS= read -r line; do case \"$line\" in SigIgn*|SigBlk*) "
-                         "printf '%s\\n' \"$line\";; esac; done < /proc/$$/status > '" +
-                             signals + "/.part-'$$ && /bin/mv '" + signals + "/.part-'$$ '" + signals +
-                             "/'$$\nprintf '%s\\n' \"$1\" > '" + dir + "/.part-'$$ && /bin/mv '" + dir +
-                             "/.part-'$$ '" + dir + "/'$$\n");
+    WriteFileBytes(path,
+                   "#!/bin/sh\nwhile IFS= read -r line; do case \"$line\" in SigIgn*|SigBlk*) "
+                   "printf '%s\\n' \"$line\";; esac; done < /proc/$$/status > '" +
+                       signals + "/.part-'$$ && /bin/mv '" + signals + "/.part-'$$ '" + signals +
+                       "/'$$\nif [ \"${G_FILENAME_ENCODING+set}\" = set ]; then printf '%s\\n' "
+                       "\"G_FILENAME_ENCODING=$G_FILENAME_ENCODING\"; else echo 'no G_FILENAME_ENCODING'; "
+                       "fi > '" +
+                       charsets + "/.part-'$$ && /bin/mv '" + charsets + "/.part-'$$ '" + charsets +
+                       "/'$$\nprintf '%s\\n' \"$1\" > '" + dir + "/.part-'$$ && /bin/mv '" + dir +
+                       "/.part-'$$ '" + dir + "/'$$\n");
     ::chmod(path.utf8_str(), 0755);
 }
 
@@ -94,6 +100,18 @@ int PreparedDesktop::Execute(const wxString& name, const wxString& address) cons
     return RunProbe({m_probe, "--execute", std::string(name.utf8_str()), std::string(address.utf8_str())});
 }
 
+int PreparedDesktop::LibraryStart(const wxString& name, const wxString& address) const
+{
+    return RunProbe(
+        {m_probe, "--library-start", std::string(name.utf8_str()), std::string(address.utf8_str())});
+}
+
+void PreparedDesktop::GiveFileNameCharset(const char* value)
+{
+    m_charsetGiven = value != nullptr;
+    m_charset = value != nullptr ? value : "";
+}
+
 int PreparedDesktop::RunProbe(const std::vector<std::string>& args) const
 {
     std::vector<std::pair<std::string, std::string>> variables = {
@@ -107,6 +125,10 @@ int PreparedDesktop::RunProbe(const std::vector<std::string>& args) const
         dropped.emplace_back("BROWSER");
     else
         variables.emplace_back("BROWSER", std::string(m_named.utf8_str()));
+    if (m_charsetGiven)
+        variables.emplace_back("G_FILENAME_ENCODING", m_charset);
+    else
+        dropped.emplace_back("G_FILENAME_ENCODING");
     std::string why;
     const pid_t probe = SpawnDaemon(args, EnvironmentWith(variables, dropped), -1, -1, -1, why);
     if (probe <= 0)
@@ -133,6 +155,13 @@ std::vector<std::string> PreparedDesktop::StartedWith(const wxString& name) cons
     std::vector<std::string> starts = WrittenFiles(SignalsDir(name));
     std::sort(starts.begin(), starts.end());
     return starts;
+}
+
+std::vector<std::string> PreparedDesktop::CharsetsSeen(const wxString& name) const
+{
+    std::vector<std::string> seen = WrittenFiles(CharsetsDir(name));
+    std::sort(seen.begin(), seen.end());
+    return seen;
 }
 
 std::vector<wxString> PreparedDesktop::Opened(const wxString& name, size_t count) const

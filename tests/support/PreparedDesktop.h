@@ -21,12 +21,15 @@ public:
 
     // A program on the search path that keeps the address it is given and
     // ends, as a browser that hands the address to its window does. It
-    // notes the signals it started with ignored and blocked first.
+    // notes the signals it started with ignored and blocked first, and its
+    // G_FILENAME_ENCODING.
     void AddBrowser(const wxString& name);
     // The program (added before) is the desktop's handler of web addresses.
     void RegisterBrowser(const wxString& name);
     // $BROWSER as the user's environment names it; empty for none.
     void NameBrowser(const wxString& value) { m_named = value; }
+    // G_FILENAME_ENCODING as the user's environment has it; null for none.
+    void GiveFileNameCharset(const char* value);
     // The full path of a program on the search path.
     wxString ProgramPath(const wxString& name) const { return m_bin + "/" + name; }
 
@@ -37,6 +40,9 @@ public:
     // as the program starts its commands, in this desktop: 0 when it was
     // started, 1 when not, else the probe failed.
     int Execute(const wxString& name, const wxString& address) const;
+    // The same started as a library of the process starts its own helpers,
+    // with the process's environment as it stands.
+    int LibraryStart(const wxString& name, const wxString& address) const;
 
     // The addresses the program was started with, sorted, once it was
     // started count times. The bound is only there so that a browser never
@@ -48,13 +54,19 @@ public:
     // it started with ignored and blocked, as /proc shows them
     // ("SigIgn:\t...\nSigBlk:\t...\n").
     std::vector<std::string> StartedWith(const wxString& name) const;
+    // For each start so far, its G_FILENAME_ENCODING:
+    // "G_FILENAME_ENCODING=<value>\n", or "no G_FILENAME_ENCODING\n".
+    std::vector<std::string> CharsetsSeen(const wxString& name) const;
 
 private:
     wxString OpenedDir(const wxString& name) const { return m_opened + "/" + name; }
     wxString SignalsDir(const wxString& name) const { return m_opened + "/" + name + ".signals"; }
+    wxString CharsetsDir(const wxString& name) const { return m_opened + "/" + name + ".charsets"; }
     int RunProbe(const std::vector<std::string>& args) const;
 
     std::string m_probe;
     wxString m_bin, m_data, m_systemData, m_config, m_systemConfig, m_opened;
     wxString m_named;
+    bool m_charsetGiven = false;
+    std::string m_charset;
 };
