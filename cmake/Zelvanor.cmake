@@ -101,7 +101,11 @@ endfunction()
 # that must not run beside any other test. CASE_SECONDS: the longest a case
 # takes on a quiet machine (12 if not given); ALL_CASES_SECONDS: how long all
 # of them take in one process there (60 if not given); each times the scale is
-# its time-out.
+# its time-out. A case's is kept by the test program itself, in every entry
+# (ZVN_CASE_SECONDS, tests/support/CaseTimeLimit.h), which then names the case
+# that hung: CTest's time-out of an entry of one case comes a quiet duration
+# later, and the run of all cases in one process has only the time-out of the
+# whole run.
 function(zvn_add_test_suite name)
     cmake_parse_arguments(ARG "GUI" "CASE_SECONDS;ALL_CASES_SECONDS" "LIBS;ALONE" ${ARGN})
     if(NOT ARG_CASE_SECONDS)
@@ -110,7 +114,9 @@ function(zvn_add_test_suite name)
     if(NOT ARG_ALL_CASES_SECONDS)
         set(ARG_ALL_CASES_SECONDS 60)
     endif()
-    math(EXPR case_timeout "${ARG_CASE_SECONDS} * ${ZVN_HANG_SCALE}")
+    math(EXPR case_limit "${ARG_CASE_SECONDS} * ${ZVN_HANG_SCALE}")
+    math(EXPR case_timeout "${case_limit} + ${ARG_CASE_SECONDS}")
+    set(case_limit_variable "ZVN_CASE_SECONDS=set:${case_limit}")
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE zvn_test_support ${ARG_LIBS})
@@ -133,10 +139,12 @@ function(zvn_add_test_suite name)
         TEST_FILTER ${filter}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES ENVIRONMENT ${environment}
+                   ENVIRONMENT_MODIFICATION ${case_limit_variable}
                    TIMEOUT ${case_timeout})
     foreach(test ${ARG_ALONE})
         zvn_add_alone_test(${test} $<TARGET_FILE:${name}> --gtest_filter=${test})
-        set_tests_properties(${test} PROPERTIES ENVIRONMENT ${environment} TIMEOUT ${case_timeout})
+        set_tests_properties(${test} PROPERTIES ENVIRONMENT ${environment}
+                             ENVIRONMENT_MODIFICATION ${case_limit_variable} TIMEOUT ${case_timeout})
     endforeach()
     # The same cases once more in one process, as a developer runs the
     # program by hand: a case that passes alone but fails after the others
@@ -144,7 +152,8 @@ function(zvn_add_test_suite name)
     # as well. Started first (its cost), so that it runs beside the rest.
     add_test(NAME ${name}.AllCasesInOneProcess COMMAND ${name} --gtest_filter=${filter}
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name}.AllCasesInOneProcess PROPERTIES ENVIRONMENT ${environment} COST 1000)
+    set_tests_properties(${name}.AllCasesInOneProcess PROPERTIES ENVIRONMENT ${environment}
+                         ENVIRONMENT_MODIFICATION ${case_limit_variable} COST 1000)
     zvn_hang_timeout(${name}.AllCasesInOneProcess ${ARG_ALL_CASES_SECONDS})
 endfunction()
 

@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <wx/convauto.h>
+#include <wx/strconv.h>
+
 #include "CRC.h"
 #include "FileText.h"
 
@@ -144,6 +147,19 @@ bool HasOtherBom(const std::string& bytes)
            (b(0) == 0 && b(1) == 0 && b(2) == 0xFE && b(3) == 0xFF);
 }
 
+// The text whose checksum a file's marker holds, for bytes that are not
+// UTF-8: with a byte-order mark as it says, else each byte one character.
+// The checksum has always been counted so over such a file; what its bytes
+// mean (FileText reads them as windows-1252) is no concern of the checksum.
+wxString CountedText(const std::string& bytes)
+{
+    wxConvAuto conv(wxFONTENCODING_ISO8859_1);
+    wxString text(bytes.data(), conv, bytes.size());
+    if (text.empty())
+        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    return text;
+}
+
 // CRC::CalcString of valid UTF-8: the low byte of every character, up to
 // the first NUL; with normalise, of the covered text made of it (CR LF as
 // LF, a final LF). Computed in chunks with zlib's CRC-32, which is the same
@@ -276,7 +292,7 @@ bool VerifyCrcMarkerBytes(const std::string& bytes, int style, bool& crcOk)
     if (start == nullptr)
         return false;
     if (HasOtherBom(bytes) || !IsUtf8(bytes))
-        return VerifyText(FileText::Decode(bytes), style, crcOk);
+        return VerifyText(CountedText(bytes), style, crcOk);
 
     // ASCII never occurs inside a UTF-8 sequence: the marker found in the
     // bytes is the one in the text.

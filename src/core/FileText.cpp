@@ -2,6 +2,8 @@
 
 #include "AtomicFileWriter.h"
 #include "FileNames.h"
+#include "WebDecoder.h"
+#include "WebEncodings.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -56,11 +58,16 @@ wxString FileText::Decode(const std::string& bytes)
 {
     if (bytes.empty())
         return wxString();
-    // wxConvAuto looks for a byte-order mark, then tries UTF-8 and falls back
-    // to Latin-1.
-    wxConvAuto conv(wxFONTENCODING_ISO8859_1);
+    // wxConvAuto looks for a byte-order mark, then tries UTF-8; without a
+    // fall-back of its own it refuses any other text.
+    wxConvAuto conv(wxFONTENCODING_MAX);
     wxString text(bytes.data(), conv, bytes.size());
-    if (text.empty())
+    if (!text.empty())
+        return text;
+    // The five bytes windows-1252 leaves undefined stay the C1 controls of
+    // their value, as browsers read them: no byte is lost.
+    const WebEncoding* windows1252 = WebEncodings::Named("windows-1252");
+    if (windows1252 == nullptr || !WebDecoder::Decode(*windows1252, bytes.data(), bytes.size(), text))
         text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
     return text;
 }

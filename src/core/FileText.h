@@ -1,5 +1,5 @@
 // Reading text files the way the program's own files are read (byte-order
-// mark, else UTF-8, else Latin-1) and writing files so that a crash or a
+// mark, else UTF-8, else windows-1252) and writing files so that a crash or a
 // killed process never leaves a truncated one: the new content goes to a
 // temporary file in the same folder, which is then renamed over the old file
 // (AtomicFileWriter streams a file the same way).
@@ -26,7 +26,10 @@ public:
                                 wxString* error = nullptr);
 
     // Decodes bytes with a byte-order mark (UTF-8, UTF-16, UTF-32), else as
-    // UTF-8, else as Latin-1. The mark is dropped.
+    // UTF-8, else as windows-1252: text that is not UTF-8 comes from a
+    // Western Windows program (a spreadsheet's CSV), and windows-1252 is
+    // Latin-1 with typographic characters where Latin-1 has C1 controls,
+    // which no text file means. The mark is dropped.
     static wxString Decode(const std::string& bytes);
 
     // How the program's own files are decoded: a byte-order mark decides,

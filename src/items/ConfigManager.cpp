@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 #include <pugixml.hpp>
-#include <wx/uri.h>
 
 #include "AppConfigManager.h"
 #include "CurrentTime.h"
 #include "GuidGen.h"
 #include "ItemField.h"
+#include "ItemHost.h"
 
 ConfigManager::ConfigManager() : m_document(std::make_unique<pugi::xml_document>()) {}
 
@@ -89,9 +89,9 @@ wxArrayString ConfigManager::GetHosts() const
     wxArrayString hosts(true);
     for (const ConfigItem& item : m_items)
     {
-        wxURI uri;
-        if (uri.Create(item.address) && uri.HasServer() && !uri.GetServer().empty())
-            hosts.Add(uri.GetServer());
+        const wxString host = ItemHost::Of(item.address);
+        if (!host.empty())
+            hosts.Add(host);
     }
     return hosts;
 }

@@ -56,7 +56,8 @@ public:
     wxString GetDescription(const wxString& guid) const;
     // alt_address when not empty, else address.
     wxString GetOpenAddress(const wxString& guid) const;
-    // The host of every item's address, sorted, duplicates kept.
+    // The host of every item's address as written (ItemHost), sorted,
+    // duplicates kept.
     wxArrayString GetHosts() const;
 
     // ItemState bits.

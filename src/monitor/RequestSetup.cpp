@@ -1,10 +1,9 @@
 #include "RequestSetup.h"
 
-#include <wx/uri.h>
-
 #include "AppConfigManager.h"
 #include "ConfigItem.h"
 #include "DownloadThread.h"
+#include "ItemHost.h"
 #include "LogManager.h"
 #include "PingThread.h"
 
@@ -37,14 +36,15 @@ DownloadRequest BuildDownloadRequest(const ConfigItem& item)
 
     request.user_agent = settings->GetCurlUserAgent();
     // A user agent configured for the server (exact, case-sensitive match of
-    // the whole name) replaces the global one.
-    wxURI uri;
-    if (uri.Create(request.address) && uri.HasServer())
-    {
-        wxString identifier;
-        if (settings->FindIdentifier(uri.GetServer(), identifier))
-            request.user_agent = identifier;
-    }
+    // the whole name) replaces the global one. The name is the host as
+    // written; a domain stored in the parser's escaped form (which the
+    // identifier editor once offered) still counts.
+    const wxString host = ItemHost::Of(request.address);
+    const wxString escaped = ItemHost::Escaped(request.address);
+    wxString identifier;
+    if (!host.empty() && (settings->FindIdentifier(host, identifier) ||
+                          (escaped != host && settings->FindIdentifier(escaped, identifier))))
+        request.user_agent = identifier;
 
     request.header_only = !HasFlags(item.update_check, CHECK_TYPE_CONTENT);
     request.fallback = HasFlags(item.update_check, CHECK_TYPE_CONTENT_FALLBACK);

@@ -205,6 +205,21 @@ TEST_F(CrcMarkerTest, NonUtf8FileIsReadAsLatin1AndRewrittenAsUtf8)
     EXPECT_TRUE(ok);
 }
 
+// A file that is not UTF-8 (a hand-edited one from a Windows editor, an
+// older program's) has its checksum counted over its bytes, each one
+// character, whatever those bytes mean as text: bytes 0x80 to 0x9F, which
+// read as windows-1252's euro sign, dashes and quotes, count as themselves.
+TEST_F(CrcMarkerTest, TheChecksumOfAFileThatIsNotUtf8CountsItsBytes)
+{
+    const std::string body = "name=\x80 5 \x96 \x93x\x94 caf\xE9\n";
+    bool ok = false;
+    ASSERT_TRUE(VerifyCrcMarker(Write(body + "[CRC]\nCRC=" + Checksum(body) + "\n"), CRC_MARKER_INI, ok));
+    EXPECT_TRUE(ok);
+    ASSERT_TRUE(
+        VerifyCrcMarker(Write(body + "[CRC]\nCRC=" + Checksum(body + " ") + "\n"), CRC_MARKER_INI, ok));
+    EXPECT_FALSE(ok);
+}
+
 // The forms on bytes, which large files use, give what the text forms give
 // on the decoded text.
 TEST_F(CrcMarkerTest, ByteFormsAgreeWithTextForms)

@@ -201,7 +201,7 @@ TEST_F(DesktopTest, AChooserOffersTheFolderOfATypedPathNextTime)
     const wxString shown = Dir().SubDir("shown");
     const wxString typed = Dir().SubDir("typed");
     settings->Store()->SetFileDialogPath("Chooser", FileDialogPath{shown, "history.csv"});
-    DesktopServices* scripted = DesktopServices::Set(nullptr);
+    desktop->ChooseWithTheToolkit();
     wxString offeredFolder, offeredName;
     {
         int step = 0;
@@ -237,7 +237,7 @@ TEST_F(DesktopTest, AChooserOffersTheFolderOfATypedPathNextTime)
         EXPECT_EQ("", ChooseCsvFile(frame, "Export", "Chooser", "history.csv", wxFD_SAVE));
         EXPECT_EQ(2, driver.Count());
     }
-    DesktopServices::Set(scripted);
+    EXPECT_EQ(2u, desktop->fileRequests.size());
     EXPECT_EQ(typed, Read("/Chooser/Dir"));
     EXPECT_EQ("export.csv", Read("/Chooser/File"));
     EXPECT_EQ(typed, offeredFolder);

@@ -327,3 +327,21 @@ TEST_F(IgnoreCsvTest, AnyTextOfTrickyCharactersRoundTrips)
         EXPECT_EQ(trimmed(rules[i].to_replace), back.rules[i].to_replace) << "rule " << i;
     }
 }
+
+// A spreadsheet saves "CSV" in the Windows code page of a Western desktop:
+// the euro sign, dashes and typographic quotes are bytes 0x80 to 0x9F there,
+// which are control characters in Latin-1. A rule with them reads as
+// written, so that it matches the page's text.
+TEST_F(IgnoreCsvTest, ASpreadsheetsCsvInAWesternWindowsCodePageReadsAsWritten)
+{
+    const IgnoreCsvImport result = ReadIgnoreCsv(TestDataPath("ignores/spreadsheet-windows-1252.csv"));
+    ASSERT_TRUE(result.ok) << result.refusal;
+    ASSERT_EQ(2u, result.rules.size());
+    EXPECT_EQ(wxString::FromUTF8("Preis 5 \xE2\x82\xAC"), result.rules[0].from_search);
+    EXPECT_EQ(wxString::FromUTF8("\xE2\x80\x93 \xE2\x80\x9Cgut\xE2\x80\x9D"), result.rules[0].to_replace);
+    EXPECT_EQ(wxString::FromUTF8("Caf\xC3\xA9"), result.rules[0].groups);
+    EXPECT_EQ(wxString::FromUTF8("\xE2\x80\x9E"
+                                 "Angebot\xE2\x80\x9C"),
+              result.rules[1].from_search);
+    EXPECT_EQ(wxString::FromUTF8("\xE2\x80\x9Aneu\xE2\x80\x98 \xE2\x80\xA6"), result.rules[1].to_replace);
+}

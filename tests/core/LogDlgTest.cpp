@@ -1165,13 +1165,8 @@ TEST_F(LogDlgTest, ALogFilePickedInAFolderNamedInLatin1BytesIsWrittenUnderALatin
         return;
     }
     ASSERT_STREQ("en_US.ISO-8859-1", std::getenv("LC_ALL"));
-    // The toolkit's own chooser, in place of the scripted prompts.
-    desktop.reset();
-    struct ToolkitPrompts
-    {
-        DesktopServices* scripted = DesktopServices::Set(nullptr);
-        ~ToolkitPrompts() { DesktopServices::Set(scripted); }
-    } toolkitPrompts;
+    // The toolkit's own chooser; boxes stay scripted, and none is expected.
+    desktop->ChooseWithTheToolkit();
     const std::string folder = FileNames::Native(Dir().Path()) + "/J\374rgen";
     ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
     const std::string picked = folder + "/picked.log";

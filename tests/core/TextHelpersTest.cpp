@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CsvHelpers.h"
+#include "FileText.h"
 #include "TempDir.h"
 #include "TestEnvironment.h"
 #include "TextHelpers.h"
@@ -168,6 +169,53 @@ TEST_F(CsvFileTest, SkippedAndLatin1Lines)
     EXPECT_EQ("[][]", Show(table[1]));
     EXPECT_EQ(wxString::FromUTF8("[na\xC3\xAFve][x]"), Show(table[2]));
     EXPECT_EQ(-1, line); // only set for column errors
+}
+
+// Text files that are not UTF-8 come from Western Windows programs: bytes
+// 0x80 to 0x9F are windows-1252's characters, never C1 controls, except the
+// five it leaves undefined, which keep their value so that no byte is lost.
+TEST(FileTextDecode, TextThatIsNotUtf8ReadsAsWindows1252)
+{
+    const uint32_t k80to9F[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    for (unsigned byte = 0x80; byte < 0x100; ++byte)
+    {
+        const std::string bytes = std::string("a") + static_cast<char>(byte) + "z";
+        const wxString text = FileText::Decode(bytes);
+        ASSERT_EQ(3u, text.length()) << std::hex << byte;
+        const uint32_t expected = byte < 0xA0 ? k80to9F[byte - 0x80] : byte; // the rest as Latin-1
+        EXPECT_EQ(expected, static_cast<uint32_t>(text[1].GetValue())) << std::hex << byte;
+        EXPECT_EQ("a", text.Left(1));
+        EXPECT_EQ("z", text.Right(1));
+    }
+
+    const struct
+    {
+        const char* quirk;
+        std::string bytes;
+        const char* utf8;
+    } cases[] = {
+        {"UTF-8 is read as UTF-8 (U+0080 written in it among them)", "\xE2\x82\xAC \xC2\x80",
+         "\xE2\x82\xAC \xC2\x80"},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF\xE2\x80\x9Cx\xE2\x80\x9D",
+         "\xE2\x80\x9Cx\xE2\x80\x9D"},
+        {"UTF-16 with a byte-order mark", std::string("\xFF\xFE\xAC\x20;\0", 6), "\xE2\x82\xAC;"},
+        {"one byte that is not UTF-8 makes the whole text windows-1252", "\xC3\xA9 \x80",
+         "\xC3\x83\xC2\xA9 \xE2\x82\xAC"},
+        {"a NUL byte is kept", std::string("\x80\0x", 3), nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.quirk);
+        const wxString text = FileText::Decode(c.bytes);
+        if (c.utf8 != nullptr)
+            EXPECT_EQ(wxString::FromUTF8(c.utf8), text);
+        else
+            EXPECT_EQ(wxString(L"\u20AC") + wxUniChar(0) + "x", text);
+    }
 }
 
 TEST_F(CsvFileTest, MissingFile)

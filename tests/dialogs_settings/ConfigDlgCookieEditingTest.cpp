@@ -348,6 +348,8 @@ TEST_F(ConfigDlgCookieEditingTest, DomainChoicesAreTheItemsHostsAndTheDomainsInU
     AddItem("g3", "http://news.example.com:8080/c");
     AddItem("g4", "https://shop.test/");
     AddItem("g5", "no host here");
+    AddItem("g6", wxString::FromUTF8("http://b\xC3\xBC"
+                                     "cher.example/x")); // offered as written, not escaped
     Store({{"/Identifiers/Domain1", "shop.test"},
            {"/Identifiers/Identifier1", "Agent/2"},
            {"/Identifiers/Domain2", "News.Example.com"},
@@ -367,7 +369,10 @@ TEST_F(ConfigDlgCookieEditingTest, DomainChoicesAreTheItemsHostsAndTheDomainsInU
             d.EndModal(wxID_CANCEL);
         });
     ui.Click("ID_BTN_ADD_IDENTIFIER");
-    const wxArrayString expectedDomains = wxSplit("News.Example.com,news.example.com,shop.test", ',');
+    const wxArrayString expectedDomains =
+        wxSplit(wxString::FromUTF8("News.Example.com,b\xC3\xBC"
+                                   "cher.example,news.example.com,shop.test"),
+                ',');
     EXPECT_EQ(expectedDomains, domains);
     EXPECT_EQ(wxSplit("Agent/1,Agent/2", ','), identifiers);
     EXPECT_EQ("", domain); // a new entry selects nothing

@@ -284,9 +284,20 @@ TEST_F(ConfigManagerTest, HostsOfAllItems)
     list.AddOrReplaceItem(Named("3", "https://b.example.org/other"));
     list.AddOrReplaceItem(Named("4", "not an address"));
     list.AddOrReplaceItem(Named("5", "file:///etc/hosts"));
+    // Hosts beyond ASCII as written, not in the parser's escaped form,
+    // whether typed as letters or escaped.
+    list.AddOrReplaceItem(Named("6", wxString::FromUTF8("http://b\xC3\xBC"
+                                                        "cher.example/x")));
+    list.AddOrReplaceItem(Named("7", "http://b%C3%A4cker.example/"));
     const wxArrayString hosts = list.GetHosts();
-    ASSERT_EQ(3u, hosts.size());
+    ASSERT_EQ(5u, hosts.size());
     EXPECT_EQ("a.example.com", hosts[0]);
     EXPECT_EQ("b.example.org", hosts[1]);
     EXPECT_EQ("b.example.org", hosts[2]);
+    EXPECT_EQ(wxString::FromUTF8("b\xC3\xA4"
+                                 "cker.example"),
+              hosts[3]);
+    EXPECT_EQ(wxString::FromUTF8("b\xC3\xBC"
+                                 "cher.example"),
+              hosts[4]);
 }

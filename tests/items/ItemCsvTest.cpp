@@ -499,3 +499,31 @@ TEST_F(ItemCsvTest, AStrayCarriageReturnRefusesItsRowAlone)
     ASSERT_EQ(2u, list->GetCount());
     EXPECT_EQ("two", list->GetItemAt(1).description);
 }
+
+// A spreadsheet saves "CSV" in the Windows code page of a Western desktop:
+// the euro sign, dashes and typographic quotes are bytes 0x80 to 0x9F there,
+// which are control characters in Latin-1. They read as written.
+TEST_F(ItemCsvTest, ASpreadsheetsCsvInAWesternWindowsCodePageReadsAsWritten)
+{
+    bool ok = false;
+    int invalid = 0;
+    std::unique_ptr<ConfigManager> list =
+        Import(ReadFileBytes(TestDataPath("items/spreadsheet-windows-1252.csv")), ok, invalid);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(0, invalid);
+    ASSERT_EQ(2u, list->GetCount());
+    const ConfigItem& first = list->GetItemAt(0);
+    EXPECT_EQ(wxString::FromUTF8("Preis 5 \xE2\x82\xAC \xE2\x80\x93 \xE2\x80\x9Cgut\xE2\x80\x9D Caf\xC3\xA9"),
+              first.description);
+    EXPECT_EQ(wxString::FromUTF8("\xE2\x80\x9E"
+                                 "Angebot\xE2\x80\x9C \xE2\x80\x9Aneu\xE2\x80\x98"),
+              first.tag_start);
+    EXPECT_EQ(wxString::FromUTF8("\xE2\x80\xA6"), first.tag_stop);
+    const ConfigItem& second = list->GetItemAt(1);
+    EXPECT_EQ(
+        wxString::FromUTF8("\xC5\x92uvre \xE2\x80\x94 \xC5\xA0 \xC5\xBE \xC5\xB8 \xE2\x84\xA2 \xE2\x80\xA2 "
+                           "\xE2\x80\xB0 \xCB\x9C \xE2\x80\xB9 \xE2\x80\xBA"),
+        second.description);
+    EXPECT_EQ(wxString::FromUTF8("<b>\xE2\x80\x99"), second.tag_start);
+    EXPECT_EQ(wxString::FromUTF8("\xE2\x80\xA0\xE2\x80\xA1\xCB\x86"), second.tag_stop);
+}

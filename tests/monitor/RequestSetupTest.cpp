@@ -380,6 +380,59 @@ TEST_F(RequestSetupTest, ATransferWaitsForTheKeyringOnItsOwnThreadUntilItIsStopp
     EXPECT_EQ(1, keyring->Lookups());
 }
 
+// A user agent set for a domain beyond ASCII, written as a person writes it,
+// is the one sent to that host: the address parser escapes such a host, and
+// the domain is compared as written. One stored in the escaped form (which
+// the identifier editor once offered) still counts. ".localhost" names
+// reach the test's own server.
+TEST_F(RequestSetupTest, AHostBeyondAsciiIsSentTheUserAgentOfItsDomainAsWritten)
+{
+    LoopbackServer server;
+    server.Script("/page", ScriptedResponse::Text("ok"));
+    const std::string port = std::to_string(server.Port());
+    Config()->Write("/CURL/UserAgent", "Watcher/2");
+    ASSERT_TRUE(Store()->SetIdentifier(1,
+                                       wxString::FromUTF8("b\xC3\xBC"
+                                                          "cher.localhost"),
+                                       "Reader/3"));
+    ASSERT_TRUE(Store()->SetIdentifier(2, "b%c3%a4cker.localhost", "Baker/1"));
+    const struct
+    {
+        const char* quirk;
+        const char* host;
+        const char* agent;
+        bool sent; // a transfer takes the host as it stands (not one escaped)
+    } rows[] = {
+        {"the host as written",
+         "b\xC3\xBC"
+         "cher.localhost",
+         "Reader/3", true},
+        {"the host typed escaped", "b%C3%BCcher.localhost", "Reader/3", false},
+        {"a domain stored escaped",
+         "b\xC3\xA4"
+         "cker.localhost",
+         "Baker/1", true},
+        {"another host beyond ASCII",
+         "k\xC3\xA4"
+         "se.localhost",
+         "Watcher/2", true},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.quirk);
+        const DownloadRequest request = BuildDownloadRequest(
+            Item(wxString::FromUTF8("http://" + std::string(row.host) + ":" + port + "/page")));
+        EXPECT_EQ(row.agent, request.user_agent);
+        if (!row.sent)
+            continue;
+        server.ClearRequests();
+        const Transferred result = TransferOnItsOwnThread(request);
+        ASSERT_TRUE(result.ok) << result.status;
+        ASSERT_EQ(1u, server.RequestCount());
+        EXPECT_EQ(row.agent, server.LastRequest().Header("User-Agent"));
+    }
+}
+
 TEST(RequestSetupTexts, DefaultUserAgent)
 {
     EXPECT_EQ("Mozilla/5.0 (Windows NT 10.0; Win64; x64; rv:109.0) Gecko/20100101 Firefox/120.0",

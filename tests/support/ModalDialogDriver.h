@@ -2,8 +2,10 @@
 // a driver lives, a dialog's ShowModal() is allowed: from inside the dialog's
 // own event loop the driver's action runs on the dialog and must end it with
 // EndModal. A dialog the action leaves open is cancelled and fails the test.
-// Without a driver every modal dialog fails the test (TestApp). Drivers nest:
-// the newest one drives, and the one before it drives again once it goes.
+// Without a driver every modal dialog fails the test, and so does the
+// toolkit's message box while a script answers the prompts (TestApp).
+// Drivers nest: the newest one drives, and the one before it drives again
+// once it goes.
 //
 //   ModalDialogDriver driver([](wxDialog& dialog) {
 //       ... set the controls ...

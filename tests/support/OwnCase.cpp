@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "CaseTimeLimit.h"
 #include "DaemonProcess.h"
 #include "TempDir.h"
 
@@ -20,9 +21,22 @@ bool RunOwnCases(const std::string& filter, const std::vector<std::pair<std::str
     const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0)
         return false;
+    // Its cases end by their own limit before this case's is past, so that
+    // this one still prints what they printed (unless the caller set one).
+    std::vector<std::pair<std::string, std::string>> environment = variables;
+    const std::string limit = CaseTimeLimit::ForCasesItRuns();
+    const auto given = [&variables]
+    {
+        for (const auto& variable : variables)
+            if (variable.first == "ZVN_CASE_SECONDS")
+                return true;
+        return false;
+    };
+    if (!limit.empty() && !given())
+        environment.emplace_back("ZVN_CASE_SECONDS", limit);
     std::string why;
-    const pid_t child = SpawnDaemon({program, "--gtest_filter=" + filter}, EnvironmentWith(variables, dropped), -1,
-                                    out, out, why);
+    const pid_t child = SpawnDaemon({program, "--gtest_filter=" + filter},
+                                    EnvironmentWith(environment, dropped), -1, out, out, why);
     ::close(out);
     if (child <= 0)
     {
@@ -30,7 +44,7 @@ bool RunOwnCases(const std::string& filter, const std::vector<std::pair<std::str
         return false;
     }
     int status = -1;
-    // A hang ends with the run's time-out; nothing here waits on a clock.
+    // A hang ends with the cases' own limit; nothing here waits on a clock.
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
         ;
     printed = ReadWholeFile(output);

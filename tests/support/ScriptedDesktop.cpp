@@ -78,9 +78,21 @@ void ScriptedDesktop::Unscripted(const char* what, const wxString& detail)
         ADD_FAILURE() << "unscripted " << what << ": " << detail.utf8_str();
 }
 
+DesktopServices& ScriptedDesktop::Toolkit()
+{
+    // What the seam gives with nothing installed; this one stays installed
+    // while the toolkit's chooser is open, so a box still meets the script.
+    DesktopServices* installed = DesktopServices::Set(nullptr);
+    DesktopServices& toolkit = DesktopServices::Get();
+    DesktopServices::Set(installed);
+    return toolkit;
+}
+
 bool ScriptedDesktop::ChooseFile(const FileChooserRequest& request, FileChooserResult& result)
 {
     fileRequests.push_back(request);
+    if (m_toolkitChoosers)
+        return Toolkit().ChooseFile(request, result);
     wxString path;
     if (!NextAnswer(m_fileAnswers, "file chooser", request.title, path) || path.empty())
         return false;
@@ -119,6 +131,8 @@ bool ScriptedDesktop::AskText(const TextPromptRequest& request, wxString& answer
 bool ScriptedDesktop::ChooseFolder(const FolderChooserRequest& request, wxString& path)
 {
     folderRequests.push_back(request);
+    if (m_toolkitChoosers)
+        return Toolkit().ChooseFolder(request, path);
     wxString answer;
     if (!NextAnswer(m_folderAnswers, "folder chooser", request.title, answer) || answer.empty())
         return false;
@@ -126,10 +140,12 @@ bool ScriptedDesktop::ChooseFolder(const FolderChooserRequest& request, wxString
     return true;
 }
 
-bool ScriptedDesktop::ChooseColour(wxWindow* /*parent*/, const wxString& title, const wxColour& /*initial*/,
+bool ScriptedDesktop::ChooseColour(wxWindow* parent, const wxString& title, const wxColour& initial,
                                    wxColour& chosen)
 {
     colourTitles.push_back(title);
+    if (m_toolkitChoosers)
+        return Toolkit().ChooseColour(parent, title, initial, chosen);
     wxColour answer;
     if (!NextAnswer(m_colourAnswers, "colour chooser", title, answer) || !answer.IsOk())
         return false;
@@ -152,12 +168,7 @@ long ScriptedDesktop::Execute(const wxArrayString& argv, int flags)
     executed.push_back(argv);
     executeFlags.push_back(flags);
     if (m_startForReal)
-    {
-        DesktopServices* self = DesktopServices::Set(nullptr);
-        const long pid = DesktopServices::Get().Execute(argv, flags);
-        DesktopServices::Set(self);
-        return pid;
-    }
+        return Toolkit().Execute(argv, flags);
     long pid = 0;
     NextAnswer(m_executeAnswers, "program start", argv.empty() ? wxString() : argv[0], pid);
     return pid;

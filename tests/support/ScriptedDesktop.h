@@ -48,6 +48,12 @@ public:
     // From now on programs are started with the toolkit's launcher, as the
     // program starts them (still recorded); no answers are used.
     void StartProgramsForReal() { m_startForReal = true; }
+    // From now on file, folder and colour choosers are the toolkit's own, as
+    // the program shows them (still recorded; the test drives them with a
+    // ModalDialogDriver); no answers are used. Message boxes and text
+    // prompts stay scripted, so a box the test did not expect still fails it
+    // at once, named, and never waits on the screen.
+    void ChooseWithTheToolkit() { m_toolkitChoosers = true; }
     // When set, the browser is asked through it instead of the script (the
     // program's own launcher on a desktop the test prepared, say); still
     // recorded.
@@ -108,8 +114,12 @@ private:
         return true;
     }
 
+    // The toolkit's own services, which the program uses.
+    static DesktopServices& Toolkit();
+
     bool m_strict;
     bool m_startForReal = false;
+    bool m_toolkitChoosers = false;
     DesktopServices* m_previous = nullptr;
     std::deque<wxString> m_fileAnswers; // empty text: cancel
     std::deque<int> m_messageAnswers;

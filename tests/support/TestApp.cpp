@@ -1,15 +1,24 @@
 #include "TestApp.h"
 
+#include "DesktopServices.h"
 #include "IdleUpdates.h"
 #include "ModalDialogDriver.h"
+#include "ScriptedDesktop.h"
 
 #include <atomic>
+#include <iterator>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 
 namespace
 {
@@ -26,19 +35,57 @@ void HandleAssert(const wxString& file, int line, const wxString& func, const wx
         << "toolkit assert in " << func.utf8_str() << ": " << cond.utf8_str() << " " << msg.utf8_str();
 }
 
+// The modal dialogs driven now, for a report of a case that hangs (read
+// from another thread).
+std::mutex g_openMutex;
+std::vector<std::pair<const wxDialog*, std::string>> g_open;
+
+// The dialog as a failure names it: its title, and a message box's text.
+std::string Named(wxDialog* dialog)
+{
+    wxString name = "\"" + dialog->GetTitle() + "\"";
+    if (const auto* box = dynamic_cast<const wxMessageDialogBase*>(dialog))
+        name += ": " + box->GetMessage();
+    return std::string(name.utf8_str());
+}
+
 // No real modal dialog ever waits in a test: it would wait for a user. Code
 // under test reaches modal windows through DesktopServices, which tests
 // script, or a test drives the dialog (ModalDialogDriver); anything else
-// fails the test and is cancelled.
+// fails the test and is cancelled. The toolkit's message box is driven only
+// while a test has put the toolkit's boxes in place of its script: a box
+// that comes past a script would meet a driver meant for another dialog
+// (a chooser), which cannot end it.
 class RefuseModalDialogs : public wxModalDialogHook
 {
 protected:
     int Enter(wxDialog* dialog) override
     {
+        if (dynamic_cast<wxMessageDialogBase*>(dialog) != nullptr &&
+            dynamic_cast<ScriptedDesktop*>(&DesktopServices::Get()) != nullptr)
+        {
+            ADD_FAILURE() << "a message box came past the scripted prompts: " << Named(dialog);
+            return wxID_CANCEL;
+        }
         if (ModalDialogDriver::Drive(dialog))
+        {
+            std::lock_guard<std::mutex> lock(g_openMutex);
+            g_open.emplace_back(dialog, Named(dialog));
             return wxID_NONE;
-        ADD_FAILURE() << "a modal dialog was opened: " << dialog->GetTitle().utf8_str();
+        }
+        ADD_FAILURE() << "a modal dialog was opened: " << Named(dialog);
         return wxID_CANCEL;
+    }
+
+    void Exit(wxDialog* dialog) override
+    {
+        std::lock_guard<std::mutex> lock(g_openMutex);
+        for (auto it = g_open.rbegin(); it != g_open.rend(); ++it)
+            if (it->first == dialog)
+            {
+                g_open.erase(std::next(it).base());
+                break;
+            }
     }
 };
 
@@ -71,6 +118,15 @@ int TestApp::OnExit()
 int TestAssertCount()
 {
     return g_assertCount;
+}
+
+std::vector<std::string> OpenModalDialogs()
+{
+    std::lock_guard<std::mutex> lock(g_openMutex);
+    std::vector<std::string> names;
+    for (const auto& open : g_open)
+        names.push_back(open.second);
+    return names;
 }
 
 ScopedExpectAsserts::ScopedExpectAsserts()

@@ -3,6 +3,9 @@
 // stops on a modal box.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <wx/app.h>
 
 class TestApp : public wxApp
@@ -18,6 +21,10 @@ public:
 
 // Number of toolkit asserts seen so far (tests that expect one read it).
 int TestAssertCount();
+
+// The modal dialogs open right now, innermost last, each named by its title
+// (and a message box's text). Any thread.
+std::vector<std::string> OpenModalDialogs();
 
 // While alive, toolkit asserts are counted but do not fail the test.
 class ScopedExpectAsserts

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <wx/init.h>
 
+#include "CaseTimeLimit.h"
 #include "FileNames.h"
 #include "SkipGuard.h"
 #include "TestApp.h"
@@ -96,9 +97,11 @@ int main(int argc, char** argv)
     ::testing::AddGlobalTestEnvironment(new TestEnvironment());
     // Listeners hear of a test's end in reverse order: the log service left
     // by the test ends first, then a skip is judged, then the toolkit's
-    // messages (what that end caused among them), and the printer shows the
+    // messages (what that end caused among them), then the case's time limit
+    // ends (what comes before may hang too), and the printer shows the
     // result last.
     ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(CaseTimeLimit::Listener());
     listeners.Append(ToolkitMessages::Listener());
     listeners.Append(SkipGuard::Listener());
     listeners.Append(TestEnvironment::CaseEndListener());
