@@ -607,13 +607,16 @@ private:
     void ClearSelectionForPlainClick(const wxMouseEvent& event);
     // The list follows the checked items only while the person leaves it
     // alone: while their pointer rests on it (its rows, header or scroll
-    // bars), and for a while after their key, click, wheel or pointer in it,
-    // what they did or are about to do stays in view (unless they start
-    // "Check all" then).
+    // bars), and for a while after their key, click, wheel, scroll bar or
+    // pointer in it, what they did or are about to do stays in view (unless
+    // they start "Check all" then).
     void OnListWheel(wxMouseEvent& event);
     // The pointer moved on the list or one of its inner windows, entered or
     // left one.
     void OnListPointer(wxMouseEvent& event);
+    // The person moved the list with its scroll bar, wherever the pointer
+    // went meanwhile.
+    void OnListScroll(wxScrollWinEvent& event);
     void NoteListUse();
     bool IsListInUse();
     std::chrono::steady_clock::time_point m_ListUsedAt{};

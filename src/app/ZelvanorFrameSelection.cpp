@@ -301,6 +301,12 @@ void ZelvanorFrame::OnListPointer(wxMouseEvent& event)
     event.Skip();
 }
 
+void ZelvanorFrame::OnListScroll(wxScrollWinEvent& event)
+{
+    NoteListUse();
+    event.Skip();
+}
+
 void ZelvanorFrame::NoteListUse()
 {
     m_ListUsedAt = m_Clock ? m_Clock() : std::chrono::steady_clock::now();

@@ -771,3 +771,38 @@ TEST_F(ZelvanorFrameFollowTest, APointerLeavingTheListRightAfterAClickLetsItFoll
     Later(milliseconds(100));
     EXPECT_TRUE(BatchScrolled(false)) << "the list no longer follows the checked rows";
 }
+
+TEST_F(ZelvanorFrameFollowTest, ADragOfTheScrollBarHoldsTheListStillWhereverThePointerGoes)
+{
+    // The list at its top: so is the scroll bar's slider.
+    const wxRect list = m_list->GetScreenRect();
+    const wxPoint onSlider(OnScrollBar().x, list.y + 30);
+    ASSERT_TRUE(MovePointerOnto(m_list, OnRow(1)));
+    ASSERT_TRUE(MovePointerOff(m_list, onSlider)) << "the rows did not see the pointer go to the scroll bar";
+    Later(std::chrono::seconds(60));
+    // The slider dragged down, the hand straying off the bar over the rows
+    // (where the list sees nothing while the bar holds the pointer).
+    wxUIActionSimulator mouse;
+    struct LetGo
+    {
+        wxUIActionSimulator& mouse;
+        ~LetGo()
+        {
+            mouse.MouseUp();
+            SettleDisplay();
+        }
+    } letGo{mouse};
+    mouse.MouseDown();
+    SettleDisplay();
+    for (int step = 1; step <= 4; ++step)
+    {
+        mouse.MouseMove(onSlider + wxSize(-step * 80, step * 20));
+        SettleDisplay();
+    }
+    ASSERT_TRUE(PumpUntil([this] { return m_list->GetTopItem() > 0; }, kEffectMs))
+        << "the drag did not scroll the list";
+    PumpPending();
+    const long top = m_list->GetTopItem();
+    EXPECT_FALSE(BatchScrolled(false)) << "the list scrolled away from the dragged scroll bar";
+    EXPECT_EQ(top, m_list->GetTopItem());
+}
