@@ -480,6 +480,12 @@ void ZelvanorFrame::SetupListControl()
         window->Bind(wxEVT_MOTION, &ZelvanorFrame::OnListPointer, this);
         window->Bind(wxEVT_ENTER_WINDOW, &ZelvanorFrame::OnListPointer, this);
         window->Bind(wxEVT_LEAVE_WINDOW, &ZelvanorFrame::OnListPointer, this);
+        // Told only for a person's use of the scroll bar, not for the
+        // list's own scrolling.
+        for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+                                 wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                                 wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+            window->Bind(type, &ZelvanorFrame::OnListScroll, this);
     }
     m_ListCtrl->Bind(wxEVT_SIZE, &ZelvanorFrame::OnListSize, this);
     // Owned and deleted by the list control.

@@ -606,17 +606,20 @@ private:
     void OnListRightDown(wxMouseEvent& event);
     void ClearSelectionForPlainClick(const wxMouseEvent& event);
     // The list follows the checked items only while the person leaves it
-    // alone: while their pointer rests on it, and for a while after their
-    // key, click, wheel or pointer in it, what they did or are about to do
-    // stays in view (unless they start "Check all" then).
+    // alone: while their pointer rests on it (its rows, header or scroll
+    // bars), and for a while after their key, click, wheel, scroll bar or
+    // pointer in it, what they did or are about to do stays in view (unless
+    // they start "Check all" then).
     void OnListWheel(wxMouseEvent& event);
     // The pointer moved on the list or one of its inner windows, entered or
     // left one.
     void OnListPointer(wxMouseEvent& event);
+    // The person moved the list with its scroll bar, wherever the pointer
+    // went meanwhile.
+    void OnListScroll(wxScrollWinEvent& event);
     void NoteListUse();
-    bool IsListInUse() const;
+    bool IsListInUse();
     std::chrono::steady_clock::time_point m_ListUsedAt{};
-    bool m_PointerOverList = false;
     PaintHold::Clock m_Clock;
     // The list's one column reaches the list's right edge (or the widest
     // row): the list takes a click beside its columns as a click on no row.

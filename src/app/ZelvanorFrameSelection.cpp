@@ -21,6 +21,7 @@
 #include "ConfigManager.h"
 #include "DesktopServices.h"
 #include "ItemOrder.h"
+#include "PointerOnWindow.h"
 #include "SecretRedaction.h"
 #include "ZelvanorFrame.h"
 
@@ -296,9 +297,12 @@ void ZelvanorFrame::OnListWheel(wxMouseEvent& event)
 
 void ZelvanorFrame::OnListPointer(wxMouseEvent& event)
 {
-    // Moving from the list into its inner window leaves the one before
-    // entering the other.
-    m_PointerOverList = event.GetEventType() != wxEVT_LEAVE_WINDOW;
+    NoteListUse();
+    event.Skip();
+}
+
+void ZelvanorFrame::OnListScroll(wxScrollWinEvent& event)
+{
     NoteListUse();
     event.Skip();
 }
@@ -308,13 +312,19 @@ void ZelvanorFrame::NoteListUse()
     m_ListUsedAt = m_Clock ? m_Clock() : std::chrono::steady_clock::now();
 }
 
-bool ZelvanorFrame::IsListInUse() const
+bool ZelvanorFrame::IsListInUse()
 {
-    // A pointer resting on a row is about to click it. Where the pointer is
-    // decides: its leaving is not told while the list holds it for a click
-    // (a pointer moved off at once after a click).
-    if (m_PointerOverList && m_ListCtrl && m_ListCtrl->GetScreenRect().Contains(wxGetMousePosition()))
+    // A pointer resting on the list is about to click a row or the scroll
+    // bar. Where the pointer is decides, not the list's pointer events: the
+    // scroll bars have none, and a pointer moved off at once after a click
+    // leaves without one.
+    if (m_ListCtrl && IsPointerOnWindow(m_ListCtrl))
+    {
+        // Wherever on the list it leaves from, the list rests after it as
+        // after a pointer that left a row.
+        NoteListUse();
         return true;
+    }
     // As long as the window draws at once after a person's input.
     constexpr std::chrono::seconds kInUse{2};
     const std::chrono::steady_clock::time_point now = m_Clock ? m_Clock() : std::chrono::steady_clock::now();

@@ -530,10 +530,15 @@ protected:
     // window manager the keyboard goes to the window under the pointer.
     void PointerAway()
     {
-        const wxRect status = m_frame->GetStatusBar()->GetScreenRect();
-        const wxPoint away(status.x + status.width / 2, status.y + status.height / 2);
+        const wxPoint away = OnStatusLine();
         ASSERT_FALSE(m_list->GetScreenRect().Contains(away));
         ASSERT_TRUE(MovePointerOff(m_list, away)) << "the list did not see the pointer leave";
+    }
+
+    wxPoint OnStatusLine() const
+    {
+        const wxRect status = m_frame->GetStatusBar()->GetScreenRect();
+        return wxPoint(status.x + status.width / 2, status.y + status.height / 2);
     }
 
     // A point on the row, where a person would click it.
@@ -542,6 +547,30 @@ protected:
         wxRect rect;
         m_list->GetItemRect(row, rect);
         return m_list->ClientToScreen(wxPoint(36, rect.y + rect.height / 2));
+    }
+
+    // A point on the list's scroll bar, at the list's right edge, half way
+    // down.
+    wxPoint OnScrollBar() const
+    {
+        const wxRect list = m_list->GetScreenRect();
+        return wxPoint(list.GetRight() - 3, list.y + list.height / 2);
+    }
+
+    // A left click where the pointer rests, once the program had it.
+    void ClickWhereThePointerIs()
+    {
+        ButtonReleases releases;
+        wxUIActionSimulator().MouseClick();
+        ASSERT_TRUE(PumpUntil(
+            [&releases]
+            {
+                SettleDisplay();
+                return releases.count > 0;
+            },
+            kEffectMs))
+            << "the click did not reach the program";
+        PumpPending();
     }
 
     long RowUnderThePointer() const
@@ -599,19 +628,7 @@ TEST_F(ZelvanorFrameFollowTest, APointerRestingOnTheListHoldsItStillAndAClickTak
     EXPECT_FALSE(BatchScrolled(false)) << "the list scrolled under the resting pointer";
     EXPECT_EQ(0, m_list->GetTopItem());
     EXPECT_EQ(4, RowUnderThePointer());
-    {
-        ButtonReleases releases;
-        wxUIActionSimulator().MouseClick();
-        ASSERT_TRUE(PumpUntil(
-            [&releases]
-            {
-                SettleDisplay();
-                return releases.count > 0;
-            },
-            kEffectMs))
-            << "the click did not reach the program";
-        PumpPending();
-    }
+    ASSERT_NO_FATAL_FAILURE(ClickWhereThePointerIs());
     EXPECT_EQ(std::vector<long>{4}, Selected());
     EXPECT_EQ(4, Focused());
 
@@ -665,4 +682,127 @@ TEST_F(ZelvanorFrameFollowTest, TheListRestsTwoSecondsAfterAPersonsInputAndCheck
         Later(milliseconds(100));
         EXPECT_TRUE(BatchScrolled(false)) << "the list did not follow the checked rows after its rest";
     }
+}
+
+TEST_F(ZelvanorFrameFollowTest, APointerOnTheScrollBarHoldsTheListStillAsOneOnARowDoes)
+{
+    // The scroll bar lies over the rows' right edge: the rows see the
+    // pointer leave when it goes there.
+    const wxPoint onBar = OnScrollBar();
+    for (const bool checkAll : {false, true})
+    {
+        SCOPED_TRACE(checkAll ? "Check all" : "the schedule");
+        // Page Down twice, as a person looking further down (the first goes
+        // to the page's last row): the checks start at the first row,
+        // above, and end at the last one, below.
+        m_frame->RefreshList();
+        ToTop();
+        ASSERT_TRUE(keys.Focus(m_list));
+        keys.Press(WXK_PAGEDOWN);
+        keys.Press(WXK_PAGEDOWN);
+        const long top = m_list->GetTopItem();
+        ASSERT_GT(top, 0) << "Page Down did not scroll the list";
+        ASSERT_LT(top + m_list->GetCountPerPage(), m_rows) << "Page Down showed the last row";
+        // The person sees the row they want (another one each time: two
+        // clicks on one spot would be a double click).
+        const long wanted = top + (checkAll ? 5 : 3);
+        const wxPoint aimedAt = OnRow(wanted);
+        // The pointer comes over the rows and rests on the scroll bar long
+        // after the key and the move.
+        ASSERT_TRUE(MovePointerOnto(m_list, OnRow(top + 1)));
+        ASSERT_TRUE(MovePointerOff(m_list, onBar)) << "the rows did not see the pointer go to the scroll bar";
+        Later(std::chrono::seconds(60));
+        EXPECT_FALSE(BatchScrolled(checkAll)) << "the list scrolled under the pointer on its scroll bar";
+        EXPECT_EQ(top, m_list->GetTopItem());
+        // From the scroll bar to the row seen there, and a click.
+        ASSERT_TRUE(MovePointerOnto(m_list, aimedAt));
+        ASSERT_NO_FATAL_FAILURE(ClickWhereThePointerIs());
+        EXPECT_EQ(std::vector<long>{wanted}, Selected());
+        ASSERT_NO_FATAL_FAILURE(PointerAway());
+        Later(std::chrono::seconds(60));
+    }
+
+    // Straight from the scroll bar off the list, where none of the list's
+    // windows sees it go: the list rests for a moment, as after a row.
+    m_frame->RefreshList();
+    ToTop();
+    ASSERT_TRUE(MovePointerOnto(m_list, OnRow(1)));
+    ASSERT_TRUE(MovePointerOff(m_list, onBar));
+    Later(std::chrono::seconds(60));
+    EXPECT_FALSE(BatchScrolled(false)) << "the list scrolled under the pointer on its scroll bar";
+    MovePointerOnDisplay(OnStatusLine().x, OnStatusLine().y);
+    SettleDisplay();
+    ASSERT_FALSE(m_list->GetScreenRect().Contains(wxGetMousePosition()));
+    Later(std::chrono::milliseconds(1900));
+    EXPECT_FALSE(BatchScrolled(false)) << "the list scrolled right after the pointer left its scroll bar";
+    Later(std::chrono::milliseconds(100));
+    EXPECT_TRUE(BatchScrolled(false)) << "the list no longer follows the checked rows";
+}
+
+TEST_F(ZelvanorFrameFollowTest, APointerLeavingTheListRightAfterAClickLetsItFollowTwoSecondsLater)
+{
+    using std::chrono::milliseconds;
+    const wxPoint away = OnStatusLine();
+    ASSERT_TRUE(MovePointerOnto(m_list, OnRow(2)));
+    Later(std::chrono::seconds(60));
+    {
+        // Pressed, let go and moved on in one go, before the program saw
+        // any of it: the toolkit tells the list no leave then.
+        ButtonReleases releases;
+        const wxPoint onRow = OnRow(2);
+        ClickOnDisplay(onRow.x, onRow.y, 1);
+        MovePointerOnDisplay(away.x, away.y);
+        ASSERT_TRUE(PumpUntil(
+            [&releases]
+            {
+                SettleDisplay();
+                return releases.count > 0;
+            },
+            kEffectMs))
+            << "the click did not reach the program";
+        SettleDisplay();
+        PumpPending();
+    }
+    EXPECT_EQ(std::vector<long>{2}, Selected());
+    ASSERT_FALSE(m_list->GetScreenRect().Contains(wxGetMousePosition()));
+    ASSERT_EQ(0, m_list->GetTopItem());
+    Later(milliseconds(1900));
+    EXPECT_FALSE(BatchScrolled(false)) << "the list scrolled right after the click";
+    Later(milliseconds(100));
+    EXPECT_TRUE(BatchScrolled(false)) << "the list no longer follows the checked rows";
+}
+
+TEST_F(ZelvanorFrameFollowTest, ADragOfTheScrollBarHoldsTheListStillWhereverThePointerGoes)
+{
+    // The list at its top: so is the scroll bar's slider.
+    const wxRect list = m_list->GetScreenRect();
+    const wxPoint onSlider(OnScrollBar().x, list.y + 30);
+    ASSERT_TRUE(MovePointerOnto(m_list, OnRow(1)));
+    ASSERT_TRUE(MovePointerOff(m_list, onSlider)) << "the rows did not see the pointer go to the scroll bar";
+    Later(std::chrono::seconds(60));
+    // The slider dragged down, the hand straying off the bar over the rows
+    // (where the list sees nothing while the bar holds the pointer).
+    wxUIActionSimulator mouse;
+    struct LetGo
+    {
+        wxUIActionSimulator& mouse;
+        ~LetGo()
+        {
+            mouse.MouseUp();
+            SettleDisplay();
+        }
+    } letGo{mouse};
+    mouse.MouseDown();
+    SettleDisplay();
+    for (int step = 1; step <= 4; ++step)
+    {
+        mouse.MouseMove(onSlider + wxSize(-step * 80, step * 20));
+        SettleDisplay();
+    }
+    ASSERT_TRUE(PumpUntil([this] { return m_list->GetTopItem() > 0; }, kEffectMs))
+        << "the drag did not scroll the list";
+    PumpPending();
+    const long top = m_list->GetTopItem();
+    EXPECT_FALSE(BatchScrolled(false)) << "the list scrolled away from the dragged scroll bar";
+    EXPECT_EQ(top, m_list->GetTopItem());
 }

@@ -10,6 +10,7 @@ class wxWindow;
 
 // The pointer to the point on the list; false when the list saw no motion.
 bool MovePointerOnto(wxWindow* list, const wxPoint& at);
-// The pointer to the point off the list; false when it was on the list and
-// the list saw it not leave.
+// The pointer to the point off the list, or off its rows onto its scroll bar
+// (which lies over their right edge); false when it was on the list and the
+// list saw it not leave.
 bool MovePointerOff(wxWindow* list, const wxPoint& to);
