@@ -5,6 +5,7 @@
 // shows its items, checks them without a message box, keeps its history,
 // content files and settings in that very folder (no second folder beside
 // it) and ends by the kill file it finds there.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -62,6 +63,32 @@ int SettledSelectedLines(const BatchOnScreen& batch)
     return lines < 0 ? 0 : lines;
 }
 
+// Whether the log holds the result of every item and, after the last of
+// them, the summary of the checks.
+bool AllCheckedAndSummed(const std::vector<wxString>& texts)
+{
+    size_t results = 0, last = 0;
+    for (int n = 1; n <= kItems; ++n)
+    {
+        const wxString guid = wxString::Format("(GUID='0DA40000-00000000-00000000-%08X', ", n);
+        for (size_t i = 0; i < texts.size(); ++i)
+            if ((texts[i].StartsWith("[Unchanged]: ") || texts[i].StartsWith("<Updated>: ") ||
+                 texts[i].StartsWith("{Error}: ")) &&
+                texts[i].Contains(guid))
+            {
+                ++results;
+                last = std::max(last, i);
+                break;
+            }
+    }
+    if (results < static_cast<size_t>(kItems))
+        return false;
+    for (size_t i = last + 1; i < texts.size(); ++i)
+        if (texts[i].StartsWith(wxString::Format("Jobs completed: %d items, ", kItems)))
+            return true;
+    return false;
+}
+
 bool IsFile(const std::string& path)
 {
     struct stat st;
@@ -111,15 +138,10 @@ TEST_F(ProgramFileNamesTest, AHomeWithUmlautsUnderAnIso88591LocaleHoldsItsItemsC
                 << "the settings were found: no first start, no box";
         }
         ASSERT_EQ("", batch.CheckAll());
-        ASSERT_TRUE(WaitFor(
-            [&]
-            {
-                for (const wxString& text : LogTexts(batch.LogFile()))
-                    if (text.StartsWith(wxString::Format("Jobs completed: %d items, ", kItems)))
-                        return true;
-                return false;
-            },
-            kProgramStartMs))
+        // "Check all" checks one item after the other, outside the engine's
+        // queue, so a summary follows each of them: the checks have ended
+        // once every item's result is in the log and a summary came after.
+        ASSERT_TRUE(WaitFor([&] { return AllCheckedAndSummed(LogTexts(batch.LogFile())); }, kProgramStartMs))
             << "the checks ended";
 
         // Its items are in the list: a click on a row in the strip

@@ -363,7 +363,11 @@ TEST_F(ConfigDlgMiscTest, TheDialogNeverWaitsForTheKeyring)
     MemorySecretStore::Hold silent(*keyring, atMost);
     ConfigDlg* dialog = Open();
     WindowDriver ui(dialog);
-    EXPECT_EQ(1, keyring->Waiting()) << "the dialog opened while the keyring had not answered";
+    // The dialog asks from a thread of its own: the question may reach the
+    // keyring a moment after the dialog is up. A dialog that waited for the
+    // answer would find the keyring done with it by now.
+    EXPECT_TRUE(PumpUntil([&] { return keyring->Waiting() == 1; }, HangMs(3000)))
+        << "the dialog opened while the keyring had not answered";
     EXPECT_EQ(wxString(), ui.Value("ID_TXT_PROXY_PASSWORD"));
     silent.Release();
     EXPECT_TRUE(PumpUntil([&] { return ui.Value("ID_TXT_PROXY_PASSWORD") == " stored"; }, HangMs(3000)))
