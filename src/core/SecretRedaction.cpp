@@ -1,5 +1,6 @@
 #include "SecretRedaction.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -457,6 +458,30 @@ bool FindSchemelessPassword(const wxString& text, size_t at, size_t& passwordSta
     return !IsMailLikeScheme(text.Mid(name, passwordStart - 1 - name));
 }
 
+// Puts the mark in place of each password that `find` locates from a place
+// where `marker` stands, left to right; a password is never marked twice.
+template <typename Find> wxString MarkPasswords(const wxString& text, const wxString& marker, Find find)
+{
+    wxString out;
+    size_t copied = 0;
+    size_t from = 0;
+    for (;;)
+    {
+        const size_t at = text.find(marker, from);
+        if (at == wxString::npos)
+            break;
+        from = at + marker.length();
+        size_t passwordStart = 0;
+        size_t passwordEnd = 0;
+        if (!find(text, at, passwordStart, passwordEnd) || passwordStart < copied)
+            continue;
+        out += text.Mid(copied, passwordStart - copied) + kPasswordMark;
+        copied = passwordEnd;
+        from = std::max(from, passwordEnd);
+    }
+    return copied == 0 ? text : out + text.Mid(copied);
+}
+
 uint64_t Mix(uint64_t x)
 {
     x ^= x >> 30;
@@ -501,49 +526,13 @@ wxString RedactAddressPasswords(const wxString& original)
 
     // Addresses with their scheme first: their authority is known to start
     // after "://".
-    wxString text;
-    {
-        size_t copied = 0;
-        size_t from = 0;
-        for (;;)
-        {
-            const size_t scheme = original.find("://", from);
-            if (scheme == wxString::npos)
-                break;
-            from = scheme + 3;
-            size_t passwordStart = 0;
-            size_t passwordEnd = 0;
-            if (!FindAddressPassword(original, from, passwordStart, passwordEnd))
-                continue;
-            text += original.Mid(copied, passwordStart - copied) + kPasswordMark;
-            copied = passwordEnd;
-            from = passwordEnd;
-        }
-        text = copied == 0 ? original : text + original.Mid(copied);
-    }
-
+    const wxString text =
+        MarkPasswords(original, "://",
+                      [](const wxString& in, size_t at, size_t& passwordStart, size_t& passwordEnd)
+                      { return FindAddressPassword(in, at + 3, passwordStart, passwordEnd); });
     // Then those typed without it, found by their "@"; an address with its
     // scheme has a "/" before its "@" and is left to the pass above.
-    wxString out;
-    size_t copied = 0;
-    size_t from = 0;
-    for (;;)
-    {
-        const size_t at = text.find('@', from);
-        if (at == wxString::npos)
-            break;
-        from = at + 1;
-        size_t passwordStart = 0;
-        size_t passwordEnd = 0;
-        if (!FindSchemelessPassword(text, at, passwordStart, passwordEnd) || passwordStart < copied)
-            continue;
-        out += text.Mid(copied, passwordStart - copied) + kPasswordMark;
-        copied = passwordEnd;
-        from = passwordEnd + 1;
-    }
-    if (copied == 0)
-        return text;
-    return out + text.Mid(copied);
+    return MarkPasswords(text, "@", FindSchemelessPassword);
 }
 
 wxString RedactAddress(const wxString& address)

@@ -60,6 +60,17 @@ public:
             ++count;
         return Event_Skip;
     }
+    // Whether a release reached the program in time.
+    bool Arrived() const
+    {
+        return PumpUntil(
+            [this]
+            {
+                SettleDisplay();
+                return count > 0;
+            },
+            kEffectMs);
+    }
     int count = 0;
 };
 
@@ -171,14 +182,7 @@ protected:
             if (modifiers & wxMOD_CONTROL)
                 mouse.KeyUp(WXK_CONTROL);
         }
-        EXPECT_TRUE(PumpUntil(
-            [&releases]
-            {
-                SettleDisplay();
-                return releases.count > 0;
-            },
-            kEffectMs))
-            << "the click did not reach the program";
+        EXPECT_TRUE(releases.Arrived()) << "the click did not reach the program";
         SettleDisplay();
         PumpPending();
     }
@@ -562,14 +566,7 @@ protected:
     {
         ButtonReleases releases;
         wxUIActionSimulator().MouseClick();
-        ASSERT_TRUE(PumpUntil(
-            [&releases]
-            {
-                SettleDisplay();
-                return releases.count > 0;
-            },
-            kEffectMs))
-            << "the click did not reach the program";
+        ASSERT_TRUE(releases.Arrived()) << "the click did not reach the program";
         PumpPending();
     }
 
@@ -752,14 +749,7 @@ TEST_F(ZelvanorFrameFollowTest, APointerLeavingTheListRightAfterAClickLetsItFoll
         const wxPoint onRow = OnRow(2);
         ClickOnDisplay(onRow.x, onRow.y, 1);
         MovePointerOnDisplay(away.x, away.y);
-        ASSERT_TRUE(PumpUntil(
-            [&releases]
-            {
-                SettleDisplay();
-                return releases.count > 0;
-            },
-            kEffectMs))
-            << "the click did not reach the program";
+        ASSERT_TRUE(releases.Arrived()) << "the click did not reach the program";
         SettleDisplay();
         PumpPending();
     }
@@ -794,15 +784,22 @@ TEST_F(ZelvanorFrameFollowTest, ADragOfTheScrollBarHoldsTheListStillWhereverTheP
     } letGo{mouse};
     mouse.MouseDown();
     SettleDisplay();
+    long top = m_list->GetTopItem();
     for (int step = 1; step <= 4; ++step)
     {
         mouse.MouseMove(onSlider + wxSize(-step * 80, step * 20));
-        SettleDisplay();
+        // Each move awaited: the toolkit merges moves it has not handled
+        // yet, and takes the last one only with a later frame.
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                SettleDisplay();
+                return m_list->GetTopItem() > top;
+            },
+            kEffectMs))
+            << "the drag did not scroll the list at step " << step;
+        top = m_list->GetTopItem();
     }
-    ASSERT_TRUE(PumpUntil([this] { return m_list->GetTopItem() > 0; }, kEffectMs))
-        << "the drag did not scroll the list";
-    PumpPending();
-    const long top = m_list->GetTopItem();
     EXPECT_FALSE(BatchScrolled(false)) << "the list scrolled away from the dragged scroll bar";
     EXPECT_EQ(top, m_list->GetTopItem());
 }

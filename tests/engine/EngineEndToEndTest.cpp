@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -326,6 +327,18 @@ protected:
         for (const ConfigItem& item : items)
             list->AddOrReplaceItem(item);
         m_itemList = Dir().File("items.config");
+        ASSERT_TRUE(list->WriteConfig(m_itemList));
+        delete ConfigManager::Instance();
+    }
+
+    // Changes one item of the written list file, before the host reads it.
+    void ChangeListedItem(int id, const std::function<void(ConfigItem&)>& change)
+    {
+        ConfigManager* list = ConfigManager::Instance();
+        ASSERT_TRUE(list->ReadConfig(m_itemList));
+        ConfigItem item = list->GetItem(Guid(id));
+        change(item);
+        list->UpdateItem(item.guid, item, 0);
         ASSERT_TRUE(list->WriteConfig(m_itemList));
         delete ConfigManager::Instance();
     }
@@ -720,15 +733,7 @@ TEST_F(EngineEndToEndTest, APasswordInAnAddressIsSentButNeverWrittenForReading)
 {
     wxString address = m_server.WxUrl("/regex");
     address.Replace("http://", "http://alice:s3cret@");
-    {
-        ConfigManager* list = ConfigManager::Instance();
-        ASSERT_TRUE(list->ReadConfig(m_itemList));
-        ConfigItem item = list->GetItem(Guid(REGEX));
-        item.address = address;
-        list->UpdateItem(item.guid, item, 0);
-        ASSERT_TRUE(list->WriteConfig(m_itemList));
-        delete ConfigManager::Instance();
-    }
+    ChangeListedItem(REGEX, [&](ConfigItem& item) { item.address = address; });
     StartHost();
     RunBatch();
 
@@ -769,15 +774,7 @@ TEST_F(EngineEndToEndTest, APasswordInAnAddressWithoutItsSchemeStaysOutOfTheLogW
     wxString address = m_server.WxUrl("/regex");
     ASSERT_TRUE(address.StartsWith("http://"));
     address.Replace("http://", "alice:secret@");
-    {
-        ConfigManager* list = ConfigManager::Instance();
-        ASSERT_TRUE(list->ReadConfig(m_itemList));
-        ConfigItem item = list->GetItem(Guid(REGEX));
-        item.address = address;
-        list->UpdateItem(item.guid, item, 0);
-        ASSERT_TRUE(list->WriteConfig(m_itemList));
-        delete ConfigManager::Instance();
-    }
+    ChangeListedItem(REGEX, [&](ConfigItem& item) { item.address = address; });
 
     // The log window in place of the test's recorder, writing the log file.
     const wxString logFile = Dir().File("Zelvanor.log");
@@ -857,17 +854,13 @@ protected:
 // whatever the number of checks and batches.
 TEST_F(EngineHandEditedSettingsTest, ALineBreakInAStoredHeaderTextIsNotSentAndToldOnce)
 {
-    {
-        // One item on a host with a user agent of its own, with the cookies.
-        ConfigManager* list = ConfigManager::Instance();
-        ASSERT_TRUE(list->ReadConfig(m_itemList));
-        ConfigItem item = list->GetItem(Guid(REGEX));
-        item.address.Replace("127.0.0.1", "localhost");
-        item.cookies = true;
-        list->UpdateItem(item.guid, item, 0);
-        ASSERT_TRUE(list->WriteConfig(m_itemList));
-        delete ConfigManager::Instance();
-    }
+    // One item on a host with a user agent of its own, with the cookies.
+    ChangeListedItem(REGEX,
+                     [](ConfigItem& item)
+                     {
+                         item.address.Replace("127.0.0.1", "localhost");
+                         item.cookies = true;
+                     });
     StartHost();
     for (int batch = 0; batch < 2; ++batch)
     {
