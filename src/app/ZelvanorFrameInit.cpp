@@ -158,9 +158,13 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
     }
     settings->SetLayoutFromFrame(this);
     settings->LoadLayout();
-    // Minimised at once, the window reports a geometry it never had.
-    m_LayoutAwaitsScreen = true;
-    m_LayoutAwaitsScreen = settings->ApplyLayout(this, IsTrayUsable());
+    // Put there again once the window manager shows the window framed,
+    // however late that is: the toolkit's own placing leaves the frame out
+    // then, or the window manager's own size for a minimised window in.
+    int x = 0, y = 0, width = 0, height = 0;
+    settings->GetLayout(x, y, width, height);
+    m_OnScreen = std::make_unique<FramedWindow>(this, wxRect(x, y, width, height));
+    settings->ApplyLayout(this, IsTrayUsable());
     ShowToolBar(settings->GetShowToolBar());
 
     if (settings->GetIntervalStartupDelay())
