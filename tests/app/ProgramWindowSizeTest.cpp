@@ -687,9 +687,9 @@ TEST_F(ProgramWindowSizeTest, ScreenshotOfAWindowBackFromAMinimisedStart)
     ASSERT_TRUE(WaitFor([&] { return (window = AnyMainWindow()) != 0 && WindowState(window) == "Iconic"; },
                         kProgramStartMs));
     Xdotool({"windowactivate", std::to_string(window)});
-    ASSERT_TRUE(WaitFor([&] { return MainWindow() == window && m_person->WindowArea(window).x > 100; },
-                        kProgramStartMs));
-    ASSERT_FALSE(DrawnAnew(m_person->WindowArea(window)).empty()) << "the window was not drawn";
+    // Once the window manager's animation of the way back is over.
+    ASSERT_TRUE(WaitFor([&] { return MainWindow() == window; }, kProgramStartMs)) << "not restored";
+    ASSERT_FALSE(AtRest(window).IsEmpty()) << "the window did not come to rest: " << m_lastLook;
     EXPECT_TRUE(SaveDisplayArea(kScreen, "program-back-from-a-minimised-start"));
     m_program->Signal(SIGTERM);
     ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
