@@ -13,7 +13,7 @@ namespace
 {
 using Atom = void*;
 
-struct Toolkit
+struct GdkCalls
 {
     using Property = int (*)(void*, Atom, Atom, unsigned long, unsigned long, int, Atom*, int*, int*,
                              unsigned char**);
@@ -51,10 +51,10 @@ struct Toolkit
     }
 };
 
-const Toolkit& Gtk()
+const GdkCalls& Gdk()
 {
-    static const Toolkit toolkit;
-    return toolkit;
+    static const GdkCalls calls;
+    return calls;
 }
 
 // Up to count 32-bit items of a property of the window, as the X server
@@ -65,7 +65,7 @@ std::vector<long> Property(void* surface, const char* name, const char* type, si
     Atom got = nullptr;
     int format = 0, bytes = 0;
     unsigned char* data = nullptr;
-    if (Gtk().property(surface, Gtk().intern(name, 0), Gtk().intern(type, 0), 0, count * 4, 0, &got, &format,
+    if (Gdk().property(surface, Gdk().intern(name, 0), Gdk().intern(type, 0), 0, count * 4, 0, &got, &format,
                        &bytes, &data) &&
         data != nullptr && format == 32 && bytes >= static_cast<int>(sizeof(long)))
     {
@@ -73,7 +73,7 @@ std::vector<long> Property(void* surface, const char* name, const char* type, si
         std::memcpy(items.data(), data, items.size() * sizeof(long));
     }
     if (data != nullptr)
-        Gtk().release(data);
+        Gdk().release(data);
     return items;
 }
 
@@ -82,16 +82,16 @@ bool ShownByWindowManager(void* surface)
 {
     constexpr long kNormalState = 1;
     const std::vector<long> state = Property(surface, "WM_STATE", "WM_STATE", 1);
-    return !state.empty() && state[0] == kNormalState && Gtk().viewable(surface);
+    return !state.empty() && state[0] == kNormalState && Gdk().viewable(surface);
 }
 } // namespace
 
 FramedWindow::FramedWindow(wxTopLevelWindow* window, const wxRect& stored)
     : m_window(window), m_placement(stored)
 {
-    const Toolkit& gtk = Gtk();
-    void* const display = gtk.Complete() ? gtk.defaultDisplay() : nullptr;
-    m_x11 = display != nullptr && gtk.isA(display, gtk.x11DisplayType()) && window != nullptr &&
+    const GdkCalls& gdk = Gdk();
+    void* const display = gdk.Complete() ? gdk.defaultDisplay() : nullptr;
+    m_x11 = display != nullptr && gdk.isA(display, gdk.x11DisplayType()) && window != nullptr &&
             window->GetHandle() != nullptr;
     if (!m_x11)
     {
@@ -101,7 +101,7 @@ FramedWindow::FramedWindow(wxTopLevelWindow* window, const wxRect& stored)
     for (const char* signal : {"configure-event", "property-notify-event", "map-event", "window-state-event"})
     {
         const unsigned long handler =
-            gtk.connect(window->GetHandle(), signal,
+            gdk.connect(window->GetHandle(), signal,
                         reinterpret_cast<void (*)()>(&FramedWindow::OnWindowEvent), this, nullptr, 0);
         if (handler != 0)
             m_handlers.push_back(handler);
@@ -113,8 +113,8 @@ FramedWindow::~FramedWindow()
     if (m_window == nullptr || m_window->GetHandle() == nullptr)
         return;
     for (const unsigned long handler : m_handlers)
-        if (Gtk().connected(m_window->GetHandle(), handler))
-            Gtk().disconnect(m_window->GetHandle(), handler);
+        if (Gdk().connected(m_window->GetHandle(), handler))
+            Gdk().disconnect(m_window->GetHandle(), handler);
 }
 
 int FramedWindow::OnWindowEvent(void* /*widget*/, void* event, void* self)
@@ -147,8 +147,8 @@ void* FramedWindow::Surface() const
 {
     if (m_window == nullptr || m_window->GetHandle() == nullptr)
         return nullptr;
-    void* const surface = Gtk().widgetWindow(m_window->GetHandle());
-    return surface != nullptr && !Gtk().destroyed(surface) ? surface : nullptr;
+    void* const surface = Gdk().widgetWindow(m_window->GetHandle());
+    return surface != nullptr && !Gdk().destroyed(surface) ? surface : nullptr;
 }
 
 void FramedWindow::Look()
@@ -179,16 +179,16 @@ wxRect FramedWindow::Outer(void* surface, std::array<long, 4>& extents) const
     // The frame is taken as the window manager announces it, in the X
     // server's pixels.
     const std::vector<long> announced = Property(surface, "_NET_FRAME_EXTENTS", "CARDINAL", 4);
-    const long scale = std::max(1, Gtk().scale(surface));
+    const long scale = std::max(1, Gdk().scale(surface));
     for (size_t i = 0; i < extents.size(); ++i)
         extents[i] = i < announced.size() ? std::max(0L, announced[i]) / scale : 0;
     // As the window manager last reported it: while it animates the
     // window's way back from the task bar, the X server holds other places
     // for a while.
     int x = 0, y = 0;
-    Gtk().position(surface, &x, &y);
-    const int width = Gtk().width(surface);
-    const int height = Gtk().height(surface);
+    Gdk().position(surface, &x, &y);
+    const int width = Gdk().width(surface);
+    const int height = Gdk().height(surface);
     const auto [left, right, top, bottom] = extents;
     return wxRect(x - static_cast<int>(left), y - static_cast<int>(top),
                   width + static_cast<int>(left + right), height + static_cast<int>(top + bottom));
@@ -206,6 +206,6 @@ void FramedWindow::Request(void* surface, const wxRect& outer, const std::array<
     // the size it believes the window has, and for a window that was
     // minimised or framed late that belief is not what the screen shows.
     // The window manager puts the frame's corner at the place asked for.
-    Gtk().moveResize(surface, stored.x == -1 ? outer.x : stored.x, stored.y == -1 ? outer.y : stored.y, width,
+    Gdk().moveResize(surface, stored.x == -1 ? outer.x : stored.x, stored.y == -1 ? outer.y : stored.y, width,
                      height);
 }
