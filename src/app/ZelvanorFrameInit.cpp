@@ -158,9 +158,10 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
     }
     settings->SetLayoutFromFrame(this);
     settings->LoadLayout();
-    // Put there again once the window manager shows the window framed,
-    // however late that is: the toolkit's own placing leaves the frame out
-    // then, or the window manager's own size for a minimised window in.
+    // The window is put at this layout once the window manager shows it
+    // framed, however late that is: the toolkit counts a frame that came
+    // late once too often, and a window started minimised has the window
+    // manager's size until it is restored.
     int x = 0, y = 0, width = 0, height = 0;
     settings->GetLayout(x, y, width, height);
     m_OnScreen = std::make_unique<FramedWindow>(this, wxRect(x, y, width, height));
