@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include <wx/timer.h>
 
 #include "CmdLineOptions.h"
+#include "FramedWindow.h"
 #include "PaintHold.h"
 #include "StringHash.h"
 #include "UpdateActionGate.h"
@@ -94,10 +96,12 @@ public:
     // on the screen: a hidden window loses the window manager's frame, and
     // its size then leaves the frame out (also for a while once shown again).
     void HideToTray();
-    // Whether the window's geometry is the one it had on the screen. A
-    // window started minimised has never been on it: the window manager
-    // gives it a place and size of its own until it is first restored.
-    bool IsLayoutOnScreen() const { return !m_LayoutAwaitsScreen; }
+    // Takes the place and size the window last had on the screen, framed,
+    // as the layout to store. None before the window was first shown framed
+    // and put at its stored layout: a window started minimised, or one the
+    // window manager frames late, has a place and size of the toolkit's or
+    // the window manager's own until then.
+    void KeepLayoutFromScreen();
 
     // List view (ZelvanorFrameList.cpp).
     wxImageList* CreateStateImageList();
@@ -416,7 +420,8 @@ private:
     // The tray picture in place: the count it shows, or the default one.
     unsigned long m_TrayLastCount = 0;
     bool m_TrayDefaultIconSet = false;
-    bool m_LayoutAwaitsScreen = false;
+    // The window on the screen; put at its stored layout once it is framed.
+    std::unique_ptr<FramedWindow> m_OnScreen;
     int32_t m_CloseReason = -1;
     wxString m_CommandLine;
     bool m_Translate = false;

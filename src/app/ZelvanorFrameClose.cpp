@@ -85,8 +85,7 @@ void ZelvanorFrame::OnClose(wxCloseEvent& event)
                                                     CloseYesNo(m_CloseReason == 1 || m_CloseReason == 3)));
     // A window ended in the tray or minimised keeps the place and size it had
     // when it left the screen: shown again here, it has no frame yet.
-    if (IsShown() && !IsIconized() && IsLayoutOnScreen())
-        settings->SetLayoutFromFrame(this);
+    KeepLayoutFromScreen();
     Iconize(false);
     Show(true);
     event.Skip();
@@ -94,9 +93,19 @@ void ZelvanorFrame::OnClose(wxCloseEvent& event)
 
 void ZelvanorFrame::HideToTray()
 {
-    if (IsShown() && IsLayoutOnScreen())
-        AppConfigManager::Instance()->SetLayoutFromFrame(this);
+    KeepLayoutFromScreen();
     Show(false);
+}
+
+void ZelvanorFrame::KeepLayoutFromScreen()
+{
+    // Never placed, the window had none of its own on the screen yet.
+    if (!m_OnScreen || !m_OnScreen->IsPlaced())
+        return;
+    m_OnScreen->Look();
+    wxRect outer;
+    if (m_OnScreen->LastOnScreen(outer))
+        AppConfigManager::Instance()->SetLayout(outer.x, outer.y, outer.width, outer.height);
 }
 
 void ZelvanorFrame::SetCloseReason(int code)
@@ -158,17 +167,10 @@ void ZelvanorFrame::OnIconize(wxIconizeEvent& event)
         // back as it was, not as an icon.
         Iconize(false);
     }
-    else if (event.IsIconized() && IsShown() && IsLayoutOnScreen())
+    else if (event.IsIconized())
     {
-        // Still framed now; minimised, the window manager may report it
-        // without its frame.
-        settings->SetLayoutFromFrame(this);
-    }
-    if (!event.IsIconized() && IsShown() && m_LayoutAwaitsScreen)
-    {
-        m_LayoutAwaitsScreen = false;
-        // Put where its stored layout says once the restore is through.
-        CallAfter([this] { AppConfigManager::Instance()->PlaceAsLaidOut(this); });
+        // What it had before it left the screen.
+        KeepLayoutFromScreen();
     }
     // A restore is not answered by showing the window: hiding a minimised
     // window reports it restored, and only the tray shows a hidden window.

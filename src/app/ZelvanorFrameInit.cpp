@@ -158,9 +158,14 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
     }
     settings->SetLayoutFromFrame(this);
     settings->LoadLayout();
-    // Minimised at once, the window reports a geometry it never had.
-    m_LayoutAwaitsScreen = true;
-    m_LayoutAwaitsScreen = settings->ApplyLayout(this, IsTrayUsable());
+    // The window is put at this layout once the window manager shows it
+    // framed, however late that is: the toolkit counts a frame that came
+    // late once too often, and a window started minimised has the window
+    // manager's size until it is restored.
+    int x = 0, y = 0, width = 0, height = 0;
+    settings->GetLayout(x, y, width, height);
+    m_OnScreen = std::make_unique<FramedWindow>(this, wxRect(x, y, width, height));
+    settings->ApplyLayout(this, IsTrayUsable());
     ShowToolBar(settings->GetShowToolBar());
 
     if (settings->GetIntervalStartupDelay())

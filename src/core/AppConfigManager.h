@@ -318,9 +318,6 @@ public:
     void SaveLayout();
     // Whether it left the frame minimised on the task bar.
     bool ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstalled);
-    // Puts a frame on the screen at the layout's place and size, whatever
-    // the toolkit believes it has.
-    void PlaceAsLaidOut(wxTopLevelWindow* frame);
     // The four layout values as held now.
     void GetLayout(int& x, int& y, int& width, int& height) const;
     void SetLayout(int x, int y, int width, int height);

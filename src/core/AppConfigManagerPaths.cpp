@@ -2,8 +2,6 @@
 // with their "Portable" companions, the temporary folder, the main window's
 // layout, the kill file, the regular-expression flags and the user agent.
 #include <algorithm>
-#include <array>
-#include <cstring>
 
 #include <wx/app.h>
 #include <wx/fileconf.h>
@@ -317,6 +315,11 @@ bool AppConfigManager::ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstall
         }
         else
         {
+            // The toolkit works the window's smallest size out again once
+            // it shows the window; minimised by then, the window's inside
+            // counts as empty, and the smallest size comes out as large as
+            // the screen. The one worked out already is kept.
+            frame->SetMinSize(frame->GetMinSize());
             frame->Show();
             frame->Iconize(true);
             return true;
@@ -328,65 +331,6 @@ bool AppConfigManager::ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstall
     if (wxTheApp != nullptr)
         wxTheApp->SetTopWindow(frame);
     return false;
-}
-
-namespace
-{
-// The widths of the window manager's frame around the window: left, right,
-// top, bottom, as the window manager announces them; zeros when it does not.
-std::array<long, 4> FrameExtents(void* gdkWindow)
-{
-    std::array<long, 4> extents{};
-    using Atom = void*;
-    const auto intern = GtkFunction<Atom (*)(const char*, int)>("gdk_atom_intern");
-    const auto get = GtkFunction<int (*)(void*, Atom, Atom, unsigned long, unsigned long, int, Atom*, int*,
-                                         int*, unsigned char**)>("gdk_property_get");
-    const auto release = GtkFunction<void (*)(void*)>("g_free");
-    if (intern == nullptr || get == nullptr || release == nullptr)
-        return extents;
-    Atom type = nullptr;
-    int format = 0, bytes = 0;
-    unsigned char* data = nullptr;
-    if (get(gdkWindow, intern("_NET_FRAME_EXTENTS", 0), intern("CARDINAL", 0), 0, 16, 0, &type, &format,
-            &bytes, &data) &&
-        data != nullptr)
-    {
-        // Asked for in bytes as the server holds them; items of 32 bits
-        // come as C longs.
-        if (format == 32 && bytes >= static_cast<int>(sizeof(extents)))
-            std::memcpy(extents.data(), data, sizeof(extents));
-    }
-    if (data != nullptr)
-        release(data);
-    return extents;
-}
-} // namespace
-
-void AppConfigManager::PlaceAsLaidOut(wxTopLevelWindow* frame)
-{
-    if (frame == nullptr || frame->GetHandle() == nullptr)
-        return;
-    int x, y, w, h;
-    GetLayout(x, y, w, h);
-    // Asked of GTK itself: the toolkit leaves out a request for the size and
-    // place it believes the window has, and for a window the window manager
-    // mapped minimised that belief is the request, not what the screen got.
-    const auto window = GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
-    const auto move = GtkFunction<void (*)(void*, int, int)>("gtk_window_move");
-    const auto resize = GtkFunction<void (*)(void*, int, int)>("gtk_window_resize");
-    void* const gdkWindow = window != nullptr ? window(frame->GetHandle()) : nullptr;
-    if (gdkWindow == nullptr || move == nullptr || resize == nullptr)
-        return;
-    // The layout holds the frame's size, GTK sizes the inside. The frame is
-    // taken as announced, not measured: the window manager may be resizing
-    // it at this moment.
-    const std::array<long, 4> extents = FrameExtents(gdkWindow);
-    const int frameWidth = static_cast<int>(std::max(0L, extents[0] + extents[1]));
-    const int frameHeight = static_cast<int>(std::max(0L, extents[2] + extents[3]));
-    if (x != -1 && y != -1)
-        move(frame->GetHandle(), x, y);
-    if (w > frameWidth && h > frameHeight)
-        resize(frame->GetHandle(), w - frameWidth, h - frameHeight);
 }
 
 // --- Kill file ---

@@ -7,14 +7,17 @@
 // well as its size. Both are read from the X server, as the screen shows
 // them, not from the toolkit.
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/arrstr.h>
 #include <wx/config.h>
 #include <wx/utils.h>
 
@@ -35,6 +38,13 @@ using namespace program_test;
 // Named: a unity build puts this beside the other tests of the program.
 namespace program_window_size
 {
+const wxRect kScreen(0, 0, 1280, 1024);
+
+// How long a window stays unchanged before it counts as at rest: the program
+// and the window manager answer each other within a few tens of
+// milliseconds, at three times the cores' load well within this.
+constexpr int kRestMs = 1000;
+
 // The window where the settings place it, below the tray at the screen's top.
 const char* const kPlacedWindow = "[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n"
                                   "[Layout]\nX=40\nY=80\nWidth=640\nHeight=480\n";
@@ -101,7 +111,8 @@ protected:
         ProgramFixture::SetUp();
         for (const char* tool : {"trayer", "xdotool", "xprop"})
             ASSERT_FALSE(FindProgram(tool).empty()) << tool << " is not installed (scripts/install-deps)";
-        m_screen = std::make_unique<ScreenOfItsOwn>("1280x1024x24");
+        m_screen = std::make_unique<ScreenOfItsOwn>(std::to_string(kScreen.width) + "x" +
+                                                    std::to_string(kScreen.height) + "x24");
         ASSERT_FALSE(m_screen->Display().empty()) << "Xvfb did not start";
         m_display = std::make_unique<ScopedVariable>("DISPLAY", m_screen->Display());
         ASSERT_TRUE(m_screen->StartWindowManager()) << "openbox did not start";
@@ -204,6 +215,87 @@ protected:
         return drawn ? last : std::vector<uint32_t>();
     }
 
+    // The inside of the main window once the window manager shows it in
+    // its frame and it has come to rest: unchanged for a while and drawn out
+    // to its corner, as a person sees it once the program and the window
+    // manager are through with placing it. Empty when it does not come to
+    // rest; m_lastLook then says what was seen last. A window at rest at
+    // another size fails its test at once.
+    wxRect AtRest(unsigned long window) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramStartMs);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            wxRect rest;
+            auto since = std::chrono::steady_clock::now();
+            const bool quiet = WaitFor(
+                [&]
+                {
+                    const std::string state = WindowState(window);
+                    const wxRect now = m_person->WindowArea(window);
+                    m_lastLook = "state " + state + ", inside " + Place(now);
+                    const auto at = std::chrono::steady_clock::now();
+                    if (state != "Normal" || now.IsEmpty() || now != rest)
+                    {
+                        rest = state == "Normal" ? now : wxRect();
+                        since = at;
+                        return false;
+                    }
+                    return at - since >= std::chrono::milliseconds(kRestMs);
+                },
+                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     end - std::chrono::steady_clock::now())
+                                     .count()));
+            if (!quiet)
+                return wxRect();
+            // The corner of what the screen shows of it.
+            const wxRect shown = wxRect(rest).Intersect(kScreen);
+            if (shown.IsEmpty() ||
+                DrawnAnew(wxRect(shown.GetRight() - 15, shown.GetBottom() - 15, 16, 16)).empty())
+            {
+                m_lastLook += ", not drawn";
+                return wxRect();
+            }
+            if (m_person->WindowArea(window) == rest && WindowState(window) == "Normal")
+                return rest;
+        }
+        return wxRect();
+    }
+
+    // The frame's widths around the window as the window manager announces
+    // them: left, right, top, bottom.
+    static std::vector<int> FrameExtents(unsigned long window)
+    {
+        std::vector<int> extents;
+        for (const std::string& line : XTool("xprop", {"-id", std::to_string(window), "_NET_FRAME_EXTENTS"}))
+        {
+            const size_t at = line.find(" = ");
+            if (at == std::string::npos)
+                continue;
+            for (const wxString& item : wxSplit(wxString(line.substr(at + 3)), ','))
+                extents.push_back(wxAtoi(item));
+        }
+        return extents;
+    }
+
+    // The inside of a frame at the place and size stored for the window.
+    static wxRect InsideOf(const wxRect& frame, const std::vector<int>& extents)
+    {
+        if (extents.size() != 4)
+            return wxRect();
+        return wxRect(frame.x + extents[0], frame.y + extents[2], frame.width - extents[0] - extents[1],
+                      frame.height - extents[2] - extents[3]);
+    }
+
+    // The place and size the settings hold for the window.
+    static wxRect StoredLayout()
+    {
+        LoadedSettings store;
+        wxConfigBase* config = store.Config();
+        return wxRect(config->ReadLong("/Layout/X", -1), config->ReadLong("/Layout/Y", -1),
+                      config->ReadLong("/Layout/Width", -1), config->ReadLong("/Layout/Height", -1));
+    }
+
     // Starts the program and waits for its window on the screen: the
     // window's X id, 0 when it did not show.
     unsigned long Start()
@@ -215,6 +307,39 @@ protected:
         unsigned long window = 0;
         WaitFor([&] { return (window = MainWindow()) != 0; }, kProgramStartMs);
         return window;
+    }
+
+    // How a desktop's window manager can be held while the program starts.
+    enum Hold
+    {
+        LATE,   // not running yet: it starts once the program's window is on the screen
+        STOPPED // running, but answering nothing for a while
+    };
+
+    // Starts the program while the window manager is held, and lets the
+    // window manager go on after the program has shown its window.
+    void StartHeld(Hold hold)
+    {
+        if (hold == LATE)
+            m_screen->EndWindowManager();
+        else
+            ASSERT_TRUE(m_screen->PauseWindowManager(true));
+        m_program = std::make_unique<ChildProcess>();
+        ASSERT_TRUE(ProgramFixture::Start(*m_program, {"-l", Utf8(LogFile())}));
+        ASSERT_TRUE(m_program->WaitForLine(kProgramShown, kProgramStartMs));
+        if (hold == LATE)
+        {
+            // Without a window manager the window is on the screen at once,
+            // without a frame.
+            ASSERT_TRUE(WaitFor([&] { return MainWindow() != 0; }, kProgramStartMs)) << "no window";
+            ASSERT_TRUE(m_screen->StartWindowManager()) << "openbox did not start";
+            return;
+        }
+        // The hold is the desktop's, not a wait for the program: longer than
+        // the toolkit waits for the window manager to tell the frame's size
+        // before it shows the window all the same.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(m_screen->PauseWindowManager(false));
     }
 
     // The tray icon of the program, 0 while the tray shows none.
@@ -287,6 +412,7 @@ protected:
     std::unique_ptr<DisplayUser> m_person;
     std::unique_ptr<ChildProcess> m_program;
     pid_t m_tray = -1;
+    mutable std::string m_lastLook;
 };
 } // namespace program_window_size
 
@@ -335,12 +461,10 @@ TEST_F(ProgramWindowSizeTest, TheWindowOpensAtTheSizeItLastHadOnTheScreenHowever
         SCOPED_TRACE(run.what);
         const unsigned long window = Start();
         ASSERT_NE(0u, window) << "the program did not show its window";
-        wxRect inside = m_person->WindowArea(window);
+        wxRect inside = AtRest(window);
+        ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
         if (expected.IsEmpty())
             expected = inside; // the first start, as the settings place it
-        // Given the time the window manager takes to frame it at most.
-        WaitFor([&] { return (inside = m_person->WindowArea(window)).GetSize() == expected.GetSize(); },
-                kProgramStartMs);
         EXPECT_EQ(Size(expected), Size(inside)) << "as the run before left it";
         if (run.resize != 0)
         {
@@ -363,8 +487,7 @@ TEST_F(ProgramWindowSizeTest, TheWindowOpensAtTheSizeItLastHadOnTheScreenHowever
         if (run.leave == MINIMISED_AND_BACK)
         {
             ASSERT_NO_FATAL_FAILURE(ShowFromTheTray());
-            WaitFor([&] { return (inside = m_person->WindowArea(window)).GetSize() == expected.GetSize(); },
-                    kProgramStartMs);
+            inside = AtRest(window);
             EXPECT_EQ(Size(expected), Size(inside)) << "shown again from the tray";
         }
         if (run.end == KILL_FILE)
@@ -449,17 +572,14 @@ TEST_F(ProgramWindowSizeTest, AWindowMinimisedOnTheTaskBarKeepsItsPlaceAndSizeAt
         }
         if (run.back != LEFT)
         {
-            wxRect inside;
             ASSERT_TRUE(WaitFor([&] { return MainWindow() == window; }, kProgramStartMs)) << "not shown";
-            if (expected.IsEmpty())
-                expected = m_person->WindowArea(window); // as the settings place it
-            // Given the time the window manager takes to frame and place it.
-            WaitFor([&] { return (inside = m_person->WindowArea(window)) == expected; }, kProgramStartMs);
-            EXPECT_EQ(Place(expected), Place(inside)) << "as the run before left it";
             // Drawn out to its corner, so the program has taken the size too
             // before it is minimised or ended.
-            ASSERT_FALSE(DrawnAnew(wxRect(inside.GetRight() - 15, inside.GetBottom() - 15, 16, 16)).empty())
-                << "not drawn at that size";
+            const wxRect inside = AtRest(window);
+            ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+            if (expected.IsEmpty())
+                expected = inside; // as the settings place it
+            EXPECT_EQ(Place(expected), Place(inside)) << "as the run before left it";
         }
         if (run.minimiseAtEnd)
         {
@@ -470,6 +590,87 @@ TEST_F(ProgramWindowSizeTest, AWindowMinimisedOnTheTaskBarKeepsItsPlaceAndSizeAt
         m_program->Signal(SIGTERM);
         ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
         ExpectCleanEnd(LogFile());
+    }
+}
+
+// At the start of a desktop session the program may come up before the
+// window manager is ready: the window manager starts seconds later, or does
+// not answer for a while. However late it frames the window, the window
+// opens where and as large as the settings say, and an end stores that place
+// and size again, not one with the frame added or one the window manager
+// gave the window before it was placed.
+TEST_F(ProgramWindowSizeTest, AWindowFramedLateOpensAtItsStoredPlaceAndSizeAtEveryStart)
+{
+    WriteSettings("[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n"
+                  "[Layout]\nX=150\nY=120\nWidth=1000\nHeight=700\n");
+    const wxRect stored(150, 120, 1000, 700);
+    const struct
+    {
+        const char* what;
+        Hold hold;
+    } runs[] = {
+        {"the window manager started late", LATE},
+        {"the window manager stopped for a while", STOPPED},
+        {"the window manager started late", LATE},
+    };
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.what);
+        ASSERT_NO_FATAL_FAILURE(StartHeld(run.hold));
+        unsigned long window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = MainWindow()) != 0; }, kProgramStartMs)) << "no window";
+        const wxRect inside = AtRest(window);
+        ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+        EXPECT_EQ(Place(InsideOf(stored, FrameExtents(window))), Place(inside)) << "as the settings say";
+        m_program->Signal(SIGTERM);
+        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+        ExpectCleanEnd(LogFile());
+        EXPECT_EQ(Place(stored), Place(StoredLayout())) << "stored again";
+    }
+}
+
+// The same for a window started minimised on the task bar: once restored,
+// it is where and as large as the settings say.
+TEST_F(ProgramWindowSizeTest, AWindowStartedMinimisedAndFramedLateComesBackAtItsStoredPlaceAndSize)
+{
+    WriteSettings("[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\nHideOnMinimise=0\n"
+                  "MinimiseHideOnStartup=1\n[Layout]\nX=150\nY=120\nWidth=1000\nHeight=700\n");
+    const wxRect stored(150, 120, 1000, 700);
+    const struct
+    {
+        const char* what;
+        Hold hold;
+    } runs[] = {
+        {"the window manager stopped for a while", STOPPED},
+        {"the window manager started late", LATE},
+        {"the window manager stopped for a while", STOPPED},
+    };
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.what);
+        ASSERT_NO_FATAL_FAILURE(StartHeld(run.hold));
+        // A window manager that came after the window was on the screen
+        // leaves it there; one that was only stopped minimises it.
+        unsigned long window = 0;
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                window = AnyMainWindow();
+                const std::string state = window != 0 ? WindowState(window) : "";
+                return state == "Iconic" || state == "Normal";
+            },
+            kProgramStartMs))
+            << "the window manager did not take the window";
+        // Restored as from the task bar.
+        Xdotool({"windowactivate", std::to_string(window)});
+        ASSERT_TRUE(WaitFor([&] { return MainWindow() == window; }, kProgramStartMs)) << "not restored";
+        const wxRect inside = AtRest(window);
+        ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+        EXPECT_EQ(Place(InsideOf(stored, FrameExtents(window))), Place(inside)) << "as the settings say";
+        m_program->Signal(SIGTERM);
+        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+        ExpectCleanEnd(LogFile());
+        EXPECT_EQ(Place(stored), Place(StoredLayout())) << "stored again";
     }
 }
 
@@ -486,10 +687,10 @@ TEST_F(ProgramWindowSizeTest, ScreenshotOfAWindowBackFromAMinimisedStart)
     ASSERT_TRUE(WaitFor([&] { return (window = AnyMainWindow()) != 0 && WindowState(window) == "Iconic"; },
                         kProgramStartMs));
     Xdotool({"windowactivate", std::to_string(window)});
-    ASSERT_TRUE(WaitFor([&] { return MainWindow() == window && m_person->WindowArea(window).x > 100; },
-                        kProgramStartMs));
-    ASSERT_FALSE(DrawnAnew(m_person->WindowArea(window)).empty()) << "the window was not drawn";
-    EXPECT_TRUE(SaveDisplayArea(wxRect(0, 0, 1280, 1024), "program-back-from-a-minimised-start"));
+    // Once the window manager's animation of the way back is over.
+    ASSERT_TRUE(WaitFor([&] { return MainWindow() == window; }, kProgramStartMs)) << "not restored";
+    ASSERT_FALSE(AtRest(window).IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+    EXPECT_TRUE(SaveDisplayArea(kScreen, "program-back-from-a-minimised-start"));
     m_program->Signal(SIGTERM);
     ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
 }
@@ -531,10 +732,10 @@ TEST_F(ProgramWindowSizeTest, AfterAChangeOfLanguageTheWindowOpensWhereItWas)
             ASSERT_TRUE(m_person->PressKeys({"Return"}));
             ASSERT_TRUE(WaitFor([&] { return others(100).empty(); }, kProgramStartMs));
         }
-        wxRect inside = m_person->WindowArea(window);
+        const wxRect inside = AtRest(window);
+        ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
         if (expected.IsEmpty())
             expected = inside;
-        WaitFor([&] { return (inside = m_person->WindowArea(window)) == expected; }, kProgramStartMs);
         EXPECT_EQ(Place(expected), Place(inside)) << "where the run before left it";
         if (run == 1)
         {

@@ -1,6 +1,7 @@
 #include "ScreenOfItsOwn.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -38,7 +39,7 @@ ScreenOfItsOwn::ScreenOfItsOwn(const std::string& size)
 
 ScreenOfItsOwn::~ScreenOfItsOwn()
 {
-    TerminateDaemon(m_windowManager);
+    EndWindowManager();
     TerminateDaemon(m_pid);
 }
 
@@ -63,6 +64,19 @@ bool ScreenOfItsOwn::StartWindowManager()
         ::poll(nullptr, 0, 20);
     }
     return false;
+}
+
+void ScreenOfItsOwn::EndWindowManager()
+{
+    // A stopped process ends only once it goes on.
+    if (m_windowManager > 0)
+        ::kill(m_windowManager, SIGCONT);
+    TerminateDaemon(m_windowManager);
+}
+
+bool ScreenOfItsOwn::PauseWindowManager(bool paused)
+{
+    return m_windowManager > 0 && ::kill(m_windowManager, paused ? SIGSTOP : SIGCONT) == 0;
 }
 
 bool ScreenOfItsOwn::RunOwnCases(const std::string& filter, const char* mark, const std::string& language,

@@ -26,6 +26,12 @@ public:
     // Starts a window manager (openbox) on the screen, as a desktop has one;
     // false when it is not running within a few seconds.
     bool StartWindowManager();
+    // Ends the window manager: the screen is as before it started.
+    void EndWindowManager();
+    // Stops the window manager's process where it is (a window manager that
+    // does not answer for a while), or lets it go on; false when there is
+    // none.
+    bool PauseWindowManager(bool paused);
 
     // Runs the cases of this test program the filter names on this screen,
     // in English and in German, with the variable mark set when given (cases

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 inline void PrintTo(const wxString& text, std::ostream* os)
@@ -18,4 +19,9 @@ inline void PrintTo(const wxColour& colour, std::ostream* os)
         *os << colour.GetAsString(wxC2S_CSS_SYNTAX).utf8_str();
     else
         *os << "null colour";
+}
+
+inline void PrintTo(const wxRect& area, std::ostream* os)
+{
+    *os << area.x << ',' << area.y << ' ' << area.width << 'x' << area.height;
 }

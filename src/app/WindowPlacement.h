@@ -1,0 +1,63 @@
+// WindowPlacement.h - when a window is put at its stored place and size, and
+// which of its geometries count as the one it had on the screen
+#pragma once
+
+#include <wx/gdicmn.h>
+
+// A window opens where and as large as it last was on the screen, however
+// late the window manager frames it. Until the window manager shows the
+// window in its frame, the window's geometry is not what a person sees:
+// the frame is missing from its size, or the window manager has not placed
+// it yet, or it is minimised on the task bar and was never shown. So the
+// window is put at the stored geometry once it is first shown framed, and
+// only geometries it had after that, framed and shown, are the ones to keep.
+//
+// The window manager may answer a request in steps (a move, then a resize),
+// after geometries of its own (while it animates the window's restore), or
+// with a geometry of its choosing (a size it does not allow): once it
+// reported a new geometry, the request is repeated while the window is shown
+// elsewhere, a few times at most, and the window then stays where the window
+// manager put it.
+class WindowPlacement
+{
+public:
+    // What a look at the window calls for.
+    enum class Step
+    {
+        None,
+        // Ask for the stored geometry.
+        Place
+    };
+
+    // Requests before the window is left where the window manager keeps it.
+    static constexpr int kMaxRequests = 4;
+
+    // stored: the frame's outer place and size; a place of -1 leaves that
+    // coordinate to the window manager.
+    explicit WindowPlacement(const wxRect& stored = wxRect(-1, -1, 0, 0));
+
+    // A look at the window: whether the window manager shows it framed now,
+    // the frame's place and size on the screen, and whether the window
+    // manager reported a geometry since the last request.
+    Step Observe(bool shownFramed, const wxRect& outer, bool reported);
+    // The window's geometry counts from now on as it is, without a request
+    // (a display whose window manager's frame cannot be seen).
+    void Settle();
+
+    // Whether the window was put at the stored geometry (or left where the
+    // window manager keeps it after the requests).
+    bool IsPlaced() const { return m_placed; }
+    // The geometry the window last had on the screen since it was placed;
+    // false before.
+    bool LastOnScreen(wxRect& outer) const;
+    const wxRect& Stored() const { return m_stored; }
+
+private:
+    bool AtStored(const wxRect& outer) const;
+
+    wxRect m_stored;
+    wxRect m_onScreen;
+    bool m_placed = false;
+    bool m_seen = false;
+    int m_requests = 0;
+};
