@@ -4,6 +4,7 @@
 
 #include "CurlManager.h"
 #include "DownloadOutcome.h"
+#include "HeaderLineBreaks.h"
 #include "ZVNEventBase.h"
 
 namespace
@@ -310,6 +311,7 @@ bool DownloadThread::PostResult(wxEventType type, int code, std::unique_ptr<Down
     outcome->thread_name = GetThreadName();
     outcome->index = GetIndex();
     outcome->address = request.address.Clone();
-    outcome->user_agent = request.user_agent.Clone();
+    // Named in the log as it was sent.
+    outcome->user_agent = WithoutLineBreaks(request.user_agent);
     return PostRecord(type, code, std::move(outcome), text);
 }

@@ -52,6 +52,13 @@ bool HoldsLineBreak(const wxString& text)
     return text.find_first_of("\r\n") != wxString::npos;
 }
 
+wxString WithoutLineBreaks(const wxString& text)
+{
+    wxString kept = text.Clone();
+    Drop(kept);
+    return kept;
+}
+
 bool HasHeaderLineBreaks(const DownloadRequest& request)
 {
     if (HoldsLineBreak(request.user_agent))

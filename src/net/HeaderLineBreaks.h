@@ -23,3 +23,6 @@ bool HasHeaderLineBreaks(const DownloadRequest& request);
 
 // Whether the text holds a CR or an LF.
 bool HoldsLineBreak(const wxString& text);
+
+// The text without its CRs and LFs, as a request sends it.
+wxString WithoutLineBreaks(const wxString& text);

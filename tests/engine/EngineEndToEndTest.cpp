@@ -892,11 +892,15 @@ TEST_F(EngineHandEditedSettingsTest, ALineBreakInAStoredHeaderTextIsNotSentAndTo
     }
     std::vector<wxString> told;
     for (const CapturedLog& entry : m_log->Entries())
+    {
+        // Lines that name the user agent name it as it was sent.
+        EXPECT_FALSE(entry.text.Contains("\nX-Injected")) << entry.text;
         if (entry.text.Contains("holds a line break"))
         {
             EXPECT_EQ(LOG_LEVEL_YELLOW, entry.level) << entry.text;
             told.push_back(entry.text);
         }
+    }
     std::sort(told.begin(), told.end());
     EXPECT_EQ(
         (std::vector<wxString>{
