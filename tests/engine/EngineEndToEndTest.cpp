@@ -331,6 +331,16 @@ protected:
         delete ConfigManager::Instance();
     }
 
+    // The Authorization header of the last request for the path.
+    std::string AuthorizationSentTo(const std::string& path) const
+    {
+        std::string authorization;
+        for (const RecordedRequest& request : m_server.Requests())
+            if (request.path == path)
+                authorization = request.Header("Authorization");
+        return authorization;
+    }
+
     // Changes one item of the written list file, before the host reads it.
     void ChangeListedItem(int id, const std::function<void(ConfigItem&)>& change)
     {
@@ -737,11 +747,7 @@ TEST_F(EngineEndToEndTest, APasswordInAnAddressIsSentButNeverWrittenForReading)
     StartHost();
     RunBatch();
 
-    std::string authorization;
-    for (const RecordedRequest& request : m_server.Requests())
-        if (request.path == "/regex")
-            authorization = request.Header("Authorization");
-    EXPECT_EQ("Basic YWxpY2U6czNjcmV0", authorization) << "the password is sent";
+    EXPECT_EQ("Basic YWxpY2U6czNjcmV0", AuthorizationSentTo("/regex")) << "the password is sent";
 
     const wxString shown = "http://alice:***@127.0.0.1:";
     size_t lines = 0;
@@ -809,11 +815,7 @@ TEST_F(EngineEndToEndTest, APasswordInAnAddressWithoutItsSchemeStaysOutOfTheLogW
 
     StartHost();
     RunBatch();
-    std::string authorization;
-    for (const RecordedRequest& request : m_server.Requests())
-        if (request.path == "/regex")
-            authorization = request.Header("Authorization");
-    EXPECT_EQ("Basic YWxpY2U6c2VjcmV0", authorization) << "the password is sent";
+    EXPECT_EQ("Basic YWxpY2U6c2VjcmV0", AuthorizationSentTo("/regex")) << "the password is sent";
     m_host.reset();
     LogManager::Instance()->Flush();
 
