@@ -6,7 +6,6 @@
 
 #include <wx/intl.h>
 #include <wx/timer.h>
-#include <wx/uri.h>
 #include <wx/window.h>
 
 #include "AppConfigManager.h"
@@ -14,6 +13,7 @@
 #include "ConfigManager.h"
 #include "DownloadThread.h"
 #include "EventPosting.h"
+#include "ItemHost.h"
 #include "LogManager.h"
 #include "PingThread.h"
 #include "RequestSetup.h"
@@ -44,13 +44,6 @@ MonitoringTimings& SharedTimings()
 {
     static MonitoringTimings timings;
     return timings;
-}
-
-// The server part of an address, empty when it has none.
-wxString HostOf(const wxString& address)
-{
-    const wxURI uri(address);
-    return uri.HasServer() ? uri.GetServer() : wxString();
 }
 
 void Log(const wxString& text, LogLevel level, LogMsgType type)
@@ -253,7 +246,7 @@ bool MonitoringManager::QueueJobOf(int type, const ConfigItem& item, uint32_t re
     // job is refused below.
     if (!m_hostErrors.empty())
     {
-        const wxString host = HostOf(item.address);
+        const wxString host = ItemHost::Escaped(item.address);
         if (!host.empty())
             m_hostErrors.erase(host);
     }
@@ -528,7 +521,7 @@ bool MonitoringManager::TakeNextJob(int& type, ConfigItem& item)
 
         if (limitOn)
         {
-            const wxString host = HostOf(queued->address);
+            const wxString host = ItemHost::Escaped(queued->address);
             auto found = host.empty() ? m_hostErrors.end() : m_hostErrors.find(host);
             if (found != m_hostErrors.end() && found->second > limit)
             {

@@ -296,6 +296,19 @@ protected:
                       config->ReadLong("/Layout/Width", -1), config->ReadLong("/Layout/Height", -1));
     }
 
+    // The window at rest inside the frame the settings say, then the end by
+    // SIGTERM, which stores that frame again.
+    void ExpectAsStoredUntilTheEnd(unsigned long window, const wxRect& stored)
+    {
+        const wxRect inside = AtRest(window);
+        ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+        EXPECT_EQ(Place(InsideOf(stored, FrameExtents(window))), Place(inside)) << "as the settings say";
+        m_program->Signal(SIGTERM);
+        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+        ExpectCleanEnd(LogFile());
+        EXPECT_EQ(Place(stored), Place(StoredLayout())) << "stored again";
+    }
+
     // Starts the program and waits for its window on the screen: the
     // window's X id, 0 when it did not show.
     unsigned long Start()
@@ -619,13 +632,7 @@ TEST_F(ProgramWindowSizeTest, AWindowFramedLateOpensAtItsStoredPlaceAndSizeAtEve
         ASSERT_NO_FATAL_FAILURE(StartHeld(run.hold));
         unsigned long window = 0;
         ASSERT_TRUE(WaitFor([&] { return (window = MainWindow()) != 0; }, kProgramStartMs)) << "no window";
-        const wxRect inside = AtRest(window);
-        ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
-        EXPECT_EQ(Place(InsideOf(stored, FrameExtents(window))), Place(inside)) << "as the settings say";
-        m_program->Signal(SIGTERM);
-        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
-        ExpectCleanEnd(LogFile());
-        EXPECT_EQ(Place(stored), Place(StoredLayout())) << "stored again";
+        ASSERT_NO_FATAL_FAILURE(ExpectAsStoredUntilTheEnd(window, stored));
     }
 }
 
@@ -664,13 +671,7 @@ TEST_F(ProgramWindowSizeTest, AWindowStartedMinimisedAndFramedLateComesBackAtIts
         // Restored as from the task bar.
         Xdotool({"windowactivate", std::to_string(window)});
         ASSERT_TRUE(WaitFor([&] { return MainWindow() == window; }, kProgramStartMs)) << "not restored";
-        const wxRect inside = AtRest(window);
-        ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
-        EXPECT_EQ(Place(InsideOf(stored, FrameExtents(window))), Place(inside)) << "as the settings say";
-        m_program->Signal(SIGTERM);
-        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
-        ExpectCleanEnd(LogFile());
-        EXPECT_EQ(Place(stored), Place(StoredLayout())) << "stored again";
+        ASSERT_NO_FATAL_FAILURE(ExpectAsStoredUntilTheEnd(window, stored));
     }
 }
 

@@ -31,6 +31,26 @@ protected:
 private:
     std::unique_ptr<PreparedDesktop> m_desktop;
 };
+
+// The ways the program starts another program, each as the test starts it.
+int StartCommand(PreparedDesktop& desktop, const wxString& program, const wxString& address)
+{
+    return desktop.Execute(program, address);
+}
+
+int StartNamedBrowser(PreparedDesktop& desktop, const wxString& program, const wxString& address)
+{
+    desktop.NameBrowser(desktop.ProgramPath(program));
+    const int status = desktop.Probe(address);
+    desktop.NameBrowser("");
+    return status;
+}
+
+int StartRegisteredBrowser(PreparedDesktop& desktop, const wxString& program, const wxString& address)
+{
+    desktop.RegisterBrowser(program);
+    return desktop.Probe(address);
+}
 } // namespace
 
 TEST_F(DesktopBrowserTest, ABrowserIsStartedOnlyWhereTheDesktopHasOne)
@@ -85,26 +105,12 @@ TEST_F(DesktopBrowserTest, EveryProgramStartsWithTheSignalsAShellGivesIt)
         const char* program;
         int (*start)(PreparedDesktop& desktop, const wxString& program, const wxString& address);
     } cases[] = {
-        {"a command", "zvn-command",
-         [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
-         { return desktop.Execute(program, address); }},
-        {"the browser in $BROWSER", "zvn-named",
-         [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
-         {
-             desktop.NameBrowser(desktop.ProgramPath(program));
-             const int status = desktop.Probe(address);
-             desktop.NameBrowser("");
-             return status;
-         }},
+        {"a command", "zvn-command", StartCommand},
+        {"the browser in $BROWSER", "zvn-named", StartNamedBrowser},
         {"Debian's graphical alternative", "x-www-browser",
          [](PreparedDesktop& desktop, const wxString&, const wxString& address)
          { return desktop.Probe(address); }},
-        {"the registered browser", "zvn-registered",
-         [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
-         {
-             desktop.RegisterBrowser(program);
-             return desktop.Probe(address);
-         }},
+        {"the registered browser", "zvn-registered", StartRegisteredBrowser},
     };
     for (const auto& c : cases)
     {
@@ -130,26 +136,9 @@ TEST_F(DesktopBrowserTest, EveryProgramGetsTheFileNameCharsetTheProgramWasGiven)
         int (*start)(PreparedDesktop& desktop, const wxString& program, const wxString& address);
         bool byALibrary; // not through the program's launcher
     } kinds[] = {
-        {"a command", "zvn-command",
-         [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
-         { return desktop.Execute(program, address); },
-         false},
-        {"the browser in $BROWSER", "zvn-named",
-         [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
-         {
-             desktop.NameBrowser(desktop.ProgramPath(program));
-             const int status = desktop.Probe(address);
-             desktop.NameBrowser("");
-             return status;
-         },
-         false},
-        {"the registered browser", "zvn-registered",
-         [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
-         {
-             desktop.RegisterBrowser(program);
-             return desktop.Probe(address);
-         },
-         false},
+        {"a command", "zvn-command", StartCommand, false},
+        {"the browser in $BROWSER", "zvn-named", StartNamedBrowser, false},
+        {"the registered browser", "zvn-registered", StartRegisteredBrowser, false},
         {"a library's own helper", "zvn-helper",
          [](PreparedDesktop& desktop, const wxString& program, const wxString& address)
          { return desktop.LibraryStart(program, address); },
