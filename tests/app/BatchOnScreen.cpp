@@ -387,6 +387,15 @@ int BatchOnScreen::End()
     return m_child->WaitForExit(kStartMs);
 }
 
+void BatchOnScreen::EndScreen()
+{
+    // The test's own connection goes first: the display library would end
+    // the test at its next call on a display that is gone.
+    m_person.reset();
+    if (m_screen)
+        m_screen->EndServer();
+}
+
 std::vector<std::string> BatchOnScreen::OutputAfterTheWindow()
 {
     std::vector<std::string> lines;

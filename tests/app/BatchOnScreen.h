@@ -102,6 +102,9 @@ public:
     Figures Watch(const Plan& plan);
     // Ends the program through its kill file: its exit status.
     int End();
+    // Ends the screen under the program, as a display manager ends it: the
+    // person at the display leaves first.
+    void EndScreen();
     // Once it ended: what it printed after the line that its window was
     // shown (each message box it showed, unattended).
     std::vector<std::string> OutputAfterTheWindow();
