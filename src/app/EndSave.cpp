@@ -23,8 +23,8 @@ bool SaveNow()
             saved = false;
     }
     StateDB::Lock history;
-    if (StateDB* db = history.Existing(); db != nullptr && db->IsAvailable() && !db->WriteToDisk() &&
-                                          LogManager::HasInstance())
+    if (StateDB* db = history.Existing();
+        db != nullptr && db->IsAvailable() && !db->WriteToDisk() && LogManager::HasInstance())
         LogManager::Instance()->AddLog(db->GetLastError(), LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
     return saved;
 }

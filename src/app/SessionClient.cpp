@@ -19,17 +19,11 @@ namespace
 // The library's own handlers end the process on an error of the
 // connection: a session manager that goes away must not end the program.
 // The connection's reader sees the error and leaves the session.
-void IgnoreIceIOError(IceConn)
-{
-}
+void IgnoreIceIOError(IceConn) {}
 
-void IgnoreIceError(IceConn, Bool, int, unsigned long, int, int, IcePointer)
-{
-}
+void IgnoreIceError(IceConn, Bool, int, unsigned long, int, int, IcePointer) {}
 
-void IgnoreSmcError(SmcConn, Bool, int, unsigned long, int, int, SmPointer)
-{
-}
+void IgnoreSmcError(SmcConn, Bool, int, unsigned long, int, int, SmPointer) {}
 
 void InstallErrorHandlers()
 {
@@ -71,11 +65,20 @@ struct SessionClientInput
     static gboolean On(GIOChannel*, GIOCondition, gpointer self)
     {
         auto* client = static_cast<SessionClient*>(self);
-        if (client->ProcessMessages())
+        if (client->m_connection == nullptr)
+            return FALSE;
+        // Each message reaches its handler from in here.
+        const IceProcessMessagesStatus status =
+            IceProcessMessages(SmcGetIceConnection(client->m_connection), nullptr, nullptr);
+        if (status == IceProcessMessagesSuccess)
             return TRUE;
-        // The watch ends with this answer.
+        // The watch ends with this answer. A broken connection is left here;
+        // one the library closed is gone already.
         client->m_watch = 0;
-        client->Close();
+        if (status == IceProcessMessagesIOError)
+            client->Close();
+        client->m_connection = nullptr;
+        client->m_clientId.clear();
         return FALSE;
     }
 };
@@ -150,19 +153,10 @@ void SessionClient::SetProperties(const std::vector<std::string>& restart)
         restartProp.Add(arg);
     cloneProp.Add(program);
     styleProp.Add(never);
-    SmProp props[] = {programProp.Prop(), userProp.Prop(), pidProp.Prop(),
+    SmProp props[] = {programProp.Prop(), userProp.Prop(),  pidProp.Prop(),
                       restartProp.Prop(), cloneProp.Prop(), styleProp.Prop()};
     SmProp* list[] = {&props[0], &props[1], &props[2], &props[3], &props[4], &props[5]};
     SmcSetProperties(m_connection, static_cast<int>(sizeof list / sizeof list[0]), list);
-}
-
-bool SessionClient::ProcessMessages()
-{
-    if (m_connection == nullptr)
-        return false;
-    // Each message reaches its handler from in here.
-    return IceProcessMessages(SmcGetIceConnection(m_connection), nullptr, nullptr) ==
-           IceProcessMessagesSuccess;
 }
 
 void SessionClient::StopWatching()
@@ -206,9 +200,7 @@ void SessionClient::OnDie(SmcConn, SmPointer self)
         client->m_handlers.die();
 }
 
-void SessionClient::OnSaveComplete(SmcConn, SmPointer)
-{
-}
+void SessionClient::OnSaveComplete(SmcConn, SmPointer) {}
 
 void SessionClient::OnShutdownCancelled(SmcConn, SmPointer self)
 {

@@ -62,16 +62,13 @@ public:
     void Close();
 
 private:
-    static void OnSaveYourself(_SmcConn* connection, void* self, int saveType, int shutdown, int interactStyle,
-                               int fast);
+    static void OnSaveYourself(_SmcConn* connection, void* self, int saveType, int shutdown,
+                               int interactStyle, int fast);
     static void OnDie(_SmcConn* connection, void* self);
     static void OnSaveComplete(_SmcConn* connection, void* self);
     static void OnShutdownCancelled(_SmcConn* connection, void* self);
     // The main loop's watch of the connection.
     friend struct SessionClientInput;
-    // Reads what the session manager sent; false when the connection is
-    // gone.
-    bool ProcessMessages();
     void SetProperties(const std::vector<std::string>& restart);
     void StopWatching();
 

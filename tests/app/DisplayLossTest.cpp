@@ -76,7 +76,8 @@ protected:
         m_settings = folder + "/Zelvanor.ini";
         m_list = folder + "/items.config";
         m_history = folder + "/history.db";
-        const std::string ini = "[Log]\nStateDBEnabled=1\nStateDB=" + std::string(m_history.utf8_str()) + "\n";
+        const std::string ini =
+            "[Log]\nStateDBEnabled=1\nStateDB=" + std::string(m_history.utf8_str()) + "\n";
         wxFFile(m_settings, "wb").Write(ini.data(), ini.size());
         delete AppConfigManager::Instance();
         ASSERT_TRUE(AppConfigManager::Instance()->Load(m_settings));
@@ -121,10 +122,7 @@ protected:
             delete AppConfigManager::Instance();
     }
 
-    static void Release()
-    {
-        DeleteUpTo(kSettingsGone);
-    }
+    static void Release() { DeleteUpTo(kSettingsGone); }
 
     wxString m_settings, m_list, m_history;
 };
@@ -174,8 +172,9 @@ TEST_F(DisplayLossTest, WhatTheEndSavesIsSavedAndNoServiceGoneIsMadeAnew)
         EXPECT_EQ("ok", HistoryValue(m_history, "pragma integrity_check;"));
         EXPECT_EQ("1", HistoryValue(m_history, "select count(*) from zvn_stats;"));
 
-        EXPECT_TRUE(log.Contains("The connection to the display was lost: the item list, the settings and the "
-                                 "history are saved, and the program ends."));
+        EXPECT_TRUE(
+            log.Contains("The connection to the display was lost: the item list, the settings and the "
+                         "history are saved, and the program ends."));
         const std::vector<wxString> texts = log.Texts();
         ASSERT_FALSE(texts.empty());
         EXPECT_EQ("The program ends without its display.", texts.back());

@@ -31,15 +31,17 @@ namespace
 const char* const kQueried = "Application shut-down initiated; log-off: yes, shut-down: no.";
 const char* const kSessionClose = "Application close initiated; shut-down/log-off: yes.";
 const char* const kCalledOff = "The end of the desktop session was called off; the program goes on.";
-const char* const kDisplayLost = "The connection to the display was lost: the item list, the settings and the "
-                                 "history are saved, and the program ends.";
+const char* const kDisplayLost =
+    "The connection to the display was lost: the item list, the settings and the "
+    "history are saved, and the program ends.";
 const char* const kEndedWithoutDisplay = "The program ends without its display.";
 
 // The checks that came back, by their log lines.
 size_t Results(const wxString& logFile)
 {
     const std::vector<wxString> texts = LogTexts(logFile);
-    return static_cast<size_t>(std::count_if(texts.begin(), texts.end(), [](const wxString& text)
+    return static_cast<size_t>(std::count_if(texts.begin(), texts.end(),
+                                             [](const wxString& text)
                                              { return text.StartsWith("Download success for '"); }));
 }
 
@@ -119,7 +121,8 @@ protected:
     void CheckSome(BatchOnScreen& batch, size_t items)
     {
         ASSERT_EQ("", batch.CheckAll());
-        ASSERT_TRUE(WaitFor([&] { return Results(batch.LogFile()) >= 3; }, kProgramStartMs)) << "no check ended";
+        ASSERT_TRUE(WaitFor([&] { return Results(batch.LogFile()) >= 3; }, kProgramStartMs))
+            << "no check ended";
         ASSERT_LT(Results(batch.LogFile()), items) << "the checks went on when the session ended";
     }
 
@@ -212,13 +215,14 @@ TEST_F(ProgramSessionTest, TheDisplayEndingAfterABatchLosesNothing)
     ASSERT_EQ("", batch.StartProgram(kItems, false, "ConfigSave=120\n",
                                      "[Log]\nStateDBEnabled=1\nStateDB=" + Utf8(history) + "\n"));
     ASSERT_EQ("", batch.CheckAll());
-    ASSERT_TRUE(WaitFor([&] { return Results(batch.LogFile()) == static_cast<size_t>(kItems); }, kProgramStartMs))
+    ASSERT_TRUE(
+        WaitFor([&] { return Results(batch.LogFile()) == static_cast<size_t>(kItems); }, kProgramStartMs))
         << "the batch did not end";
     // The last result reached the list and the history: the log shows it
     // after the window took it.
-    ASSERT_TRUE(WaitFor([&] { return QueryValue(history, "select count(*) from zvn_stats;") ==
-                                     std::to_string(kItems); },
-                        kProgramStartMs))
+    ASSERT_TRUE(WaitFor(
+        [&] { return QueryValue(history, "select count(*) from zvn_stats;") == std::to_string(kItems); },
+        kProgramStartMs))
         << "the history did not get every check";
 
     batch.EndScreen();

@@ -63,6 +63,10 @@ void ProgramFixture::SetUp()
     wxSetEnv("XDG_RUNTIME_DIR", Dir().SubDir("run"));
     wxSetEnv("ZELVANOR_UNATTENDED", "1");
     wxSetEnv("ZELVANOR_KILL_FILE_INTERVAL_MS", "200");
+    // The programs started here join no desktop session the test runs in
+    // (a test that wants one names its own).
+    m_hadSession = wxGetEnv("SESSION_MANAGER", &m_session);
+    wxUnsetEnv("SESSION_MANAGER");
     m_work = Dir().SubDir("work");
 }
 
@@ -70,6 +74,8 @@ void ProgramFixture::TearDown()
 {
     wxUnsetEnv("ZELVANOR_UNATTENDED");
     wxUnsetEnv("ZELVANOR_KILL_FILE_INTERVAL_MS");
+    if (m_hadSession)
+        wxSetEnv("SESSION_MANAGER", m_session);
     if (m_hadRuntime)
         wxSetEnv("XDG_RUNTIME_DIR", m_runtime);
     else

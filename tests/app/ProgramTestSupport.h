@@ -52,5 +52,7 @@ protected:
 private:
     bool m_hadRuntime = false;
     wxString m_runtime;
+    bool m_hadSession = false;
+    wxString m_session;
 };
 } // namespace program_test

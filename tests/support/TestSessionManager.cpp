@@ -31,7 +31,10 @@ bool TestSessionManager::Send(const std::string& command)
 std::string TestSessionManager::WaitFor(const std::string& start, int timeoutMs, const std::string& part)
 {
     const auto matches = [&](size_t i)
-    { return !m_taken[i] && ReportStartsWith(m_reports[i], start) && m_reports[i].find(part) != std::string::npos; };
+    {
+        return !m_taken[i] && ReportStartsWith(m_reports[i], start) &&
+               m_reports[i].find(part) != std::string::npos;
+    };
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (size_t i = 0;; ++i)
     {
@@ -73,7 +76,8 @@ std::string TestSessionManager::ClientOf(const std::string& name, int timeoutMs)
         // "property <n> Program <path>"
         const std::string& report = m_reports[i];
         const size_t program = report.find(" Program ");
-        if (ReportStartsWith(report, "property ") && program != std::string::npos && report.size() >= name.size() &&
+        if (ReportStartsWith(report, "property ") && program != std::string::npos &&
+            report.size() >= name.size() &&
             report.compare(report.size() - name.size(), name.size(), name) == 0)
             return report.substr(9, program - 9);
     }

@@ -138,7 +138,8 @@ void OnSetProperties(SmsConn, SmPointer data, int count, SmProp** props)
             if (card8 && value.length == 1)
                 line += " " + std::to_string(*static_cast<unsigned char*>(value.value));
             else
-                line += " " + std::string(static_cast<const char*>(value.value), static_cast<size_t>(value.length));
+                line += " " +
+                        std::string(static_cast<const char*>(value.value), static_cast<size_t>(value.length));
         }
         Say(line);
         SmFreeProperty(props[i]);
@@ -232,13 +233,14 @@ void Command(const std::string& line)
         if (!client->registered)
             continue;
         if (verb == "save")
-            SmsSaveYourself(client->sms,
-                            Choice(type, {{"local", SmSaveLocal}, {"global", SmSaveGlobal}, {"both", SmSaveBoth}}),
-                            shutdown ? True : False,
-                            Choice(interact, {{"none", SmInteractStyleNone},
-                                              {"errors", SmInteractStyleErrors},
-                                              {"any", SmInteractStyleAny}}),
-                            fast ? True : False);
+            SmsSaveYourself(
+                client->sms,
+                Choice(type, {{"local", SmSaveLocal}, {"global", SmSaveGlobal}, {"both", SmSaveBoth}}),
+                shutdown ? True : False,
+                Choice(interact, {{"none", SmInteractStyleNone},
+                                  {"errors", SmInteractStyleErrors},
+                                  {"any", SmInteractStyleAny}}),
+                fast ? True : False);
         else if (verb == "die")
             SmsDie(client->sms);
         else if (verb == "cancel")
@@ -321,7 +323,8 @@ int main()
             const IceProcessMessagesStatus status = IceProcessMessages(client->ice, nullptr, nullptr);
             if (client->leaving)
                 Drop(client, "closed");
-            else if (status != IceProcessMessagesSuccess || IceConnectionStatus(client->ice) == IceConnectRejected)
+            else if (status != IceProcessMessagesSuccess ||
+                     IceConnectionStatus(client->ice) == IceConnectRejected)
                 Drop(client, "lost");
         }
     }
