@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
 #include <wx/ffile.h>
@@ -22,6 +20,7 @@
 #include "CrcMarker.h"
 #include "DisplayLoss.h"
 #include "LogCapture.h"
+#include "ProgramTestSupport.h"
 #include "StateDB.h"
 #include "StateLogger.h"
 #include "TestEnvironment.h"
@@ -39,24 +38,6 @@ enum Gone
     kListGone,
     kSettingsGone
 };
-
-std::string HistoryValue(const wxString& path, const char* sql)
-{
-    std::string value;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.utf8_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-    {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK)
-        {
-            if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr)
-                value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            sqlite3_finalize(statement);
-        }
-    }
-    sqlite3_close(db);
-    return value;
-}
 
 class DisplayLossTest : public ZvnTest
 {
@@ -169,8 +150,8 @@ TEST_F(DisplayLossTest, WhatTheEndSavesIsSavedAndNoServiceGoneIsMadeAnew)
         }
         // Before the test's own reading opens it again.
         EXPECT_FALSE(wxFileExists(m_history + "-wal")) << "nothing left in the write-ahead log";
-        EXPECT_EQ("ok", HistoryValue(m_history, "pragma integrity_check;"));
-        EXPECT_EQ("1", HistoryValue(m_history, "select count(*) from zvn_stats;"));
+        EXPECT_EQ("ok", program_test::HistoryValue(m_history, "pragma integrity_check;"));
+        EXPECT_EQ("1", program_test::HistoryValue(m_history, "select count(*) from zvn_stats;"));
 
         EXPECT_TRUE(
             log.Contains("The connection to the display was lost: the item list, the settings and the "

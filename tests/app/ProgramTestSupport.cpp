@@ -7,10 +7,14 @@
 #include <string>
 #include <thread>
 
+#include <sqlite3.h>
+
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
+#include "ConfigItem.h"
+#include "ConfigManager.h"
 #include "FileNames.h"
 
 namespace program_test
@@ -53,6 +57,43 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
+}
+
+size_t CheckResults(const wxString& logFile)
+{
+    const std::vector<wxString> texts = LogTexts(logFile);
+    return static_cast<size_t>(std::count_if(texts.begin(), texts.end(),
+                                             [](const wxString& text)
+                                             { return text.StartsWith("Download success for '"); }));
+}
+
+long CheckedItems(const wxString& listFile)
+{
+    ConfigManager saved;
+    if (!saved.ReadConfig(listFile))
+        return -1;
+    long checked = 0;
+    for (size_t i = 0; i < saved.GetCount(); ++i)
+        checked += saved.GetItemAt(i).checksum != 0 ? 1 : 0;
+    return checked;
+}
+
+std::string HistoryValue(const wxString& dbFile, const char* sql)
+{
+    std::string value;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbFile.utf8_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK)
+        {
+            if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr)
+                value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            sqlite3_finalize(statement);
+        }
+    }
+    sqlite3_close(db);
+    return value;
 }
 
 void ProgramFixture::SetUp()

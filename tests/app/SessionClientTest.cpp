@@ -93,6 +93,7 @@ TEST_F(SessionClientTest, JoinsWithItsCommandAndAsksNeverToBeStartedAgain)
     const std::string number = Join(client);
     ASSERT_FALSE(number.empty());
     EXPECT_FALSE(client.ClientId().empty());
+    // Its program (the property Program) is how Join found it.
     const std::string prefix = "property " + number + " ";
     const struct
     {
@@ -100,7 +101,6 @@ TEST_F(SessionClientTest, JoinsWithItsCommandAndAsksNeverToBeStartedAgain)
         std::string value;
     } expected[] = {
         {"RestartStyleHint", "3"}, // SmRestartNever
-        {"Program", "/opt/zelvanor/zelvanor"},
         {"RestartCommand", "/opt/zelvanor/zelvanor -l /tmp/run log.txt"},
         {"CloneCommand", "/opt/zelvanor/zelvanor"},
         {"UserID", std::string(wxGetUserId().utf8_str())},

@@ -76,10 +76,13 @@ std::string TestSessionManager::ClientOf(const std::string& name, int timeoutMs)
         // "property <n> Program <path>"
         const std::string& report = m_reports[i];
         const size_t program = report.find(" Program ");
-        if (ReportStartsWith(report, "property ") && program != std::string::npos &&
+        if (!m_taken[i] && ReportStartsWith(report, "property ") && program != std::string::npos &&
             report.size() >= name.size() &&
             report.compare(report.size() - name.size(), name.size(), name) == 0)
+        {
+            m_taken[i] = true;
             return report.substr(9, program - 9);
+        }
     }
 }
 

@@ -35,8 +35,9 @@ public:
     // Whether a report read so far starts with `start`.
     bool Reported(const std::string& start) const;
 
-    // The number of the client whose program (its property Program) ends
-    // in `name`, as text; empty when none came within timeoutMs.
+    // The number of a client whose program (its property Program) ends in
+    // `name` and that no call named before, as text; empty when none came
+    // within timeoutMs.
     std::string ClientOf(const std::string& name, int timeoutMs);
 
 private:

@@ -177,26 +177,21 @@ Status OnNewClient(SmsConn sms, SmPointer, unsigned long* mask, SmsCallbacks* ca
     }
     client->sms = sms;
     std::memset(callbacks, 0, sizeof *callbacks);
-    callbacks->register_client.callback = &OnRegister;
-    callbacks->register_client.manager_data = client;
-    callbacks->interact_request.callback = &OnInteractRequest;
-    callbacks->interact_request.manager_data = client;
-    callbacks->interact_done.callback = &OnInteractDone;
-    callbacks->interact_done.manager_data = client;
-    callbacks->save_yourself_request.callback = &OnSaveYourselfRequest;
-    callbacks->save_yourself_request.manager_data = client;
-    callbacks->save_yourself_phase2_request.callback = &OnSaveYourselfPhase2Request;
-    callbacks->save_yourself_phase2_request.manager_data = client;
-    callbacks->save_yourself_done.callback = &OnSaveYourselfDone;
-    callbacks->save_yourself_done.manager_data = client;
-    callbacks->close_connection.callback = &OnCloseConnection;
-    callbacks->close_connection.manager_data = client;
-    callbacks->set_properties.callback = &OnSetProperties;
-    callbacks->set_properties.manager_data = client;
-    callbacks->delete_properties.callback = &OnDeleteProperties;
-    callbacks->delete_properties.manager_data = client;
-    callbacks->get_properties.callback = &OnGetProperties;
-    callbacks->get_properties.manager_data = client;
+    const auto set = [client](auto& slot, auto callback)
+    {
+        slot.callback = callback;
+        slot.manager_data = client;
+    };
+    set(callbacks->register_client, &OnRegister);
+    set(callbacks->interact_request, &OnInteractRequest);
+    set(callbacks->interact_done, &OnInteractDone);
+    set(callbacks->save_yourself_request, &OnSaveYourselfRequest);
+    set(callbacks->save_yourself_phase2_request, &OnSaveYourselfPhase2Request);
+    set(callbacks->save_yourself_done, &OnSaveYourselfDone);
+    set(callbacks->close_connection, &OnCloseConnection);
+    set(callbacks->set_properties, &OnSetProperties);
+    set(callbacks->delete_properties, &OnDeleteProperties);
+    set(callbacks->get_properties, &OnGetProperties);
     *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
             SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask |
             SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask |
