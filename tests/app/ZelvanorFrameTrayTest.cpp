@@ -360,6 +360,8 @@ TEST_F(ZelvanorFrameTrayTest, ALogOutCalledOffLeavesTheWindowAsBefore)
     EXPECT_TRUE(log->Contains("The end of the desktop session was called off; the program goes on."));
     m_frame->Close();
     SettleDisplay();
+    // A window that closed is deleted in the idle pass.
+    wxTheApp->ProcessIdle();
     ASSERT_TRUE(m_frame) << "hidden, not closed";
     EXPECT_FALSE(m_frame->IsShown());
 
