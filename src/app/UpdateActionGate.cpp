@@ -52,7 +52,8 @@ UpdateActionGate::Decision UpdateActionGate::Report(const wxString& guid, int jo
     }
     else if (jobType == 1)
     {
-        command = ThisCheckCounts(item.cmd_trigger, outcome) && UpdateCommandHolds(item, decision.stateChanged);
+        command =
+            ThisCheckCounts(item.cmd_trigger, outcome) && UpdateCommandHolds(item, decision.stateChanged);
         sound = ThisCheckCounts(item.snd_trigger, outcome) && UpdateSoundHolds(item, decision.stateChanged);
     }
     decision.command = command && !job.commandRan;

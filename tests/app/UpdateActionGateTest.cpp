@@ -38,7 +38,8 @@ ConfigItem Reported(ConfigItem item, int jobType, int outcome)
         return item;
     if ((outcome & 6) != 0)
         item.state |= ITEM_STATE_UPDATED;
-    if ((outcome & 4) != 0 && item.header_date == item.prev_header_date && item.checksum == item.prev_checksum)
+    if ((outcome & 4) != 0 && item.header_date == item.prev_header_date &&
+        item.checksum == item.prev_checksum)
     {
         item.prev_checksum = item.checksum == 0 ? 1 : item.checksum;
         item.checksum = item.prev_checksum + 1;
@@ -108,7 +109,9 @@ TEST(UpdateActionGateTest, OnUpdateRunsAfterEveryCheckWhileFlaggedOnlyOnceAfterT
         std::vector<Step> steps;
         const char* runs; // per trigger 0 to 9
     } cases[] = {
-        {"the check that changed the page", GateItem(CHECK_TYPE_CONTENT, 0, 0), {{'S', 1, 0}, {'R', 1, 5}},
+        {"the check that changed the page",
+         GateItem(CHECK_TYPE_CONTENT, 0, 0),
+         {{'S', 1, 0}, {'R', 1, 5}},
          "0111111000"},
         {"a later check of the item flagged updated", unchanged, {{'S', 1, 0}, {'R', 1, 1}}, "0110000000"},
         {"a later failed check, the earlier change still stored",
@@ -117,7 +120,9 @@ TEST(UpdateActionGateTest, OnUpdateRunsAfterEveryCheckWhileFlaggedOnlyOnceAfterT
          "0110000000"},
         {"a check after the person opened the page", opened, {{'S', 1, 0}, {'R', 1, 1}}, "0000000000"},
         {"a check that set a first value", firstValue, {{'S', 1, 0}, {'R', 1, 5}}, "0110011000"},
-        {"a result change of the item flagged updated", unchanged, {{'S', 1, 0}, {'C', 1, 0}, {'R', 1, 0}},
+        {"a result change of the item flagged updated",
+         unchanged,
+         {{'S', 1, 0}, {'C', 1, 0}, {'R', 1, 0}},
          "0110000110"},
         {"a result change after the person opened the page",
          opened,
@@ -148,8 +153,10 @@ TEST(UpdateActionGateTest, ThreeChecksOfAnUpdatedItemRunOnUpdateThriceAndOnlyOnc
     {
         int trigger;
         int runs;
-    } cases[] = {{ACTION_TRIGGER_ITEM_EVERY_UPDATE, 3}, {ACTION_TRIGGER_GLOBAL_EVERY_UPDATE, 3},
-                 {ACTION_TRIGGER_ITEM_ONCE, 1},         {ACTION_TRIGGER_GLOBAL_INITIAL_ONCE, 1},
+    } cases[] = {{ACTION_TRIGGER_ITEM_EVERY_UPDATE, 3},
+                 {ACTION_TRIGGER_GLOBAL_EVERY_UPDATE, 3},
+                 {ACTION_TRIGGER_ITEM_ONCE, 1},
+                 {ACTION_TRIGGER_GLOBAL_INITIAL_ONCE, 1},
                  {ACTION_TRIGGER_ITEM_STATE_CHANGE, 0}};
     for (const auto& c : cases)
     {

@@ -6,8 +6,8 @@
 #include <wx/app.h>
 #include <wx/confbase.h>
 #include <wx/dir.h>
-#include <wx/filename.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 #include <wx/weakref.h>
@@ -218,8 +218,9 @@ protected:
         const auto serveChanged = [this]
         {
             server.Script("/one", ScriptedResponse::Text("one, changed"));
-            server.Script("/five", ScriptedResponse::Text("five, changed")
-                                       .LastModified("Tue, 02 Jan 2024 10:00:00 GMT"));
+            server.Script(
+                "/five",
+                ScriptedResponse::Text("five, changed").LastModified("Tue, 02 Jan 2024 10:00:00 GMT"));
         };
         const auto count = [](const std::vector<wxString>& list, const wxString& value)
         { return static_cast<size_t>(std::count(list.begin(), list.end(), value)); };
@@ -227,8 +228,11 @@ protected:
         {
             const char* check;
             size_t every, once; // runs so far
-        } checks[] = {{"first", 0, 0},     {"changed", 1, 1},        {"server error", 2, 1},
-                      {"same page", 3, 1}, {"after clearing", 3, 1}};
+        } checks[] = {{"first", 0, 0},
+                      {"changed", 1, 1},
+                      {"server error", 2, 1},
+                      {"same page", 3, 1},
+                      {"after clearing", 3, 1}};
         for (size_t n = 1; n <= std::size(checks); ++n)
         {
             const auto& check = checks[n - 1];
@@ -283,13 +287,14 @@ protected:
         }
         EXPECT_EQ(road == Road::Pool ? 1u : 2u, desktop->messages.size())
             << "the reset's question, or the boxes of the failed downloads";
-        // The commands themselves ran, each once.
+        // The programs themselves ran: one record per start.
         const auto records = [](const wxString& folder)
         {
             wxArrayString files;
             return wxDir::GetAllFiles(folder, &files, "run.*", wxDIR_FILES);
         };
-        EXPECT_TRUE(PumpUntil([&] { return records(everyRuns) == 3 && records(onceRuns) == 1; }, HangMs(6000)))
+        EXPECT_TRUE(
+            PumpUntil([&] { return records(everyRuns) == 3 && records(onceRuns) == 1; }, HangMs(6000)))
             << records(everyRuns) << " and " << records(onceRuns) << " runs recorded";
     }
 
