@@ -8,10 +8,10 @@ output are read from CTest's JUnit report.
 Usage: case_limit_test.py CMAKE CTEST SOURCE_DIR WORK_DIR PROBE"""
 
 import os
-import shutil
-import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
+
+import ctest_project
 
 # At a scale of 1, a case's limit is its quiet duration, and CTest's time-out
 # of an entry of one case comes as much later: time for the probe's start on a
@@ -44,28 +44,20 @@ def judge(case, entry):
 
 def main():
     cmake, ctest, source, work, probe = sys.argv[1:6]
-    shutil.rmtree(work, ignore_errors=True)
-    subprocess.run([cmake, "-S", source + "/tests/data/case-limit-project", "-B", work,
-                    "-DZVN_CMAKE_DIR=" + source + "/cmake", "-DZVN_HANG_SCALE=1",
-                    "-DCASE_SECONDS=%d" % CASE_SECONDS, "-DALL_CASES_SECONDS=%d" % ALL_CASES_SECONDS,
-                    "-DZVN_CASE_LIMIT_PROBE=" + probe], check=True, stdout=subprocess.DEVNULL)
     report = work + "/report.xml"
     # Only the entries' own limits count.
     environment = {key: value for key, value in os.environ.items() if key != "ZVN_CASE_SECONDS"}
-    run = subprocess.run([ctest, "--test-dir", work, "-j", "2", "--output-junit", report],
-                         capture_output=True, text=True, env=environment)
+    run = ctest_project.run(cmake, ctest, source, "case-limit-project", work,
+                            ["ZVN_HANG_SCALE=1", "CASE_SECONDS=%d" % CASE_SECONDS,
+                             "ALL_CASES_SECONDS=%d" % ALL_CASES_SECONDS, "ZVN_CASE_LIMIT_PROBE=" + probe],
+                            ["-j", "2", "--output-junit", report], environment)
     entries = {case.get("name"): case for case in ElementTree.parse(report).getroot().iter("testcase")}
     wrong = []
     for name, case in EXPECTED.items():
         why = judge(case, entries.get(name))
         if why is not None:
             wrong.append("%s: %s" % (name, why))
-    if wrong:
-        print(run.stdout)
-        print("\n".join(wrong))
-        return 1
-    print("%d entries judged as expected" % len(EXPECTED))
-    return 0
+    return ctest_project.verdict(run, wrong, "%d entries" % len(EXPECTED))
 
 
 if __name__ == "__main__":
