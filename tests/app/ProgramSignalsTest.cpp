@@ -12,8 +12,9 @@
 // right after its wake-up write, as a busy machine may: so held, it once left
 // the event loop deaf to every later signal.
 //
-// SIGHUP and SIGINT that the program was started with ignored stay ignored,
-// and its commands on update get the environment it was given.
+// SIGHUP and SIGINT that the program was started with ignored stay ignored
+// for the program alone, and its commands on update get the environment it
+// was given.
 #include <gtest/gtest.h>
 
 #include <algorithm>
