@@ -95,19 +95,43 @@ endfunction()
 
 # zvn_add_test_suite(<name> LIBS <libs...> [GUI] [ALONE <tests...>]
 #                    [CASE_SECONDS <s>] [ALL_CASES_SECONDS <s>])
-# One test executable per folder, built from every source in it, with tests
-# discovered when CTest runs (so that building needs no display), and all of
-# them once more in one process. GUI: the suite drives windows. ALONE: tests
-# that must not run beside any other test. CASE_SECONDS: the longest a case
-# takes on a quiet machine (12 if not given); ALL_CASES_SECONDS: how long all
-# of them take in one process there (60 if not given); each times the scale is
-# its time-out. A case's is kept by the test program itself, in every entry
-# (ZVN_CASE_SECONDS, tests/support/CaseTimeLimit.h), which then names the case
-# that hung: CTest's time-out of an entry of one case comes a quiet duration
-# later, and the run of all cases in one process has only the time-out of the
-# whole run.
+# One test executable per folder, built from every source in it, and its
+# entries (zvn_add_test_entries). GUI: the suite drives windows.
 function(zvn_add_test_suite name)
     cmake_parse_arguments(ARG "GUI" "CASE_SECONDS;ALL_CASES_SECONDS" "LIBS;ALONE" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE zvn_test_support ${ARG_LIBS})
+    if(ARG_GUI)
+        zvn_test_target(${name} GUI)
+    else()
+        zvn_test_target(${name})
+    endif()
+    set(entries)
+    foreach(keyword ALONE CASE_SECONDS ALL_CASES_SECONDS)
+        if(DEFINED ARG_${keyword})
+            list(APPEND entries ${keyword} ${ARG_${keyword}})
+        endif()
+    endforeach()
+    zvn_add_test_entries(${name} ${entries})
+endfunction()
+
+# zvn_add_test_entries(<program> [ALONE <tests...>] [CASE_SECONDS <s>]
+#                      [ALL_CASES_SECONDS <s>])
+# The CTest entries of a test program: its tests discovered when CTest runs
+# (so that building needs no display), and all of them once more in one
+# process. ALONE: tests that must not run beside any other test.
+# CASE_SECONDS: the longest a case takes on a quiet machine (12 if not
+# given); ALL_CASES_SECONDS: how long all of them take in one process there
+# (60 if not given); each times the scale is its time-out. A case's is kept
+# by the test program itself, in every entry (ZVN_CASE_SECONDS,
+# tests/support/CaseTimeLimit.h), which then names the case that hung:
+# CTest's time-out of an entry of one case comes a quiet duration later, and
+# the run of all cases in one process has only the time-out of the whole run.
+# (tests/scripts/case_limit_test.py checks that each kind of entry names a
+# hung case.)
+function(zvn_add_test_entries name)
+    cmake_parse_arguments(ARG "" "CASE_SECONDS;ALL_CASES_SECONDS" "ALONE" ${ARGN})
     if(NOT ARG_CASE_SECONDS)
         set(ARG_CASE_SECONDS 12)
     endif()
@@ -117,14 +141,6 @@ function(zvn_add_test_suite name)
     math(EXPR case_limit "${ARG_CASE_SECONDS} * ${ZVN_HANG_SCALE}")
     math(EXPR case_timeout "${case_limit} + ${ARG_CASE_SECONDS}")
     set(case_limit_variable "ZVN_CASE_SECONDS=set:${case_limit}")
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    add_executable(${name} ${sources})
-    target_link_libraries(${name} PRIVATE zvn_test_support ${ARG_LIBS})
-    if(ARG_GUI)
-        zvn_test_target(${name} GUI)
-    else()
-        zvn_test_target(${name})
-    endif()
     set(environment "ZVN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
     set(filter "*")
     if(ARG_ALONE)

@@ -21,6 +21,8 @@ struct GdkCalls
     using WindowInt = int (*)(void*);
     using WindowPoint = void (*)(void*, int*, int*);
     using WindowRect = void (*)(void*, int, int, int, int);
+    // A GdkRectangle: x, y, width, height.
+    using FrameRect = void (*)(void*, int*);
 
     void* (*widgetWindow)(void*) = GtkFunction<void* (*)(void*)>("gtk_widget_get_window");
     void* (*defaultDisplay)() = GtkFunction<void* (*)()>("gdk_display_get_default");
@@ -37,6 +39,8 @@ struct GdkCalls
     WindowInt width = GtkFunction<WindowInt>("gdk_window_get_width");
     WindowInt height = GtkFunction<WindowInt>("gdk_window_get_height");
     WindowRect moveResize = GtkFunction<WindowRect>("gdk_window_move_resize");
+    WindowPoint origin = GtkFunction<WindowPoint>("gdk_window_get_origin");
+    FrameRect frame = GtkFunction<FrameRect>("gdk_window_get_frame_extents");
     Connect connect = GtkFunction<Connect>("g_signal_connect_data");
     void (*disconnect)(void*, unsigned long) =
         GtkFunction<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
@@ -46,8 +50,8 @@ struct GdkCalls
     bool Complete() const
     {
         return widgetWindow && defaultDisplay && x11DisplayType && isA && intern && property && release &&
-               viewable && destroyed && scale && position && width && height && moveResize && connect &&
-               disconnect && connected;
+               viewable && destroyed && scale && position && width && height && moveResize && origin &&
+               frame && connect && disconnect && connected;
     }
 };
 
@@ -156,56 +160,66 @@ void FramedWindow::Look()
     if (!m_x11)
     {
         if (m_window != nullptr)
-            m_placement.Observe(m_window->IsShown() && !m_window->IsIconized(), m_window->GetRect(), true);
+            m_placement.Observe(m_window->IsShown() && !m_window->IsIconized(), m_window->GetRect(), true,
+                                true);
         return;
     }
     void* const surface = Surface();
     if (surface == nullptr || !ShownByWindowManager(surface))
     {
-        m_placement.Observe(false, wxRect(), m_reported);
+        m_placement.Observe(false, wxRect(), true, m_reported);
         return;
     }
-    std::array<long, 4> extents{};
-    const wxRect outer = Outer(surface, extents);
-    if (m_placement.Observe(true, outer, m_reported) == WindowPlacement::Step::Place)
+    bool announced = false;
+    wxSize inside;
+    const wxRect outer = Outer(surface, announced, inside);
+    if (m_placement.Observe(true, outer, announced, m_reported) == WindowPlacement::Step::Place)
     {
         m_reported = false;
-        Request(surface, outer, extents);
+        Request(surface, outer, inside);
     }
 }
 
-wxRect FramedWindow::Outer(void* surface, std::array<long, 4>& extents) const
+wxRect FramedWindow::Outer(void* surface, bool& announced, wxSize& inside) const
 {
-    // The frame is taken as the window manager announces it, in the X
-    // server's pixels.
-    const std::vector<long> announced = Property(surface, "_NET_FRAME_EXTENTS", "CARDINAL", 4);
-    const long scale = std::max(1, Gdk().scale(surface));
-    for (size_t i = 0; i < extents.size(); ++i)
-        extents[i] = i < announced.size() ? std::max(0L, announced[i]) / scale : 0;
     // As the window manager last reported it: while it animates the
     // window's way back from the task bar, the X server holds other places
     // for a while.
     int x = 0, y = 0;
     Gdk().position(surface, &x, &y);
-    const int width = Gdk().width(surface);
-    const int height = Gdk().height(surface);
-    const auto [left, right, top, bottom] = extents;
-    return wxRect(x - static_cast<int>(left), y - static_cast<int>(top),
-                  width + static_cast<int>(left + right), height + static_cast<int>(top + bottom));
+    inside = wxSize(Gdk().width(surface), Gdk().height(surface));
+    // The frame is taken as the window manager announces it, in the X
+    // server's pixels.
+    const std::vector<long> extents = Property(surface, "_NET_FRAME_EXTENTS", "CARDINAL", 4);
+    announced = extents.size() == 4;
+    if (announced)
+    {
+        const long scale = std::max(1, Gdk().scale(surface));
+        const auto side = [&](size_t i) { return static_cast<int>(std::max(0L, extents[i]) / scale); };
+        return wxRect(x - side(0), y - side(2), inside.x + side(0) + side(1), inside.y + side(2) + side(3));
+    }
+    // Where it announces none, its frame is the window it put the window
+    // into (the window itself where there is none), as the X server holds
+    // them now.
+    int frame[4] = {};
+    Gdk().frame(surface, frame);
+    int insideX = 0, insideY = 0;
+    Gdk().origin(surface, &insideX, &insideY);
+    return wxRect(x - (insideX - frame[0]), y - (insideY - frame[1]), std::max(inside.x, frame[2]),
+                  std::max(inside.y, frame[3]));
 }
 
-void FramedWindow::Request(void* surface, const wxRect& outer, const std::array<long, 4>& extents)
+void FramedWindow::Request(void* surface, const wxRect& outer, const wxSize& inside)
 {
     const wxRect& stored = m_placement.Stored();
-    const int frameWidth = static_cast<int>(extents[0] + extents[1]);
-    const int frameHeight = static_cast<int>(extents[2] + extents[3]);
+    const int frameWidth = outer.width - inside.x;
+    const int frameHeight = outer.height - inside.y;
     const bool sized = stored.width > frameWidth && stored.height > frameHeight;
-    const int width = sized ? stored.width - frameWidth : outer.width - frameWidth;
-    const int height = sized ? stored.height - frameHeight : outer.height - frameHeight;
+    const wxSize size = sized ? stored.GetSize() : outer.GetSize();
     // Asked of the X server directly: the toolkit leaves out a request for
     // the size it believes the window has, and for a window that was
     // minimised or framed late that belief is not what the screen shows.
     // The window manager puts the frame's corner at the place asked for.
-    Gdk().moveResize(surface, stored.x == -1 ? outer.x : stored.x, stored.y == -1 ? outer.y : stored.y, width,
-                     height);
+    const wxPoint& at = m_placement.Asked();
+    Gdk().moveResize(surface, at.x, at.y, size.x - frameWidth, size.y - frameHeight);
 }

@@ -2,7 +2,6 @@
 // manager's frame, put at its stored place and size once it is framed
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include <wx/event.h>
@@ -13,7 +12,8 @@
 class wxTopLevelWindow;
 
 // Takes the window's geometry as the X server last reported it and the frame
-// as the window manager announces it, as the screen shows them: the toolkit
+// as the window manager announces it (where it announces none, as the window
+// it put the window into), as the screen shows them: the toolkit
 // works the frame out from the inside's geometry and the frame it last
 // measured, which is wrong while a window manager that came late is framing
 // the window, and for a window the window manager mapped minimised. Whether
@@ -48,10 +48,10 @@ private:
     void LookSoon();
     // The toolkit's drawing window, null before it exists.
     void* Surface() const;
-    // The frame's place and size, and the frame's widths (left, right, top,
-    // bottom) as the window manager announces them.
-    wxRect Outer(void* surface, std::array<long, 4>& extents) const;
-    void Request(void* surface, const wxRect& outer, const std::array<long, 4>& extents);
+    // The frame's place and size, whether the window manager announces the
+    // frame, and the inside's size.
+    wxRect Outer(void* surface, bool& announced, wxSize& inside) const;
+    void Request(void* surface, const wxRect& outer, const wxSize& inside);
 
     wxTopLevelWindow* m_window;
     WindowPlacement m_placement;

@@ -8,6 +8,7 @@
 #include "CurlManager.h"
 #include "CurlSettings.h"
 #include "DownloadThread.h"
+#include "HeaderLineBreaks.h"
 #include "LinkedLibraries.h"
 #include "LogDlg.h"
 #include "MonitoringManager.h"
@@ -116,7 +117,7 @@ wxArrayString StateReportStoreLines()
     const CurlSettings curl = CurlManager::Instance()->GetSettings();
     const auto number = [&lines](const wxString& format, long value)
     { lines.Add(wxString::Format(format, value)); };
-    lines.Add(Quoted(_("CURL user agent: '%s'"), curl.user_agent));
+    lines.Add(Quoted(_("CURL user agent: '%s'"), WithLineBreaksShown(curl.user_agent)));
     number(_("CURL connect time-out: %ld"), curl.connect_timeout);
     number(_("CURL time-out: %ld"), curl.timeout);
     number(_("CURL fail on error: %ld"), curl.fail_on_error);

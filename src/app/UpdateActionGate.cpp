@@ -1,18 +1,28 @@
 #include "UpdateActionGate.h"
 
 #include "ConfigItem.h"
+#include "UpdateActions.h"
 
 namespace
 {
-bool OnStateChange(int trigger)
+bool OnlyOnce(int trigger)
 {
-    return trigger == ACTION_TRIGGER_ITEM_STATE_CHANGE || trigger == ACTION_TRIGGER_GLOBAL_STATE_CHANGE;
+    return trigger >= ACTION_TRIGGER_ITEM_ONCE && trigger <= ACTION_TRIGGER_GLOBAL_INITIAL_ONCE;
 }
 
-// Outcome bits 2 and 4: this check marked the item updated.
-bool MarkedUpdated(int outcome)
+// Outcome bit 4: this check marked the item updated with a changed header
+// date, header size or checksum.
+bool ChangedAValue(int outcome)
 {
-    return (outcome & 6) != 0;
+    return (outcome & 4) != 0;
+}
+
+// The triggers "only once" wait for the check that brought the change: a
+// failed check moves no values, so the stored ones still show the change of
+// an earlier check.
+bool ThisCheckCounts(int trigger, int outcome)
+{
+    return !OnlyOnce(trigger) || ChangedAValue(outcome);
 }
 } // namespace
 
@@ -34,22 +44,23 @@ UpdateActionGate::Decision UpdateActionGate::Report(const wxString& guid, int jo
     Decision decision;
     decision.stateChanged = job.stateChanged;
     job.stateChanged = false;
-    if (!job.ran)
+    bool command = false, sound = false;
+    if (jobType == 2)
     {
-        if (jobType == 2)
-        {
-            // A ping report never runs what belongs to the content check.
-            decision.command = decision.sound = IsPingOnly(item.update_check);
-        }
-        else if (jobType == 1)
-        {
-            const bool updated = MarkedUpdated(outcome);
-            decision.command = updated || (decision.stateChanged && OnStateChange(item.cmd_trigger));
-            decision.sound = updated || (decision.stateChanged && OnStateChange(item.snd_trigger));
-        }
-        job.ran = decision.command || decision.sound;
+        // A ping report never runs what belongs to the content check.
+        command = sound = IsPingOnly(item.update_check);
     }
-    if (!job.ran && !job.stateChanged)
+    else if (jobType == 1)
+    {
+        command =
+            ThisCheckCounts(item.cmd_trigger, outcome) && UpdateCommandHolds(item, decision.stateChanged);
+        sound = ThisCheckCounts(item.snd_trigger, outcome) && UpdateSoundHolds(item, decision.stateChanged);
+    }
+    decision.command = command && !job.commandRan;
+    decision.sound = sound && !job.soundRan;
+    job.commandRan |= decision.command;
+    job.soundRan |= decision.sound;
+    if (!job.commandRan && !job.soundRan && !job.stateChanged)
         m_jobs.erase(key);
     return decision;
 }

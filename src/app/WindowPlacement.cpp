@@ -3,26 +3,34 @@
 
 WindowPlacement::WindowPlacement(const wxRect& stored) : m_stored(stored) {}
 
-WindowPlacement::Step WindowPlacement::Observe(bool shownFramed, const wxRect& outer, bool reported)
+WindowPlacement::Step WindowPlacement::Observe(bool shownFramed, const wxRect& outer, bool announced,
+                                               bool reported)
 {
     // Hidden, minimised or not yet framed, the window's geometry is not the
     // one a person sees.
     if (!shownFramed)
         return Step::None;
-    if (!m_placed && !AtStored(outer))
+    if (!m_placed)
     {
+        const bool atStored = AtStored(outer);
         // Until the window manager reports a geometry after a request, the
         // window shows what it had before it.
-        if (m_requests > 0 && !reported)
+        if (!atStored && m_requests > 0 && !reported)
             return Step::None;
-        if (m_requests < kMaxRequests)
+        if (!atStored && m_requests < kMaxRequests && (announced || m_requests == 0))
         {
             ++m_requests;
+            m_asked =
+                wxPoint(m_stored.x == -1 ? outer.x : m_stored.x, m_stored.y == -1 ? outer.y : m_stored.y);
             return Step::Place;
         }
+        if (!announced && m_requests > 0)
+            m_answerShift = outer.GetPosition() - m_asked;
+        m_placed = true;
     }
-    m_placed = true;
     m_onScreen = outer;
+    if (!announced)
+        m_onScreen.Offset(-m_answerShift);
     m_seen = true;
     return Step::None;
 }

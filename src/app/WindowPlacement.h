@@ -18,6 +18,15 @@
 // reported a new geometry, the request is repeated while the window is shown
 // elsewhere, a few times at most, and the window then stays where the window
 // manager put it.
+//
+// A window manager that does not announce its frame may read the place asked
+// for otherwise than the frame's corner that can be made out (the inside of
+// its frame, not the border around it), and answers a request that changes
+// nothing with nothing: asked again, it would keep the window where it is,
+// and a person's move would be taken for its answer and undone. So there the
+// request is made once, and the place it put the window at counts as the
+// place asked for: the window's later places count from it, and the place
+// kept is the one that, asked for at the next start, puts the window there.
 class WindowPlacement
 {
 public:
@@ -37,9 +46,10 @@ public:
     explicit WindowPlacement(const wxRect& stored = wxRect(-1, -1, 0, 0));
 
     // A look at the window: whether the window manager shows it framed now,
-    // the frame's place and size on the screen, and whether the window
-    // manager reported a geometry since the last request.
-    Step Observe(bool shownFramed, const wxRect& outer, bool reported);
+    // the frame's place and size on the screen, whether the window manager
+    // announces that frame, and whether it reported a geometry since the
+    // last request.
+    Step Observe(bool shownFramed, const wxRect& outer, bool announced, bool reported);
     // The window's geometry counts from now on as it is, without a request
     // (a display whose window manager's frame cannot be seen).
     void Settle();
@@ -51,12 +61,18 @@ public:
     // false before.
     bool LastOnScreen(wxRect& outer) const;
     const wxRect& Stored() const { return m_stored; }
+    // The frame's place asked for by the last request.
+    const wxPoint& Asked() const { return m_asked; }
 
 private:
     bool AtStored(const wxRect& outer) const;
 
     wxRect m_stored;
     wxRect m_onScreen;
+    wxPoint m_asked;
+    // How far from the place asked for a window manager that does not
+    // announce its frame put the window.
+    wxPoint m_answerShift;
     bool m_placed = false;
     bool m_seen = false;
     int m_requests = 0;

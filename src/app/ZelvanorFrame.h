@@ -461,8 +461,8 @@ private:
     // Set when the window's own threads have ended; the shut-down waits for
     // them before the transfer layer goes.
     std::vector<WorkerThread::ExitHandle> m_OwnThreadExits;
-    // Runs an item's command and sound once per real update; the window's
-    // own checks begin their job here too.
+    // Decides which of an item's command and sound a check runs, each at
+    // most once per check; the window's own checks begin their job here too.
     UpdateActionGate m_UpdateActions;
 
     // Members by concern (public or private as each block says).

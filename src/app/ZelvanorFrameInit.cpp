@@ -14,6 +14,7 @@
 #include "DownloadThread.h"
 #include "FileText.h"
 #include "FirstStartGeometry.h"
+#include "HeaderLineBreaks.h"
 #include "LogManager.h"
 #include "MenuAccelManager.h"
 #include "MonitoringManager.h"
@@ -143,8 +144,9 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
     wxString itemList = itemListFile;
     MigrateDefaultPathsIfDue(itemList);
 
+    // A line break edited into the settings would split the line.
     log->AddLog(wxString::Format(_("Application identifies itself as user agent '%s'."),
-                                 settings->GetCurlUserAgent()));
+                                 WithLineBreaksShown(settings->GetCurlUserAgent())));
 
     // The window as built is only as large as its menus; with no size
     // stored yet it opens large enough to work with.

@@ -148,11 +148,16 @@ bool HasOtherBom(const std::string& bytes)
 }
 
 // The text whose checksum a file's marker holds, for bytes that are not
-// UTF-8: with a byte-order mark as it says, else each byte one character.
-// The checksum has always been counted so over such a file; what its bytes
-// mean (FileText reads them as windows-1252) is no concern of the checksum.
+// UTF-8: with a UTF-16 or UTF-32 mark as it says, else each byte one
+// character. The checksum has always been counted so over such a file; what
+// its bytes mean (FileText reads them as windows-1252, or after a UTF-8 mark
+// as UTF-8 with U+FFFD) is no concern of the checksum. A UTF-8 mark counts
+// for nothing, as in front of UTF-8: an editor told to take such a file as
+// UTF-8 with the mark writes it in front of the same bytes.
 wxString CountedText(const std::string& bytes)
 {
+    if (HasUtf8Bom(bytes))
+        return wxString(bytes.data() + 3, wxConvISO8859_1, bytes.size() - 3);
     wxConvAuto conv(wxFONTENCODING_ISO8859_1);
     wxString text(bytes.data(), conv, bytes.size());
     if (text.empty())

@@ -27,9 +27,11 @@ bool VerifyCrcMarker(const wxString& path, int style, bool& crcOk);
 wxString AppendCrcMarker(const wxString& text, int style);
 
 // The same on a file's bytes, for large files: valid UTF-8 is handled without
-// decoding the whole text into a string; anything else (a byte-order mark,
-// bytes that are no UTF-8) is decoded as a file is read and handled as
-// above. The results equal those of the text forms on the decoded text, and
-// AppendCrcMarkerUtf8 returns UTF-8.
+// decoding the whole text into a string. AppendCrcMarkerUtf8 decodes
+// anything else (a byte-order mark, bytes that are no UTF-8) as a file is
+// read, marks the text as above and returns UTF-8. VerifyCrcMarkerBytes
+// decodes a UTF-16 or UTF-32 mark's text and counts bytes that are no UTF-8
+// one character each; a UTF-8 mark is not counted. On UTF-8 the results
+// equal those of the text forms on the decoded text.
 bool VerifyCrcMarkerBytes(const std::string& bytes, int style, bool& crcOk);
 std::string AppendCrcMarkerUtf8(const std::string& utf8, int style);

@@ -5,6 +5,7 @@
 #include "WebDecoder.h"
 #include "WebEncodings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -19,6 +20,53 @@ namespace
 std::string NativeFileName(const wxString& path)
 {
     return FileNames::Native(path);
+}
+
+// The byte-order mark the bytes begin with, wxBOM_None without one. The
+// toolkit withholds its verdict while more bytes could make a longer mark
+// ("FF FE" begins UTF-32's too); a file has no more bytes, so the toolkit is
+// asked about its first ones followed by a byte that extends no mark.
+wxBOM MarkOf(const std::string& bytes)
+{
+    char probe[5] = {'x', 'x', 'x', 'x', 'x'};
+    const size_t n = std::min<size_t>(bytes.size(), 4);
+    std::copy(bytes.data(), bytes.data() + n, probe);
+    return wxConvAuto::DetectBOM(probe, n + 1);
+}
+
+// The text after a byte-order mark, in the encoding the mark names; false
+// without a mark. A sequence that encoding does not allow is damage: it
+// reads as U+FFFD (one per byte in UTF-8, as the program's own files read)
+// and the rest as written, where the toolkit would refuse the whole text.
+// invalid tells whether a replacement was made.
+bool DecodeMarked(const std::string& bytes, wxString& text, bool& invalid)
+{
+    const wxBOM mark = MarkOf(bytes);
+    if (mark == wxBOM_None || mark == wxBOM_Unknown)
+        return false;
+    size_t markLength = 0;
+    wxConvAuto::GetBOMChars(mark, &markLength);
+    std::string rest = bytes.substr(markLength);
+    invalid = false;
+    text.clear();
+    if (mark == wxBOM_UTF8)
+    {
+        invalid = FileText::RepairUtf8(rest) > 0;
+        text = wxString::FromUTF8(rest.data(), rest.size());
+        return true;
+    }
+    const WebEncoding* encoding = WebEncodings::Named(mark == wxBOM_UTF16LE   ? "UTF-16LE"
+                                                      : mark == wxBOM_UTF16BE ? "UTF-16BE"
+                                                      : mark == wxBOM_UTF32LE ? "UTF-32LE"
+                                                                              : "UTF-32BE");
+    if (encoding == nullptr)
+        return false;
+    if (!rest.empty() && !WebDecoder::Decode(*encoding, rest.data(), rest.size(), text, true))
+    {
+        invalid = true;
+        WebDecoder::Decode(*encoding, rest.data(), rest.size(), text);
+    }
+    return true;
 }
 } // namespace
 
@@ -56,12 +104,14 @@ bool FileText::ReadBytes(const wxString& path, std::string& bytes)
 
 wxString FileText::Decode(const std::string& bytes)
 {
-    if (bytes.empty())
-        return wxString();
-    // wxConvAuto looks for a byte-order mark, then tries UTF-8; without a
-    // fall-back of its own it refuses any other text.
+    wxString text;
+    bool invalid = false;
+    if (bytes.empty() || DecodeMarked(bytes, text, invalid))
+        return text;
+    // Without a mark wxConvAuto tries UTF-8; without a fall-back of its own
+    // it refuses any other text.
     wxConvAuto conv(wxFONTENCODING_MAX);
-    wxString text(bytes.data(), conv, bytes.size());
+    text = wxString(bytes.data(), conv, bytes.size());
     if (!text.empty())
         return text;
     // The five bytes windows-1252 leaves undefined stay the C1 controls of
@@ -161,14 +211,11 @@ size_t FileText::RepairUtf8(std::string& bytes)
 
 wxString FileText::DecodeUtf8(const std::string& bytes, bool& invalid)
 {
+    wxString text;
     invalid = false;
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF)))
-        return Decode(bytes); // UTF-16 or UTF-32 with a mark
-    if (bytes.size() >= 4 && byte(0) == 0 && byte(1) == 0 && byte(2) == 0xFE && byte(3) == 0xFF)
-        return Decode(bytes);
-    const bool mark = bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF;
-    std::string utf8 = mark ? bytes.substr(3) : bytes;
+    if (DecodeMarked(bytes, text, invalid))
+        return text;
+    std::string utf8 = bytes;
     invalid = RepairUtf8(utf8) > 0;
     return wxString::FromUTF8(utf8.data(), utf8.size());
 }

@@ -1,8 +1,8 @@
-// Reading text files the way the program's own files are read (byte-order
-// mark, else UTF-8, else windows-1252) and writing files so that a crash or a
-// killed process never leaves a truncated one: the new content goes to a
-// temporary file in the same folder, which is then renamed over the old file
-// (AtomicFileWriter streams a file the same way).
+// Reading text files the way the program's own files are read (as a
+// byte-order mark says, else UTF-8, else windows-1252) and writing files so
+// that a crash or a killed process never leaves a truncated one: the new
+// content goes to a temporary file in the same folder, which is then renamed
+// over the old file (AtomicFileWriter streams a file the same way).
 #pragma once
 
 #include <cstdint>
@@ -25,15 +25,18 @@ public:
     static bool WriteAtomicUtf8(const wxString& path, const wxString& text, int newFileMode = 0666,
                                 wxString* error = nullptr);
 
-    // Decodes bytes with a byte-order mark (UTF-8, UTF-16, UTF-32), else as
-    // UTF-8, else as windows-1252: text that is not UTF-8 comes from a
-    // Western Windows program (a spreadsheet's CSV), and windows-1252 is
-    // Latin-1 with typographic characters where Latin-1 has C1 controls,
-    // which no text file means. The mark is dropped.
+    // Decodes bytes with a byte-order mark (UTF-8, UTF-16, UTF-32) in the
+    // encoding it names, a sequence that does not belong to it read as
+    // U+FFFD (each byte in UTF-8), so that one damaged place does not garble
+    // every other character; the mark is dropped. Without a mark as UTF-8,
+    // else as windows-1252: text that is not UTF-8 comes from a Western
+    // Windows program (a spreadsheet's CSV), and windows-1252 is Latin-1
+    // with typographic characters where Latin-1 has C1 controls, which no
+    // text file means.
     static wxString Decode(const std::string& bytes);
 
-    // How the program's own files are decoded: a byte-order mark decides,
-    // otherwise UTF-8 with U+FFFD for each invalid byte (a file of the
+    // How the program's own files are decoded: a byte-order mark decides as
+    // above, otherwise UTF-8 with U+FFFD for each invalid byte (a file of the
     // program is never Latin-1, and one bad byte must not garble every other
     // character). Sets invalid when a replacement was made.
     static wxString DecodeUtf8(const std::string& bytes, bool& invalid);

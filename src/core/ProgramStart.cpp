@@ -44,9 +44,11 @@ namespace ProgramStart
 void AsFromAShell(void*)
 {
     // Every ignored signal, not only SIGPIPE: what the program was started
-    // with ignored (SIGHUP under nohup, SIGINT as a script's background job)
-    // is about the program's own end, not about what its programs should
-    // take. Through the kernel's call itself: the C library keeps its own
+    // with ignored (SIGHUP under nohup, SIGINT and SIGQUIT as a script's
+    // background job) is about the program's own end, not about what its
+    // programs should take. (GLib's child puts SIGHUP, SIGINT, SIGTERM,
+    // SIGCHLD and SIGPIPE back itself before this runs; the others only this
+    // does.) Through the kernel's call itself: the C library keeps its own
     // two signals (32 and 33) out of sigaction's reach, and a library of the
     // process leaves 32 ignored. The kernel's structure (Linux's common
     // layout) with every field zero is the default action.

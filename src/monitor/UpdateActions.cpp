@@ -99,28 +99,6 @@ void ReportUnregisteredCommand(const ConfigItem& item, const wxString& command)
         LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
 }
 
-// Whether the trigger's condition holds after a content check.
-bool ConditionHolds(int trigger, const ConfigItem& item, bool updated, bool stateChanged)
-{
-    switch (trigger)
-    {
-    case ACTION_TRIGGER_ITEM_EVERY_UPDATE:
-    case ACTION_TRIGGER_GLOBAL_EVERY_UPDATE:
-        return updated;
-    case ACTION_TRIGGER_ITEM_ONCE:
-    case ACTION_TRIGGER_GLOBAL_ONCE:
-        return IsItemChangedIf(updated, item, false);
-    case ACTION_TRIGGER_ITEM_INITIAL_ONCE:
-    case ACTION_TRIGGER_GLOBAL_INITIAL_ONCE:
-        return IsItemChangedIf(updated, item, true);
-    case ACTION_TRIGGER_ITEM_STATE_CHANGE:
-    case ACTION_TRIGGER_GLOBAL_STATE_CHANGE:
-        return stateChanged;
-    default:
-        return false;
-    }
-}
-
 // The vector as a command line for the log: arguments that are empty or hold
 // blanks, quotes or backslashes are quoted so that the line reads back as the
 // same vector.
@@ -207,10 +185,49 @@ bool IsItemChangedIf(bool condition, const ConfigItem& item, bool firstValueCoun
     return condition && IsItemChanged(item, firstValueCounts);
 }
 
+namespace
+{
+bool UpdateTriggerHolds(int trigger, const ConfigItem& item, bool stateChanged)
+{
+    const bool updated = HasFlags(item.state, ITEM_STATE_UPDATED);
+    switch (trigger)
+    {
+    case ACTION_TRIGGER_ITEM_EVERY_UPDATE:
+    case ACTION_TRIGGER_GLOBAL_EVERY_UPDATE:
+        return updated;
+    case ACTION_TRIGGER_ITEM_ONCE:
+    case ACTION_TRIGGER_GLOBAL_ONCE:
+        return IsItemChangedIf(updated, item, false);
+    case ACTION_TRIGGER_ITEM_INITIAL_ONCE:
+    case ACTION_TRIGGER_GLOBAL_INITIAL_ONCE:
+        return IsItemChangedIf(updated, item, true);
+    case ACTION_TRIGGER_ITEM_STATE_CHANGE:
+    case ACTION_TRIGGER_GLOBAL_STATE_CHANGE:
+        return stateChanged;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool UpdateCommandHolds(const ConfigItem& item, bool stateChanged)
+{
+    if (!UpdateTriggerHolds(item.cmd_trigger, item, stateChanged))
+        return false;
+    // content_contains excludes: no command while the last processed content
+    // holds the text.
+    return !(HasFlags(item.state, ITEM_STATE_UPDATED) && !item.content_contains.empty() &&
+             item.content_contains_found);
+}
+
+bool UpdateSoundHolds(const ConfigItem& item, bool stateChanged)
+{
+    return UpdateTriggerHolds(item.snd_trigger, item, stateChanged);
+}
+
 bool RunUpdateCommand(const wxString& guid, int mode, bool force, bool stateChanged)
 {
-    ConfigManager* items = ConfigManager::Instance();
-    const ConfigItem item = items->GetItem(guid);
+    const ConfigItem item = ConfigManager::Instance()->GetItem(guid);
 
     const wxString selected = SelectedUpdateCommand(item);
     wxString commandLine = ToolCommandLine(selected);
@@ -219,16 +236,8 @@ bool RunUpdateCommand(const wxString& guid, int mode, bool force, bool stateChan
     if (commandLine.empty() && !unregistered)
         return true;
 
-    if (mode == 1 && !force)
-    {
-        const bool updated = items->HasState(guid, ITEM_STATE_UPDATED);
-        if (!ConditionHolds(item.cmd_trigger, item, updated, stateChanged))
-            return true;
-        // content_contains excludes: no command while the last processed
-        // content holds the text.
-        if (updated && !item.content_contains.empty() && item.content_contains_found)
-            return true;
-    }
+    if (mode == 1 && !force && !UpdateCommandHolds(item, stateChanged))
+        return true;
     if (unregistered)
     {
         // Run from the information window (mode 0), the window tells.
@@ -242,8 +251,7 @@ bool RunUpdateCommand(const wxString& guid, int mode, bool force, bool stateChan
 
 bool PlayUpdateSound(const wxString& guid, int mode, bool force, bool stateChanged)
 {
-    ConfigManager* items = ConfigManager::Instance();
-    const ConfigItem item = items->GetItem(guid);
+    const ConfigItem item = ConfigManager::Instance()->GetItem(guid);
 
     wxString path;
     switch (SourceOf(item.snd_trigger))
@@ -270,8 +278,7 @@ bool PlayUpdateSound(const wxString& guid, int mode, bool force, bool stateChang
         return false;
     }
 
-    if (mode == 1 && !force &&
-        !ConditionHolds(item.snd_trigger, item, items->HasState(guid, ITEM_STATE_UPDATED), stateChanged))
+    if (mode == 1 && !force && !UpdateSoundHolds(item, stateChanged))
         return true;
 
     SoundPlayer& player = SoundPlayer::Get();

@@ -49,6 +49,15 @@ bool IsItemChanged(const ConfigItem& item, bool firstValueCounts);
 // IsItemChanged when the condition holds, else false.
 bool IsItemChangedIf(bool condition, const ConfigItem& item, bool firstValueCounts);
 
+// Whether the item's trigger lets its command or sound run after a content
+// check (mode 1, not forced), as the item stands after it: 1 and 2 while it
+// is flagged updated, 3 to 6 when it is flagged and IsItemChanged, 7 and 8 on
+// a reported state change. The command also stays while the flagged item's
+// last content holds its content_contains text. The main window asks these
+// too, to know which actions a check's report runs.
+bool UpdateCommandHolds(const ConfigItem& item, bool stateChanged);
+bool UpdateSoundHolds(const ConfigItem& item, bool stateChanged);
+
 // Expands the command line for the item (ExpandCommandArgs) and starts the
 // argument vector without waiting and without a shell, the console hidden
 // when "/Tools/HideConsole" is on. The process id, 0 when nothing started.

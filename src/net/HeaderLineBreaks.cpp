@@ -7,23 +7,6 @@
 
 namespace
 {
-// The line breaks shown as a settings file writes them.
-wxString Visible(const wxString& text)
-{
-    wxString shown;
-    shown.reserve(text.length() + 4);
-    for (const wxUniChar c : text)
-    {
-        if (c == '\r')
-            shown += "\\r";
-        else if (c == '\n')
-            shown += "\\n";
-        else
-            shown += c;
-    }
-    return shown;
-}
-
 // Drops the line breaks; whether there were any.
 bool Drop(wxString& text)
 {
@@ -46,6 +29,22 @@ wxString NameOf(const wxString& text, wxUniChar separator)
     return at == wxString::npos ? wxString() : text.Left(at);
 }
 } // namespace
+
+wxString WithLineBreaksShown(const wxString& text)
+{
+    wxString shown;
+    shown.reserve(text.length() + 4);
+    for (const wxUniChar c : text)
+    {
+        if (c == '\r')
+            shown += "\\r";
+        else if (c == '\n')
+            shown += "\\n";
+        else
+            shown += c;
+    }
+    return shown;
+}
 
 bool HoldsLineBreak(const wxString& text)
 {
@@ -78,19 +77,19 @@ std::vector<wxString> DropHeaderLineBreaks(DownloadRequest& request)
     if (HoldsLineBreak(request.user_agent))
     {
         told.push_back(wxString::Format(_("The user agent \"%s\" holds a line break; it is sent without it."),
-                                        Visible(request.user_agent)));
+                                        WithLineBreaksShown(request.user_agent)));
         Drop(request.user_agent);
     }
     for (wxString& cookie : request.cookies)
     {
-        const wxString name = Visible(NameOf(cookie, '='));
+        const wxString name = WithLineBreaksShown(NameOf(cookie, '='));
         if (Drop(cookie))
             told.push_back(
                 wxString::Format(_("The cookie \"%s\" holds a line break; it is sent without it."), name));
     }
     for (wxString& line : request.headers)
     {
-        const wxString name = Visible(NameOf(line, ':'));
+        const wxString name = WithLineBreaksShown(NameOf(line, ':'));
         if (Drop(line))
             told.push_back(wxString::Format(
                 _("The header line \"%s\" holds a line break; it is sent without it."), name));

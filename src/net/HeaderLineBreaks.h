@@ -24,5 +24,9 @@ bool HasHeaderLineBreaks(const DownloadRequest& request);
 // Whether the text holds a CR or an LF.
 bool HoldsLineBreak(const wxString& text);
 
+// The text with each CR and LF written as "\r" and "\n", as a settings
+// file writes them: a log line that names the text stays one line.
+wxString WithLineBreaksShown(const wxString& text);
+
 // The text without its CRs and LFs, as a request sends it.
 wxString WithoutLineBreaks(const wxString& text);

@@ -12,8 +12,9 @@
 // right after its wake-up write, as a busy machine may: so held, it once left
 // the event loop deaf to every later signal.
 //
-// SIGHUP and SIGINT that the program was started with ignored stay ignored,
-// and its commands on update get the environment it was given.
+// SIGHUP and SIGINT that the program was started with ignored stay ignored
+// for the program alone, and its commands on update get the environment it
+// was given.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,11 +74,12 @@ std::string ProcText(const wxString& path)
     return text;
 }
 
-// The blocked signals in a status text of /proc; all when it has none.
-unsigned long long BlockedIn(const std::string& status)
+// A set of signals in a status text of /proc ("SigBlk:", "SigIgn:"); all
+// when it has none.
+unsigned long long SignalsIn(const std::string& status, const char* field)
 {
-    const size_t at = status.find("SigBlk:");
-    return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + 7), nullptr, 16);
+    const size_t at = status.find(field);
+    return at == std::string::npos ? ~0ull : std::stoull(status.substr(at + std::strlen(field)), nullptr, 16);
 }
 
 // A set of signals of a process's status as /proc shows it ("SigIgn:",
@@ -85,13 +87,22 @@ unsigned long long BlockedIn(const std::string& status)
 unsigned long long SignalsOf(pid_t pid, const char* field)
 {
     const std::string status = ProcText(wxString::Format("/proc/%d/status", static_cast<int>(pid)));
-    const size_t at = status.find(field);
-    return at == std::string::npos ? 0 : std::stoull(status.substr(at + std::strlen(field)), nullptr, 16);
+    return status.empty() ? 0 : SignalsIn(status, field);
 }
 
 bool Holds(unsigned long long signals, int signal)
 {
     return (signals >> (signal - 1)) & 1;
+}
+
+// The numbers of a set of signals, for a message: "1 3".
+std::string SignalNumbers(unsigned long long signals)
+{
+    std::string numbers;
+    for (int signal = 1; signal <= 64; ++signal)
+        if (Holds(signals, signal))
+            numbers += (numbers.empty() ? "" : " ") + std::to_string(signal);
+    return numbers;
 }
 
 // One thread of a process as the kernel shows it.
@@ -116,7 +127,7 @@ std::vector<Task> TasksOf(pid_t pid)
         const std::string status = ProcText(folder + "/" + name + "/status");
         if (status.find("SigBlk:") == std::string::npos)
             continue; // gone meanwhile
-        task.blocked = BlockedIn(status);
+        task.blocked = SignalsIn(status, "SigBlk:");
         task.name = ProcText(folder + "/" + name + "/comm");
         task.name.erase(task.name.find_last_not_of('\n') + 1);
         tasks.push_back(task);
@@ -236,15 +247,15 @@ protected:
         ASSERT_TRUE(m_person->IsOpen());
 
         // Each command on update says that it started, with the signals it
-        // started with blocked (read by the shell itself: while it starts a
-        // program of its own it blocks them all), then waits for the gate
-        // (at once while it is open) and ends.
+        // started with blocked and ignored (read by the shell itself: while
+        // it starts a program of its own it blocks them all), then waits for
+        // the gate (at once while it is open) and ends.
         m_started = Dir().SubDir("started");
         m_command = Dir().File("on-update");
         const std::string script =
             "#!/bin/sh\n"
-            "while IFS= read -r line; do case \"$line\" in SigBlk*) echo \"$line\" > \"$1/part.$$\";; esac; "
-            "done < /proc/$$/status\n"
+            "while IFS= read -r line; do case \"$line\" in SigBlk*|SigIgn*) echo \"$line\" >> \"$1/part.$$\";; "
+            "esac; done < /proc/$$/status\n"
             "mv \"$1/part.$$\" \"$1/started.$$\"\nexec flock -s \"$2\" true\n";
         wxFFile(m_command, "wb").Write(script.data(), script.size());
         ::chmod(m_command.utf8_str(), 0755);
@@ -363,14 +374,20 @@ protected:
     size_t CommandsStarted() const { return CommandsBlocked().size(); }
 
     // The signals each command on update started with blocked.
-    std::vector<unsigned long long> CommandsBlocked() const
+    std::vector<unsigned long long> CommandsBlocked() const { return CommandsStartedWith("SigBlk:"); }
+
+    // The signals each command on update started with ignored.
+    std::vector<unsigned long long> CommandsIgnored() const { return CommandsStartedWith("SigIgn:"); }
+
+    // A set of signals ("SigBlk:", "SigIgn:") each command on update noted.
+    std::vector<unsigned long long> CommandsStartedWith(const char* field) const
     {
         wxArrayString files;
         wxDir::GetAllFiles(m_started, &files, "started.*", wxDIR_FILES);
-        std::vector<unsigned long long> blocked;
+        std::vector<unsigned long long> signals;
         for (const wxString& file : files)
-            blocked.push_back(signals_program_test::BlockedIn(signals_program_test::ProcText(file)));
-        return blocked;
+            signals.push_back(signals_program_test::SignalsIn(signals_program_test::ProcText(file), field));
+        return signals;
     }
 
     // Keys pressed into a window of the program, given the focus first.
@@ -578,11 +595,13 @@ TEST_F(ProgramSignalsTest, CommandsOnUpdateStartWithTheSignalsAShellGivesThem)
 }
 
 // Started with SIGHUP ignored, as `nohup` starts it, or SIGINT too, as a
-// shell script starts its background jobs, the program keeps them ignored:
-// closing its terminal, or Ctrl+C in the script, leaves it running (it once
-// ended, monitoring stopped without a word). The end signals it was not
-// started with ignored end it in order, SIGTERM always: the end of the
-// session reaches it even when it was started with SIGTERM ignored.
+// shell script starts its background jobs (with SIGQUIT), the program keeps
+// them ignored: closing its terminal, or Ctrl+C in the script, leaves it
+// running (it once ended, monitoring stopped without a word). The end
+// signals it was not started with ignored end it in order, SIGTERM always:
+// the end of the session reaches it even when it was started with SIGTERM
+// ignored. What it keeps ignored is its own: its command on update starts
+// with nothing ignored, as from a shell.
 TEST_F(ProgramSignalsTest, SignalsIgnoredAtTheStartStayIgnoredButSigtermEndsTheProgram)
 {
     const struct
@@ -592,7 +611,7 @@ TEST_F(ProgramSignalsTest, SignalsIgnoredAtTheStartStayIgnoredButSigtermEndsTheP
         int end;
     } cases[] = {
         {"HUP", {SIGHUP}, SIGINT},
-        {"HUP INT", {SIGHUP, SIGINT}, SIGTERM},
+        {"HUP INT QUIT", {SIGHUP, SIGINT}, SIGTERM},
         {"HUP INT TERM", {SIGHUP, SIGINT}, SIGTERM},
     };
     for (const auto& c : cases)
@@ -605,6 +624,9 @@ TEST_F(ProgramSignalsTest, SignalsIgnoredAtTheStartStayIgnoredButSigtermEndsTheP
         ASSERT_TRUE(
             program_test::WaitFor([&] { return BatchDone() && CommandsStarted() == 1; }, HangMs(6000)))
             << Utf8(program_test::ReadText(LogFile()));
+        for (const unsigned long long ignored : CommandsIgnored())
+            EXPECT_EQ("", signals_program_test::SignalNumbers(ignored))
+                << "the signals the command on update started with ignored";
         const pid_t pid = m_program->Pid();
         const unsigned long long ignoredNow = signals_program_test::SignalsOf(pid, "SigIgn:");
         const unsigned long long caughtNow = signals_program_test::SignalsOf(pid, "SigCgt:");

@@ -5,11 +5,13 @@
 // tray's Quit; minimised into the tray, a click on the icon brings it back.
 // Minimised on the task bar instead, or started so, it keeps its place as
 // well as its size. Both are read from the X server, as the screen shows
-// them, not from the toolkit.
+// them, not from the toolkit. Under twm, which announces no frame, a window
+// the person moved opens where it was left.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <wx/arrstr.h>
 #include <wx/config.h>
+#include <wx/ffile.h>
 #include <wx/utils.h>
 
 #include "AppConfigManager.h"
@@ -789,5 +792,85 @@ TEST_F(ProgramWindowSizeTest, AfterAChangeOfLanguageTheWindowOpensWhereItWas)
         m_program->Signal(SIGTERM);
         ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
         ExpectCleanEnd(LogFile());
+    }
+}
+
+// Under a window manager that announces no frame (twm), a window the person
+// moved stays where it was moved, and every start after opens it where it
+// was left, moved or not, however that window manager places a new window:
+// where it likes, where the program asks, or there with a frame whose corner
+// is exactly the place asked for, so that a request for the stored place
+// changes nothing and twm answers it with nothing.
+TEST_F(ProgramWindowSizeTest, UnderAWindowManagerThatAnnouncesNoFrameTheWindowOpensWhereThePersonLeftIt)
+{
+    ASSERT_FALSE(FindProgram("twm").empty()) << "twm is not installed (scripts/install-deps)";
+    // The fonts the X server always has; a window without a place of its
+    // own (the tray) goes where twm likes, never where a click puts it.
+    const std::string fonts = "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
+                              "IconFont \"fixed\"\nIconManagerFont \"fixed\"\nRandomPlacement\n";
+    const struct
+    {
+        const char* what;
+        const char* settings;
+    } managers[] = {
+        {"twm placing a new window where it likes", ""},
+        {"twm placing a new window where the program asks", "UsePPosition \"on\"\n"},
+        {"twm without borders placing a new window where the program asks",
+         "UsePPosition \"on\"\nBorderWidth 0\n"},
+    };
+    // Where the person moves the window before the program ends.
+    const struct
+    {
+        bool moved;
+        wxPoint to;
+    } runs[] = {{true, wxPoint(600, 400)}, {false, wxPoint()}, {true, wxPoint(420, 267)}, {false, wxPoint()}};
+    for (const auto& manager : managers)
+    {
+        SCOPED_TRACE(manager.what);
+        WriteSettings(kPlacedWindow);
+        const wxString startupFile = Dir().File("twmrc");
+        {
+            const std::string settings = fonts + manager.settings;
+            wxFFile(startupFile, "wb").Write(settings.data(), settings.size());
+        }
+        m_screen->EndWindowManager();
+        ASSERT_TRUE(m_screen->StartTwm(Utf8(startupFile))) << "twm did not start";
+        // Once twm has framed the tray, it frames the program's window too.
+        ASSERT_TRUE(WaitFor(
+            [] {
+                return Xdotool({"search", "--onlyvisible", "--maxdepth", "1", "--classname", "trayer"})
+                    .empty();
+            },
+            kProgramStartMs))
+            << "twm did not frame the tray";
+        wxRect expected; // the inside of the window where the run before left it
+        for (size_t i = 0; i < std::size(runs); ++i)
+        {
+            SCOPED_TRACE("start " + std::to_string(i + 1));
+            const unsigned long window = Start();
+            ASSERT_NE(0u, window) << "the program did not show its window";
+            wxRect inside = AtRest(window);
+            ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+            if (!expected.IsEmpty())
+            {
+                EXPECT_EQ(Place(expected), Place(inside)) << "where the run before left it";
+                EXPECT_EQ(Size(expected), Size(inside)) << "as large as the run before left it";
+            }
+            if (runs[i].moved)
+            {
+                const wxPoint to = runs[i].to;
+                Xdotool({"windowmove", std::to_string(window), std::to_string(to.x), std::to_string(to.y)});
+                // twm puts the frame's inside there, the title bar above the
+                // window.
+                inside = AtRest(window);
+                ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+                EXPECT_TRUE(inside.x == to.x && inside.y > to.y && inside.y < to.y + 64)
+                    << "moved to " << to.x << "," << to.y << ", at rest at " << Place(inside);
+            }
+            expected = inside;
+            m_program->Signal(SIGTERM);
+            ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+            ExpectCleanEnd(LogFile());
+        }
     }
 }

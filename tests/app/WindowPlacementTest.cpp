@@ -1,8 +1,10 @@
 // When the main window is put at its stored place and size, and which of its
 // geometries are the ones the window had on the screen: looks at the window
-// as the window manager frames it early, late, in steps or not as asked.
+// as the window manager frames it early, late, in steps, not as asked, or
+// without announcing its frame.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,18 @@ struct Look
     wxRect outer;
     bool reported; // a geometry came from the X server since the last request
     WindowPlacement::Step expected;
+    bool announced = true; // the window manager announces its frame
 };
 
 constexpr WindowPlacement::Step kNone = WindowPlacement::Step::None;
 constexpr WindowPlacement::Step kPlace = WindowPlacement::Step::Place;
 } // namespace
+
+// Named where GoogleTest looks for it: beside the step's class.
+void PrintTo(WindowPlacement::Step step, std::ostream* os)
+{
+    *os << (step == WindowPlacement::Step::Place ? "Place" : "None");
+}
 
 TEST(WindowPlacementTest, TheWindowIsPutAtItsStoredGeometryOnceFramedAndOnlyGeometriesShownAfterThatCount)
 {
@@ -97,6 +106,38 @@ TEST(WindowPlacementTest, TheWindowIsPutAtItsStoredGeometryOnceFramedAndOnlyGeom
          true,
          true,
          wxRect(40, 30, 1000, 700)},
+        // A window manager that announces no frame (twm) and puts the
+        // inside of its frame, within a border of 2, where it is asked to.
+        {"frame not announced: placed by the window manager elsewhere, then asked once",
+         kStored,
+         {{true, wxRect(82, 82, 1000, 719), true, kPlace, false},
+          {true, wxRect(82, 82, 1000, 719), false, kNone, false}, // nothing reported since the request
+          // Its answer: asked again, it would change nothing.
+          {true, wxRect(148, 118, 1000, 719), true, kNone, false},
+          {true, wxRect(598, 398, 1000, 719), true, kNone, false}}, // then moved by the person
+         true,
+         true,
+         wxRect(600, 400, 1000, 719)}, // asked for, it puts the window there
+        {"frame not announced: framed at once where stored",
+         kStored,
+         {{true, kStored, true, kNone, false}, {true, wxRect(600, 400, 1000, 700), true, kNone, false}},
+         true,
+         true,
+         wxRect(600, 400, 1000, 700)},
+        {"frame not announced: the answer counts however it came",
+         kStored,
+         {{true, wxRect(82, 82, 1000, 719), true, kPlace, false}, {true, kStored, true, kNone, false}},
+         true,
+         true,
+         kStored},
+        {"frame announced once the window was asked for its place",
+         kStored,
+         {{true, wxRect(150, 145, 1000, 700), true, kPlace, false},
+          {true, kGrown, true, kPlace}, // the frame added: asked again
+          {true, kStored, true, kNone}},
+         true,
+         true,
+         kStored},
         {"no stored size",
          wxRect(150, 120, 0, 0),
          {{true, wxRect(150, 120, 800, 600), false, kNone}},
@@ -111,7 +152,7 @@ TEST(WindowPlacementTest, TheWindowIsPutAtItsStoredGeometryOnceFramedAndOnlyGeom
         for (size_t i = 0; i < c.looks.size(); ++i)
         {
             const Look& look = c.looks[i];
-            EXPECT_EQ(look.expected, placement.Observe(look.shown, look.outer, look.reported))
+            EXPECT_EQ(look.expected, placement.Observe(look.shown, look.outer, look.announced, look.reported))
                 << "look " << i;
         }
         EXPECT_EQ(c.placed, placement.IsPlaced());
@@ -130,7 +171,39 @@ TEST(WindowPlacementTest, AWindowWhoseFrameCannotBeSeenCountsAsPlacedAsItIs)
     placement.Settle();
     wxRect last;
     EXPECT_FALSE(placement.LastOnScreen(last)) << "not yet looked at";
-    EXPECT_EQ(kNone, placement.Observe(true, kGrown, false));
+    EXPECT_EQ(kNone, placement.Observe(true, kGrown, true, false));
     EXPECT_TRUE(placement.LastOnScreen(last));
     EXPECT_EQ(kGrown, last);
+}
+
+// Under a window manager that announces no frame, reads the place asked for
+// as the inside of its frame (within a border) and puts a new window where it
+// likes: a window the person moved opens where it was left at every start
+// after, moved again or not, never a frame's width further.
+TEST(WindowPlacementTest, AWindowWhoseFrameIsNotAnnouncedOpensWhereItWasLeftAtEveryStart)
+{
+    const wxPoint border(2, 2);
+    const wxSize frameSize(1000, 719);
+    // Where the person moves the frame's inside, or nowhere.
+    const std::vector<wxPoint> moves = {{600, 400}, {}, {420, 267}, {}, {}};
+    wxRect stored = kStored;
+    wxPoint left(150, 120); // the frame's inside where the run before left it
+    for (size_t start = 0; start < moves.size(); ++start)
+    {
+        SCOPED_TRACE("start " + std::to_string(start + 1));
+        WindowPlacement placement(stored);
+        // Where the window manager likes: the place has to be asked for.
+        ASSERT_EQ(kPlace, placement.Observe(true, wxRect(wxPoint(82, 82) - border, frameSize), false, true));
+        const wxPoint opened = placement.Asked();
+        EXPECT_EQ(left, opened) << "the frame's inside where the run before left it";
+        EXPECT_EQ(kNone, placement.Observe(true, wxRect(opened - border, frameSize), false, true));
+        if (moves[start] != wxPoint())
+        {
+            EXPECT_EQ(kNone, placement.Observe(true, wxRect(moves[start] - border, frameSize), false, true))
+                << "a person's move is never undone";
+            left = moves[start];
+        }
+        ASSERT_TRUE(placement.LastOnScreen(stored));
+        EXPECT_EQ(frameSize, stored.GetSize());
+    }
 }

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/confbase.h>
+#include <wx/dir.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
 #include <wx/weakref.h>
 #include <wx/wfstream.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -23,7 +26,9 @@
 #include "LoopbackServer.h"
 #include "MonitoringManager.h"
 #include "PingOutcome.h"
+#include "RecordingSoundPlayer.h"
 #include "StateDB.h"
+#include "TempDir.h"
 #include "TestLimits.h"
 #include "TrayAvailability.h"
 #include "WindowTest.h"
@@ -175,12 +180,140 @@ protected:
                (PumpPending(), true);
     }
 
+    // Page one with the command and sound "on update", page five with those
+    // "only once", both real commands that record each run; five checks of
+    // both in a row through the road: the first, the change, a failure (the
+    // stored values still show the change), the same page, and after the
+    // person cleared the updated flag (by opening the pages or resetting
+    // their state) the same page again.
+    enum class Road
+    {
+        Pool,     // Check all queued: the engine's pairs
+        CheckAll, // the window's own threads
+    };
+    void CheckUpdatedItemsInARow(Road road)
+    {
+        desktop->StartProgramsForReal();
+        RecordingSoundPlayer player;
+        const wxString recorder = TestDataPath("actions/argv_recorder");
+        ASSERT_TRUE(wxFileName::IsFileExecutable(recorder));
+        const wxString everyRuns = Dir().SubDir("every"), onceRuns = Dir().SubDir("once");
+        ASSERT_TRUE(settings->Store()->SetTool(2, "every-tool", recorder + " " + everyRuns + " %guid"));
+        ASSERT_TRUE(settings->Store()->SetTool(3, "once-tool", recorder + " " + onceRuns + " %guid"));
+        const wxString everySound = Dir().File("every.wav"), onceSound = Dir().File("once.wav");
+        ASSERT_TRUE(WriteFileBytes(everySound, "RIFF") && WriteFileBytes(onceSound, "RIFF"));
+        const auto setActions = [](Row row, int trigger, const wxString& tool, const wxString& sound)
+        {
+            ConfigItem item = Item(row);
+            item.cmd_trigger = item.snd_trigger = trigger;
+            item.cmd = tool;
+            item.snd = sound;
+            ConfigManager::Instance()->AddOrReplaceItem(item);
+        };
+        setActions(kPageOne, ACTION_TRIGGER_ITEM_EVERY_UPDATE, "every-tool", everySound);
+        setActions(kPageFive, ACTION_TRIGGER_ITEM_ONCE, "once-tool", onceSound);
+        // Only the two pages are checked.
+        ConfigManager::Instance()->SetState(Guid(kMissing), ITEM_STATE_DISABLED);
+
+        const auto serveChanged = [this]
+        {
+            server.Script("/one", ScriptedResponse::Text("one, changed"));
+            server.Script(
+                "/five",
+                ScriptedResponse::Text("five, changed").LastModified("Tue, 02 Jan 2024 10:00:00 GMT"));
+        };
+        const auto count = [](const std::vector<wxString>& list, const wxString& value)
+        { return static_cast<size_t>(std::count(list.begin(), list.end(), value)); };
+        const struct
+        {
+            const char* check;
+            size_t every, once; // runs so far
+        } checks[] = {{"first", 0, 0},
+                      {"changed", 1, 1},
+                      {"server error", 2, 1},
+                      {"same page", 3, 1},
+                      {"after clearing", 3, 1}};
+        for (size_t n = 1; n <= std::size(checks); ++n)
+        {
+            const auto& check = checks[n - 1];
+            if (n == 2 || n == 4)
+                serveChanged();
+            if (n == 3)
+                for (const char* path : {"/one", "/five"})
+                    server.Script(path, ScriptedResponse::Status(500, "down"));
+            if (n == 5)
+            {
+                Select({kPageOne, kPageFive});
+                if (road == Road::Pool)
+                {
+                    desktop->MessageAnswer(wxYES);
+                    Command(ZelvanorFrame::idMenuSetStateDefault);
+                }
+                else
+                {
+                    desktop->BrowserAnswer(true);
+                    desktop->BrowserAnswer(true);
+                    Command(ZelvanorFrame::idMenuOpenAllSelected);
+                }
+                ASSERT_FALSE(Has(kPageOne, ITEM_STATE_UPDATED));
+            }
+            if (road == Road::Pool)
+            {
+                Command(ZelvanorFrame::idMenuCheckAllQueued);
+            }
+            else
+            {
+                if (n == 3) // each failed download shows its box
+                    for (int box = 0; box < 2; ++box)
+                        desktop->MessageAnswer(wxOK);
+                Command(ZelvanorFrame::idMenuCheckAll);
+            }
+            ASSERT_TRUE(PumpUntil([&] { return ContentRows(kPageOne) == n && ContentRows(kPageFive) == n; },
+                                  HangMs(3000)))
+                << check.check;
+            PumpPending();
+            EXPECT_EQ(n >= 2 && n <= 4, Has(kPageOne, ITEM_STATE_UPDATED)) << check.check;
+            size_t every = 0, once = 0;
+            for (const wxArrayString& argv : desktop->executed)
+            {
+                every += argv.size() == 3 && argv[1] == everyRuns && argv[2] == Guid(kPageOne);
+                once += argv.size() == 3 && argv[1] == onceRuns && argv[2] == Guid(kPageFive);
+            }
+            EXPECT_EQ(check.every, every) << check.check;
+            EXPECT_EQ(check.once, once) << check.check;
+            EXPECT_EQ(check.every, count(player.played, everySound)) << check.check;
+            EXPECT_EQ(check.once, count(player.played, onceSound)) << check.check;
+            EXPECT_EQ(check.every + check.once, desktop->executed.size()) << check.check;
+        }
+        EXPECT_EQ(road == Road::Pool ? 1u : 2u, desktop->messages.size())
+            << "the reset's question, or the boxes of the failed downloads";
+        // The programs themselves ran: one record per start.
+        const auto records = [](const wxString& folder)
+        {
+            wxArrayString files;
+            return wxDir::GetAllFiles(folder, &files, "run.*", wxDIR_FILES);
+        };
+        EXPECT_TRUE(
+            PumpUntil([&] { return records(everyRuns) == 3 && records(onceRuns) == 1; }, HangMs(6000)))
+            << records(everyRuns) << " and " << records(onceRuns) << " runs recorded";
+    }
+
     LoopbackServer server;
     std::unique_ptr<LogCapture> log;
     wxWeakRef<ZelvanorFrame> m_frame;
     wxListCtrl* m_list = nullptr;
 };
 } // namespace
+
+TEST_F(ZelvanorFrameCheckNowTest, OnUpdateRunsAfterEveryCheckOfTheUpdatedItemOnlyOnceOnceThroughThePool)
+{
+    CheckUpdatedItemsInARow(Road::Pool);
+}
+
+TEST_F(ZelvanorFrameCheckNowTest, OnUpdateRunsAfterEveryCheckOfTheUpdatedItemOnlyOnceOnceThroughCheckAll)
+{
+    CheckUpdatedItemsInARow(Road::CheckAll);
+}
 
 TEST_F(ZelvanorFrameCheckNowTest, CheckAllWalksTheListPastWhatItCannotCheck)
 {

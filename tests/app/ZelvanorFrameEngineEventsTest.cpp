@@ -92,7 +92,7 @@ struct EngineStep
 };
 } // namespace
 
-TEST_F(ZelvanorFrameEngineEventsTest, TheUpdateCommandRunsOncePerRealUpdate)
+TEST_F(ZelvanorFrameEngineEventsTest, TheUpdateCommandRunsAtMostOncePerCheck)
 {
     const int content = CHECK_TYPE_HEADER_DATE | CHECK_TYPE_CONTENT;
     const struct
@@ -117,7 +117,8 @@ TEST_F(ZelvanorFrameEngineEventsTest, TheUpdateCommandRunsOncePerRealUpdate)
          1,
          {{'S', 0, 1}, {'C', 1, 0}, {'R', 4, 1}},
          1},
-        {"a check of an item updated before", false, content, 1, {{'S', 0, 1}, {'R', 1, 1}}, 0},
+        // The item is flagged updated: "on update" runs after every check.
+        {"a check of an item updated before", false, content, 1, {{'S', 0, 1}, {'R', 1, 1}}, 1},
         {"a result change, warning on", true, content, 7, {{'S', 0, 1}, {'C', 1, 0}, {'R', 0, 1}}, 1},
         {"a result change, warning off", false, content, 7, {{'S', 0, 1}, {'C', 1, 0}, {'R', 0, 1}}, 0},
         {"a ping report of an item with a content check",

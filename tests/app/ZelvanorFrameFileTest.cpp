@@ -18,6 +18,7 @@
 #include "ConfigManager.h"
 #include "RecordFields.h"
 #include "ScopedUnprivilegedFiles.h"
+#include "TempDir.h"
 #include "WxPrinters.h"
 #include "ZelvanorFrameFileFixture.h"
 
@@ -245,6 +246,30 @@ TEST_F(ZelvanorFrameFileTest, ImportWithRefusedRowsWarnsWithTheirNumber)
     EXPECT_NE(wxNOT_FOUND, desktop->messages[0].message.Find("2 rows were refused"));
     EXPECT_TRUE(log->Contains("Config imported. Invalid rows: 2."));
     EXPECT_EQ(3, m_list->GetItemCount());
+}
+
+// A spreadsheet's "CSV UTF-8" begins with the byte-order mark; one byte pasted
+// in from elsewhere is not UTF-8. The mark still says UTF-8: the first column
+// is "address", every other character reads as written and the stray byte as
+// U+FFFD, so both rows are imported.
+TEST_F(ZelvanorFrameFileTest, ImportOfACsvWithTheUtf8MarkAndAStrayByteTakesItsRowsAsWritten)
+{
+    OpenTwo();
+    desktop->ChooseFileAnswer(TestDataPath("items/mark-and-stray-byte.csv"));
+    desktop->MessageAnswer(wxOK);
+    Command(ZelvanorFrame::idMenuImport);
+    ASSERT_EQ(1u, desktop->messages.size());
+    EXPECT_EQ("Config has been successfully imported.", desktop->messages[0].message);
+    EXPECT_TRUE(log->Contains("Config imported. Invalid rows: 0."));
+    const std::vector<ConfigItem> items = Items();
+    ASSERT_EQ(4u, items.size());
+    EXPECT_EQ("http://127.0.0.1:9/gruesse", items[2].address);
+    EXPECT_EQ(wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F"
+                                 "e aus K\xC3\xB6ln"),
+              items[2].description);
+    EXPECT_EQ("http://127.0.0.1:9/cafe", items[3].address);
+    EXPECT_EQ(wxString::FromUTF8("Caf\xC3\xA9 5 \xEF\xBF\xBD"), items[3].description);
+    EXPECT_EQ(4, m_list->GetItemCount());
 }
 
 TEST_F(ZelvanorFrameFileTest, FailedImportAndExportAreReportedAndChangeNothing)

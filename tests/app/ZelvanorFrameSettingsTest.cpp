@@ -23,6 +23,7 @@
 #include "CurlSettings.h"
 #include "EventPump.h"
 #include "LocaleManager.h"
+#include "LogCapture.h"
 #include "LogDlg.h"
 #include "ModalDialogDriver.h"
 #include "MonitoringManager.h"
@@ -265,6 +266,23 @@ TEST_F(ZelvanorFrameSettingsTest, StateReportListsThreadsEngineFilesHistoryAndTr
     EXPECT_TRUE(view.Contains("<Logger:> Libraries in use: ")) << view;
     const wxString report = view.Mid(static_cast<size_t>(view.Find("<Logger:> DownloadThread state")));
     EXPECT_EQ(engine.size() + 3 + store.size(), static_cast<size_t>(report.Freq('\n'))) << report;
+}
+
+// A user agent edited into the settings file by hand may hold a line break.
+// The lines that name it at start and in the state report stay one line
+// each, the break shown as the warning about header lines shows it.
+TEST_F(ZelvanorFrameSettingsTest, AUserAgentHoldingALineBreakIsNamedOnOneLine)
+{
+    settings->Config()->Write("/CURL/UserAgent", "Mozilla/5.0\r\nX-Injected: global\nX-Other: 1");
+    const wxString shown = "Mozilla/5.0\\r\\nX-Injected: global\\nX-Other: 1";
+    LogCapture log;
+    Open();
+    EXPECT_TRUE(log.Contains("Application identifies itself as user agent '" + shown + "'."));
+    for (const CapturedLog& entry : log.Entries())
+        EXPECT_FALSE(entry.text.Contains("X-Injected") && entry.text.find_first_of("\r\n") != wxString::npos)
+            << entry.text;
+    EXPECT_EQ("CURL user agent: '" + shown + "'", StateReportStoreLines()[11]);
+    ASSERT_TRUE(CloseFrame(m_frame)); // while the log is still captured
 }
 
 TEST_F(ZelvanorFrameSettingsTest, StartUpOffersTheMoveOnlyForSettingsOlderThanTwo)

@@ -220,6 +220,37 @@ TEST_F(CrcMarkerTest, TheChecksumOfAFileThatIsNotUtf8CountsItsBytes)
     EXPECT_FALSE(ok);
 }
 
+// An editor told to take a file that is not UTF-8 as UTF-8 with the mark
+// writes the mark in front of the same bytes. The mark counts for nothing, as
+// in front of UTF-8: the checksum over the bytes still verifies. A marker
+// written for such a file keeps its text as it reads, without the mark.
+TEST_F(CrcMarkerTest, TheUtf8MarkInFrontOfAFileThatIsNotUtf8IsNotCounted)
+{
+    const std::string body = "name=caf\xE9 Gr\xC3\xBC\xC3\x9F"
+                             "e\n";
+    const std::string mark = "\xEF\xBB\xBF";
+    bool ok = false;
+    ASSERT_TRUE(
+        VerifyCrcMarker(Write(mark + body + "[CRC]\nCRC=" + Checksum(body) + "\n"), CRC_MARKER_INI, ok));
+    EXPECT_TRUE(ok);
+    ASSERT_TRUE(VerifyCrcMarker(Write(mark + body + "[CRC]\nCRC=" + Checksum(body + " ") + "\n"),
+                                CRC_MARKER_INI, ok));
+    EXPECT_FALSE(ok);
+
+    const std::string read = "name=caf\xEF\xBF\xBD Gr\xC3\xBC\xC3\x9F"
+                             "e\n";
+    EXPECT_EQ(read + "[CRC]\nCRC=" +
+                  Checksum("name=caf\xFD Gr\xFC\xDF"
+                           "e\n") +
+                  "\n",
+              AppendCrcMarkerUtf8(mark + body, CRC_MARKER_INI));
+    const wxString path = Write(mark + body);
+    ASSERT_TRUE(WriteCrcMarker(path, CRC_MARKER_INI));
+    EXPECT_EQ(AppendCrcMarkerUtf8(mark + body, CRC_MARKER_INI), ReadFileBytes(path));
+    ASSERT_TRUE(VerifyCrcMarker(path, CRC_MARKER_INI, ok));
+    EXPECT_TRUE(ok);
+}
+
 // The forms on bytes, which large files use, give what the text forms give
 // on the decoded text.
 TEST_F(CrcMarkerTest, ByteFormsAgreeWithTextForms)

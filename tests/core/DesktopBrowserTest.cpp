@@ -93,8 +93,10 @@ TEST_F(DesktopBrowserTest, OnlyTheGraphicalAlternativeCountsAsABrowser)
 // command), the browser in $BROWSER, Debian's alternative and the browser
 // the desktop registered. Each starts as a shell starts a program: no
 // signal ignored (the program ignores SIGPIPE, which made a command's
-// `producer | head -1` run for ever) and none blocked (the probe blocks
-// SIGUSR1 where it starts them).
+// `producer | head -1` run for ever, and keeps SIGHUP, SIGINT and SIGQUIT
+// ignored when a script started it with `nohup` in the background, as the
+// probe ignores them) and none blocked (the probe blocks SIGUSR1 where it
+// starts them).
 TEST_F(DesktopBrowserTest, EveryProgramStartsWithTheSignalsAShellGivesIt)
 {
     const wxString address = "http://127.0.0.1:9/page";

@@ -91,6 +91,19 @@ TEST_F(ProxyPasswordTest, StoringMovesThePasswordOutOfTheFileAndItsOldCopy)
     EXPECT_FALSE(SecretContains(ReadFileBytes(oldCopy), "ProxyPassword"));
 }
 
+// The start-up copy of a settings file with the UTF-8 mark and a byte that is
+// not UTF-8 loses the plain password and nothing else: its other values keep
+// their characters, the stray byte reads as U+FFFD.
+TEST_F(ProxyPasswordTest, TheOldCopyOfAFileWithTheUtf8MarkAndAStrayByteKeepsItsOtherText)
+{
+    WriteFileBytes(SettingsPath(), "\xEF\xBB\xBF[Misc]\nProxy=proxy.local\nProxyPassword=plain-old\n"
+                                   "ProxyUserName=M\xC3\xBCller \xE9\n");
+    AppConfigManager& store = OpenWithKeyring("");
+    ASSERT_TRUE(store.SetProxyPassword("n3w"));
+    EXPECT_EQ("[Misc]\nProxy=proxy.local\nProxyUserName=M\xC3\xBCller \xEF\xBF\xBD\n",
+              ReadFileBytes(SettingsPath() + ".old"));
+}
+
 TEST_F(ProxyPasswordTest, WithoutKeyringNothingIsWrittenInPlainText)
 {
     m_keyring->SetAvailable(false);

@@ -218,6 +218,57 @@ TEST(FileTextDecode, TextThatIsNotUtf8ReadsAsWindows1252)
     }
 }
 
+// A byte-order mark says what the text is, and is dropped: a sequence in it
+// that does not belong to that encoding is damage, read as U+FFFD (one per
+// byte in UTF-8), while the rest reads as written, never the whole text in
+// another encoding. The program's own files (DecodeUtf8) read so too, and are
+// told of the damage.
+TEST(FileTextDecode, AByteOrderMarkDecidesEvenWhereTheTextBreaksIt)
+{
+    const struct
+    {
+        const char* quirk;
+        std::string bytes;
+        const char* utf8;
+        bool damaged;
+    } cases[] = {
+        {"UTF-8 mark, a stray byte among correct characters",
+         "\xEF\xBB\xBF"
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \x80 Caf\xC3\xA9",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xEF\xBF\xBD Caf\xC3\xA9",
+         true},
+        {"UTF-8 mark, a sequence cut short at the end",
+         "\xEF\xBB\xBF"
+         "a\xE2\x82",
+         "a\xEF\xBF\xBD\xEF\xBF\xBD", true},
+        {"UTF-8 mark only", "\xEF\xBB\xBF", "", false},
+        {"UTF-16LE mark, a lone surrogate",
+         std::string("\xFF\xFE"
+                     "a\0\x00\xD8"
+                     "b\0",
+                     8),
+         "a\xEF\xBF\xBD"
+         "b",
+         true},
+        {"UTF-16BE mark, an odd last byte",
+         std::string("\xFE\xFF\0a\0\xE9"
+                     "b",
+                     7),
+         "a\xC3\xA9\xEF\xBF\xBD", true},
+        {"UTF-16LE mark only", "\xFF\xFE", "", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.quirk);
+        EXPECT_EQ(wxString::FromUTF8(c.utf8), FileText::Decode(c.bytes));
+        bool damaged = !c.damaged;
+        EXPECT_EQ(wxString::FromUTF8(c.utf8), FileText::DecodeUtf8(c.bytes, damaged));
+        EXPECT_EQ(c.damaged, damaged);
+    }
+}
+
 TEST_F(CsvFileTest, MissingFile)
 {
     CsvReadError error;

@@ -656,6 +656,31 @@ TEST_F(ConfigDlgIgnoresTest, ExportThenImportGivesTheSameRulesAndGroups)
     Close(dialog, wxID_CANCEL);
 }
 
+// A spreadsheet's "CSV UTF-8" begins with the byte-order mark; one byte pasted
+// in from elsewhere is not UTF-8. The mark still says UTF-8: the rules read as
+// written, the stray byte as U+FFFD, so that they match the pages' text.
+TEST_F(ConfigDlgIgnoresTest, ImportOfACsvWithTheUtf8MarkAndAStrayByteTakesItsRulesAsWritten)
+{
+    ConfigDlg* dialog = Open();
+    WindowDriver ui(dialog);
+    auto* list = ui.Find<wxListCtrl>("ID_LST_IGNORES");
+    desktop->ChooseFileAnswer(TestDataPath("ignores/mark-and-stray-byte.csv"));
+    desktop->MessageAnswer(wxOK);
+    ui.Click("ID_BTN_IMPORT_IGNORE");
+    EXPECT_EQ("Ignore definitions have been successfully imported.", LastMessage());
+    ASSERT_EQ(2, list->GetItemCount());
+    const wxString greeting = wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F"
+                                                 "e");
+    const wxString cafe = wxString::FromUTF8("Caf\xC3\xA9");
+    EXPECT_EQ("1,Replace," + greeting + ",Hallo,0,,,,No,Yes,No,Yes," + cafe + ",0", Row(list, 0));
+    EXPECT_EQ("2,Replace," + cafe + " 5 " + wxString::FromUTF8("\xEF\xBF\xBD") + ",Tee,0,,,,No,Yes,No,Yes,,0",
+              Row(list, 1));
+    Close(dialog, wxID_OK);
+    const Entries stored = StoredIgnores();
+    EXPECT_EQ(greeting, stored.at("/Ignores/From1"));
+    EXPECT_EQ(cafe, stored.at("/Ignores/Groups1"));
+}
+
 TEST_F(ConfigDlgIgnoresTest, ScreenshotIgnoresPage)
 {
     ZVN_SKIP_UNLESS_SCREENSHOTS();

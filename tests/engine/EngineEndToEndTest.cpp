@@ -46,6 +46,7 @@
 #include "LoopbackServer.h"
 #include "MainThreadSignals.h"
 #include "MonitoringManager.h"
+#include "RecordingSoundPlayer.h"
 #include "ScriptedDesktop.h"
 #include "SoundPlayer.h"
 #include "StateDB.h"
@@ -77,27 +78,6 @@ size_t CountOf(const std::string& text, const std::string& fragment)
         ++count;
     return count;
 }
-
-// Records the sounds instead of playing them.
-class RecordingSoundPlayer : public SoundPlayer
-{
-public:
-    RecordingSoundPlayer() : m_previous(SoundPlayer::Set(this)) {}
-    ~RecordingSoundPlayer() override { SoundPlayer::Set(m_previous); }
-    RecordingSoundPlayer(const RecordingSoundPlayer&) = delete;
-    RecordingSoundPlayer& operator=(const RecordingSoundPlayer&) = delete;
-
-    bool PlayWav(const wxString& path) override
-    {
-        played.push_back(path);
-        return true;
-    }
-
-    std::vector<wxString> played;
-
-private:
-    SoundPlayer* m_previous;
-};
 
 // Starts programs with the toolkit's launcher, as the program does, and
 // records each start, so that the number of starts is known the moment the

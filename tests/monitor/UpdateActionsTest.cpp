@@ -21,6 +21,7 @@
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "PrivateSoundServer.h"
+#include "RecordingSoundPlayer.h"
 #include "ScriptedDesktop.h"
 #include "SoundPlayer.h"
 #include "TestEnvironment.h"
@@ -33,27 +34,6 @@ namespace
 const char* const kActionGuid = "0123ABCD-4567EF01-89ABCDEF-00000001";
 const char* const kItemProgram = "/opt/tools/item-command";
 const char* const kGlobalProgram = "/opt/tools/global-command";
-
-class FakeSoundPlayer : public SoundPlayer
-{
-public:
-    FakeSoundPlayer() : m_previous(SoundPlayer::Set(this)) {}
-    ~FakeSoundPlayer() override { SoundPlayer::Set(m_previous); }
-    FakeSoundPlayer(const FakeSoundPlayer&) = delete;
-    FakeSoundPlayer& operator=(const FakeSoundPlayer&) = delete;
-
-    bool PlayWav(const wxString& path) override
-    {
-        played.push_back(path);
-        return answer;
-    }
-
-    std::vector<wxString> played;
-    bool answer = true;
-
-private:
-    SoundPlayer* m_previous;
-};
 
 // Collects whatever the toolkit itself would log (a message box in the
 // program) while it is the active target.
@@ -238,7 +218,7 @@ TEST_F(UpdateActionsTest, SoundTriggersAndConditions)
         item.snd_trigger = c.trigger.trigger;
         item.snd = itemSound + " \t";
         Put(item);
-        FakeSoundPlayer player;
+        RecordingSoundPlayer player;
         LogCapture log;
 
         EXPECT_TRUE(PlayUpdateSound(kActionGuid, c.trigger.mode, c.trigger.force, c.trigger.stateChanged));
@@ -294,7 +274,7 @@ TEST_F(UpdateActionsTest, CompareCommandChoosesByParity)
 TEST_F(UpdateActionsTest, UnknownItemHasNoCommandOrSound)
 {
     ScriptedDesktop desktop;
-    FakeSoundPlayer player;
+    RecordingSoundPlayer player;
     LogCapture log;
     EXPECT_TRUE(RunUpdateCommand("FFFFFFFF-FFFFFFFF-FFFFFFFF-FFFFFFFF", 0, true, true));
     EXPECT_TRUE(PlayUpdateSound("FFFFFFFF-FFFFFFFF-FFFFFFFF-FFFFFFFF", 0, true, true));
@@ -538,7 +518,7 @@ TEST_F(UpdateActionsTest, MissingSoundFileIsReportedBeforeTheConditions)
     ConfigItem item = Item();
     item.snd_trigger = ACTION_TRIGGER_GLOBAL_ONCE;
     Put(item); // not flagged updated: the sound would not play anyway
-    FakeSoundPlayer player;
+    RecordingSoundPlayer player;
     LogCapture log;
 
     EXPECT_FALSE(PlayUpdateSound(kActionGuid, 1, false, false));
@@ -582,7 +562,7 @@ TEST_F(UpdateActionsTest, SoundThatCannotPlayIsReported)
     }
 
     // A player that reports failure.
-    FakeSoundPlayer player;
+    RecordingSoundPlayer player;
     player.answer = false;
     LogCapture log;
     EXPECT_FALSE(PlayUpdateSound(kActionGuid, 0, true, false));

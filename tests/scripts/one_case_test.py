@@ -5,9 +5,9 @@ on each is compared with the one expected.
 Usage: one_case_test.py CMAKE CTEST SOURCE_DIR WORK_DIR"""
 
 import re
-import shutil
-import subprocess
 import sys
+
+import ctest_project
 
 EXPECTED = {
     "passes": "Passed",
@@ -23,10 +23,7 @@ EXPECTED = {
 
 def main():
     cmake, ctest, source, work = sys.argv[1:5]
-    shutil.rmtree(work, ignore_errors=True)
-    subprocess.run([cmake, "-S", source + "/tests/data/one-case-project", "-B", work,
-                    "-DZVN_CMAKE_DIR=" + source + "/cmake"], check=True, stdout=subprocess.DEVNULL)
-    run = subprocess.run([ctest, "--test-dir", work], capture_output=True, text=True)
+    run = ctest_project.run(cmake, ctest, source, "one-case-project", work)
     verdicts = {}
     for line in run.stdout.splitlines():
         found = re.search(r"Test +#\d+: (\S+) \.*(?:\*\*\*)?\s*(Passed|Failed|Skipped|Exception: \w+|\w+)", line)
@@ -35,12 +32,7 @@ def main():
             verdicts[found.group(1)] = "Failed" if verdict.startswith("Exception") else verdict
     wrong = ["%s: %s, expected %s" % (name, verdicts.get(name, "not run"), expected)
              for name, expected in EXPECTED.items() if verdicts.get(name) != expected]
-    if wrong:
-        print(run.stdout)
-        print("\n".join(wrong))
-        return 1
-    print("%d endings judged as expected" % len(EXPECTED))
-    return 0
+    return ctest_project.verdict(run, wrong, "%d endings" % len(EXPECTED))
 
 
 if __name__ == "__main__":

@@ -66,6 +66,18 @@ bool ScreenOfItsOwn::StartWindowManager()
     return false;
 }
 
+bool ScreenOfItsOwn::StartTwm(const std::string& startupFile)
+{
+    if (m_display.empty() || m_windowManager > 0)
+        return false;
+    const int null = ::open("/dev/null", O_WRONLY);
+    std::string why;
+    m_windowManager = SpawnDaemon({"twm", "-f", startupFile}, EnvironmentWith({{"DISPLAY", m_display}}), -1,
+                                  null, null, why);
+    ::close(null);
+    return m_windowManager > 0 && !DaemonExited(m_windowManager);
+}
+
 void ScreenOfItsOwn::EndWindowManager()
 {
     // A stopped process ends only once it goes on.

@@ -26,6 +26,10 @@ public:
     // Starts a window manager (openbox) on the screen, as a desktop has one;
     // false when it is not running within a few seconds.
     bool StartWindowManager();
+    // Starts twm instead, a window manager that announces no frame, with
+    // the startup file given; false when it is not running. It tells
+    // nothing once it manages the screen: a window it framed shows that.
+    bool StartTwm(const std::string& startupFile);
     // Ends the window manager: the screen is as before it started.
     void EndWindowManager();
     // Stops the window manager's process where it is (a window manager that

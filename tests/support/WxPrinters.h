@@ -1,4 +1,4 @@
-// Lets GoogleTest print toolkit strings and colours as text when an
+// Lets GoogleTest print toolkit strings, colours and geometry as text when an
 // expectation fails, instead of as arrays of bytes.
 #pragma once
 
@@ -24,4 +24,14 @@ inline void PrintTo(const wxColour& colour, std::ostream* os)
 inline void PrintTo(const wxRect& area, std::ostream* os)
 {
     *os << area.x << ',' << area.y << ' ' << area.width << 'x' << area.height;
+}
+
+inline void PrintTo(const wxPoint& point, std::ostream* os)
+{
+    *os << point.x << ',' << point.y;
+}
+
+inline void PrintTo(const wxSize& size, std::ostream* os)
+{
+    *os << size.x << 'x' << size.y;
 }

@@ -6,7 +6,9 @@
 // With --library-start, starts it as a library of the process starts its
 // own helpers, with the process's environment as it stands.
 // The probe ignores SIGPIPE, as the program does once GLib's D-Bus
-// connection is up, and blocks SIGUSR1: neither reaches what it starts. It
+// connection is up, and SIGHUP, SIGINT and SIGQUIT, as the program keeps
+// them when a script started it with `nohup` in the background; it blocks
+// SIGUSR1. None of that reaches what it starts. It
 // sets the file names' charset around the toolkit's start as the program
 // does.
 // Usage: zvn_browser_probe [--execute|--library-start <program>] <address>
@@ -30,7 +32,8 @@ int main(int argc, char** argv)
     FileNames::AfterToolkitStart();
     if (!init.IsOk())
         return 3;
-    std::signal(SIGPIPE, SIG_IGN);
+    for (const int signal : {SIGPIPE, SIGHUP, SIGINT, SIGQUIT})
+        std::signal(signal, SIG_IGN);
     sigset_t blocked;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGUSR1);
