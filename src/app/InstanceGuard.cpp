@@ -30,7 +30,7 @@ wxString RealFolder(const wxString& dir)
     return wxFileName::DirExists(path) ? path : wxString();
 }
 
-enum class Taken
+enum class LockOutcome
 {
     Yes,
     ByAnother,
@@ -47,15 +47,15 @@ struct flock WholeFile(short type)
 
 // Whether another start holds the lock on a file that this one may not
 // open for writing (a folder it cannot write).
-Taken LookAtLock(const std::string& path)
+LockOutcome LookAtLock(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        return Taken::Failed;
+        return LockOutcome::Failed;
     struct flock lock = WholeFile(F_WRLCK);
     const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     ::close(fd);
-    return held ? Taken::ByAnother : Taken::Failed;
+    return held ? LockOutcome::ByAnother : LockOutcome::Failed;
 }
 
 // The holder's process id, as an older version's checker reads it from the
@@ -67,7 +67,7 @@ bool WriteProcessId(int fd)
     return ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid, static_cast<size_t>(length), 0) == length;
 }
 
-Taken TakeLock(const std::string& path, int& fd)
+LockOutcome TakeLock(const std::string& path, int& fd)
 {
     // A start that gives its lock back removes the file while it still
     // holds it; a start that opened that file just before must not count a
@@ -83,7 +83,7 @@ Taken TakeLock(const std::string& path, int& fd)
         {
             const int error = errno;
             ::close(fd);
-            return error == EAGAIN || error == EACCES ? Taken::ByAnother : Taken::Failed;
+            return error == EAGAIN || error == EACCES ? LockOutcome::ByAnother : LockOutcome::Failed;
         }
         struct stat opened = {};
         struct stat named = {};
@@ -91,12 +91,12 @@ Taken TakeLock(const std::string& path, int& fd)
             opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
         {
             WriteProcessId(fd);
-            return Taken::Yes;
+            return LockOutcome::Yes;
         }
         ::close(fd);
     }
     fd = -1;
-    return Taken::Failed;
+    return LockOutcome::Failed;
 }
 } // namespace
 
@@ -132,13 +132,13 @@ bool InstanceGuard::Acquire(const wxArrayString& folders, const wxString& name)
         int fd = -1;
         switch (TakeLock(path, fd))
         {
-        case Taken::Yes:
+        case LockOutcome::Yes:
             m_locks.push_back({path, fd});
             break;
-        case Taken::ByAnother:
+        case LockOutcome::ByAnother:
             Release();
             return false;
-        case Taken::Failed:
+        case LockOutcome::Failed:
             break;
         }
     }

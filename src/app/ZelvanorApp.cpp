@@ -7,12 +7,15 @@
 #include <wx/fs_inet.h>
 #include <wx/filesys.h>
 #include <wx/image.h>
+#include <wx/stdpaths.h>
 #include <wx/thread.h>
 #include <wx/utils.h>
 
 #include "AppConfigManager.h"
 #include "CommandLine.h"
 #include "DesktopServices.h"
+#include "DisplayLoss.h"
+#include "EndSave.h"
 #include "EndSignals.h"
 #include "FileNames.h"
 #include "HeadlessDesktop.h"
@@ -20,9 +23,11 @@
 #include "IdleUpdates.h"
 #include "InstanceGuard.h"
 #include "KeyringQueue.h"
+#include "LogManager.h"
 #include "ModalWindows.h"
 #include "PendingEventPass.h"
 #include "ServiceStartup.h"
+#include "SessionClient.h"
 
 CmdLineOptions g_CmdLineOptions;
 
@@ -98,6 +103,9 @@ bool ZelvanorApp::OnInit()
     wxFileSystem::AddHandler(new wxInternetFSHandler);
 
     EndSignals::Install(*this, &ZelvanorApp::OnTerminateSignal);
+    // Without the display the program ends on its own, its session left
+    // last.
+    DisplayLoss::Install([this] { m_Session.reset(); });
     // The main window marks itself; its tools and menus are all the program
     // sets from update events.
     IdleUpdates::AskMarkedWindowsOnly();
@@ -111,7 +119,9 @@ bool ZelvanorApp::OnInit()
     // A signal that came while the window was being built (its start-up
     // boxes wait for the user) ends the program now that the window exists.
     if (m_Frame && m_EndWhenBuilt)
-        CallAfter(&ZelvanorApp::EndSessionBySignal);
+        CallAfter(&ZelvanorApp::EndSession, false);
+    else if (m_Frame)
+        JoinDesktopSession();
     return m_Frame != nullptr;
 }
 
@@ -179,6 +189,8 @@ int ZelvanorApp::OnExit()
     KeyringQueue::WindowEnds();
     Unbind(wxEVT_QUERY_END_SESSION, &ZelvanorApp::OnQueryEndSession, this);
     Unbind(wxEVT_END_SESSION, &ZelvanorApp::OnEndSession, this);
+    // Everything is saved: the session manager may go on.
+    m_Session.reset();
     delete m_InstanceGuard;
     m_InstanceGuard = nullptr;
     return wxApp::OnExit();
@@ -202,10 +214,10 @@ void ZelvanorApp::OnTerminateSignal(int)
 {
     // The toolkit calls this from its event loop, not inside the signal.
     if (ZelvanorApp* app = dynamic_cast<ZelvanorApp*>(wxTheApp))
-        app->EndSessionBySignal();
+        app->EndSession(false);
 }
 
-void ZelvanorApp::EndSessionBySignal()
+void ZelvanorApp::EndSession(bool loggingOff)
 {
     if (!m_Frame && m_BuildingFrame)
     {
@@ -219,12 +231,54 @@ void ZelvanorApp::EndSessionBySignal()
     wxCloseEvent event(wxEVT_END_SESSION);
     event.SetEventObject(this);
     event.SetCanVeto(false);
-    event.SetLoggingOff(false);
+    event.SetLoggingOff(loggingOff);
     ProcessEvent(event);
     // The toolkit closes the windows at a session's end only on some
     // platforms; here the window is closed itself, open questions first.
     if (m_Frame)
         m_Frame->CloseInOrder(true);
+}
+
+void ZelvanorApp::JoinDesktopSession()
+{
+    SessionClient::Handlers handlers;
+    handlers.save = [this](bool shutdown) { return SaveForSession(shutdown); };
+    handlers.die = [this] { EndSession(true); };
+    handlers.cancelled = [this]
+    {
+        if (m_Frame)
+            m_Frame->CancelSessionEnd();
+    };
+    m_Session = std::make_unique<SessionClient>(std::move(handlers));
+    // How the program was started, for the session manager's records: it
+    // is asked never to start it again itself.
+    std::vector<std::string> restart = {FileNames::Native(wxStandardPaths::Get().GetExecutablePath())};
+    for (int i = 1; i < argc; ++i)
+        restart.push_back(FileNames::Native(argv[i]));
+    wxString error;
+    if (!m_Session->Connect(restart, error) && !error.empty())
+        LogManager::Instance()->AddLog(
+            wxString::Format(_("The session manager of the desktop could not be reached (%s): the program "
+                               "takes no part in the desktop's session."),
+                             error),
+            LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+}
+
+bool ZelvanorApp::SaveForSession(bool shutdown)
+{
+    if (shutdown)
+    {
+        // The log-out asks: the toolkit's query, which the person is never
+        // shown.
+        wxCloseEvent event(wxEVT_QUERY_END_SESSION);
+        event.SetEventObject(this);
+        event.SetCanVeto(false);
+        event.SetLoggingOff(true);
+        ProcessEvent(event);
+    }
+    if (m_Frame)
+        m_Frame->KeepLayoutFromScreen();
+    return EndSave::SaveNow();
 }
 
 CommandLineResult ZelvanorApp::ParseCommandLine()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <wx/app.h>
 #include <wx/cmdline.h>
@@ -15,6 +16,7 @@
 
 class wxCloseEvent;
 class InstanceGuard;
+class SessionClient;
 
 class ZelvanorApp : public wxApp
 {
@@ -53,12 +55,21 @@ private:
     // ends, SIGINT how a terminal does: the same orderly close as the
     // toolkit's end-session event.
     static void OnTerminateSignal(int signal);
-    void EndSessionBySignal();
+    // The session's end, as the toolkit's end-session event tells it
+    // (logging off: the desktop's log-out; else a signal), then the window's
+    // orderly close.
+    void EndSession(bool loggingOff);
+    // The desktop's session manager (SessionClient): it joins the session
+    // once the window exists.
+    void JoinDesktopSession();
+    // A save the session asks for; shutdown: the log-out's query first.
+    bool SaveForSession(bool shutdown);
 
     // A weak reference: an end-session event after the window is gone
     // reaches nothing.
     wxWeakRef<ZelvanorFrame> m_Frame;
     InstanceGuard* m_InstanceGuard = nullptr;
+    std::unique_ptr<SessionClient> m_Session;
     wxCmdLineParser m_CmdLineParser;
     bool m_MultiInstance = false;
     // While the main window's constructor runs (its start-up may wait for

@@ -81,6 +81,11 @@ public:
     // Closing and shut-down (ZelvanorFrameClose.cpp).
     void SetCloseReason(int code);
     int GetCloseReason() const { return m_CloseReason; }
+    // The desktop session's end that a query (reason 0 or 2) announced was
+    // called off: the window is as it was before the query (a close by the
+    // person hides it into the tray again, asks about a list that cannot be
+    // saved). Nothing once the end is under way.
+    void CancelSessionEnd();
     bool IsSessionEnding() const;
     void Quit();
     // The orderly end for the close reason set: open modal windows are ended
@@ -102,6 +107,9 @@ public:
     // window manager frames late, has a place and size of the toolkit's or
     // the window manager's own until then.
     void KeepLayoutFromScreen();
+    // The same from what the window was last seen to have, without a look
+    // at the display (which may be gone).
+    void KeepLastLayout();
 
     // List view (ZelvanorFrameList.cpp).
     wxImageList* CreateStateImageList();
@@ -423,6 +431,8 @@ private:
     // The window on the screen; put at its stored layout once it is framed.
     std::unique_ptr<FramedWindow> m_OnScreen;
     int32_t m_CloseReason = -1;
+    // The reason before the desktop session's query, for a query called off.
+    int32_t m_ReasonBeforeQuery = -1;
     wxString m_CommandLine;
     bool m_Translate = false;
     bool m_CheckAllActive = false;

@@ -14,6 +14,7 @@
 #include "ConfigManager.h"
 #include "CurlManager.h"
 #include "DesktopHelpers.h"
+#include "DisplayLoss.h"
 #include "DownloadThread.h"
 #include "GuidGen.h"
 #include "ItemContentDlg.h"
@@ -103,8 +104,15 @@ void ZelvanorFrame::KeepLayoutFromScreen()
     if (!m_OnScreen || !m_OnScreen->IsPlaced())
         return;
     m_OnScreen->Look();
+    KeepLastLayout();
+}
+
+void ZelvanorFrame::KeepLastLayout()
+{
     wxRect outer;
-    if (m_OnScreen->LastOnScreen(outer))
+    // The settings may be gone in an end under way.
+    if (m_OnScreen && m_OnScreen->IsPlaced() && m_OnScreen->LastOnScreen(outer) &&
+        AppConfigManager::HasInstance())
         AppConfigManager::Instance()->SetLayout(outer.x, outer.y, outer.width, outer.height);
 }
 
@@ -114,7 +122,18 @@ void ZelvanorFrame::SetCloseReason(int code)
         LogManager::Instance()->AddLog(
             wxString::Format(_("Application shut-down initiated; log-off: %s, shut-down: %s."),
                              CloseYesNo(code == 0 || code == 1), CloseYesNo(code == 2 || code == 3)));
+    // A second query keeps what was before the first.
+    if ((code == 0 || code == 2) && m_CloseReason != 0 && m_CloseReason != 2)
+        m_ReasonBeforeQuery = m_CloseReason;
     m_CloseReason = code;
+}
+
+void ZelvanorFrame::CancelSessionEnd()
+{
+    if (m_CloseReason != 0 && m_CloseReason != 2)
+        return;
+    LogManager::Instance()->AddLog(_("The end of the desktop session was called off; the program goes on."));
+    m_CloseReason = m_ReasonBeforeQuery;
 }
 
 bool ZelvanorFrame::IsSessionEnding() const
@@ -268,6 +287,9 @@ void ZelvanorFrame::Uninit()
 
 ZelvanorFrame::~ZelvanorFrame()
 {
+    // The layout was kept when the window closed; from here on the window
+    // is going.
+    DisplayLoss::SetLayoutKeeper(nullptr);
     // The hold may end after the window's members are gone.
     m_PaintHold.SetOnRelease(nullptr);
     BindProgramEvents(false);

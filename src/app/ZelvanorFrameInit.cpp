@@ -9,6 +9,7 @@
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
 #include "DesktopHelpers.h"
+#include "DisplayLoss.h"
 #include "DesktopServices.h"
 #include "DownloadThread.h"
 #include "FileText.h"
@@ -167,6 +168,8 @@ void ZelvanorFrame::LoadConfig(const wxString& itemListFile)
     int x = 0, y = 0, width = 0, height = 0;
     settings->GetLayout(x, y, width, height);
     m_OnScreen = std::make_unique<FramedWindow>(this, wxRect(x, y, width, height));
+    // An end without the display keeps what the window last showed.
+    DisplayLoss::SetLayoutKeeper([this] { KeepLastLayout(); });
     settings->ApplyLayout(this, IsTrayUsable());
     ShowToolBar(settings->GetShowToolBar());
 

@@ -623,6 +623,16 @@ void LogDlg::AppendLogs(const std::deque<LogEntry>& entries)
     InsertPendingLines();
 }
 
+void LogDlg::AppendLogsWithoutWindow(const std::deque<LogEntry>& entries)
+{
+    // The settings may already be gone in an end under way.
+    if (AppConfigManager::HasInstance())
+        RefreshFileLimit();
+    // The file's own notices would go to the window: there is none.
+    std::vector<LogFile::LineNotice> notices;
+    m_logFile.WriteMessages(entries, notices);
+}
+
 void LogDlg::FileNotice(const wxString& message)
 {
     // Shown as an error, never written to the file it is about.

@@ -45,6 +45,8 @@ public:
     // The logging service's calls.
     void AppendLog(const wxString& line, int level, int kind) override;
     void AppendLogs(const std::deque<LogEntry>& entries) override;
+    // The log file alone; no control is touched.
+    void AppendLogsWithoutWindow(const std::deque<LogEntry>& entries) override;
     void AppendCurlLog(const wxString& text) override;
     wxTopLevelWindow* GetSinkWindow() override { return this; }
     void SetDownloadThread(DownloadThread* thread) override { m_downloadThread = thread; }

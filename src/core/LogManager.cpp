@@ -226,6 +226,19 @@ void LogManager::Flush()
     m_flushing = false;
 }
 
+void LogManager::FlushWithoutWindow()
+{
+    wxMutexLocker lock(m_lock);
+    if (m_sink == nullptr || m_stopped)
+        return;
+    // A flush that the display's end broke off had written its lines to the
+    // file before it reached the window.
+    std::deque<LogEntry> batch;
+    batch.swap(m_messages);
+    m_curlTexts.clear();
+    m_sink->AppendLogsWithoutWindow(batch);
+}
+
 void LogManager::ShowLogDlg(DownloadThread* downloadThread, PingThread* pingThread, bool stayOnTop)
 {
     if (m_sink == nullptr || m_stopped)

@@ -75,6 +75,10 @@ public:
     void FlushNow();
     // Whether lines wait for the flush timer's tick.
     bool IsFlushPending() const;
+    // GUI thread, once the display is gone: hands the queued messages to
+    // the sink without its window (to the log file); the cURL texts, which
+    // only the window shows, are dropped.
+    void FlushWithoutWindow();
 
     // GUI thread, act on the log window only.
     void ShowLogDlg(DownloadThread* downloadThread, PingThread* pingThread, bool stayOnTop);

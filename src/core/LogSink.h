@@ -32,6 +32,10 @@ public:
         for (const LogEntry& entry : entries)
             AppendLog(entry.line, entry.level, entry.kind);
     }
+    // The same once the display is gone: where the lines are kept beyond
+    // the window (the log file) alone. A sink without a window takes them as
+    // always.
+    virtual void AppendLogsWithoutWindow(const std::deque<LogEntry>& entries) { AppendLogs(entries); }
     // Raw libcurl debug text.
     virtual void AppendCurlLog(const wxString& text) = 0;
 

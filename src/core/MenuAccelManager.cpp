@@ -207,10 +207,22 @@ MenuAccelManager::MenuAccelManager() : m_document(std::make_unique<wxXmlDocument
 
 MenuAccelManager::~MenuAccelManager()
 {
-    // The file and its checksum marker go in one step, so a failed write
-    // never leaves a marker appended to the old file.
-    if (m_modified && BuildDocument(wxEmptyString))
-        WriteDocument(true);
+    SaveIfChanged();
+}
+
+bool MenuAccelManager::SaveIfChanged()
+{
+    if (!m_modified)
+        return true;
+    // Without a file there is nothing to write to. The file and its
+    // checksum marker go in one step, so a failed write never leaves a
+    // marker appended to the old file.
+    if (!BuildDocument(wxEmptyString))
+        return true;
+    if (!WriteDocument(true))
+        return false;
+    m_modified = false;
+    return true;
 }
 
 bool MenuAccelManager::Init(wxMenuBar* menuBar, wxMenu* popupMenu, const wxString& filePath)

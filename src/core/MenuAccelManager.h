@@ -45,6 +45,10 @@ public:
     // An empty path keeps the stored one.
     bool Load(const wxString& filePath);
     bool Save(const wxString& filePath);
+    // Writes the file as the end does (with its checksum marker) when an
+    // accelerator changed since the last load or save; false when that
+    // write failed.
+    bool SaveIfChanged();
 
     bool IsLoaded() const { return m_loaded; }
     // Why the last load of an existing file failed, for the user; empty

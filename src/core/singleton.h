@@ -15,6 +15,9 @@ public:
         return m_SingletonInstance;
     }
 
+    // Whether the service exists now, without creating it.
+    static bool HasInstance() { return m_SingletonInstance != nullptr; }
+
 protected:
     CSingleton() = default;
 

@@ -319,6 +319,26 @@ bool StateDB::IsAvailable()
     return false;
 }
 
+bool StateDB::WriteToDisk()
+{
+    std::lock_guard<std::recursive_mutex> lock(Mutex());
+    if (!IsAvailable())
+        return false;
+    try
+    {
+        // Passive: a reader of the HTML logs is not waited for, and what it
+        // still reads stays in the log, which is on the disk as well.
+        wxSQLite3ResultSet result = m_db->ExecuteQuery("PRAGMA wal_checkpoint(PASSIVE);");
+        result.Finalize();
+    }
+    catch (const wxSQLite3Exception& e)
+    {
+        SetError(_("Error writing the state database to the disk: %d: %s"), e);
+        return false;
+    }
+    return true;
+}
+
 wxString StateDB::GetLastError() const
 {
     std::lock_guard<std::recursive_mutex> lock(Mutex());

@@ -101,6 +101,10 @@ public:
     bool AddOrUpdateItem(StateEntry entry);
     bool AddContentEntry(const StateEntry& entry);
     bool AddPingEntry(const StateEntry& entry);
+    // Everything committed goes into the file and onto the disk now (a
+    // checkpoint of the write-ahead log), as closing the database does: the
+    // desktop's session is about to end.
+    bool WriteToDisk();
 
     // Reading history; the lists are appended to.
     bool GetGuids(wxArrayString& guids);

@@ -132,6 +132,12 @@ public:
     bool WriteConfig(const wxString& path);
     // The user chose to quit without saving: the destructor writes nothing.
     void SkipSaveAtEnd() { m_saveAtEnd = false; }
+    // Saves the list as the end does, also before it (the desktop's session
+    // ends, the display is gone): over its current file with the checksum
+    // marker. Nobody can be asked then: a list that cannot be saved there is
+    // kept elsewhere. Nothing without a current file or after SkipSaveAtEnd.
+    // False when the list is not in its file now.
+    bool SaveAsAtEnd();
 
     // ---------------------------------------------------------------------
     // CSV (";"-separated, header line of column names).

@@ -460,18 +460,27 @@ void LogItem(const wxString& format, const wxString& badGuid, const ConfigItem& 
 
 ConfigManager::~ConfigManager()
 {
+    SaveAsAtEnd();
+    m_document.reset();
+    BeforeChange(m_items.size());
+    m_items.clear();
+    IndexChanged();
+}
+
+bool ConfigManager::SaveAsAtEnd()
+{
     // A manager that never read or wrote a file has no list to keep; saving
     // it would put an empty list over the user's default file. Nobody can be
     // asked here (the kill file, the end of the session): a list that cannot
     // be saved is kept elsewhere. An empty list refused over an unreadable
     // file has nothing to keep.
-    if (!m_currentPath.empty() && m_saveAtEnd && !WriteConfigFile(wxEmptyString, true) &&
-        !(m_items.empty() && !m_unreadablePath.empty()))
+    if (m_currentPath.empty() || !m_saveAtEnd)
+        return true;
+    if (WriteConfigFile(wxEmptyString, true))
+        return true;
+    if (!(m_items.empty() && !m_unreadablePath.empty()))
         KeepUnsavedList();
-    m_document.reset();
-    BeforeChange(m_items.size());
-    m_items.clear();
-    IndexChanged();
+    return false;
 }
 
 void ConfigManager::GetConfigVersion(wxString& major, wxString& minor)

@@ -293,6 +293,16 @@ int BatchOnScreen::SelectedLines(const std::vector<uint32_t>& listPixels, int wi
     return batch_on_screen::BlueLines(listPixels, width);
 }
 
+void BatchOnScreen::SlowPages()
+{
+    for (int n = 1; n <= m_items; ++n)
+        m_server->Script("/page/" + std::to_string(n),
+                         ScriptedResponse::Text("<html><body><p>Article " + std::to_string(n) +
+                                                    " of a slow server</p></body></html>",
+                                                "text/html; charset=utf-8")
+                             .Slow(16, 100));
+}
+
 std::string BatchOnScreen::CheckAll()
 {
     if (!m_person->PressKeys({"Alt_L", "F5"}))
@@ -385,6 +395,15 @@ int BatchOnScreen::End()
         return -1;
     wxFFile(m_dataDir + "Zelvanor.kill", "wb").Close();
     return m_child->WaitForExit(kStartMs);
+}
+
+void BatchOnScreen::EndScreen()
+{
+    // The test's own connection goes first: the display library would end
+    // the test at its next call on a display that is gone.
+    m_person.reset();
+    if (m_screen)
+        m_screen->EndServer();
 }
 
 std::vector<std::string> BatchOnScreen::OutputAfterTheWindow()

@@ -95,6 +95,9 @@ public:
     // ends with moreSettings.
     std::string StartProgram(int items, bool throughProxy = false, const std::string& misc = std::string(),
                              const std::string& moreSettings = std::string());
+    // Every page of the server comes in pieces, a tenth of a second apart:
+    // a batch is still under way seconds after it began.
+    void SlowPages();
     // "Check all" pressed: its first check reached the server.
     std::string CheckAll();
     // Reads the screen while the checks go on; the key is pressed as the
@@ -102,6 +105,9 @@ public:
     Figures Watch(const Plan& plan);
     // Ends the program through its kill file: its exit status.
     int End();
+    // Ends the screen under the program, as a display manager ends it: the
+    // person at the display leaves first.
+    void EndScreen();
     // Once it ended: what it printed after the line that its window was
     // shown (each message box it showed, unattended).
     std::vector<std::string> OutputAfterTheWindow();

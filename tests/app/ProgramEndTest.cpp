@@ -265,23 +265,11 @@ TEST_F(ProgramEndTest, CtrlCDuringCheckAllEndsInOrderWithTheResultsSaved)
     BatchOnScreen batch(ZVN_PROGRAM, DataDir(), m_work);
     ASSERT_EQ("", batch.StartScreen());
     ASSERT_EQ("", batch.StartProgram(kItems));
-    // Each page comes in pieces, a tenth of a second apart.
-    for (int n = 1; n <= kItems; ++n)
-        batch.Server().Script("/page/" + std::to_string(n),
-                              ScriptedResponse::Text("<html><body><p>Article " + std::to_string(n) +
-                                                         " of a slow server</p></body></html>",
-                                                     "text/html; charset=utf-8")
-                                  .Slow(16, 100));
+    batch.SlowPages();
     ASSERT_EQ("", batch.CheckAll());
-    const auto results = [&batch]
-    {
-        const std::vector<wxString> texts = LogTexts(batch.LogFile());
-        return static_cast<size_t>(std::count_if(texts.begin(), texts.end(),
-                                                 [](const wxString& text)
-                                                 { return text.StartsWith("Download success for '"); }));
-    };
-    ASSERT_TRUE(WaitFor([&] { return results() >= 3; }, kProgramStartMs)) << "no check ended";
-    const size_t before = results();
+    ASSERT_TRUE(WaitFor([&] { return CheckResults(batch.LogFile()) >= 3; }, kProgramStartMs))
+        << "no check ended";
+    const size_t before = CheckResults(batch.LogFile());
     ASSERT_LT(before, static_cast<size_t>(kItems)) << "the checks went on when the signal came";
 
     batch.Program().Signal(SIGINT);
@@ -294,10 +282,8 @@ TEST_F(ProgramEndTest, CtrlCDuringCheckAllEndsInOrderWithTheResultsSaved)
     ConfigManager saved;
     ASSERT_TRUE(saved.ReadConfig(m_work + "/items.config"));
     ASSERT_EQ(static_cast<size_t>(kItems), saved.GetCount());
-    size_t checked = 0;
-    for (size_t i = 0; i < saved.GetCount(); ++i)
-        checked += saved.GetItemAt(i).checksum != 0 ? 1 : 0;
-    EXPECT_GE(checked, before) << "every result that came before the signal is saved";
+    EXPECT_GE(CheckedItems(m_work + "/items.config"), static_cast<long>(before))
+        << "every result that came before the signal is saved";
 }
 
 // A start-up box waits for the user (here the program's own GTK box, not

@@ -30,7 +30,7 @@ using namespace program_test;
 // Named: a unity build puts this beside the other tests of the program.
 namespace file_names_test
 {
-constexpr int kItems = 8;
+constexpr int kHomeItems = 8;
 
 // The names in a folder, as bytes.
 std::vector<std::string> Entries(const std::string& folder)
@@ -68,7 +68,7 @@ int SettledSelectedLines(const BatchOnScreen& batch)
 bool AllCheckedAndSummed(const std::vector<wxString>& texts)
 {
     size_t results = 0, last = 0;
-    for (int n = 1; n <= kItems; ++n)
+    for (int n = 1; n <= kHomeItems; ++n)
     {
         const wxString guid = wxString::Format("(GUID='0DA40000-00000000-00000000-%08X', ", n);
         for (size_t i = 0; i < texts.size(); ++i)
@@ -81,10 +81,10 @@ bool AllCheckedAndSummed(const std::vector<wxString>& texts)
                 break;
             }
     }
-    if (results < static_cast<size_t>(kItems))
+    if (results < static_cast<size_t>(kHomeItems))
         return false;
     for (size_t i = last + 1; i < texts.size(); ++i)
-        if (texts[i].StartsWith(wxString::Format("Jobs completed: %d items, ", kItems)))
+        if (texts[i].StartsWith(wxString::Format("Jobs completed: %d items, ", kHomeItems)))
             return true;
     return false;
 }
@@ -134,7 +134,7 @@ TEST_F(ProgramFileNamesTest, AHomeWithUmlautsUnderAnIso88591LocaleHoldsItsItemsC
             const ScopedEnv language("LANG", locale.c_str());
             const ScopedEnv everything("LC_ALL", locale.c_str());
             // The history in the data folder, as the program names it there.
-            ASSERT_EQ("", batch.StartProgram(kItems, false, std::string(), "[Log]\nStateDBEnabled=1\n"))
+            ASSERT_EQ("", batch.StartProgram(kHomeItems, false, std::string(), "[Log]\nStateDBEnabled=1\n"))
                 << "the settings were found: no first start, no box";
         }
         ASSERT_EQ("", batch.CheckAll());
@@ -167,7 +167,7 @@ TEST_F(ProgramFileNamesTest, AHomeWithUmlautsUnderAnIso88591LocaleHoldsItsItemsC
             << "and the content files";
         ConfigManager saved;
         ASSERT_TRUE(saved.ReadConfig(FileNames::FromNative(home + "/work/items.config")));
-        ASSERT_EQ(static_cast<size_t>(kItems), saved.GetCount());
+        ASSERT_EQ(static_cast<size_t>(kHomeItems), saved.GetCount());
         for (size_t i = 0; i < saved.GetCount(); ++i)
             EXPECT_EQ(CHECK_RESULT_OK, saved.GetItemAt(i).result) << i;
     }

@@ -7,10 +7,14 @@
 #include <string>
 #include <thread>
 
+#include <sqlite3.h>
+
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
+#include "ConfigItem.h"
+#include "ConfigManager.h"
 #include "FileNames.h"
 
 namespace program_test
@@ -55,6 +59,43 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
+size_t CheckResults(const wxString& logFile)
+{
+    const std::vector<wxString> texts = LogTexts(logFile);
+    return static_cast<size_t>(std::count_if(texts.begin(), texts.end(),
+                                             [](const wxString& text)
+                                             { return text.StartsWith("Download success for '"); }));
+}
+
+long CheckedItems(const wxString& listFile)
+{
+    ConfigManager saved;
+    if (!saved.ReadConfig(listFile))
+        return -1;
+    long checked = 0;
+    for (size_t i = 0; i < saved.GetCount(); ++i)
+        checked += saved.GetItemAt(i).checksum != 0 ? 1 : 0;
+    return checked;
+}
+
+std::string HistoryValue(const wxString& dbFile, const char* sql)
+{
+    std::string value;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbFile.utf8_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK)
+        {
+            if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr)
+                value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            sqlite3_finalize(statement);
+        }
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 void ProgramFixture::SetUp()
 {
     ZvnTest::SetUp();
@@ -63,6 +104,10 @@ void ProgramFixture::SetUp()
     wxSetEnv("XDG_RUNTIME_DIR", Dir().SubDir("run"));
     wxSetEnv("ZELVANOR_UNATTENDED", "1");
     wxSetEnv("ZELVANOR_KILL_FILE_INTERVAL_MS", "200");
+    // The programs started here join no desktop session the test runs in
+    // (a test that wants one names its own).
+    m_hadSession = wxGetEnv("SESSION_MANAGER", &m_session);
+    wxUnsetEnv("SESSION_MANAGER");
     m_work = Dir().SubDir("work");
 }
 
@@ -70,6 +115,8 @@ void ProgramFixture::TearDown()
 {
     wxUnsetEnv("ZELVANOR_UNATTENDED");
     wxUnsetEnv("ZELVANOR_KILL_FILE_INTERVAL_MS");
+    if (m_hadSession)
+        wxSetEnv("SESSION_MANAGER", m_session);
     if (m_hadRuntime)
         wxSetEnv("XDG_RUNTIME_DIR", m_runtime);
     else

@@ -26,6 +26,14 @@ bool Contains(const std::vector<wxString>& texts, const wxString& text);
 // Polls what the child does (a file it writes, a request it sends) until the
 // condition holds; the child's progress is real time, no seam can move it.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
+// The content checks that came back, by their lines in the log file.
+size_t CheckResults(const wxString& logFile);
+// The items of a saved list that hold a check's result; -1 when the list
+// cannot be read.
+long CheckedItems(const wxString& listFile);
+// One value of a query on a history database, as text; empty when there is
+// none. The file is only read.
+std::string HistoryValue(const wxString& dbFile, const char* sql);
 
 class ProgramFixture : public ZvnTest
 {
@@ -52,5 +60,7 @@ protected:
 private:
     bool m_hadRuntime = false;
     wxString m_runtime;
+    bool m_hadSession = false;
+    wxString m_session;
 };
 } // namespace program_test

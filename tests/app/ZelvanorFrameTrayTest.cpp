@@ -346,3 +346,33 @@ TEST_F(ZelvanorFrameTrayTest, WithoutATrayTheIconWaitsAndHideShowIsOff)
     m_frame->ShowTaskBarIcon(false);
     EXPECT_EQ(nullptr, m_frame->GetTaskBarIcon());
 }
+
+// A log-out that was called off leaves the window as it was before the
+// query: a person's close hides it into the tray again. Once the end is
+// under way nothing calls it off.
+TEST_F(ZelvanorFrameTrayTest, ALogOutCalledOffLeavesTheWindowAsBefore)
+{
+    Open(kTrayItems, true);
+    settings->Config()->Write("/Misc/HideOnClose", true);
+    m_frame->SetCloseReason(0);
+    m_frame->CancelSessionEnd();
+    EXPECT_EQ(-1, m_frame->GetCloseReason());
+    EXPECT_TRUE(log->Contains("The end of the desktop session was called off; the program goes on."));
+    m_frame->Close();
+    SettleDisplay();
+    // A window that closed is deleted in the idle pass.
+    wxTheApp->ProcessIdle();
+    ASSERT_TRUE(m_frame) << "hidden, not closed";
+    EXPECT_FALSE(m_frame->IsShown());
+
+    // A second query keeps what was before the first.
+    m_frame->SetCloseReason(0);
+    m_frame->SetCloseReason(0);
+    m_frame->CancelSessionEnd();
+    EXPECT_EQ(-1, m_frame->GetCloseReason());
+
+    m_frame->SetCloseReason(0);
+    m_frame->SetCloseReason(1);
+    m_frame->CancelSessionEnd();
+    EXPECT_EQ(1, m_frame->GetCloseReason());
+}

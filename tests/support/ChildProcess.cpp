@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <thread>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,17 +18,30 @@ ChildProcess::~ChildProcess()
     Kill();
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_input >= 0)
+        ::close(m_input);
 }
 
-bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args)
+bool ChildProcess::Start(const std::string& program, const std::vector<std::string>& args, bool withInput)
 {
     int fds[2];
     if (::pipe(fds) != 0)
         return false;
+    // A socket, so that a write to a child that is gone fails rather than
+    // ends the test with SIGPIPE.
+    int input[2] = {-1, -1};
+    if (withInput && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0)
+    {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    if (withInput)
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     std::vector<std::string> copies;
     copies.push_back(program);
     copies.insert(copies.end(), args.begin(), args.end());
@@ -40,7 +54,27 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     m_fd = fds[0];
+    if (withInput)
+    {
+        ::close(input[0]);
+        m_input = input[1];
+    }
     return m_pid > 0;
+}
+
+bool ChildProcess::Write(const std::string& text)
+{
+    if (m_input < 0)
+        return false;
+    size_t written = 0;
+    while (written < text.size())
+    {
+        const ssize_t n = ::send(m_input, text.data() + written, text.size() - written, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 long ChildProcess::ReadLines(long lines)

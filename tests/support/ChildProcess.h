@@ -15,7 +15,12 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts `program` with `args`; false when it could not be started.
-    bool Start(const std::string& program, const std::vector<std::string>& args);
+    // withInput: its standard input is a pipe the test writes to (Write);
+    // else it has the test's own.
+    bool Start(const std::string& program, const std::vector<std::string>& args, bool withInput = false);
+    // Writes to the child's input; false when it was not started with one
+    // or does not read it any more.
+    bool Write(const std::string& text);
 
     // Reads until `lines` lines arrived or the output ended; the count read.
     long ReadLines(long lines);
@@ -47,6 +52,7 @@ public:
 private:
     pid_t m_pid = -1;
     int m_fd = -1;
+    int m_input = -1;
     int m_endSignal = 0;
     std::string m_pending; // read past the last line handed out
 };

@@ -86,6 +86,11 @@ void ScreenOfItsOwn::EndWindowManager()
     TerminateDaemon(m_windowManager);
 }
 
+void ScreenOfItsOwn::EndServer()
+{
+    TerminateDaemon(m_pid);
+}
+
 bool ScreenOfItsOwn::PauseWindowManager(bool paused)
 {
     return m_windowManager > 0 && ::kill(m_windowManager, paused ? SIGSTOP : SIGCONT) == 0;

@@ -37,6 +37,10 @@ public:
     // none.
     bool PauseWindowManager(bool paused);
 
+    // Ends the server, as a display manager ends it after the session:
+    // every program on it loses its display.
+    void EndServer();
+
     // Runs the cases of this test program the filter names on this screen,
     // in English and in German, with the variable mark set when given (cases
     // that run only there skip without it) and no screenshots taken; fails

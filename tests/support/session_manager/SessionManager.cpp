@@ -1,0 +1,328 @@
+// A session manager of the tests' own, on the manager's side of libSM: it
+// listens on a local socket, accepts every client of this host (no cookie
+// file is needed) and does what a desktop's session manager does at a
+// log-out, on the test's word. A program of its own, so that the client
+// tested may live in the test's process: the ICE library keeps its state in
+// globals, for one side of a connection per process.
+//
+// It prints, one line each, flushed:
+//   listening <network ids>              once, ready (SESSION_MANAGER's value)
+//   registered <n> <client id>           a client joined (n counts from 1)
+//   property <n> <name> <value>...       a property the client set, by the
+//                                        protocol's name ("Program"); a CARD8
+//                                        as its number, lists as their items
+//   save-done <n> <1|0>                  the client's answer to a save
+//   interact-request <n>                 the client asked to talk to the user
+//   closed <n>                           the client left the session
+//   lost <n>                             its connection broke without that
+// and reads commands from its input, each sent to every registered client:
+//   save <local|global|both> <shutdown 0|1> <none|errors|any> <fast 0|1>
+//   die
+//   cancel
+// It ends at the end of its input. Every new client gets the save that the
+// protocol asks for at once (local, no shutdown, no interaction).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <X11/ICE/ICElib.h>
+#include <X11/SM/SMlib.h>
+
+// The library's own switch of a transport, as the desktops' session managers
+// use it: the tests' manager listens on the local socket alone, on no
+// network port.
+extern "C" int _IceTransNoListen(const char* protocol);
+
+namespace
+{
+struct Client
+{
+    int number = 0;
+    IceConn ice = nullptr;
+    SmsConn sms = nullptr;
+    bool registered = false;
+    // The client said it leaves; the connection goes once its message
+    // was handled.
+    bool leaving = false;
+};
+
+std::vector<std::unique_ptr<Client>> g_clients;
+int g_lastNumber = 0;
+
+void Say(const std::string& line)
+{
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+std::string Numbered(const char* what, const Client& client)
+{
+    return std::string(what) + " " + std::to_string(client.number);
+}
+
+// Outside the library's message handling only.
+void Drop(Client* client, const char* what)
+{
+    Say(Numbered(what, *client));
+    if (client->sms != nullptr)
+        SmsCleanUp(client->sms);
+    IceSetShutdownNegotiation(client->ice, False);
+    IceCloseConnection(client->ice);
+    for (auto it = g_clients.begin(); it != g_clients.end(); ++it)
+        if (it->get() == client)
+        {
+            g_clients.erase(it);
+            return;
+        }
+}
+
+Status OnRegister(SmsConn sms, SmPointer data, char* previousId)
+{
+    auto* client = static_cast<Client*>(data);
+    // A client coming back from an earlier session is not known here.
+    std::free(previousId);
+    char* id = SmsGenerateClientID(sms);
+    if (id == nullptr)
+        return 0;
+    SmsRegisterClientReply(sms, id);
+    client->registered = true;
+    Say(Numbered("registered", *client) + " " + id);
+    std::free(id);
+    SmsSaveYourself(sms, SmSaveLocal, False, SmInteractStyleNone, False);
+    return 1;
+}
+
+void OnInteractRequest(SmsConn sms, SmPointer data, int)
+{
+    Say(Numbered("interact-request", *static_cast<Client*>(data)));
+    SmsInteract(sms);
+}
+
+void OnInteractDone(SmsConn, SmPointer, Bool) {}
+
+void OnSaveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
+
+void OnSaveYourselfPhase2Request(SmsConn sms, SmPointer)
+{
+    SmsSaveYourselfPhase2(sms);
+}
+
+void OnSaveYourselfDone(SmsConn, SmPointer data, Bool success)
+{
+    Say(Numbered("save-done", *static_cast<Client*>(data)) + (success ? " 1" : " 0"));
+}
+
+void OnCloseConnection(SmsConn, SmPointer data, int count, char** reasons)
+{
+    SmFreeReasons(count, reasons);
+    static_cast<Client*>(data)->leaving = true;
+}
+
+void OnSetProperties(SmsConn, SmPointer data, int count, SmProp** props)
+{
+    const auto* client = static_cast<Client*>(data);
+    for (int i = 0; i < count; ++i)
+    {
+        std::string line = Numbered("property", *client) + " " + props[i]->name;
+        const bool card8 = std::strcmp(props[i]->type, SmCARD8) == 0;
+        for (int v = 0; v < props[i]->num_vals; ++v)
+        {
+            const SmPropValue& value = props[i]->vals[v];
+            if (card8 && value.length == 1)
+                line += " " + std::to_string(*static_cast<unsigned char*>(value.value));
+            else
+                line += " " +
+                        std::string(static_cast<const char*>(value.value), static_cast<size_t>(value.length));
+        }
+        Say(line);
+        SmFreeProperty(props[i]);
+    }
+    std::free(props);
+}
+
+void OnDeleteProperties(SmsConn, SmPointer, int count, char** names)
+{
+    for (int i = 0; i < count; ++i)
+        std::free(names[i]);
+    std::free(names);
+}
+
+void OnGetProperties(SmsConn sms, SmPointer)
+{
+    SmsReturnProperties(sms, 0, nullptr);
+}
+
+Client* FindByIce(IceConn ice)
+{
+    for (const auto& client : g_clients)
+        if (client->ice == ice)
+            return client.get();
+    return nullptr;
+}
+
+Status OnNewClient(SmsConn sms, SmPointer, unsigned long* mask, SmsCallbacks* callbacks, char** failure)
+{
+    Client* client = FindByIce(SmsGetIceConnection(sms));
+    if (client == nullptr)
+    {
+        *failure = strdup("unknown connection");
+        return 0;
+    }
+    client->sms = sms;
+    std::memset(callbacks, 0, sizeof *callbacks);
+    const auto set = [client](auto& slot, auto callback)
+    {
+        slot.callback = callback;
+        slot.manager_data = client;
+    };
+    set(callbacks->register_client, &OnRegister);
+    set(callbacks->interact_request, &OnInteractRequest);
+    set(callbacks->interact_done, &OnInteractDone);
+    set(callbacks->save_yourself_request, &OnSaveYourselfRequest);
+    set(callbacks->save_yourself_phase2_request, &OnSaveYourselfPhase2Request);
+    set(callbacks->save_yourself_done, &OnSaveYourselfDone);
+    set(callbacks->close_connection, &OnCloseConnection);
+    set(callbacks->set_properties, &OnSetProperties);
+    set(callbacks->delete_properties, &OnDeleteProperties);
+    set(callbacks->get_properties, &OnGetProperties);
+    *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
+            SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask |
+            SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask |
+            SmsGetPropertiesProcMask;
+    return 1;
+}
+
+// Any client of this host, without a cookie.
+Bool AcceptHost(char*)
+{
+    return True;
+}
+
+// The library's own handler ends the process on a broken connection; the
+// loop below sees it and drops the client.
+void IgnoreIOError(IceConn) {}
+
+int Choice(const std::string& word, const std::vector<std::pair<const char*, int>>& choices)
+{
+    for (const auto& choice : choices)
+        if (word == choice.first)
+            return choice.second;
+    return -1;
+}
+
+void Command(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string verb, type, interact;
+    int shutdown = 0, fast = 0;
+    words >> verb >> type >> shutdown >> interact >> fast;
+    for (const auto& client : g_clients)
+    {
+        if (!client->registered)
+            continue;
+        if (verb == "save")
+            SmsSaveYourself(
+                client->sms,
+                Choice(type, {{"local", SmSaveLocal}, {"global", SmSaveGlobal}, {"both", SmSaveBoth}}),
+                shutdown ? True : False,
+                Choice(interact, {{"none", SmInteractStyleNone},
+                                  {"errors", SmInteractStyleErrors},
+                                  {"any", SmInteractStyleAny}}),
+                fast ? True : False);
+        else if (verb == "die")
+            SmsDie(client->sms);
+        else if (verb == "cancel")
+            SmsShutdownCancelled(client->sms);
+    }
+}
+} // namespace
+
+int main()
+{
+    IceSetIOErrorHandler(&IgnoreIOError);
+    char error[256] = {};
+    if (!SmsInitialize("zelvanor-tests", "1.0", &OnNewClient, nullptr, &AcceptHost, sizeof error, error))
+    {
+        std::fprintf(stderr, "SmsInitialize: %s\n", error);
+        return 1;
+    }
+    _IceTransNoListen("tcp");
+    int listenCount = 0;
+    IceListenObj* listens = nullptr;
+    if (!IceListenForConnections(&listenCount, &listens, sizeof error, error) || listenCount == 0)
+    {
+        std::fprintf(stderr, "IceListenForConnections: %s\n", error);
+        return 1;
+    }
+    for (int i = 0; i < listenCount; ++i)
+        IceSetHostBasedAuthProc(listens[i], &AcceptHost);
+    char* ids = IceComposeNetworkIdList(listenCount, listens);
+    Say(std::string("listening ") + ids);
+    std::free(ids);
+
+    std::string input;
+    for (;;)
+    {
+        std::vector<pollfd> fds = {{STDIN_FILENO, POLLIN, 0}};
+        for (int i = 0; i < listenCount; ++i)
+            fds.push_back({IceGetListenConnectionNumber(listens[i]), POLLIN, 0});
+        std::vector<Client*> watched;
+        for (const auto& client : g_clients)
+        {
+            fds.push_back({IceConnectionNumber(client->ice), POLLIN, 0});
+            watched.push_back(client.get());
+        }
+        if (::poll(fds.data(), fds.size(), -1) < 0)
+            continue;
+
+        if (fds[0].revents != 0)
+        {
+            char buffer[512];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            input.append(buffer, static_cast<size_t>(n));
+            for (size_t end; (end = input.find('\n')) != std::string::npos;)
+            {
+                Command(input.substr(0, end));
+                input.erase(0, end + 1);
+            }
+        }
+        for (int i = 0; i < listenCount; ++i)
+        {
+            if (fds[1 + i].revents == 0)
+                continue;
+            IceAcceptStatus status;
+            IceConn ice = IceAcceptConnection(listens[i], &status);
+            if (ice == nullptr)
+                continue;
+            auto client = std::make_unique<Client>();
+            client->number = ++g_lastNumber;
+            client->ice = ice;
+            g_clients.push_back(std::move(client));
+        }
+        // Each watched client is still there: only this loop drops one, its
+        // own.
+        for (size_t i = 0; i < watched.size(); ++i)
+        {
+            Client* client = watched[i];
+            if (fds[1 + listenCount + i].revents == 0)
+                continue;
+            const IceProcessMessagesStatus status = IceProcessMessages(client->ice, nullptr, nullptr);
+            if (client->leaving)
+                Drop(client, "closed");
+            else if (status != IceProcessMessagesSuccess ||
+                     IceConnectionStatus(client->ice) == IceConnectRejected)
+                Drop(client, "lost");
+        }
+    }
+    IceFreeListenObjs(listenCount, listens);
+    return 0;
+}
