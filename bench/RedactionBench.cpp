@@ -1,5 +1,11 @@
 // Cost of hiding secrets, which every logged text pays on its caller's
-// thread: an ordinary line without secrets, and a response header block.
+// thread: an ordinary line without secrets, a response header block, and
+// texts of 10,000 to 1,000,000 characters that a server may send in one
+// header line, built to make a scan go back or ahead over the text many
+// times. The cost grows in proportion to the length (the complexity line of
+// each text reads "N").
+#include <string>
+
 #include <benchmark/benchmark.h>
 
 #include "SecretRedaction.h"
@@ -23,3 +29,72 @@ static void BM_RedactHeaderBlock(benchmark::State& state)
         benchmark::DoNotOptimize(RedactSecrets(text));
 }
 BENCHMARK(BM_RedactHeaderBlock);
+
+namespace
+{
+// piece repeated up to length characters.
+std::string Repeated(const std::string& piece, size_t length)
+{
+    std::string value;
+    value.reserve(length + piece.size());
+    while (value.size() < length)
+        value += piece;
+    value.resize(length);
+    return value;
+}
+
+// A response header block of a server, one line of it long; for
+// RedactSecrets.
+wxString HeaderBlock(const std::string& value)
+{
+    return wxString::FromUTF8("HTTP/1.1 200 OK\nX-Note: " + value + "\nContent-Type: text/html");
+}
+
+// One address; for RedactAddress.
+wxString Address(const std::string& value)
+{
+    return wxString::FromUTF8(value);
+}
+
+void RedactLong(benchmark::State& state, const std::string& piece, wxString (*build)(const std::string&),
+                wxString (*redact)(const wxString&))
+{
+    const wxString text = build(Repeated(piece, static_cast<size_t>(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(redact(text));
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+// Every "@" of a word ending its user part.
+void BM_RedactLongAts(benchmark::State& state)
+{
+    RedactLong(state, "@", HeaderBlock, RedactSecrets);
+}
+// An authority after each "://", with "@" and ":" in it.
+void BM_RedactLongMixed(benchmark::State& state)
+{
+    RedactLong(state, "@:/@@:://a:b@", HeaderBlock, RedactSecrets);
+}
+// Many passwords, each hidden.
+void BM_RedactLongAddresses(benchmark::State& state)
+{
+    RedactLong(state, "http://u:p@h/ ", HeaderBlock, RedactSecrets);
+}
+// Cookie notices without a value, and quotes.
+void BM_RedactLongNotices(benchmark::State& state)
+{
+    RedactLong(state, "Added cookie x'\"", HeaderBlock, RedactSecrets);
+}
+// One address as typed, "@" and ":" all through it.
+void BM_RedactLongAddress(benchmark::State& state)
+{
+    RedactLong(state, "a:@", Address, RedactAddress);
+}
+} // namespace
+
+BENCHMARK(BM_RedactLongAts)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity();
+BENCHMARK(BM_RedactLongMixed)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity();
+BENCHMARK(BM_RedactLongAddresses)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity();
+BENCHMARK(BM_RedactLongNotices)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity();
+BENCHMARK(BM_RedactLongAddress)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity();

@@ -15,6 +15,7 @@
 #include "DesktopHelpers.h"
 #include "DesktopServices.h"
 #include "LogManager.h"
+#include "SecretRedaction.h"
 #include "ZelvanorFrame.h"
 
 namespace
@@ -28,7 +29,7 @@ bool Browse(const wxString& address)
     {
         LogManager::Instance()->AddLog(
             wxString::Format(_("Refused to open '%s': only http, https, ftp and file addresses are opened."),
-                             address),
+                             RedactAddress(address)),
             LOG_LEVEL_YELLOW);
         return false;
     }
@@ -62,7 +63,8 @@ void ZelvanorFrame::OpenItem(const wxString& guid, const wxString& address)
     {
         // Every failure is logged; the box comes once per run, and never
         // while the busy note of the open-all commands covers the screen.
-        LogManager::Instance()->AddLog(wxString::Format(_("Unable to open '%s' in the web-browser."), open));
+        LogManager::Instance()->AddLog(
+            wxString::Format(_("Unable to open '%s' in the web-browser."), RedactAddress(open)));
         if (m_BrowserFailureReported)
             return;
         m_BrowserFailureReported = true;

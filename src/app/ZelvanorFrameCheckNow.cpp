@@ -20,6 +20,7 @@
 #include "PingOutcome.h"
 #include "PingThread.h"
 #include "RequestSetup.h"
+#include "SecretRedaction.h"
 #include "ZelvanorFrame.h"
 
 namespace
@@ -201,7 +202,7 @@ ZelvanorFrame::CheckStart ZelvanorFrame::StartCheckNow(long row)
     }
     log->AddLog(wxString::Format(_("Operating issued '%s' (GUID='%s', %s): header/date: %s, header/size: %s, "
                                    "content: %s (fall-back: %s)."),
-                                 item.description, guid, item.address,
+                                 item.description, guid, RedactAddress(item.address),
                                  UpdateBitYesNo(updateCheck, CHECK_TYPE_HEADER_DATE),
                                  UpdateBitYesNo(updateCheck, CHECK_TYPE_HEADER_SIZE),
                                  UpdateBitYesNo(updateCheck, CHECK_TYPE_CONTENT),
@@ -291,14 +292,14 @@ void ZelvanorFrame::OnCheckNowResult(DownloadOutcome* outcome, int kind)
 
     const ResultKind& kindInfo = KindOf(kDownloadKinds, kind);
     const wxString kindText = wxGetTranslation(kindInfo.text);
-    log->AddLog(wxString::Format(_("%s for '%s' (GUID='%s', identifier='%s'): %s %s"), kindText,
-                                 outcome->address, guid, outcome->user_agent, outcome->result_text,
-                                 outcome->status_text),
+    const wxString address = RedactAddress(outcome->address);
+    log->AddLog(wxString::Format(_("%s for '%s' (GUID='%s', identifier='%s'): %s %s"), kindText, address,
+                                 guid, outcome->user_agent, outcome->result_text, outcome->status_text),
                 kindInfo.level, LOG_MSG_TYPE_NONE);
     if (kind == 1 || kind == 2)
     {
-        wxString text = wxString::Format(_("%s\nAddress:\n%s\n(GUID='%s')"), outcome->result_text,
-                                         outcome->address, guid);
+        wxString text =
+            wxString::Format(_("%s\nAddress:\n%s\n(GUID='%s')"), outcome->result_text, address, guid);
         long buttons = wxOK;
         if (m_CheckAllActive)
         {
@@ -338,9 +339,9 @@ void ZelvanorFrame::StartPingNow(long row)
     if (m_PingThread == nullptr || !GetGuidByRow(row, guid))
         return;
     const ConfigItem item = ConfigManager::Instance()->GetItem(guid);
-    LogManager::Instance()->AddLog(
-        wxString::Format(_("Pinging issued '%s' (GUID='%s', %s)."), item.description, guid, item.address),
-        LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
+    LogManager::Instance()->AddLog(wxString::Format(_("Pinging issued '%s' (GUID='%s', %s)."),
+                                                    item.description, guid, RedactAddress(item.address)),
+                                   LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     if (!WorkerReady(m_PingThread, this,
                      {_("The ping thread died unexpectedly."),
                       _("Error running ping: The ping thread died unexpectedly."),
@@ -397,11 +398,12 @@ void ZelvanorFrame::OnPingNowResult(PingOutcome* outcome, int kind)
 
     const ResultKind& kindInfo = KindOf(kPingKinds, kind);
     const wxString kindText = wxGetTranslation(kindInfo.text);
-    log->AddLog(wxString::Format(_("%s for '%s' (GUID='%s'): %s %s"), kindText, outcome->host, guid,
+    const wxString host = RedactAddress(outcome->host);
+    log->AddLog(wxString::Format(_("%s for '%s' (GUID='%s'): %s %s"), kindText, host, guid,
                                  outcome->result_text, outcome->log_text),
                 kindInfo.level, LOG_MSG_TYPE_NONE);
     if (kind == 1 || kind == 2)
         ShowMessageBox(wxString::Format(_("%s\nAddress:\n%s\n(GUID='%s')"), QuoteInBox(outcome->result_text),
-                                        QuoteInBox(outcome->host), guid),
+                                        QuoteInBox(host), guid),
                        kindText, wxOK | kindInfo.icon, this);
 }

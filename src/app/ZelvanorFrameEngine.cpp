@@ -7,6 +7,7 @@
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
 #include "LogManager.h"
+#include "SecretRedaction.h"
 #include "StateLogger.h"
 #include "UpdateActions.h"
 #include "ZelvanorFrame.h"
@@ -90,7 +91,7 @@ void ZelvanorFrame::OnContentSize(wxCommandEvent& event)
     log->AddLog(wxString::Format(wxPLURAL("Content size for %s (GUID='%s', %s) is %ld byte.",
                                           "Content size for %s (GUID='%s', %s) is %ld bytes.",
                                           static_cast<unsigned>(size)),
-                                 item.description, guid, item.address, size),
+                                 item.description, guid, RedactAddress(item.address), size),
                 LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
     AppConfigManager* settings = AppConfigManager::Instance();
     if (!settings->GetIntervalSizeWarning())
@@ -121,7 +122,7 @@ void ZelvanorFrame::OnStateChanged(wxCommandEvent& event)
         format = _("Item ping result changed for '%s' (GUID='%s', %s).");
     else
         return;
-    const wxString text = wxString::Format(format, item.description, guid, item.address);
+    const wxString text = wxString::Format(format, item.description, guid, RedactAddress(item.address));
     ShowStatus(text, 0, guid);
     LogManager::Instance()->AddLog(text, LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_NONE);
     // The report that follows runs the command and sound, once for both.

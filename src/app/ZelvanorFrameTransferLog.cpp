@@ -11,6 +11,7 @@
 #include "EncodingDet.h"
 #include "EventPosting.h"
 #include "LogManager.h"
+#include "SecretRedaction.h"
 #include "TextFunctions.h"
 #include "ThreadStateInfo.h"
 #include "ZelvanorFrame.h"
@@ -38,7 +39,8 @@ void LogTransferText(wxCommandEvent& event, const wxString& known, const wxStrin
         return;
     wxString text = event.GetString();
     NormaliseWhitespace(text, false);
-    LogTransfer(outcome ? wxString::Format(known, outcome->address, outcome->guid, outcome->user_agent, text)
+    LogTransfer(outcome ? wxString::Format(known, RedactAddress(outcome->address), outcome->guid,
+                                           outcome->user_agent, text)
                         : wxString::Format(unknown, text),
                 type);
 }

@@ -12,6 +12,7 @@
 #include "DesktopServices.h"
 #include "GtkFunction.h"
 #include "LogManager.h"
+#include "SecretRedaction.h"
 
 bool OpenInBrowser(const wxString& address)
 {
@@ -38,8 +39,9 @@ bool OpenLinkInBrowser(const wxString& address)
 {
     if (DesktopServices::Get().LaunchDefaultBrowser(address))
         return true;
-    LogManager::Instance()->AddLog(wxString::Format(_("Unable to open '%s' in the web-browser."), address),
-                                   LOG_LEVEL_YELLOW);
+    LogManager::Instance()->AddLog(
+        wxString::Format(_("Unable to open '%s' in the web-browser."), RedactAddress(address)),
+        LOG_LEVEL_YELLOW);
     return false;
 }
 

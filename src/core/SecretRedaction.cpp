@@ -291,9 +291,13 @@ wxString RedactLine(const wxString& line, bool& headerToEnd)
                                                                          : nullptr;
         if (notice != nullptr)
         {
+            // The name is one word: read up to its blank at most, so that
+            // many notices without a value never read the line again.
             const size_t nameStart = j + std::strlen(notice);
-            const size_t eq = line.find("=\"", nameStart);
-            if (eq != wxString::npos && line.Mid(nameStart, eq - nameStart).find(' ') == wxString::npos)
+            size_t eq = nameStart;
+            while (eq < line.length() && line[eq] != ' ' && !StartsWithAt(line, eq, "=\""))
+                ++eq;
+            if (eq < line.length() && line[eq] == '=')
             {
                 const size_t value = eq + 2;
                 size_t end = line.find("\" for domain", value);
@@ -353,33 +357,6 @@ bool MightHoldSecret(const wxString& text)
 // The mark that stands for the password of an address.
 const char* const kPasswordMark = "***";
 
-// The authority of an address runs from start to the path, query or
-// fragment, or to a blank or the end of the text. In its user part (before
-// its last "@"), what follows the first ":" is the password: the range is
-// returned through passwordStart and passwordEnd, false when there is none.
-bool FindAddressPassword(const wxString& text, size_t start, size_t& passwordStart, size_t& passwordEnd)
-{
-    size_t end = start;
-    size_t at = wxString::npos;
-    while (end < text.length())
-    {
-        const wxUniChar c = text[end];
-        if (c == '/' || c == '?' || c == '#' || c == ' ' || c == '\t' || c == '\n' || c == '\r')
-            break;
-        if (c == '@')
-            at = end;
-        ++end;
-    }
-    if (at == wxString::npos)
-        return false;
-    const size_t colon = text.find(':', start);
-    if (colon == wxString::npos || colon >= at || colon + 1 == at)
-        return false;
-    passwordStart = colon + 1;
-    passwordEnd = at;
-    return true;
-}
-
 // Schemes whose addresses are written "scheme:name@domain" without "//": a
 // mail address or a message's identifier, no user with a password. (The
 // transfer would take "mailto:joe@example.com" for the user "mailto" with
@@ -405,81 +382,39 @@ bool IsLineBlank(wxUniChar c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Quotation marks and brackets that a text puts around an address.
-bool IsOpening(wxUniChar c)
+// Where the path, query or fragment of an address begins.
+bool EndsAuthority(wxUniChar c)
 {
-    switch (c.GetValue())
-    {
-    case '\'':
-    case '"':
-    case '(':
-    case '[':
-    case '<':
-    case '{':
-    case 0x201A: // ‚
-    case 0x201E: // „
-    case 0x2018: // ‘
-    case 0x201C: // “
-    case 0x00AB: // «
-    case 0x00BB: // »
-    case 0x2039: // ‹
-    case 0x203A: // ›
-        return true;
-    default:
-        return false;
-    }
+    return c == '/' || c == '?' || c == '#';
 }
 
-// An address typed without its scheme ("user:password@host/page", which the
-// transfer takes as HTTP) that holds the "@" at `at`: the word around it
-// begins after a blank (and the quotation marks or brackets that open it),
-// and the "@" belongs to its authority only when no "/", "?" or "#" comes
-// before it. On success the password's range, as FindAddressPassword gives
-// it.
-bool FindSchemelessPassword(const wxString& text, size_t at, size_t& passwordStart, size_t& passwordEnd)
+// The authority of an address runs from start to its path, query or
+// fragment, to a blank where blankEnds, or to the end of the text; it is
+// read once, left to right. In its user part (before its last "@"), what
+// follows the first ":" is the password: its range is returned through
+// passwordStart and passwordEnd, false when there is none.
+bool FindAuthorityPassword(const wxString& text, size_t start, bool blankEnds, size_t& passwordStart,
+                           size_t& passwordEnd)
 {
-    size_t start = at;
-    while (start > 0 && !IsLineBlank(text[start - 1]))
+    const size_t length = text.length();
+    size_t colon = wxString::npos;
+    size_t at = wxString::npos;
+    size_t end = start;
+    for (; end < length; ++end)
     {
-        const wxUniChar c = text[start - 1];
-        if (c == '/' || c == '?' || c == '#')
-            return false;
-        --start;
-    }
-    while (start < at && IsOpening(text[start]))
-        ++start;
-    if (!FindAddressPassword(text, start, passwordStart, passwordEnd))
-        return false;
-    // The scheme-like name right before the ":" ("mailto" also in
-    // "href=mailto:...").
-    size_t name = passwordStart - 1;
-    while (name > start && IsSchemeChar(text[name - 1]))
-        --name;
-    return !IsMailLikeScheme(text.Mid(name, passwordStart - 1 - name));
-}
-
-// Puts the mark in place of each password that `find` locates from a place
-// where `marker` stands, left to right; a password is never marked twice.
-template <typename Find> wxString MarkPasswords(const wxString& text, const wxString& marker, Find find)
-{
-    wxString out;
-    size_t copied = 0;
-    size_t from = 0;
-    for (;;)
-    {
-        const size_t at = text.find(marker, from);
-        if (at == wxString::npos)
+        const wxUniChar c = text[end];
+        if (EndsAuthority(c) || (blankEnds && IsLineBlank(c)))
             break;
-        from = at + marker.length();
-        size_t passwordStart = 0;
-        size_t passwordEnd = 0;
-        if (!find(text, at, passwordStart, passwordEnd) || passwordStart < copied)
-            continue;
-        out += text.Mid(copied, passwordStart - copied) + kPasswordMark;
-        copied = passwordEnd;
-        from = std::max(from, passwordEnd);
+        if (c == '@')
+            at = end;
+        else if (c == ':' && colon == wxString::npos)
+            colon = end;
     }
-    return copied == 0 ? text : out + text.Mid(copied);
+    if (at == wxString::npos || colon == wxString::npos || colon >= at || colon + 1 == at)
+        return false;
+    passwordStart = colon + 1;
+    passwordEnd = at;
+    return true;
 }
 
 uint64_t Mix(uint64_t x)
@@ -518,26 +453,80 @@ wxString RedactValue(const wxString& value)
                             static_cast<unsigned>(h & 0xFFFF));
 }
 
-wxString RedactAddressPasswords(const wxString& original)
+wxString RedactAddressPasswords(const wxString& text)
 {
     // Most texts hold no "@" at all, and every log line pays for this.
-    if (original.find('@') == wxString::npos)
-        return original;
-
-    // Addresses with their scheme first: their authority is known to start
-    // after "://".
-    const wxString text =
-        MarkPasswords(original, "://",
-                      [](const wxString& in, size_t at, size_t& passwordStart, size_t& passwordEnd)
-                      { return FindAddressPassword(in, at + 3, passwordStart, passwordEnd); });
-    // Then those typed without it, found by their "@"; an address with its
-    // scheme has a "/" before its "@" and is left to the pass above.
-    return MarkPasswords(text, "@", FindSchemelessPassword);
+    if (text.find('@') == wxString::npos)
+        return text;
+    wxString out;
+    size_t copied = 0;
+    size_t from = 0;
+    for (;;)
+    {
+        const size_t mark = text.find("://", from);
+        if (mark == wxString::npos)
+            break;
+        // A scheme's name stands before its "://"; "(https?)://" in a
+        // pattern is no address.
+        from = mark + 3;
+        if (mark == 0 || !IsSchemeChar(text[mark - 1]))
+            continue;
+        // The authority ends at the latest at the "/" of the next "://":
+        // every character is read a bounded number of times.
+        size_t passwordStart = 0;
+        size_t passwordEnd = 0;
+        if (!FindAuthorityPassword(text, from, true, passwordStart, passwordEnd))
+            continue;
+        out.append(text, copied, passwordStart - copied);
+        out += kPasswordMark;
+        copied = passwordEnd;
+    }
+    if (copied == 0)
+        return text;
+    out.append(text, copied, wxString::npos);
+    return out;
 }
 
 wxString RedactAddress(const wxString& address)
 {
-    return RedactAddressPasswords(address);
+    if (address.find('@') == wxString::npos)
+        return address;
+    // As the transfer reads it: "scheme://" if the text begins with one,
+    // else the authority begins the text (the transfer takes it for HTTP).
+    // Blanks inside go out escaped, so they do not end it.
+    size_t begin = 0;
+    while (begin < address.length() && IsLineBlank(address[begin]))
+        ++begin;
+    size_t name = begin;
+    while (name < address.length() && IsSchemeChar(address[name]))
+        ++name;
+    const bool hasScheme = StartsWithAt(address, name, "://");
+    size_t passwordStart = 0;
+    size_t passwordEnd = 0;
+    if (!FindAuthorityPassword(address, hasScheme ? name + 3 : begin, false, passwordStart, passwordEnd))
+        return address;
+    if (!hasScheme)
+    {
+        // The scheme-like name right before the ":" ("mailto:joe@...").
+        size_t user = passwordStart - 1;
+        while (user > begin && IsSchemeChar(address[user - 1]))
+            --user;
+        if (IsMailLikeScheme(address.Mid(user, passwordStart - 1 - user)))
+            return address;
+    }
+    return address.Left(passwordStart) + kPasswordMark + address.Mid(passwordEnd);
+}
+
+wxString RedactAddressIn(const wxString& text, const wxString& address)
+{
+    if (address.empty())
+        return text;
+    const wxString shown = RedactAddress(address);
+    if (shown == address)
+        return text;
+    wxString out(text);
+    out.Replace(address, shown);
+    return out;
 }
 
 wxString RedactSecrets(const wxString& original)

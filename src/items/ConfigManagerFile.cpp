@@ -27,6 +27,7 @@
 #include "GuidGen.h"
 #include "ItemField.h"
 #include "LogManager.h"
+#include "SecretRedaction.h"
 #include "StandardDirs.h"
 #include "TextHelpers.h"
 #include "WebDecoder.h"
@@ -444,17 +445,17 @@ void LogRefusedValue(const RefusedValue& value, const ConfigItem& item)
     LogManager::Instance()->AddLog(
         wxString::Format(_("The item list file holds '%s' as '%s' of %s (GUID='%s', %s), which is not "
                            "allowed there; it reads as '%s'."),
-                         Text(value.text), value.field->name, item.description, item.guid, item.address,
-                         DefaultText(*value.field)),
+                         Text(value.text), value.field->name, item.description, item.guid,
+                         RedactAddress(item.address), DefaultText(*value.field)),
         LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
 }
 
 void LogItem(const wxString& format, const wxString& badGuid, const ConfigItem& item)
 {
-    LogManager::Instance()->AddLog(
-        wxString::Format(format, badGuid,
-                         wxString::Format("%s (GUID='%s', %s)", item.description, item.guid, item.address)),
-        LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    LogManager::Instance()->AddLog(wxString::Format(format, badGuid,
+                                                    wxString::Format("%s (GUID='%s', %s)", item.description,
+                                                                     item.guid, RedactAddress(item.address))),
+                                   LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
 }
 } // namespace
 

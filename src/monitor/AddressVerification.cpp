@@ -6,6 +6,7 @@
 
 #include "CurlManager.h"
 #include "DownloadRequest.h"
+#include "SecretRedaction.h"
 
 bool VerifyAddress(const DownloadRequest& request, wxString& reason, CurlManager::AbortCheck abortCheck)
 {
@@ -27,6 +28,6 @@ bool VerifyAddress(const DownloadRequest& request, wxString& reason, CurlManager
         error = curl->GetStatusText(handle);
     }
 
-    reason = wxString::Format(_("Address: '%s'\nError: '%s'"), address, error);
+    reason = wxString::Format(_("Address: '%s'\nError: '%s'"), RedactAddress(address), error);
     return verified;
 }

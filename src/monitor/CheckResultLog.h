@@ -7,7 +7,7 @@
 class ConfigItem;
 
 // A log line about an item from a format ending in "%s (GUID='%s', %s)":
-// description, GUID and address filled in.
+// description, GUID and address (its password hidden) filled in.
 wxString ItemLine(const wxString& format, const ConfigItem& item);
 
 // code: 2 updated (green "<Updated>"), 0 error (red "{Error}"), any other

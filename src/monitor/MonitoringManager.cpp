@@ -17,6 +17,7 @@
 #include "LogManager.h"
 #include "PingThread.h"
 #include "RequestSetup.h"
+#include "SecretRedaction.h"
 #include "ThreadStateInfo.h"
 #include "ZVNEventBase.h"
 
@@ -587,7 +588,8 @@ bool MonitoringManager::RunJob(DownloadThread* downloadThread, PingThread* pingT
 
     const int pairNumber = static_cast<int>(downloadThread->GetIndex()) + 1;
     Log(wxString::Format("Operating scheduled %s (GUID='%s', %s) on %s thread #%d.", slot.description,
-                         slot.guid, slot.address, type == JOB_TYPE_CONTENT ? "content" : "ping", pairNumber),
+                         slot.guid, RedactAddress(slot.address),
+                         type == JOB_TYPE_CONTENT ? "content" : "ping", pairNumber),
         LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
     ConfigManager::Instance()->SetState(slot.guid, ITEM_STATE_CHECKING);
     m_pairJobs[pair] = type;

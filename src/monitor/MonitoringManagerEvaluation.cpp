@@ -14,6 +14,7 @@
 #include "ConfigManager.h"
 #include "DownloadOutcome.h"
 #include "LogManager.h"
+#include "SecretRedaction.h"
 #include "ZVNEventBase.h"
 
 namespace
@@ -190,7 +191,7 @@ int MonitoringManager::CheckHeaderDate(CheckEvaluation& record, const ConfigItem
     if (!item.header_date.empty() && item.header_date != newDate)
     {
         log->AddLog(wxString::Format("New header date: %s <> Old header date: %s (GUID='%s', %s).", newDate,
-                                     item.header_date, item.guid, item.address),
+                                     item.header_date, item.guid, RedactAddress(item.address)),
                     LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
         outcome = CHECK_OUTCOME_UPDATED;
     }
@@ -218,7 +219,7 @@ int MonitoringManager::CheckHeaderSize(CheckEvaluation& record, const ConfigItem
     const bool changed = !item.header_size.empty() && item.header_size != newSize;
     if (changed)
         log->AddLog(wxString::Format("New header size: %s <> Old header size: %s (GUID='%s', %s).", newSize,
-                                     item.header_size, item.guid, item.address),
+                                     item.header_size, item.guid, RedactAddress(item.address)),
                     LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
     long size = 0;
     if (!newSize.ToLong(&size, 10))
@@ -278,7 +279,8 @@ int MonitoringManager::CheckBinaryContent(CheckEvaluation& record, const ConfigI
     const bool changed = item.checksum != 0 && item.checksum != checksum;
     if (changed)
         log->AddLog(wxString::Format("New CRC/size: %u/%u <> Old CRC/size: %u/%u (GUID='%s', %s).", checksum,
-                                     newSize, item.checksum, item.last_size, item.guid, item.address),
+                                     newSize, item.checksum, item.last_size, item.guid,
+                                     RedactAddress(item.address)),
                     LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
     PostEvent(zvnEVT_CONTENT_SIZE, item.guid, 0, static_cast<long>(newSize));
     if (item.last_size != 0 && item.last_size != newSize)

@@ -229,8 +229,6 @@ void MonitoringManager::LogStaleResult(const ConfigItem& item)
 void MonitoringManager::LogRemovedItem(const ConfigItem& item)
 {
     LogManager::Instance()->AddLog(
-        wxString::Format("%s (GUID='%s', %s) was removed while it was checked; its result "
-                         "is dropped.",
-                         item.description, item.guid, item.address),
+        ItemLine("%s (GUID='%s', %s) was removed while it was checked; its result is dropped.", item),
         LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
 }

@@ -4,6 +4,7 @@
 
 #include <wx/intl.h>
 
+#include "CheckResultLog.h"
 #include "LogManager.h"
 #include "PingOutcome.h"
 
@@ -88,8 +89,7 @@ void MonitoringManager::OnPingResult(std::unique_ptr<PingOutcome> outcome, long 
 int MonitoringManager::CheckPingResult(CheckEvaluation& record, const ConfigItem& item, int resultCode,
                                        uint32_t responseUs, const wxString& ip)
 {
-    LogManager::Instance()->AddLog(wxString::Format(_("Monitoring ping result of %s (GUID='%s', %s)."),
-                                                    item.description, item.guid, item.address),
+    LogManager::Instance()->AddLog(ItemLine(_("Monitoring ping result of %s (GUID='%s', %s)."), item),
                                    LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
     record.ping_result = ToPingResult(resultCode);
     record.ping_resp = responseUs;
@@ -127,6 +127,5 @@ void MonitoringManager::LogPingResult(const ConfigItem& item, int pingResult)
     {
         format = _("[Ping-Unknown]: %s (GUID='%s', %s).");
     }
-    LogManager::Instance()->AddLog(wxString::Format(format, item.description, item.guid, item.address), level,
-                                   LOG_MSG_TYPE_NONE);
+    LogManager::Instance()->AddLog(ItemLine(format, item), level, LOG_MSG_TYPE_NONE);
 }

@@ -12,6 +12,7 @@
 #include "MonitoringManager.h"
 #include "PingOutcome.h"
 #include "PingThread.h"
+#include "SecretRedaction.h"
 #include "TextFunctions.h"
 
 namespace
@@ -61,8 +62,9 @@ void MonitoringManager::OnDownloadHeader(wxCommandEvent& event)
         return;
     wxString text = event.GetString();
     NormaliseWhitespace(text, false);
-    const wxString line = outcome ? wxString::Format("Header for address: %s (GUID='%s', %s)\n%s",
-                                                     outcome->address, outcome->guid, outcome->address, text)
+    const wxString address = outcome ? RedactAddress(outcome->address) : wxString();
+    const wxString line = outcome ? wxString::Format("Header for address: %s (GUID='%s', %s)\n%s", address,
+                                                     outcome->guid, address, text)
                                   : wxString::Format("Header for unknown address/guid:\n%s", text);
     LogManager::Instance()->AddLog(line, LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_HEADER);
 }
@@ -74,10 +76,10 @@ void MonitoringManager::OnDownloadCookies(wxCommandEvent& event)
         return;
     wxString text = event.GetString();
     NormaliseWhitespace(text, false);
-    const wxString line = outcome
-                              ? wxString::Format("Cookies for address: %s (GUID='%s', identifier='%s')\n%s",
-                                                 outcome->address, outcome->guid, outcome->user_agent, text)
-                              : wxString::Format("Cookies for unknown address/guid:\n%s", text);
+    const wxString line =
+        outcome ? wxString::Format("Cookies for address: %s (GUID='%s', identifier='%s')\n%s",
+                                   RedactAddress(outcome->address), outcome->guid, outcome->user_agent, text)
+                : wxString::Format("Cookies for unknown address/guid:\n%s", text);
     LogManager::Instance()->AddLog(line, LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_COOKIES);
 }
 

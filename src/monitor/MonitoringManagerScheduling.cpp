@@ -10,6 +10,7 @@
 #include "ConfigManager.h"
 #include "LogManager.h"
 #include "MonitoringManager.h"
+#include "SecretRedaction.h"
 #include "ZVNEventBase.h"
 
 namespace
@@ -124,7 +125,7 @@ void MonitoringManager::OnJobTimer(wxTimerEvent&)
             if (debug)
                 LogManager::Instance()->AddLog(
                     wxString::Format(_("Decision for checking %s (GUID='%s', %s): %d (%d)."),
-                                     item.description, item.guid, item.address,
+                                     item.description, item.guid, RedactAddress(item.address),
                                      DecisionOutcome(d.content, item.interval, queued), d.contentReason),
                     LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
         }
@@ -137,8 +138,8 @@ void MonitoringManager::OnJobTimer(wxTimerEvent&)
             if (debug)
                 LogManager::Instance()->AddLog(
                     wxString::Format(_("Decision for pinging %s (GUID='%s', %s): %d (%d)."), item.description,
-                                     item.guid, item.address, DecisionOutcome(d.ping, item.interval, queued),
-                                     d.pingReason),
+                                     item.guid, RedactAddress(item.address),
+                                     DecisionOutcome(d.ping, item.interval, queued), d.pingReason),
                     LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
         }
 
@@ -147,7 +148,8 @@ void MonitoringManager::OnJobTimer(wxTimerEvent&)
             LogManager::Instance()->AddLog(
                 wxString::Format(_("The last check of %s (GUID='%s', %s) lies in the future (%s); it is "
                                    "checked now."),
-                                 item.description, item.guid, item.address, DateTimeToString(future, ' ')),
+                                 item.description, item.guid, RedactAddress(item.address),
+                                 DateTimeToString(future, ' ')),
                 LOG_LEVEL_YELLOW, LOG_MSG_TYPE_QUEUING);
     }
 

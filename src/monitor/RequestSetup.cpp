@@ -1,4 +1,5 @@
 #include "RequestSetup.h"
+#include "SecretRedaction.h"
 
 #include "AppConfigManager.h"
 #include "ConfigItem.h"
@@ -53,7 +54,8 @@ DownloadRequest BuildDownloadRequest(const ConfigItem& item)
     if (item.cookies && !request.cookies.empty())
         LogManager::Instance()->AddLog(wxString::Format("Applying %lu cookies for '%s' (GUID='%s', %s).",
                                                         static_cast<unsigned long>(request.cookies.size()),
-                                                        item.description, item.guid, item.address),
+                                                        item.description, item.guid,
+                                                        RedactAddress(item.address)),
                                        LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_COOKIES);
 
     for (const wxString& line : item.headers)

@@ -1,3 +1,4 @@
+#include "SecretRedaction.h"
 #include "TextContentCheck.h"
 
 #include <cstdint>
@@ -96,7 +97,8 @@ bool InterpretValue(CheckEvaluation& record, const ConfigItem& item, wxString& p
         if (!error.empty())
         {
             AddCheckLog(wxString::Format(_("%s: Comparing '%s' against '%s' for %s (GUID='%s', %s)."), error,
-                                         processed, compare, item.description, item.guid, item.address),
+                                         processed, compare, item.description, item.guid,
+                                         RedactAddress(item.address)),
                         LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
             record.content.clear();
             record.result = CHECK_RESULT_INTERPRETER_FAILED;
@@ -110,7 +112,7 @@ bool InterpretValue(CheckEvaluation& record, const ConfigItem& item, wxString& p
     AddCheckLog(
         wxString::Format(_("Interpret '%s' against '%s' results in: '%s'; updated: '%s' (GUID='%s', %s)."),
                          processed, compare, resultText, verdict.updated ? _("yes") : _("no"), item.guid,
-                         item.address),
+                         RedactAddress(item.address)),
         LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
     verdict.sizeChanged = false;
     return true;
@@ -129,14 +131,15 @@ Verdict CompareWithPrevious(const CheckEvaluation& record, const ConfigItem& ite
             verdict.updated = true;
             AddCheckLog(wxString::Format(_("New CRC/size: %u/%u <> Old CRC/size: %u/%u (GUID='%s', %s)."),
                                          record.checksum, record.size, item.checksum, item.last_size,
-                                         item.guid, item.address),
+                                         item.guid, RedactAddress(item.address)),
                         LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
         }
         else if (StoredContentDiffers(item.guid, processed, item.checksum))
         {
             verdict.updated = true;
             AddCheckLog(wxString::Format(_("New content with the same CRC/size: %u/%u (GUID='%s', %s)."),
-                                         record.checksum, record.size, item.guid, item.address),
+                                         record.checksum, record.size, item.guid,
+                                         RedactAddress(item.address)),
                         LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_RESULT_DETAILS);
         }
     }
@@ -161,7 +164,7 @@ bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& cont
         record.failure = ResultToShownText(failureResult) + ": " + error;
         if (!record.try_out)
             AddCheckLog(wxString::Format(wxGetTranslation(failureFormat), expression, error, item.description,
-                                         item.guid, item.address),
+                                         item.guid, RedactAddress(item.address)),
                         LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
         return false;
     }
@@ -191,7 +194,8 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
                 record.failure = wxString::Format(_("Start tag '%s' not found."), item.tag_start);
                 if (!record.try_out)
                     AddCheckLog(wxString::Format(_("Start tag '%s' not found: %s (GUID='%s', %s)."),
-                                                 item.tag_start, item.description, item.guid, item.address),
+                                                 item.tag_start, item.description, item.guid,
+                                                 RedactAddress(item.address)),
                                 LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
                 return false;
             }
@@ -208,8 +212,8 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
                     wxString::Format(_("RegEx start tag '%s' not found: %s"), item.tag_start, error);
                 if (!record.try_out)
                     AddCheckLog(wxString::Format(_("RegEx start tag '%s' not found: %s (GUID='%s', %s): %s."),
-                                                 item.tag_start, item.description, item.guid, item.address,
-                                                 error),
+                                                 item.tag_start, item.description, item.guid,
+                                                 RedactAddress(item.address), error),
                                 LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
                 return false;
             }
@@ -235,7 +239,7 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
             record.failure = wxString::Format(_("Stop tag '%s' not found."), item.tag_stop);
             if (!record.try_out)
                 AddCheckLog(wxString::Format(_("Stop tag '%s' not found: %s (GUID='%s', %s)."), item.tag_stop,
-                                             item.description, item.guid, item.address),
+                                             item.description, item.guid, RedactAddress(item.address)),
                             LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
             return false;
         }
@@ -253,7 +257,8 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
             record.failure = wxString::Format(_("RegEx stop tag '%s' not found: %s"), item.tag_stop, error);
             if (!record.try_out)
                 AddCheckLog(wxString::Format(_("RegEx stop tag '%s' not found: %s (GUID='%s', %s): %s."),
-                                             item.tag_stop, item.description, item.guid, item.address, error),
+                                             item.tag_stop, item.description, item.guid,
+                                             RedactAddress(item.address), error),
                             LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
             return false;
         }

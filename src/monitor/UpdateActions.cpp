@@ -14,6 +14,7 @@
 #include "ConfigManager.h"
 #include "DesktopServices.h"
 #include "LogManager.h"
+#include "SecretRedaction.h"
 #include "SoundPlayer.h"
 #include "StringHash.h"
 
@@ -144,7 +145,10 @@ long StartItemCommand(const ConfigItem& item, const wxString& commandLine, wxStr
 {
     AppConfigManager* settings = AppConfigManager::Instance();
     const wxArrayString argv = ExpandCommandArgs(item, commandLine, settings->GetTempDir());
-    commandText = argv.empty() ? commandLine : CommandLineText(argv);
+    // Written to the log on failure: the item's addresses in it without
+    // their passwords.
+    commandText = RedactAddressIn(
+        RedactAddressIn(argv.empty() ? commandLine : CommandLineText(argv), item.address), item.alt_address);
     if (argv.empty())
         return 0;
     int flags = wxEXEC_ASYNC;

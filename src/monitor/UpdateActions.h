@@ -62,5 +62,6 @@ bool UpdateSoundHolds(const ConfigItem& item, bool stateChanged);
 // argument vector without waiting and without a shell, the console hidden
 // when "/Tools/HideConsole" is on. The process id, 0 when nothing started.
 // commandText gets the expanded command as one line for a log: arguments
-// that are empty or hold blanks, quotes or backslashes are quoted.
+// that are empty or hold blanks, quotes or backslashes are quoted, and the
+// item's addresses show without their passwords.
 long StartItemCommand(const ConfigItem& item, const wxString& commandLine, wxString& commandText);

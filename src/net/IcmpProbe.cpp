@@ -21,6 +21,7 @@
 #include "IcmpProbeSystem.h"
 #include "NumberText.h"
 #include "PingRequest.h"
+#include "SecretRedaction.h"
 
 namespace
 {
@@ -96,7 +97,8 @@ bool IcmpProbe::Run(const PingRequest& request, unsigned long index, IcmpProbeRe
     const wxString escaped = uri.HasServer() ? uri.GetServer() : wxString();
     if (escaped.empty())
     {
-        result.log_text = wxString::Format(_("Failed to retrieve server from address '%s'."), request.host);
+        result.log_text =
+            wxString::Format(_("Failed to retrieve server from address '%s'."), RedactAddress(request.host));
         return false;
     }
     wxString server;

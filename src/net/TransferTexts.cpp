@@ -11,6 +11,7 @@
 #include "AsciiCase.h"
 #include "CurlOptions.h"
 #include "NumberText.h"
+#include "SecretRedaction.h"
 
 namespace
 {
@@ -135,7 +136,8 @@ std::string FormatStatistics(const std::string& url, const std::string& guid, co
         return text;
     };
     const auto count = [](int64_t number) { return wxString::FromUTF8(std::to_string(number)); };
-    wxString text = wxString::Format(_("Statistics for: %s (GUID='%s'): "), FromBytes(url), FromBytes(guid));
+    wxString text = wxString::Format(_("Statistics for: %s (GUID='%s'): "), RedactAddress(FromBytes(url)),
+                                     FromBytes(guid));
     if (figures.downloaded_bytes > 0)
     {
         // The plural rule takes 32 bits: a larger count keeps its last digits.

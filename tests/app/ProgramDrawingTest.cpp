@@ -13,11 +13,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "BatchOnScreen.h"
+#include "BatchProgramFixture.h"
 #include "DisplayCapture.h"
 #include "DisplayUser.h"
 #include "LoopbackServer.h"
@@ -45,20 +45,9 @@ constexpr int kItems = 3000;
 constexpr long kDrawnWithinMs = 3000;
 constexpr long kKeyDrawnWithinMs = 2500;
 
-class ProgramDrawingTest : public ProgramFixture
+class ProgramDrawingTest : public BatchProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        m_batch = std::make_unique<BatchOnScreen>(ZVN_PROGRAM, DataDir(), m_work);
-    }
-    void TearDown() override
-    {
-        m_batch.reset();
-        ProgramFixture::TearDown();
-    }
-
     void Start()
     {
         const std::string desktop = m_batch->StartDesktop();
@@ -66,8 +55,6 @@ protected:
         const std::string program = m_batch->StartProgram(kItems);
         ASSERT_EQ("", program);
     }
-
-    std::unique_ptr<BatchOnScreen> m_batch;
 };
 } // namespace drawing_test
 

@@ -14,12 +14,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "BatchOnScreen.h"
+#include "BatchProgramFixture.h"
 #include "DisplayUser.h"
 #include "LoopbackServer.h"
 #include "NoticeService.h"
@@ -58,20 +58,9 @@ struct Watched
     long keyDrawnMs = -1;    // -1: never drawn
 };
 
-class ProgramNoticeTest : public program_test::ProgramFixture
+class ProgramNoticeTest : public BatchProgramFixture
 {
 protected:
-    void SetUp() override
-    {
-        program_test::ProgramFixture::SetUp();
-        m_batch = std::make_unique<BatchOnScreen>(ZVN_PROGRAM, DataDir(), m_work);
-    }
-    void TearDown() override
-    {
-        m_batch.reset();
-        program_test::ProgramFixture::TearDown();
-    }
-
     // A screen, a window manager and the test's notification service
     // answering so; then the program on 200 items of the test's server,
     // none due, with the desktop's notices (the settings' default), its
@@ -210,8 +199,6 @@ protected:
         const std::vector<wxString> texts = program_test::LogTexts(m_batch->LogFile());
         return static_cast<size_t>(std::count(texts.begin(), texts.end(), wxString(kUnansweredLine)));
     }
-
-    std::unique_ptr<BatchOnScreen> m_batch;
 };
 } // namespace notice_program_test
 

@@ -232,25 +232,37 @@ TEST_F(ZelvanorFrameEngineEventsTest, AnAddressPasswordStaysOutOfTheStatusLineAn
     settings->Config()->Write("/Interval/StateChangedWarning", true);
     settings->Config()->Write("/Misc/ToolTipsType", 0L);
     settings->Config()->Write("/Misc/ToolTipsFilter", 0L);
-    ConfigItem item = ConfigManager::Instance()->GetItem(kEngineGuid);
-    item.address = "http://alice:s3cret@127.0.0.1:9/";
-    ConfigManager::Instance()->AddOrReplaceItem(item);
-    log->Clear();
-    Send(zvnEVT_STATE_CHANGED, kEngineGuid, 1, 0);
+    // With its scheme and without; a description shaped like a user part
+    // reads as written.
+    const struct
+    {
+        const char* address;
+        const char* shown;
+    } cases[] = {{"http://alice:s3cret@127.0.0.1:9/", "http://alice:***@127.0.0.1:9/"},
+                 {"alice:s3cret@127.0.0.1:9/", "alice:***@127.0.0.1:9/"}};
+    for (const auto& c : cases)
+    {
+        ConfigItem item = ConfigManager::Instance()->GetItem(kEngineGuid);
+        item.address = c.address;
+        item.description = "Concert 20:00@Arena";
+        ConfigManager::Instance()->AddOrReplaceItem(item);
+        log->Clear();
+        Send(zvnEVT_STATE_CHANGED, kEngineGuid, 1, 0);
 
-    const wxString expected = wxString::Format(
-        "Item download state changed for 'Watched page' (GUID='%s', http://alice:***@127.0.0.1:9/).",
-        kEngineGuid);
-    EXPECT_EQ(expected, m_frame->GetStatusBar()->GetStatusText(0));
-    const auto& notices = TaskBarTipManager::Instance()->NormalNotices();
-    const auto notice = notices.find(kEngineGuid);
-    ASSERT_NE(notices.end(), notice);
-    EXPECT_EQ(expected, notice->second.message);
-    ASSERT_FALSE(log->Entries().empty());
-    for (const CapturedLog& entry : log->Entries())
-        EXPECT_FALSE(entry.line.Contains("s3cret")) << entry.line;
-    TaskBarTipManager::Instance()->CloseAll();
-    PumpPending();
+        const wxString expected = wxString::Format(
+            "Item download state changed for 'Concert 20:00@Arena' (GUID='%s', %s).", kEngineGuid, c.shown);
+        EXPECT_EQ(expected, m_frame->GetStatusBar()->GetStatusText(0));
+        const auto& notices = TaskBarTipManager::Instance()->NormalNotices();
+        const auto notice = notices.find(kEngineGuid);
+        ASSERT_NE(notices.end(), notice);
+        EXPECT_EQ(expected, notice->second.message);
+        ASSERT_FALSE(log->Entries().empty());
+        EXPECT_TRUE(log->Contains(expected)) << c.address;
+        for (const CapturedLog& entry : log->Entries())
+            EXPECT_FALSE(entry.line.Contains("s3cret")) << entry.line;
+        TaskBarTipManager::Instance()->CloseAll();
+        PumpPending();
+    }
 }
 
 TEST_F(ZelvanorFrameEngineEventsTest, TheTrayPictureFollowsTheCountOfUpdatedItems)

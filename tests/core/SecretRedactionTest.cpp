@@ -135,6 +135,7 @@ TEST(SecretRedaction, HidesEverySecretAndKeepsTheRest)
     }
 }
 
+// In any text: an address with its scheme.
 TEST(SecretRedaction, AddressPasswordsShowAsStars)
 {
     const struct
@@ -152,6 +153,7 @@ TEST(SecretRedaction, AddressPasswordsShowAsStars)
         {"a \":\" in the password: the first one starts it", "http://alice:a:b@h/", "http://alice:***@h/"},
         {"two addresses in one text", "http://a:1@h/ and http://b:2@k/",
          "http://a:***@h/ and http://b:***@k/"},
+        {"two addresses without a blank between", "http://a:1@h://b:2@k/", "http://a:***@h://b:***@k/"},
         {"on every line", "x http://a:1@h\ny http://b:2@k", "x http://a:***@h\ny http://b:***@k"},
         {"characters beyond ASCII",
          "http://j\xc3\xb6rg:gr\xc3\xbc\xc3\x9f"
@@ -162,38 +164,21 @@ TEST(SecretRedaction, AddressPasswordsShowAsStars)
         {"a port is no password", "http://h:8080/a@b", "http://h:8080/a@b"},
         {"an \"@\" in the path is no user part", "http://h/user:x@y", "http://h/user:x@y"},
         {"an \"@\" in the query either", "http://h?mail=a:b@c", "http://h?mail=a:b@c"},
-        // Typed without the scheme: the transfer takes the word for an
-        // address of HTTP with a user and a password.
-        {"without a scheme", "Queuing Shop (GUID='G', alice:s3cret@127.0.0.1:8080/a) to operate.",
-         "Queuing Shop (GUID='G', alice:***@127.0.0.1:8080/a) to operate."},
-        {"without a scheme, the line's first word", "alice:s3cret@h", "alice:***@h"},
-        {"without a scheme, after a colon and a blank", "Header for address: alice:s3cret@h/ (GUID='G')",
-         "Header for address: alice:***@h/ (GUID='G')"},
-        {"without a scheme, quoted", "Refused to open 'alice:s3cret@h?x'.",
-         "Refused to open 'alice:***@h?x'."},
-        {"without a scheme, in typographic quotes",
-         "\xe2\x80\x9e"
-         "alice:s3cret@h\xe2\x80\x9c",
-         "\xe2\x80\x9e"
-         "alice:***@h\xe2\x80\x9c"},
-        {"without a scheme, a quote or bracket inside the password", "alice:p(a'ss@h/", "alice:***@h/"},
-        {"without a scheme, \"@\" and \":\" in the password", "alice:a:b@c@h#f", "alice:***@h#f"},
-        {"without a scheme, an empty user name", ":s3cret@h", ":***@h"},
-        {"without a scheme, beside one with its scheme", "alice:1@h and http://bob:2@k/ and carol:3@m",
-         "alice:***@h and http://bob:***@k/ and carol:***@m"},
-        {"without a scheme, on every line", "x alice:1@h\ny bob:2@k", "x alice:***@h\ny bob:***@k"},
-        // Not a password.
-        {"a port without a scheme", "h:8080/a@b", "h:8080/a@b"},
-        {"an \"@\" after the first \"/\" without a scheme", "h/user:x@y", "h/user:x@y"},
-        {"an \"@\" in a query without a scheme", "h?to=a:b@c", "h?to=a:b@c"},
-        {"an \"@\" in a fragment without a scheme", "h#a:b@c", "h#a:b@c"},
+        {"a pattern: no scheme's name before \"://\"", "RegEx: '(https?)://(\\w+):(\\w+)@'",
+         "RegEx: '(https?)://(\\w+):(\\w+)@'"},
+        // Free text that is not an address, though shaped like the user part
+        // of one typed without its scheme: a description, a pattern, an
+        // XPath with namespaces, a server's text.
+        {"a time and a place", "Concert 20:00@Arena", "Concert 20:00@Arena"},
+        {"a time and a place in a log line", "<Updated>: Meeting 10:30@office (GUID='G', http://h/).",
+         "<Updated>: Meeting 10:30@office (GUID='G', http://h/)."},
+        {"a word before a mail address", "Contact:info@ missing", "Contact:info@ missing"},
+        {"a pattern", "RegEx 'user:(\\w+)@host' error", "RegEx 'user:(\\w+)@host' error"},
+        {"an XPath with namespaces", "XML/XPath 'ns:item[@id]' error", "XML/XPath 'ns:item[@id]' error"},
+        {"a header line of a server", "X-Note: alice:s3cret@h", "X-Note: alice:s3cret@h"},
+        {"a line of \"@\" and \":\"", ":@:@:@:@:@", ":@:@:@:@:@"},
         {"a mail address", "Write to mailto:joe@example.com", "Write to mailto:joe@example.com"},
-        {"a mail address in any letter case, after a name", "<a href=MailTo:joe@example.com>",
-         "<a href=MailTo:joe@example.com>"},
-        {"a message identifier", "news:1234@news.example", "news:1234@news.example"},
         {"a plain mail address", "joe@example.com: sent", "joe@example.com: sent"},
-        {"a user without a password, without a scheme", "alice@h/", "alice@h/"},
-        {"an empty password, without a scheme", "alice:@h/", "alice:@h/"},
         {"nothing", "", ""},
     };
     for (const auto& c : cases)
@@ -203,16 +188,60 @@ TEST(SecretRedaction, AddressPasswordsShowAsStars)
         EXPECT_EQ(wxString::FromUTF8(c.expected), RedactSecrets(wxString::FromUTF8(c.input))) << c.quirk;
     }
 
-    // One address as typed, also without its scheme.
-    EXPECT_EQ("alice:***@h/p", RedactAddress("alice:s3cret@h/p"));
-    EXPECT_EQ("http://alice:***@h/p", RedactAddress("http://alice:s3cret@h/p"));
-    EXPECT_EQ("h:8080/p", RedactAddress("h:8080/p"));
-    EXPECT_EQ("mailto:joe@example.com", RedactAddress("mailto:joe@example.com"));
-    EXPECT_EQ("", RedactAddress(""));
-
     // Together with the other secrets of a text.
     const wxString mixed = RedactSecrets("Header for address: http://a:pw@h/\nSet-Cookie: sid=abc");
     EXPECT_EQ("Header for address: http://a:***@h/\nSet-Cookie: sid=" + RedactValue("abc"), mixed);
+}
+
+// A text known to be an address, the scheme perhaps left out: the transfer
+// takes "user:password@host/page" as HTTP with that user.
+TEST(SecretRedaction, ATypedAddressShowsItsPasswordAsStars)
+{
+    const struct
+    {
+        const char* quirk;
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"without a scheme", "alice:s3cret@127.0.0.1:8080/a", "alice:***@127.0.0.1:8080/a"},
+        {"without a scheme, nothing after the host", "alice:s3cret@h", "alice:***@h"},
+        {"without a scheme, a query", "alice:s3cret@h?x", "alice:***@h?x"},
+        {"with a scheme", "http://alice:s3cret@h/p", "http://alice:***@h/p"},
+        {"a quote or bracket inside the password", "alice:p(a'ss@h/", "alice:***@h/"},
+        {"\"@\" and \":\" in the password", "alice:a:b@c@h#f", "alice:***@h#f"},
+        {"an empty user name", ":s3cret@h", ":***@h"},
+        // The transfer sends a blank escaped: it belongs to the password.
+        {"a blank in the password", "alice:my s3cret@h/", "alice:***@h/"},
+        {"a blank in the password, with a scheme", "http://alice:my s3cret@h/", "http://alice:***@h/"},
+        {"blanks before it", "  alice:s3cret@h", "  alice:***@h"},
+        {"characters beyond ASCII",
+         "j\xc3\xb6rg:gr\xc3\xbc\xc3\x9f"
+         "e@h/",
+         "j\xc3\xb6rg:***@h/"},
+        {"\"://\" only in the query", "alice:s3cret@h/?to=http://x/", "alice:***@h/?to=http://x/"},
+        // Not a password.
+        {"a port", "h:8080/p", "h:8080/p"},
+        {"a port, an \"@\" in the path", "h:8080/a@b", "h:8080/a@b"},
+        {"an \"@\" after the first \"/\"", "h/user:x@y", "h/user:x@y"},
+        {"an \"@\" in a query", "h?to=a:b@c", "h?to=a:b@c"},
+        {"an \"@\" in a fragment", "h#a:b@c", "h#a:b@c"},
+        {"a port with a scheme, an \"@\" in the path", "http://h:8080/a@b", "http://h:8080/a@b"},
+        {"a mail address", "mailto:joe@example.com", "mailto:joe@example.com"},
+        {"a mail address in any letter case", "MailTo:joe@example.com", "MailTo:joe@example.com"},
+        {"a message identifier", "news:1234@news.example", "news:1234@news.example"},
+        {"a user without a password", "alice@h/", "alice@h/"},
+        {"an empty password", "alice:@h/", "alice:@h/"},
+        {"nothing", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wxString::FromUTF8(c.expected), RedactAddress(wxString::FromUTF8(c.input))) << c.quirk;
+
+    // A command line filled in from an item's values: its address, wherever
+    // it stands, and nothing else.
+    EXPECT_EQ("tool --at=alice:***@h/p 20:00@Arena alice:***@h/p",
+              RedactAddressIn("tool --at=alice:s3cret@h/p 20:00@Arena alice:s3cret@h/p", "alice:s3cret@h/p"));
+    EXPECT_EQ("tool h:8080/p 20:00@Arena", RedactAddressIn("tool h:8080/p 20:00@Arena", "h:8080/p"));
+    EXPECT_EQ("tool 20:00@Arena", RedactAddressIn("tool 20:00@Arena", ""));
 }
 
 TEST(SecretRedaction, MarkKeepsLengthAndTellsValuesApart)

@@ -751,65 +751,91 @@ TEST_F(EngineEndToEndTest, APasswordInAnAddressIsSentButNeverWrittenForReading)
         << "the item list file keeps the address as typed";
 }
 
-// The same address typed without its scheme ("alice:secret@127.0.0.1:port/",
-// which the transfer takes as HTTP): the program's own log window, which
-// also writes the log file, shows every line that names the item with the
-// password hidden, in the window and in the file.
-TEST_F(EngineEndToEndTest, APasswordInAnAddressWithoutItsSchemeStaysOutOfTheLogWindowAndTheLogFile)
+// The program's own log window in place of the test's recorder, writing the
+// log file, over one batch in which the RegEx item has the given address
+// (the password "secret" in it) and a description shaped like a user part
+// ("Concert 20:00@Arena"): every line that names the item shows the password
+// hidden, shownAddress, and the description as written, in the window and in
+// the file.
+class EngineLogWindowPasswordTest : public EngineEndToEndTest
 {
-    wxString address = m_server.WxUrl("/regex");
-    ASSERT_TRUE(address.StartsWith("http://"));
-    address.Replace("http://", "alice:secret@");
-    ChangeListedItem(REGEX, [&](ConfigItem& item) { item.address = address; });
-
-    // The log window in place of the test's recorder, writing the log file.
-    const wxString logFile = Dir().File("Zelvanor.log");
-    ASSERT_TRUE(AppConfigManager::Instance()->SetLogFileEnabledAndPath(true, logFile));
-    m_log.reset();
-    LogDlg* window = nullptr;
-    const LogManager::SinkFactory previous = LogManager::SetSinkFactory(
-        [&window]() -> LogSink*
-        {
-            window = new LogDlg(nullptr);
-            return window;
-        });
-    struct Restore
+protected:
+    void ExpectOnlyThePasswordHidden(const char* userPart, const wxString& shownAddress)
     {
-        LogManager::SinkFactory factory;
-        ~Restore()
+        wxString address = m_server.WxUrl("/regex");
+        ASSERT_TRUE(address.StartsWith("http://"));
+        address.Replace("http://", userPart);
+        const wxString description = "Concert 20:00@Arena";
+        ChangeListedItem(REGEX,
+                         [&](ConfigItem& item)
+                         {
+                             item.address = address;
+                             item.description = description;
+                         });
+
+        const wxString logFile = Dir().File("Zelvanor.log");
+        ASSERT_TRUE(AppConfigManager::Instance()->SetLogFileEnabledAndPath(true, logFile));
+        m_log.reset();
+        LogDlg* window = nullptr;
+        const LogManager::SinkFactory previous = LogManager::SetSinkFactory(
+            [&window]() -> LogSink*
+            {
+                window = new LogDlg(nullptr);
+                return window;
+            });
+        struct Restore
         {
-            if (LogManager::HasInstance())
-                delete LogManager::Instance();
-            wxTheApp->ProcessIdle(); // the window's deferred destruction
-            LogManager::SetSinkFactory(factory);
+            LogManager::SinkFactory factory;
+            ~Restore()
+            {
+                if (LogManager::HasInstance())
+                    delete LogManager::Instance();
+                wxTheApp->ProcessIdle(); // the window's deferred destruction
+                LogManager::SetSinkFactory(factory);
+            }
+        } restore{previous};
+        {
+            // As every thread of the program is made: the window's first text
+            // field loads the input method on a thread of GLib's pool, which
+            // stays for the rest of the test program.
+            const MainThreadSignals::ForNewThreads held;
+            LogManager::Instance();
         }
-    } restore{previous};
-    {
-        // As every thread of the program is made: the window's first text
-        // field loads the input method on a thread of GLib's pool, which
-        // stays for the rest of the test program.
-        const MainThreadSignals::ForNewThreads held;
-        LogManager::Instance();
+        ASSERT_NE(nullptr, window);
+
+        StartHost();
+        RunBatch();
+        EXPECT_EQ("Basic YWxpY2U6c2VjcmV0", AuthorizationSentTo("/regex")) << "the password is sent";
+        m_host.reset();
+        LogManager::Instance()->Flush();
+
+        const auto expectHidden = [&](const wxString& text, const char* where)
+        {
+            EXPECT_FALSE(text.Contains("secret")) << where << ":\n" << Utf8(text);
+            size_t lines = 0;
+            for (const wxString& line : wxSplit(text, '\n'))
+                lines += line.Contains(shownAddress) && line.Contains(description) ? 1 : 0;
+            EXPECT_GE(lines, 3u)
+                << where
+                << ": the item's lines name it by its description as written and its address "
+                   "without the password\n"
+                << Utf8(text);
+        };
+        expectHidden(window->GetLogText(), "the log window");
+        expectHidden(wxString::FromUTF8(ReadFileBytes(logFile)), "the log file");
     }
-    ASSERT_NE(nullptr, window);
+};
 
-    StartHost();
-    RunBatch();
-    EXPECT_EQ("Basic YWxpY2U6c2VjcmV0", AuthorizationSentTo("/regex")) << "the password is sent";
-    m_host.reset();
-    LogManager::Instance()->Flush();
+// An address typed without its scheme ("alice:secret@127.0.0.1:port/", which
+// the transfer takes as HTTP).
+TEST_F(EngineLogWindowPasswordTest, APasswordInAnAddressWithoutItsSchemeStaysOutOfTheLogWindowAndTheLogFile)
+{
+    ExpectOnlyThePasswordHidden("alice:secret@", "alice:***@127.0.0.1:");
+}
 
-    const wxString shown = "alice:***@127.0.0.1:";
-    const auto expectHidden = [&shown](const wxString& text, const char* where)
-    {
-        EXPECT_FALSE(text.Contains("secret")) << where << ":\n" << Utf8(text);
-        size_t lines = 0;
-        for (const wxString& line : wxSplit(text, '\n'))
-            lines += line.Contains(shown) ? 1 : 0;
-        EXPECT_GE(lines, 3u) << where << ": the item's lines name it by its address\n" << Utf8(text);
-    };
-    expectHidden(window->GetLogText(), "the log window");
-    expectHidden(wxString::FromUTF8(ReadFileBytes(logFile)), "the log file");
+TEST_F(EngineLogWindowPasswordTest, APasswordInAnAddressWithItsSchemeStaysOutOfTheLogWindowAndTheLogFile)
+{
+    ExpectOnlyThePasswordHidden("http://alice:secret@", "http://alice:***@127.0.0.1:");
 }
 
 // A settings file edited by hand, with a line break written as "\n" (or

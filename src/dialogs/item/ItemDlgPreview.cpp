@@ -17,6 +17,7 @@
 #include "ItemDlg.h"
 #include "LogManager.h"
 #include "RequestSetup.h"
+#include "SecretRedaction.h"
 #include "TextHelpers.h"
 #include "ThreadStateInfo.h"
 
@@ -172,7 +173,7 @@ void ItemDlg::OnDownloadCompleted(wxCommandEvent& event)
     monitoredContent = downloadedContent;
     m_txtDownload->SetValue(wxString::Format(
         wxPLURAL("%s: %s (%lu byte)", "%s: %s (%lu bytes)", static_cast<unsigned>(result.receivedBytes)),
-        result.address, result.statusText, result.receivedBytes));
+        RedactAddress(result.address), result.statusText, result.receivedBytes));
     SetContentSource();
 }
 
@@ -182,9 +183,9 @@ void ItemDlg::OnDownloadWarning(wxCommandEvent& event)
     if (result.hasRecord && DropStalePreview(result.address))
         return;
     ShowFailedPreview(result.hasRecord, result.resultText, result.statusText, result.receivedBytes, true);
-    ShowMessageBox(
-        wxString::Format(_("%s\nAddress:\n%s"), QuoteInBox(result.resultText), QuoteInBox(result.address)),
-        _("Zelvanor Warning"), wxOK | wxICON_WARNING, this);
+    ShowMessageBox(wxString::Format(_("%s\nAddress:\n%s"), QuoteInBox(result.resultText),
+                                    QuoteInBox(RedactAddress(result.address))),
+                   _("Zelvanor Warning"), wxOK | wxICON_WARNING, this);
 }
 
 void ItemDlg::OnDownloadError(wxCommandEvent& event)
@@ -195,7 +196,7 @@ void ItemDlg::OnDownloadError(wxCommandEvent& event)
     ShowFailedPreview(result.hasRecord, result.resultText, result.statusText, result.receivedBytes, false);
     if (result.content.IsEmpty())
         ShowError(wxString::Format(_("%s\nAddress:\n%s"), QuoteInBox(result.resultText),
-                                   QuoteInBox(result.address)));
+                                   QuoteInBox(RedactAddress(result.address))));
 }
 
 void ItemDlg::ShowFailedPreview(bool hasRecord, const wxString& resultText, const wxString& statusText,

@@ -17,6 +17,7 @@
 #include "ConfigItem.h"
 #include "LogManager.h"
 #include "ReplaceWithOptDlg.h"
+#include "SecretRedaction.h"
 #include "SettingsControls.h"
 
 using namespace SettingsControls;
@@ -213,7 +214,8 @@ void ConfigDlg::OnBtnValidateIgnore(wxCommandEvent&)
         ShowMessageBox(wxString::Format(_("Ignore item %lu would remove important content for item:\n'%s' "
                                           "(GUID='%s', %s) regarding start/stop tags."),
                                         static_cast<unsigned long>(conflict.rule + 1),
-                                        QuoteInBox(item.description), item.guid, QuoteInBox(item.address)),
+                                        QuoteInBox(item.description), item.guid,
+                                        QuoteInBox(RedactAddress(item.address))),
                        _("Zelvanor Warning"), wxOK | wxICON_EXCLAMATION, this);
         return;
     }
