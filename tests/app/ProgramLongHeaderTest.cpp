@@ -114,9 +114,9 @@ TEST_F(ProgramLongHeaderTest, HeaderLinesFullOfAtSignsAreCheckedAsFastAsAPlainPa
     std::printf("the plain page and the one with long header lines checked in %ld ms, keys drawn within %ld "
                 "ms\n",
                 checkedMs, keyMs);
-    EXPECT_LE(checkedMs, kCheckedWithinMs) << "ms from the first request to the second result";
+    EXPECT_LE(checkedMs, long_header_test::kCheckedWithinMs) << "ms from the first request to the second result";
     EXPECT_NE(-1, keyMs) << "a key was never drawn";
-    EXPECT_LE(keyMs, kKeyDrawnWithinMs) << "ms from a key to its drawing";
+    EXPECT_LE(keyMs, long_header_test::kKeyDrawnWithinMs) << "ms from a key to its drawing";
 
     // The second page's header lines are in the log, whole; the transfer
     // refused the third page.

@@ -464,7 +464,7 @@ TEST_F(ProgramSignalsTest, NoThreadButTheMainOneTakesTheProcessSignals)
     ASSERT_NO_FATAL_FAILURE(WriteProgramFiles(5));
     ASSERT_NO_FATAL_FAILURE(StartProgram(false));
     ASSERT_TRUE(program_test::WaitFor([&] { return BatchDone() && CommandsStarted() == 5; }, HangMs(6000)))
-        << CommandsStarted() << " commands; " << Utf8(program_test::ReadText(LogFile()));
+        << CommandsStarted() << " commands; " << program_test::Utf8(program_test::ReadText(LogFile()));
     ASSERT_TRUE(program_test::WaitFor([&] { return m_notices.Received().size() >= 5; }, HangMs(6000)))
         << m_notices.Received().size() << " notices";
     // The programs the main thread starts take the signals as usual.
@@ -510,7 +510,7 @@ TEST_F(ProgramSignalsTest, NoThreadButTheMainOneTakesTheProcessSignals)
     EXPECT_NE(std::string::npos, names.find("gdbus")) << "GLib's D-Bus thread runs";
     EXPECT_EQ(std::vector<std::string>{}, ThreadsTakingTheSignals());
 
-    const std::string settingsBefore = Utf8(program_test::ReadText(Settings()));
+    const std::string settingsBefore = program_test::Utf8(program_test::ReadText(Settings()));
     m_program->Signal(SIGTERM);
     EXPECT_EQ(0, m_program->WaitForExit(kProgramEndMs));
     ExpectSavedAtTheEnd(settingsBefore);
@@ -542,10 +542,10 @@ TEST_F(ProgramSignalsTest, CommandsEndingTogetherAreReapedAndASigtermEndsTheProg
             },
             60000))
             << children.size() << " children left, the first " << children.front();
-        const std::string settingsBefore = Utf8(program_test::ReadText(Settings()));
+        const std::string settingsBefore = program_test::Utf8(program_test::ReadText(Settings()));
         m_program->Signal(SIGTERM);
         ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs)) << "SIGTERM ended it";
-        EXPECT_EQ("", Utf8(program_test::ReadText(Probe()))) << "the signal handler ran on another thread";
+        EXPECT_EQ("", program_test::Utf8(program_test::ReadText(Probe()))) << "the signal handler ran on another thread";
         ExpectSavedAtTheEnd(settingsBefore);
         ASSERT_FALSE(HasFailure());
     }
@@ -576,7 +576,7 @@ TEST_F(ProgramSignalsTest, CommandsOnUpdateStartWithTheSignalsAShellGivesThem)
     ASSERT_TRUE(
         program_test::WaitFor([&] { return BatchDone() && CommandsStarted() == kCommands; }, HangMs(6000)))
         << CommandsStarted() << " commands ended their pipelines; "
-        << Utf8(program_test::ReadText(LogFile()));
+        << program_test::Utf8(program_test::ReadText(LogFile()));
 
     wxArrayString records;
     wxDir::GetAllFiles(m_started, &records, "started.*", wxDIR_FILES);
@@ -588,7 +588,7 @@ TEST_F(ProgramSignalsTest, CommandsOnUpdateStartWithTheSignalsAShellGivesThem)
     wxDir::GetAllFiles(m_started, &writers, "writer.*", wxDIR_FILES);
     EXPECT_EQ(0u, writers.size()) << "a writer went on after its reader had ended";
 
-    const std::string settingsBefore = Utf8(program_test::ReadText(Settings()));
+    const std::string settingsBefore = program_test::Utf8(program_test::ReadText(Settings()));
     m_program->Signal(SIGTERM);
     ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
     ExpectSavedAtTheEnd(settingsBefore);
@@ -623,7 +623,7 @@ TEST_F(ProgramSignalsTest, SignalsIgnoredAtTheStartStayIgnoredButSigtermEndsTheP
         ASSERT_NO_FATAL_FAILURE(StartProgram(false, c.ignored));
         ASSERT_TRUE(
             program_test::WaitFor([&] { return BatchDone() && CommandsStarted() == 1; }, HangMs(6000)))
-            << Utf8(program_test::ReadText(LogFile()));
+            << program_test::Utf8(program_test::ReadText(LogFile()));
         for (const unsigned long long ignored : CommandsIgnored())
             EXPECT_EQ("", signals_program_test::SignalNumbers(ignored))
                 << "the signals the command on update started with ignored";
@@ -651,7 +651,7 @@ TEST_F(ProgramSignalsTest, SignalsIgnoredAtTheStartStayIgnoredButSigtermEndsTheP
         for (const wxString& text : program_test::LogTexts(LogFile()))
             EXPECT_FALSE(text.StartsWith("Application shut-down initiated")) << text;
 
-        const std::string settingsBefore = Utf8(program_test::ReadText(Settings()));
+        const std::string settingsBefore = program_test::Utf8(program_test::ReadText(Settings()));
         m_program->Signal(c.end);
         ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs)) << "signal " << c.end << " ended it";
         EXPECT_EQ(0, m_program->EndSignal());
@@ -696,13 +696,13 @@ TEST_F(ProgramSignalsTest, CommandsOnUpdateGetTheFileNameCharsetTheProgramWasGiv
         }
         ASSERT_TRUE(program_test::WaitFor([&] { return BatchDone() && CommandsStarted() == kCommands; },
                                           HangMs(6000)))
-            << CommandsStarted() << " commands; " << Utf8(program_test::ReadText(LogFile()));
+            << CommandsStarted() << " commands; " << program_test::Utf8(program_test::ReadText(LogFile()));
         wxArrayString records;
         wxDir::GetAllFiles(m_started, &records, "started.*", wxDIR_FILES);
         for (const wxString& record : records)
             EXPECT_EQ(c.seen, signals_program_test::ProcText(record));
 
-        const std::string settingsBefore = Utf8(program_test::ReadText(Settings()));
+        const std::string settingsBefore = program_test::Utf8(program_test::ReadText(Settings()));
         m_program->Signal(SIGTERM);
         ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
         ExpectSavedAtTheEnd(settingsBefore);
