@@ -36,6 +36,14 @@ public:
 
     // Looks at the window now.
     void Look();
+    // The window was hidden: shown again, it is put back at the place and
+    // size it last had shown on the screen. Not where no place is asked
+    // for.
+    void PlaceAgain()
+    {
+        if (m_x11)
+            m_placement.PlaceAgain();
+    }
     // Whether the window was put at its stored place and size.
     bool IsPlaced() const { return m_placement.IsPlaced(); }
     // The frame's place and size the window last had shown on the screen

@@ -10,9 +10,14 @@ WindowPlacement::Step WindowPlacement::Observe(bool shownFramed, const wxRect& o
     // one a person sees.
     if (!shownFramed)
         return Step::None;
+    // The window's geometry as the place that, asked for, puts it there: a
+    // window manager that does not announce its frame puts the window as far
+    // off the place asked for as it did the last time.
+    const auto asAsked = [&]
+    { return announced ? outer : wxRect(outer.GetPosition() - m_answerShift, outer.GetSize()); };
     if (!m_placed)
     {
-        const bool atStored = AtStored(outer);
+        const bool atStored = AtStored(asAsked());
         // Until the window manager reports a geometry after a request, the
         // window shows what it had before it.
         if (!atStored && m_requests > 0 && !reported)
@@ -28,9 +33,7 @@ WindowPlacement::Step WindowPlacement::Observe(bool shownFramed, const wxRect& o
             m_answerShift = outer.GetPosition() - m_asked;
         m_placed = true;
     }
-    m_onScreen = outer;
-    if (!announced)
-        m_onScreen.Offset(-m_answerShift);
+    m_onScreen = asAsked();
     m_seen = true;
     return Step::None;
 }
@@ -38,6 +41,15 @@ WindowPlacement::Step WindowPlacement::Observe(bool shownFramed, const wxRect& o
 void WindowPlacement::Settle()
 {
     m_placed = true;
+}
+
+void WindowPlacement::PlaceAgain()
+{
+    if (!m_placed || !m_seen)
+        return;
+    m_stored = m_onScreen;
+    m_placed = false;
+    m_requests = 0;
 }
 
 bool WindowPlacement::LastOnScreen(wxRect& outer) const

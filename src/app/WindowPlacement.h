@@ -27,6 +27,10 @@
 // request is made once, and the place it put the window at counts as the
 // place asked for: the window's later places count from it, and the place
 // kept is the one that, asked for at the next start, puts the window there.
+//
+// A window hidden and shown again is placed by the window manager as a new
+// one (kept on the screen, or where it likes): it is put back at the
+// geometry it last had on the screen in the same way.
 class WindowPlacement
 {
 public:
@@ -53,6 +57,10 @@ public:
     // The window's geometry counts from now on as it is, without a request
     // (a display whose window manager's frame cannot be seen).
     void Settle();
+    // The window left the screen hidden: once shown framed again, it is put
+    // at the geometry it last had on the screen. Nothing before it was
+    // placed: the stored geometry is still to come.
+    void PlaceAgain();
 
     // Whether the window was put at the stored geometry (or left where the
     // window manager keeps it after the requests).

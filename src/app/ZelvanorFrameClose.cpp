@@ -95,6 +95,10 @@ void ZelvanorFrame::OnClose(wxCloseEvent& event)
 void ZelvanorFrame::HideToTray()
 {
     KeepLayoutFromScreen();
+    // Shown again, the window is new to the window manager, which places it
+    // as it likes.
+    if (m_OnScreen)
+        m_OnScreen->PlaceAgain();
     Show(false);
 }
 

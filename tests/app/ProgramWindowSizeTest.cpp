@@ -371,7 +371,15 @@ protected:
     void HideInTheTray(unsigned long window)
     {
         ASSERT_TRUE(WaitFor([&] { return TrayIcon() != 0; }, kProgramStartMs)) << "the tray shows no icon";
-        Xdotool({"windowactivate", "--sync", std::to_string(window)});
+        if (m_twm)
+        {
+            // twm activates no window when asked: its focus follows the
+            // pointer.
+            Xdotool({"mousemove", "--window", std::to_string(window), "100", "100"});
+            Xdotool({"windowfocus", "--sync", std::to_string(window)});
+        }
+        else
+            Xdotool({"windowactivate", "--sync", std::to_string(window)});
         ASSERT_TRUE(m_person->PressKeys({"Control_L", "h"}));
         ASSERT_TRUE(WaitFor([&] { return MainWindow() == 0; }, kProgramStartMs)) << "the window stayed";
     }
@@ -401,8 +409,9 @@ protected:
         Xdotool({"mousemove", "--window", std::to_string(icon), "4", "4", "click", "1"});
     }
 
-    // Quit chosen in the tray icon's menu, opened with the right button.
-    void QuitFromTheTray(unsigned long window)
+    // The tray icon's menu, opened with the right button; window: the main
+    // window, shown or not.
+    void OpenTheTrayMenu(unsigned long window)
     {
         unsigned long icon = 0;
         ASSERT_TRUE(WaitFor([&] { return (icon = TrayIcon()) != 0; }, kProgramStartMs))
@@ -418,9 +427,50 @@ protected:
             },
             kProgramStartMs))
             << "the tray menu did not open";
+    }
+
+    // Quit chosen in the tray icon's menu.
+    void QuitFromTheTray(unsigned long window)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenTheTrayMenu(window));
         // Its last entry.
         ASSERT_TRUE(m_person->PressKeys({"Up"}));
         ASSERT_TRUE(m_person->PressKeys({"Return"}));
+    }
+
+    // "&Show application" (show) or "&Hide application" chosen in the tray
+    // icon's menu by its key, and the main window shown or hidden.
+    void HideOrShowFromTheTrayMenu(unsigned long window, bool show)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenTheTrayMenu(window));
+        ASSERT_TRUE(m_person->PressKeys({show ? "s" : "h"}));
+        ASSERT_TRUE(WaitFor([&] { return (MainWindow() != 0) == show; }, kProgramStartMs))
+            << (show ? "the window stayed hidden" : "the window stayed");
+    }
+
+    // Ends the window manager and starts twm in its place, with the fonts
+    // the X server always has and the settings given; once it has framed
+    // the tray, it frames the program's window too.
+    void UseTwm(const std::string& settings)
+    {
+        ASSERT_FALSE(FindProgram("twm").empty()) << "twm is not installed (scripts/install-deps)";
+        // A window without a place of its own (the tray) goes where twm
+        // likes, never where a click puts it.
+        const std::string startup = "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
+                                    "IconFont \"fixed\"\nIconManagerFont \"fixed\"\nRandomPlacement\n" +
+                                    settings;
+        const wxString startupFile = Dir().File("twmrc");
+        wxFFile(startupFile, "wb").Write(startup.data(), startup.size());
+        m_screen->EndWindowManager();
+        ASSERT_TRUE(m_screen->StartTwm(Utf8(startupFile))) << "twm did not start";
+        m_twm = true;
+        ASSERT_TRUE(WaitFor(
+            [] {
+                return Xdotool({"search", "--onlyvisible", "--maxdepth", "1", "--classname", "trayer"})
+                    .empty();
+            },
+            kProgramStartMs))
+            << "twm did not frame the tray";
     }
 
     std::unique_ptr<ScreenOfItsOwn> m_screen;
@@ -428,6 +478,7 @@ protected:
     std::unique_ptr<DisplayUser> m_person;
     std::unique_ptr<ChildProcess> m_program;
     pid_t m_tray = -1;
+    bool m_twm = false; // twm manages the screen, not openbox
     mutable std::string m_lastLook;
 };
 } // namespace program_window_size
@@ -803,11 +854,6 @@ TEST_F(ProgramWindowSizeTest, AfterAChangeOfLanguageTheWindowOpensWhereItWas)
 // changes nothing and twm answers it with nothing.
 TEST_F(ProgramWindowSizeTest, UnderAWindowManagerThatAnnouncesNoFrameTheWindowOpensWhereThePersonLeftIt)
 {
-    ASSERT_FALSE(FindProgram("twm").empty()) << "twm is not installed (scripts/install-deps)";
-    // The fonts the X server always has; a window without a place of its
-    // own (the tray) goes where twm likes, never where a click puts it.
-    const std::string fonts = "TitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
-                              "IconFont \"fixed\"\nIconManagerFont \"fixed\"\nRandomPlacement\n";
     const struct
     {
         const char* what;
@@ -828,21 +874,7 @@ TEST_F(ProgramWindowSizeTest, UnderAWindowManagerThatAnnouncesNoFrameTheWindowOp
     {
         SCOPED_TRACE(manager.what);
         WriteSettings(kPlacedWindow);
-        const wxString startupFile = Dir().File("twmrc");
-        {
-            const std::string settings = fonts + manager.settings;
-            wxFFile(startupFile, "wb").Write(settings.data(), settings.size());
-        }
-        m_screen->EndWindowManager();
-        ASSERT_TRUE(m_screen->StartTwm(Utf8(startupFile))) << "twm did not start";
-        // Once twm has framed the tray, it frames the program's window too.
-        ASSERT_TRUE(WaitFor(
-            [] {
-                return Xdotool({"search", "--onlyvisible", "--maxdepth", "1", "--classname", "trayer"})
-                    .empty();
-            },
-            kProgramStartMs))
-            << "twm did not frame the tray";
+        ASSERT_NO_FATAL_FAILURE(UseTwm(manager.settings));
         wxRect expected; // the inside of the window where the run before left it
         for (size_t i = 0; i < std::size(runs); ++i)
         {
@@ -872,5 +904,101 @@ TEST_F(ProgramWindowSizeTest, UnderAWindowManagerThatAnnouncesNoFrameTheWindowOp
             ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
             ExpectCleanEnd(LogFile());
         }
+    }
+}
+
+// Hidden into the tray and shown again, the window is new to the window
+// manager, which places it as it likes: openbox pulls a window that reaches
+// past the screen's edge onto the screen, twm puts it where it likes. By
+// CTRL+H, the tray icon's menu or a minimise, twice in a row or after
+// another move, the window comes back where and as large as the person
+// last left it, and the end stores that place for the next start.
+TEST_F(ProgramWindowSizeTest, AWindowShownAgainFromTheTrayIsWhereThePersonLastLeftIt)
+{
+    enum Road
+    {
+        CTRL_H_AND_ICON,   // hidden by CTRL+H, shown by a click on the tray's icon
+        TRAY_MENU,         // hidden and shown by the tray icon's menu
+        MINIMISED_AND_ICON // minimised, and so hidden in the tray
+    };
+    const struct
+    {
+        const char* what;
+        bool moved; // by the person, over the screen's right edge, first
+        wxPoint to;
+        int resize; // and made this much wider and taller
+        Road road;
+    } steps[] = {
+        {"moved, CTRL+H and the icon", true, wxPoint(401, 320), 0, CTRL_H_AND_ICON},
+        {"CTRL+H and the icon again", false, wxPoint(), 0, CTRL_H_AND_ICON},
+        {"moved again and made smaller, the tray menu", true, wxPoint(520, 200), -100, TRAY_MENU},
+        {"the tray menu again", false, wxPoint(), 0, TRAY_MENU},
+        {"minimised and the icon", false, wxPoint(), 0, MINIMISED_AND_ICON},
+    };
+    for (const bool twm : {false, true})
+    {
+        SCOPED_TRACE(twm ? "twm" : "openbox");
+        WriteSettings("[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n"
+                      "[Layout]\nX=150\nY=120\nWidth=1000\nHeight=700\n");
+        if (twm)
+            ASSERT_NO_FATAL_FAILURE(UseTwm(""));
+        const unsigned long window = Start();
+        ASSERT_NE(0u, window) << "the program did not show its window";
+        wxRect left = AtRest(window); // the inside of the window where the person left it
+        ASSERT_FALSE(left.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+        for (const auto& step : steps)
+        {
+            SCOPED_TRACE(step.what);
+            if (step.moved)
+            {
+                const wxPoint before = left.GetPosition();
+                const wxSize size(left.width + step.resize, left.height + step.resize);
+                Xdotool({"windowmove", std::to_string(window), std::to_string(step.to.x),
+                         std::to_string(step.to.y)});
+                Xdotool(
+                    {"windowsize", std::to_string(window), std::to_string(size.x), std::to_string(size.y)});
+                ASSERT_TRUE(WaitFor(
+                    [&]
+                    {
+                        left = m_person->WindowArea(window);
+                        return left.GetPosition() != before && left.GetSize() == size;
+                    },
+                    kProgramStartMs))
+                    << "the window manager did not move the window";
+                left = AtRest(window);
+                ASSERT_FALSE(left.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+                ASSERT_GT(left.GetRight(), kScreen.GetRight()) << "over the screen's edge";
+            }
+            if (step.road == TRAY_MENU)
+            {
+                ASSERT_NO_FATAL_FAILURE(HideOrShowFromTheTrayMenu(window, false));
+                ASSERT_NO_FATAL_FAILURE(HideOrShowFromTheTrayMenu(window, true));
+            }
+            else
+            {
+                if (step.road == CTRL_H_AND_ICON)
+                    ASSERT_NO_FATAL_FAILURE(HideInTheTray(window));
+                else
+                    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray(window));
+                ASSERT_NO_FATAL_FAILURE(ShowFromTheTray());
+            }
+            ASSERT_EQ(window, MainWindow()) << "another window shown";
+            const wxRect inside = AtRest(window);
+            ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+            EXPECT_EQ(Place(left), Place(inside)) << "shown again from the tray";
+        }
+        const std::vector<int> extents = FrameExtents(window);
+        m_program->Signal(SIGTERM);
+        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+        ExpectCleanEnd(LogFile());
+        if (!twm)
+            EXPECT_EQ(Place(left), Place(InsideOf(StoredLayout(), extents))) << "stored";
+        // The next start opens it there.
+        const unsigned long next = Start();
+        ASSERT_NE(0u, next) << "the program did not show its window";
+        EXPECT_EQ(Place(left), Place(AtRest(next))) << "at the next start";
+        m_program->Signal(SIGTERM);
+        ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+        ExpectCleanEnd(LogFile());
     }
 }

@@ -25,8 +25,45 @@ struct Look
     wxRect outer;
     bool reported; // a geometry came from the X server since the last request
     WindowPlacement::Step expected;
-    bool announced = true; // the window manager announces its frame
+    bool announced = true;    // the window manager announces its frame
+    bool hiddenFirst = false; // the program hid the window before this look
 };
+
+// A window's looks from its start: what each asked for, whether it was put
+// at its stored geometry, and which geometry it last had on the screen.
+struct Run
+{
+    const char* what;
+    wxRect stored;
+    std::vector<Look> looks;
+    bool placed;
+    bool onScreen; // a geometry the window had on the screen since it was placed
+    wxRect last;
+};
+
+void ExpectRuns(const std::vector<Run>& runs)
+{
+    for (const Run& run : runs)
+    {
+        SCOPED_TRACE(run.what);
+        WindowPlacement placement(run.stored);
+        for (size_t i = 0; i < run.looks.size(); ++i)
+        {
+            const Look& look = run.looks[i];
+            if (look.hiddenFirst)
+                placement.PlaceAgain();
+            EXPECT_EQ(look.expected, placement.Observe(look.shown, look.outer, look.announced, look.reported))
+                << "look " << i;
+        }
+        EXPECT_EQ(run.placed, placement.IsPlaced());
+        wxRect last;
+        EXPECT_EQ(run.onScreen, placement.LastOnScreen(last));
+        if (run.onScreen)
+        {
+            EXPECT_EQ(run.last, last);
+        }
+    }
+}
 
 constexpr WindowPlacement::Step kNone = WindowPlacement::Step::None;
 constexpr WindowPlacement::Step kPlace = WindowPlacement::Step::Place;
@@ -40,15 +77,7 @@ void PrintTo(WindowPlacement::Step step, std::ostream* os)
 
 TEST(WindowPlacementTest, TheWindowIsPutAtItsStoredGeometryOnceFramedAndOnlyGeometriesShownAfterThatCount)
 {
-    const struct
-    {
-        const char* what;
-        wxRect stored;
-        std::vector<Look> looks;
-        bool placed;
-        bool onScreen; // a geometry the window had on the screen since it was placed
-        wxRect last;
-    } cases[] = {
+    ExpectRuns({
         {"framed at once where stored", kStored, {{true, kStored, false, kNone}}, true, true, kStored},
         {"never framed",
          kStored,
@@ -144,25 +173,74 @@ TEST(WindowPlacementTest, TheWindowIsPutAtItsStoredGeometryOnceFramedAndOnlyGeom
          true,
          true,
          wxRect(150, 120, 800, 600)},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        WindowPlacement placement(c.stored);
-        for (size_t i = 0; i < c.looks.size(); ++i)
-        {
-            const Look& look = c.looks[i];
-            EXPECT_EQ(look.expected, placement.Observe(look.shown, look.outer, look.announced, look.reported))
-                << "look " << i;
-        }
-        EXPECT_EQ(c.placed, placement.IsPlaced());
-        wxRect last;
-        EXPECT_EQ(c.onScreen, placement.LastOnScreen(last));
-        if (c.onScreen)
-        {
-            EXPECT_EQ(c.last, last);
-        }
-    }
+    });
+}
+
+// Hidden into the tray and shown again, the window is new to the window
+// manager, which places it as it likes (a window that reaches past the
+// screen's edge is pulled onto it): it is put back where it last was on the
+// screen, as often as it is hidden.
+TEST(WindowPlacementTest, AWindowShownAgainAfterItWasHiddenIsPutBackWhereItLastWasOnTheScreen)
+{
+    // Moved by the person over the screen's right edge.
+    const wxRect moved(401, 320, 1000, 700);
+    const wxRect pulledIn(280, 320, 1000, 700);
+    const bool announced = true;
+    const bool hidden = true;
+    const wxRect notShown;
+    ExpectRuns({
+        {"hidden three times: shown again elsewhere, moved between, shown again where it was",
+         kStored,
+         {{true, kStored, false, kNone},
+          {false, notShown, true, kNone, announced, hidden},
+          {true, pulledIn, true, kPlace},
+          {true, kStored, true, kNone},
+          {true, moved, true, kNone},
+          {false, notShown, true, kNone, announced, hidden},
+          {true, pulledIn, true, kPlace},
+          {true, moved, true, kNone},
+          {false, notShown, true, kNone, announced, hidden},
+          {true, moved, true, kNone}},
+         true,
+         true,
+         moved},
+        {"ended while shown again before the answer",
+         kStored,
+         {{true, moved, false, kPlace},
+          {true, kStored, true, kNone},
+          {true, moved, true, kNone},
+          {false, notShown, true, kNone, announced, hidden},
+          {true, pulledIn, true, kPlace}},
+         false,
+         true,
+         moved}, // the place the person gave it, not the window manager's
+        {"hidden before it was first shown: put at the stored geometry",
+         kStored,
+         {{false, notShown, true, kNone, announced, hidden},
+          {true, pulledIn, true, kPlace},
+          {true, kStored, true, kNone}},
+         true,
+         true,
+         kStored},
+        // A window manager that announces no frame (twm) puts the inside of
+        // its frame, within a border of 2, where it is asked to: the
+        // window's places count from there. Asked for the place the window
+        // is at, it would change nothing and answer nothing, and the window
+        // would count as never placed again.
+        {"frame not announced: shown again where the window manager likes, then where it was",
+         kStored,
+         {{true, wxRect(82, 82, 1000, 719), true, kPlace, !announced},
+          {true, wxRect(148, 118, 1000, 719), true, kNone, !announced},
+          {true, wxRect(399, 318, 1000, 719), true, kNone, !announced}, // moved by the person
+          {false, notShown, true, kNone, !announced, hidden},
+          {true, wxRect(112, 112, 1000, 719), true, kPlace, !announced},
+          {true, wxRect(399, 318, 1000, 719), true, kNone, !announced},
+          {false, notShown, true, kNone, !announced, hidden},
+          {true, wxRect(399, 318, 1000, 719), true, kNone, !announced}},
+         true,
+         true,
+         wxRect(401, 320, 1000, 719)},
+    });
 }
 
 TEST(WindowPlacementTest, AWindowWhoseFrameCannotBeSeenCountsAsPlacedAsItIs)
