@@ -114,7 +114,8 @@ TEST_F(ProgramLongHeaderTest, HeaderLinesFullOfAtSignsAreCheckedAsFastAsAPlainPa
     std::printf("the plain page and the one with long header lines checked in %ld ms, keys drawn within %ld "
                 "ms\n",
                 checkedMs, keyMs);
-    EXPECT_LE(checkedMs, long_header_test::kCheckedWithinMs) << "ms from the first request to the second result";
+    EXPECT_LE(checkedMs, long_header_test::kCheckedWithinMs)
+        << "ms from the first request to the second result";
     EXPECT_NE(-1, keyMs) << "a key was never drawn";
     EXPECT_LE(keyMs, long_header_test::kKeyDrawnWithinMs) << "ms from a key to its drawing";
 

@@ -252,11 +252,11 @@ protected:
         // the gate (at once while it is open) and ends.
         m_started = Dir().SubDir("started");
         m_command = Dir().File("on-update");
-        const std::string script =
-            "#!/bin/sh\n"
-            "while IFS= read -r line; do case \"$line\" in SigBlk*|SigIgn*) echo \"$line\" >> \"$1/part.$$\";; "
-            "esac; done < /proc/$$/status\n"
-            "mv \"$1/part.$$\" \"$1/started.$$\"\nexec flock -s \"$2\" true\n";
+        const std::string script = "#!/bin/sh\n"
+                                   "while IFS= read -r line; do case \"$line\" in SigBlk*|SigIgn*) echo "
+                                   "\"$line\" >> \"$1/part.$$\";; "
+                                   "esac; done < /proc/$$/status\n"
+                                   "mv \"$1/part.$$\" \"$1/started.$$\"\nexec flock -s \"$2\" true\n";
         wxFFile(m_command, "wb").Write(script.data(), script.size());
         ::chmod(m_command.utf8_str(), 0755);
         m_gate = std::make_unique<Gate>(Dir().File("gate"));
@@ -545,7 +545,8 @@ TEST_F(ProgramSignalsTest, CommandsEndingTogetherAreReapedAndASigtermEndsTheProg
         const std::string settingsBefore = program_test::Utf8(program_test::ReadText(Settings()));
         m_program->Signal(SIGTERM);
         ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs)) << "SIGTERM ended it";
-        EXPECT_EQ("", program_test::Utf8(program_test::ReadText(Probe()))) << "the signal handler ran on another thread";
+        EXPECT_EQ("", program_test::Utf8(program_test::ReadText(Probe())))
+            << "the signal handler ran on another thread";
         ExpectSavedAtTheEnd(settingsBefore);
         ASSERT_FALSE(HasFailure());
     }
