@@ -359,8 +359,8 @@ protected:
     // The program's windows on the screen whose title matches.
     std::vector<std::string> Windows(const std::string& title) const
     {
-        return signals_program_test::Xdotool(
-            {"search", "--all", "--onlyvisible", "--pid", std::to_string(m_program->Pid()), "--name", title});
+        return program_test::SearchWindows(
+            {"--all", "--onlyvisible", "--pid", std::to_string(m_program->Pid()), "--name", title});
     }
 
     // Every check's result is in the log.

@@ -15,6 +15,7 @@
 
 #include "ConfigItem.h"
 #include "ConfigManager.h"
+#include "DaemonProcess.h"
 #include "FileNames.h"
 
 namespace program_test
@@ -76,6 +77,33 @@ long CheckedItems(const wxString& listFile)
     for (size_t i = 0; i < saved.GetCount(); ++i)
         checked += saved.GetItemAt(i).checksum != 0 ? 1 : 0;
     return checked;
+}
+
+std::vector<std::string> SearchWindows(const std::vector<std::string>& args)
+{
+    std::vector<std::string> shellArgs = {"-c", "exec xdotool search \"$@\" 2>&1", "xdotool"};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    std::vector<std::string> found;
+    // The windows settle within a few walks.
+    for (int tries = 0; tries < 20; ++tries)
+    {
+        found.clear();
+        bool broken = false;
+        ChildProcess tool;
+        if (!tool.Start(FindProgram("sh"), shellArgs))
+            return found;
+        for (std::string line; tool.ReadLine(line, HangMs(1000));)
+        {
+            if (line.rfind("X Error of failed request", 0) == 0)
+                broken = true;
+            else if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+                found.push_back(line);
+        }
+        tool.WaitForExit(10000);
+        if (!broken)
+            break;
+    }
+    return found;
 }
 
 std::string HistoryValue(const wxString& dbFile, const char* sql)

@@ -34,6 +34,13 @@ long CheckedItems(const wxString& listFile);
 // One value of a query on a history database, as text; empty when there is
 // none. The file is only read.
 std::string HistoryValue(const wxString& dbFile, const char* sql);
+// The windows `xdotool search` finds with these arguments on the display the
+// environment names, by number. The search walks every window of the
+// display, and one that goes away meanwhile (a menu, a tip, a frame of the
+// window manager) ends xdotool with the display library's error and nothing
+// found: such a walk says nothing of the windows searched for, and is made
+// again.
+std::vector<std::string> SearchWindows(const std::vector<std::string>& args);
 
 class ProgramFixture : public ZvnTest
 {

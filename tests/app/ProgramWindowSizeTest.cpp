@@ -92,6 +92,10 @@ std::vector<std::string> XTool(const char* name, const std::vector<std::string>&
 
 std::vector<std::string> Xdotool(const std::vector<std::string>& args)
 {
+    // Searches are made as often as a window that went away meanwhile
+    // breaks them.
+    if (!args.empty() && args.front() == "search")
+        return program_test::SearchWindows(std::vector<std::string>(args.begin() + 1, args.end()));
     return XTool("xdotool", args);
 }
 
