@@ -1,10 +1,11 @@
 // Cost of hiding secrets, which every logged text pays on its caller's
 // thread: an ordinary line without secrets, a response header block, and
 // texts of 10,000 to 1,000,000 characters that a server may send in one
-// header line, built to make a scan go back or ahead over the text many
-// times. The cost grows in proportion to the length (the complexity line of
+// header line (or a person type into an address), built to make a scan go
+// back or ahead over the text many times. The cost grows in proportion to the length (the complexity line of
 // each text reads "N").
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,15 @@ static void BM_RedactHeaderBlock(benchmark::State& state)
         benchmark::DoNotOptimize(RedactSecrets(text));
 }
 BENCHMARK(BM_RedactHeaderBlock);
+
+// An item's address with a password, as every line about the item shows it.
+static void BM_RedactTypedAddress(benchmark::State& state)
+{
+    const wxString address = "http:/alice:s3cret@example.org/news?page=2";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RedactAddress(address));
+}
+BENCHMARK(BM_RedactTypedAddress);
 
 namespace
 {
@@ -91,6 +101,32 @@ void BM_RedactLongAddress(benchmark::State& state)
 {
     RedactLong(state, "a:@", Address, RedactAddress);
 }
+// One address with one slash after its scheme, which libcurl reads: a long
+// password of "@" and ":".
+wxString SlashAddress(const std::string& value)
+{
+    return wxString::FromUTF8("http:/alice:" + value + "@h/");
+}
+void BM_RedactLongSlashAddress(benchmark::State& state)
+{
+    RedactLong(state, ":@", SlashAddress, RedactAddress);
+}
+// A server's text in a line about a transfer, built to make a plain search
+// for the password go back over the text at every character: the password
+// is many "a" and a "b", the text "a" all through.
+wxString HideInLongText(const wxString& text)
+{
+    static const std::vector<wxString> passwords = {wxString('a', 999) + "b", "s3cret"};
+    return HidePasswordTexts(text, passwords);
+}
+wxString PlainText(const std::string& value)
+{
+    return wxString::FromUTF8(value);
+}
+void BM_HidePasswordTexts(benchmark::State& state)
+{
+    RedactLong(state, "a", PlainText, HideInLongText);
+}
 } // namespace
 
 BENCHMARK(BM_RedactLongAts)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity();
@@ -98,3 +134,5 @@ BENCHMARK(BM_RedactLongMixed)->RangeMultiplier(10)->Range(10000, 1000000)->Compl
 BENCHMARK(BM_RedactLongAddresses)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity();
 BENCHMARK(BM_RedactLongNotices)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity();
 BENCHMARK(BM_RedactLongAddress)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity();
+BENCHMARK(BM_RedactLongSlashAddress)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity();
+BENCHMARK(BM_HidePasswordTexts)->RangeMultiplier(10)->Range(10000, 1000000)->Complexity();

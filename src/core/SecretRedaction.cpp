@@ -1,9 +1,15 @@
 #include "SecretRedaction.h"
 
+#include "TransferAddress.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
+#include <vector>
+
+#include <wx/strconv.h>
 
 namespace
 {
@@ -417,6 +423,160 @@ bool FindAuthorityPassword(const wxString& text, size_t start, bool blankEnds, s
     return true;
 }
 
+// Where a password stands in an address, in characters.
+struct PasswordRange
+{
+    size_t start = 0;
+    size_t end = 0;
+};
+
+// The password of an address as a person reads one typed: "scheme://" if
+// the text begins with one, else the authority begins the text; blanks
+// inside go out escaped, so they do not end it.
+bool FindTypedPassword(const wxString& address, PasswordRange& range)
+{
+    size_t begin = 0;
+    while (begin < address.length() && IsLineBlank(address[begin]))
+        ++begin;
+    size_t name = begin;
+    while (name < address.length() && IsSchemeChar(address[name]))
+        ++name;
+    const bool hasScheme = StartsWithAt(address, name, "://");
+    return FindAuthorityPassword(address, hasScheme ? name + 3 : begin, false, range.start, range.end);
+}
+
+// Whether the password found is rather the name of a mail address
+// ("mailto:joe@..."): the scheme-like name right before its ":".
+bool IsMailAddress(const wxString& address, const PasswordRange& range)
+{
+    size_t user = range.start - 1;
+    while (user > 0 && IsSchemeChar(address[user - 1]))
+        --user;
+    return IsMailLikeScheme(address.Mid(user, range.start - 1 - user));
+}
+
+wxString Text(const std::string& bytes)
+{
+    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (text.empty() && !bytes.empty())
+        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    return text;
+}
+
+// The password that the transfer sends, where it stands in the typed
+// address: libcurl reads it from the address as the transfer hands it over.
+bool FindSentPassword(const wxString& address, PasswordRange& range, UrlLogin& login)
+{
+    std::vector<size_t> offsets;
+    const std::string wire = WireAddress(address, &offsets);
+    if (offsets.empty() || !ReadUrlLogin(wire, login))
+        return false;
+    // The user part is the first "user:password" of the address: before it
+    // stand only the scheme's name and its slashes.
+    const size_t at = wire.find(login.user + ":" + login.password);
+    if (at == std::string::npos)
+        return false;
+    const size_t wireStart = at + login.user.size() + 1;
+    const size_t wireEnd = wireStart + login.password.size();
+    // The characters whose bytes hold it.
+    auto first = std::lower_bound(offsets.begin(), offsets.end(), wireStart);
+    if (first == offsets.end() || *first != wireStart)
+        --first;
+    const auto last = std::lower_bound(first, offsets.end(), wireEnd);
+    if (last == offsets.end())
+        return false;
+    range.start = static_cast<size_t>(first - offsets.begin());
+    range.end = static_cast<size_t>(last - offsets.begin());
+    return range.start < range.end;
+}
+
+// The passwords of an address: the one the transfer sends and the one a
+// person reads in it as typed (the same, but where libcurl refuses the
+// address or reads it otherwise), in order, overlaps joined.
+struct AddressPassword
+{
+    std::vector<PasswordRange> ranges;
+    UrlLogin login; // libcurl's reading, when it found the password
+};
+
+AddressPassword FindAddressPassword(const wxString& address)
+{
+    AddressPassword found;
+    PasswordRange typed;
+    const bool hasTyped = FindTypedPassword(address, typed);
+    // A mail address reads as written.
+    if (hasTyped && IsMailAddress(address, typed))
+        return found;
+    PasswordRange sent;
+    const bool hasSent = FindSentPassword(address, sent, found.login);
+    if (!hasSent)
+        found.login = UrlLogin();
+    if (hasSent && hasTyped && sent.start <= typed.end && typed.start <= sent.end)
+    {
+        found.ranges.push_back({std::min(sent.start, typed.start), std::max(sent.end, typed.end)});
+        return found;
+    }
+    if (hasSent)
+        found.ranges.push_back(sent);
+    if (hasTyped)
+        found.ranges.push_back(typed);
+    std::sort(found.ranges.begin(), found.ranges.end(),
+              [](const PasswordRange& a, const PasswordRange& b) { return a.start < b.start; });
+    return found;
+}
+
+void AddText(std::vector<wxString>& texts, const wxString& text)
+{
+    if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end())
+        texts.push_back(text);
+}
+
+// The forms of a password libcurl found besides the one typed: as it goes
+// out, as it is sent, and that %-escaped.
+void AddLoginTexts(std::vector<wxString>& texts, const UrlLogin& login)
+{
+    AddText(texts, Text(login.password));
+    AddText(texts, Text(login.unescaped));
+    AddText(texts, Text(UrlEscaped(login.unescaped)));
+}
+
+// Marks in reach where each occurrence of password in text ends, found in
+// one pass (Knuth-Morris-Pratt): the text may be a server's, and a
+// password is whatever a person chose.
+void MarkOccurrences(const wxString& text, const wxString& password, std::vector<size_t>& reach)
+{
+    const size_t m = password.length();
+    const size_t n = text.length();
+    if (m == 0 || m > n)
+        return;
+    const wxStringCharType* p = password.wx_str();
+    const wxStringCharType* t = text.wx_str();
+    std::vector<size_t> border(m, 0);
+    for (size_t i = 1, k = 0; i < m; ++i)
+    {
+        while (k > 0 && p[i] != p[k])
+            k = border[k - 1];
+        if (p[i] == p[k])
+            ++k;
+        border[i] = k;
+    }
+    for (size_t i = 0, k = 0; i < n; ++i)
+    {
+        while (k > 0 && t[i] != p[k])
+            k = border[k - 1];
+        if (t[i] == p[k])
+            ++k;
+        if (k == m)
+        {
+            if (reach.empty())
+                reach.assign(n, 0);
+            const size_t start = i + 1 - m;
+            reach[start] = std::max(reach[start], i + 1);
+            k = border[k - 1];
+        }
+    }
+}
+
 uint64_t Mix(uint64_t x)
 {
     x ^= x >> 30;
@@ -489,43 +649,100 @@ wxString RedactAddressPasswords(const wxString& text)
 
 wxString RedactAddress(const wxString& address)
 {
+    // Most addresses hold no "@", and every line about an item pays for this.
     if (address.find('@') == wxString::npos)
         return address;
-    // As the transfer reads it: "scheme://" if the text begins with one,
-    // else the authority begins the text (the transfer takes it for HTTP).
-    // Blanks inside go out escaped, so they do not end it.
-    size_t begin = 0;
-    while (begin < address.length() && IsLineBlank(address[begin]))
-        ++begin;
-    size_t name = begin;
-    while (name < address.length() && IsSchemeChar(address[name]))
-        ++name;
-    const bool hasScheme = StartsWithAt(address, name, "://");
-    size_t passwordStart = 0;
-    size_t passwordEnd = 0;
-    if (!FindAuthorityPassword(address, hasScheme ? name + 3 : begin, false, passwordStart, passwordEnd))
+    const AddressPassword found = FindAddressPassword(address);
+    if (found.ranges.empty())
         return address;
-    if (!hasScheme)
+    wxString out;
+    size_t copied = 0;
+    for (const PasswordRange& range : found.ranges)
     {
-        // The scheme-like name right before the ":" ("mailto:joe@...").
-        size_t user = passwordStart - 1;
-        while (user > begin && IsSchemeChar(address[user - 1]))
-            --user;
-        if (IsMailLikeScheme(address.Mid(user, passwordStart - 1 - user)))
-            return address;
+        out.append(address, copied, range.start - copied);
+        out += kPasswordMark;
+        copied = range.end;
     }
-    return address.Left(passwordStart) + kPasswordMark + address.Mid(passwordEnd);
+    out.append(address, copied, wxString::npos);
+    return out;
 }
 
 wxString RedactAddressIn(const wxString& text, const wxString& address)
 {
-    if (address.empty())
+    if (address.find('@') == wxString::npos)
         return text;
     const wxString shown = RedactAddress(address);
     if (shown == address)
         return text;
     wxString out(text);
     out.Replace(address, shown);
+    return HidePasswordTexts(out, AddressPasswordTexts(address));
+}
+
+std::vector<wxString> AddressPasswordTexts(const wxString& address)
+{
+    std::vector<wxString> texts;
+    if (address.find('@') == wxString::npos)
+        return texts;
+    const AddressPassword found = FindAddressPassword(address);
+    for (const PasswordRange& range : found.ranges)
+        AddText(texts, address.substr(range.start, range.end - range.start));
+    if (!found.ranges.empty())
+        AddLoginTexts(texts, found.login);
+    return texts;
+}
+
+std::vector<wxString> ProxyPasswordTexts(const wxString& proxy)
+{
+    std::vector<wxString> texts;
+    if (proxy.find('@') == wxString::npos)
+        return texts;
+    // The transfer hands the proxy to libcurl as it is, not escaped.
+    UrlLogin login;
+    const wxScopedCharBuffer utf8 = proxy.utf8_str();
+    if (ReadUrlLogin(std::string(utf8.data(), utf8.length()), login))
+    {
+        AddText(texts, Text(login.password));
+        AddLoginTexts(texts, login);
+    }
+    // A slip that libcurl refuses still shows in its message, as typed.
+    PasswordRange typed;
+    if (FindTypedPassword(proxy, typed) && !IsMailAddress(proxy, typed))
+        AddText(texts, proxy.substr(typed.start, typed.end - typed.start));
+    return texts;
+}
+
+wxString HidePasswordTexts(const wxString& text, const std::vector<wxString>& passwords)
+{
+    // reach[i]: where a password found at i ends (0: none begins there);
+    // made only once one is found, as most texts hold none.
+    std::vector<size_t> reach;
+    for (const wxString& password : passwords)
+        MarkOccurrences(text, password, reach);
+    if (reach.empty())
+        return text;
+    wxString out;
+    out.reserve(text.length());
+    size_t i = 0;
+    while (i < text.length())
+    {
+        if (reach[i] <= i)
+        {
+            const size_t plain = i;
+            while (i < text.length() && reach[i] <= i)
+                ++i;
+            out.append(text, plain, i - plain);
+            continue;
+        }
+        // Overlapping and adjoining occurrences make one mark.
+        size_t end = i;
+        while (i < text.length() && (i < end || reach[i] > i))
+        {
+            end = std::max(end, reach[i]);
+            ++i;
+        }
+        out += kPasswordMark;
+    }
     return out;
 }
 

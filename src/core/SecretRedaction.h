@@ -5,16 +5,21 @@
 // password of an address shows as "***".
 // In free text only an address with its scheme (scheme://user:password@host)
 // is known for one: "20:00@Arena" in a description, a pattern or a server's
-// text is no password. An address typed without its scheme
-// (user:password@host, which the transfer takes as HTTP) is hidden where the
-// text is known to be an address, by RedactAddress: an item's addresses, and
-// the address a transfer was given, wherever they are written for reading.
+// text is no password. Every other form that the transfer takes (no scheme,
+// one or three slashes after it) is hidden where the text is known to be an
+// address, by RedactAddress: an item's addresses, and the address a transfer
+// was given, wherever they are written for reading. The password hidden
+// there is the one that the transfer sends, as libcurl's own parser reads
+// it. Other lines about an item or a transfer (a command line, libcurl's
+// messages) hide that password's texts with HidePasswordTexts.
 // The logging service passes every text through RedactSecrets before it
 // queues it; other texts written for reading go through
 // RedactAddressPasswords. Every function here reads its text a bounded
 // number of times per character, whatever the text: a server decides what
 // its header lines hold.
 #pragma once
+
+#include <vector>
 
 #include <wx/string.h>
 
@@ -37,15 +42,35 @@ wxString RedactSecrets(const wxString& text);
 // password. The text is returned as it is when it holds no such address.
 wxString RedactAddressPasswords(const wxString& text);
 
-// One address as the user typed it, the scheme perhaps left out: without
-// one, the authority begins the text (a blank in it does not end it, the
-// transfer sends it escaped). A mail address written as such
-// ("mailto:joe@example.com") and an "@" after the first "/" are no password.
+// One address as the user typed it, its password shown as "***": the
+// password that the transfer sends, as libcurl reads it from the address as
+// the transfer hands it over, and the one that a person reads in it (the
+// scheme perhaps left out: without one, the authority begins the text; a
+// blank in it does not end it, the transfer sends it escaped). A mail
+// address written as such ("mailto:joe@example.com") and an "@" after the
+// first "/" are no password.
 wxString RedactAddress(const wxString& address);
 
-// A text known to hold that address somewhere (a command line filled in
-// from an item's values): each occurrence shown as RedactAddress shows it.
+// A text about that address (one argument of a command line filled in from
+// an item's values): each occurrence of the address shown as RedactAddress
+// shows it, and its password's texts hidden wherever they stand.
 wxString RedactAddressIn(const wxString& text, const wxString& address);
+
+// The texts by which the password of an address may show in a line about
+// it: as written in it, as it goes out (%-escaped), as it is sent
+// (unescaped) and that %-escaped. Empty when the address holds none.
+std::vector<wxString> AddressPasswordTexts(const wxString& address);
+
+// The same for a transfer's proxy as typed into the settings
+// ("user:password@host:port", the scheme perhaps written), which libcurl
+// reads as it is; a proxy that libcurl refuses (a slip in it) still gives
+// the password a person reads in it, since libcurl's message names the
+// proxy.
+std::vector<wxString> ProxyPasswordTexts(const wxString& proxy);
+
+// Every occurrence of any of the passwords in the text shown as "***";
+// occurrences that overlap or adjoin make one mark.
+wxString HidePasswordTexts(const wxString& text, const std::vector<wxString>& passwords);
 
 // The mark that replaces one secret value: "[redacted, N chars, #XXXX]".
 // An empty value stays empty. Equal values give equal marks within one run

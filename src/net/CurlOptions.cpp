@@ -1,9 +1,6 @@
 #include "CurlOptions.h"
 
-#include <algorithm>
-
 #include <curl/curl.h>
-#include <glib.h>
 #include <wx/strconv.h>
 #include <wx/uri.h>
 
@@ -76,65 +73,6 @@ std::string CookieDomainFor(const wxString& address)
     if (host[0] != '.')
         return "." + host;
     return host;
-}
-
-namespace
-{
-// Appends the bytes, each one that may not stand in an address (beyond ASCII,
-// blanks, control characters) percent-encoded.
-void AppendEncoded(std::string& wire, const std::string& bytes)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    for (const char c : bytes)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte > 0x20 && byte < 0x7f)
-        {
-            wire += c;
-            continue;
-        }
-        wire += '%';
-        wire += kHex[byte >> 4];
-        wire += kHex[byte & 0x0f];
-    }
-}
-} // namespace
-
-std::string WireAddress(const wxString& address)
-{
-    const std::string bytes = ToBytes(address);
-    // The host: after "scheme://" (or from the start, where libcurl guesses
-    // the scheme) up to the port, path, query or fragment, without the user
-    // part.
-    size_t scheme = bytes.find("://");
-    if (scheme != std::string::npos &&
-        bytes.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.") < scheme)
-        scheme = std::string::npos; // "://" in a path or query
-    const size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
-    const size_t authorityEnd = std::min(bytes.find_first_of("/?#", authority), bytes.size());
-    const size_t at = bytes.substr(authority, authorityEnd - authority).rfind('@');
-    const size_t hostStart = at == std::string::npos ? authority : authority + at + 1;
-    const size_t hostEnd = std::min(bytes.find(':', hostStart), authorityEnd);
-
-    // A host beyond ASCII goes in its IDNA form, made here: the resolver's
-    // own conversion reads the locale's charset, and the program runs under
-    // the C locale.
-    std::string host = bytes.substr(hostStart, hostEnd - hostStart);
-    if (std::any_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-    {
-        if (gchar* ascii = g_hostname_to_ascii(host.c_str()))
-        {
-            host = ascii;
-            g_free(ascii);
-        }
-    }
-
-    std::string wire;
-    wire.reserve(bytes.size() + 16);
-    AppendEncoded(wire, bytes.substr(0, hostStart));
-    wire += host;
-    AppendEncoded(wire, bytes.substr(hostEnd));
-    return wire;
 }
 
 std::string CookieName(const std::string& cookie)

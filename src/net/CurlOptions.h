@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include "TransferAddress.h" // WireAddress
+
 // The Accept-Encoding offered for a choice of the settings: 0 "identity",
 // 1 "deflate", 2 "gzip", 3 "br", 4 "zstd", 5 "" (everything libcurl decodes),
 // 6 none (no header, no decoding); any other choice "identity".
@@ -39,12 +41,6 @@ void MakeCookieLines(const std::string& cookie, const std::string& domain, std::
 
 // The text before the first "=" of a cookie (the whole cookie without one).
 std::string CookieName(const std::string& cookie);
-
-// The address as it goes out: as browsers do, every byte of its UTF-8 form
-// that may not stand in an address (beyond ASCII, blanks, control
-// characters) is percent-encoded, except in the host, which goes in its IDNA
-// form. Existing escapes and every other character stay.
-std::string WireAddress(const wxString& address);
 
 // Text handed to libcurl is UTF-8; text coming back is read as UTF-8, or as
 // Latin-1 where it is not valid UTF-8, so that no byte is lost.

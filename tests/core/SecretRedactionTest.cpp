@@ -2,6 +2,7 @@
 // as the download layer logs them, the transfer library's cookie notices,
 // secrets quoted inside error messages, and texts that must stay as they are.
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,15 @@ wxString Expand(const wxString& pattern)
         out += pattern.Mid(pos, open - pos) + RedactValue(pattern.Mid(open + 1, close - open - 1));
         pos = close + 1;
     }
+}
+
+// UTF-8 literals as texts.
+std::vector<wxString> Texts(const std::vector<const char*>& literals)
+{
+    std::vector<wxString> texts;
+    for (const char* literal : literals)
+        texts.push_back(wxString::FromUTF8(literal));
+    return texts;
 }
 
 // The secrets of a pattern: the texts inside braces.
@@ -219,6 +229,25 @@ TEST(SecretRedaction, ATypedAddressShowsItsPasswordAsStars)
          "e@h/",
          "j\xc3\xb6rg:***@h/"},
         {"\"://\" only in the query", "alice:s3cret@h/?to=http://x/", "alice:***@h/?to=http://x/"},
+        // Forms that libcurl takes and sends the password of.
+        {"one slash after the scheme", "http:/alice:s3cret@h/p", "http:/alice:***@h/p"},
+        {"three slashes after the scheme", "http:///alice:s3cret@h/p", "http:///alice:***@h/p"},
+        {"one slash, the scheme in capitals, nothing after the host", "HTTPS:/alice:s3cret@h",
+         "HTTPS:/alice:***@h"},
+        {"one slash, a scheme libcurl does not know", "foo:/alice:s3cret@h/", "foo:/alice:***@h/"},
+        {"a backslash after one slash belongs to the user name", "http:/\\alice:s3cret@h/",
+         "http:/\\alice:***@h/"},
+        {"a backslash and a quote in the password", "alice:x\\y\"s3cret@h/", "alice:***@h/"},
+        {"an escaped \"@\" in the password", "alice:p%40ss@h/", "alice:***@h/"},
+        {"a scheme's name without slashes is the user name", "ftp:x@h/", "ftp:***@h/"},
+        {"options after the password", "imap://alice:s3cret;AUTH=PLAIN@h/", "imap://alice:***@h/"},
+        {"one slash, characters beyond ASCII",
+         "http:/j\xc3\xb6rg:gr\xc3\xbc\xc3\x9f"
+         "e@b\xc3\xbc"
+         "cher.example/",
+         "http:/j\xc3\xb6rg:***@b\xc3\xbc"
+         "cher.example/"},
+        {"one slash, a blank in the password", "http:/alice:my s3cret@h/", "http:/alice:***@h/"},
         // Not a password.
         {"a port", "h:8080/p", "h:8080/p"},
         {"a port, an \"@\" in the path", "h:8080/a@b", "h:8080/a@b"},
@@ -228,6 +257,7 @@ TEST(SecretRedaction, ATypedAddressShowsItsPasswordAsStars)
         {"a port with a scheme, an \"@\" in the path", "http://h:8080/a@b", "http://h:8080/a@b"},
         {"a mail address", "mailto:joe@example.com", "mailto:joe@example.com"},
         {"a mail address in any letter case", "MailTo:joe@example.com", "MailTo:joe@example.com"},
+        {"an \"@\" in the path after one slash", "http:/h/user:x@y", "http:/h/user:x@y"},
         {"a message identifier", "news:1234@news.example", "news:1234@news.example"},
         {"a user without a password", "alice@h/", "alice@h/"},
         {"an empty password", "alice:@h/", "alice:@h/"},
@@ -242,6 +272,105 @@ TEST(SecretRedaction, ATypedAddressShowsItsPasswordAsStars)
               RedactAddressIn("tool --at=alice:s3cret@h/p 20:00@Arena alice:s3cret@h/p", "alice:s3cret@h/p"));
     EXPECT_EQ("tool h:8080/p 20:00@Arena", RedactAddressIn("tool h:8080/p 20:00@Arena", "h:8080/p"));
     EXPECT_EQ("tool 20:00@Arena", RedactAddressIn("tool 20:00@Arena", ""));
+}
+
+// The texts by which the password that a transfer sends may show in a line
+// about it (libcurl's messages, a command line's argument): as written, as
+// it goes out %-escaped, as it is sent, and that %-escaped.
+TEST(SecretRedaction, APasswordShowsInNoFormInALineAboutItsAddress)
+{
+    const struct
+    {
+        const char* quirk;
+        const char* address;
+        std::vector<const char*> texts;
+    } cases[] = {
+        {"plain", "http://alice:s3cret@h/", {"s3cret"}},
+        {"one slash", "http:/alice:s3cret@h/", {"s3cret"}},
+        {"no scheme, a backslash and a quote", "alice:x\\y\"s3cret@h/", {"x\\y\"s3cret", "x%5Cy%22s3cret"}},
+        {"a blank and a letter beyond ASCII",
+         "http:/alice:my s\xc3\xa4"
+         "cret@h/",
+         {"my s\xc3\xa4"
+          "cret",
+          "my%20s%C3%A4cret"}},
+        {"escaped as typed", "alice:p%40ss@h/", {"p%40ss", "p@ss"}},
+        {"libcurl refuses the address: the password a person reads", "alice:s3cret@h@k/", {"s3cret@h"}},
+        {"options after the password", "imap://alice:s3cret;AUTH=PLAIN@h/", {"s3cret;AUTH=PLAIN", "s3cret"}},
+        {"no password", "http://alice@h/", {}},
+        {"a mail address", "mailto:joe@example.com", {}},
+        {"no address", "", {}},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Texts(c.texts), AddressPasswordTexts(wxString::FromUTF8(c.address))) << c.quirk;
+    }
+
+    // In an argument of a command line: the address as typed, and its
+    // password in another form.
+    const wxString address = wxString::FromUTF8("http:/alice:my s\xc3\xa4"
+                                                "cret@h/");
+    EXPECT_EQ("--url=http:/alice:***@h/ --user=alice:*** --escaped=***",
+              RedactAddressIn(wxString::FromUTF8("--url=http:/alice:my s\xc3\xa4"
+                                                 "cret@h/ "
+                                                 "--user=alice:my s\xc3\xa4"
+                                                 "cret --escaped=my%20s%C3%A4cret"),
+                              address));
+}
+
+// The proxy as typed into the settings, handed to libcurl as it is: a slip
+// in it makes libcurl refuse it and name it in its message.
+TEST(SecretRedaction, AProxyShowsItsPasswordInNoForm)
+{
+    const struct
+    {
+        const char* quirk;
+        const char* proxy;
+        std::vector<const char*> texts;
+    } cases[] = {
+        {"host and port", "alice:s3cret@proxy.example:3128", {"s3cret"}},
+        {"with a scheme", "socks5h://alice:s3cret@proxy.example:1080", {"s3cret"}},
+        {"escaped as typed", "alice:p%40ss@proxy.example:3128", {"p%40ss", "p@ss"}},
+        {"a slip in the port", "alice:s3cret@proxy.example:80x", {"s3cret"}},
+        {"a slip: a blank in the password", "alice:s3c ret@proxy.example", {"s3c ret"}},
+        {"a slip: an unclosed bracket", "http://alice:s3cret@[::1", {"s3cret"}},
+        {"no password", "proxy.example:3128", {}},
+        {"no proxy", "", {}},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Texts(c.texts), ProxyPasswordTexts(wxString::FromUTF8(c.proxy))) << c.quirk;
+    }
+}
+
+TEST(SecretRedaction, PasswordTextsAreHiddenWhereverTheyStand)
+{
+    const struct
+    {
+        const char* quirk;
+        const char* text;
+        std::vector<const char*> passwords;
+        const char* expected;
+    } cases[] = {
+        {"libcurl's message on a proxy",
+         "Unsupported proxy syntax in 'alice:s3cret@proxy:80x'",
+         {"s3cret"},
+         "Unsupported proxy syntax in 'alice:***@proxy:80x'"},
+        {"every occurrence", "s3cret and s3cret", {"s3cret"}, "*** and ***"},
+        {"a form inside another: one mark", "p@ss p%40ss", {"p%40ss", "p@ss"}, "*** ***"},
+        {"overlapping occurrences: one mark", "abababa", {"aba"}, "***"},
+        {"adjoining occurrences: one mark", "x-abab-x", {"ab"}, "x-***-x"},
+        {"a prefix repeated before it", "aaaab", {"aab"}, "aa***"},
+        {"nothing found", "Concert 20:00@Arena", {"s3cret"}, "Concert 20:00@Arena"},
+        {"no password", "text", {}, "text"},
+        {"a password longer than the text", "ab", {"abc"}, "ab"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(wxString::FromUTF8(c.expected),
+                  HidePasswordTexts(wxString::FromUTF8(c.text), Texts(c.passwords)))
+            << c.quirk;
+    }
 }
 
 TEST(SecretRedaction, MarkKeepsLengthAndTellsValuesApart)
