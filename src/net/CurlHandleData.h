@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <curl/curl.h>
 #include <wx/string.h>
@@ -31,6 +32,9 @@ struct CurlHandleData
     std::string statistics_text;
     std::string cookie_list; // Netscape cookie-file lines, one per cookie
     wxString status_text;    // "OK", or the last failure
+    // The texts of the passwords that the transfer's address and proxy hold:
+    // libcurl's messages may name either.
+    std::vector<wxString> passwords;
 
     // The running transfer: its own copy of the settings, how to tell that its
     // owner wants it stopped, its limits, and the reason a callback ended it.

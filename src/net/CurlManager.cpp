@@ -22,6 +22,7 @@
 #include "ErrorDump.h"
 #include "EventPosting.h"
 #include "TransferTexts.h"
+#include "SecretRedaction.h"
 #include "ZVNEventBase.h"
 
 // libcurl's C entry points: the user data is the handle's record, which
@@ -254,6 +255,9 @@ bool CurlManager::GetContent(unsigned index, const DownloadRequest& request, Abo
 
     data->url = ToBytes(request.address);
     data->guid = ToBytes(request.guid);
+    data->passwords = AddressPasswordTexts(request.address);
+    for (const wxString& text : ProxyPasswordTexts(request.proxy_server))
+        data->passwords.push_back(text);
     data->header_text.clear();
     data->header_bytes = 0;
     data->header_map.clear();

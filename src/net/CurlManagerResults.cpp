@@ -12,6 +12,7 @@
 #include "CurlOptions.h"
 #include "ErrorDump.h"
 #include "EventPosting.h"
+#include "SecretRedaction.h"
 #include "TransferTexts.h"
 #include "ZVNEventBase.h"
 
@@ -99,6 +100,7 @@ int CurlManager::OnDebugData(unsigned index, void* handle, int infoType, const c
     wxString text;
     if (!DebugText(infoType, data, size, text))
         return 0;
+    text = HidePasswordTexts(text, record->passwords);
     std::lock_guard<std::mutex> lock(record->handler_mutex);
     if (record->handler != nullptr)
         QueueZvnEvent(record->handler, zvnEVT_DOWNLOAD_DEBUG, text, infoType, static_cast<long>(index));
@@ -344,7 +346,8 @@ wxString CurlManager::GetCookies(unsigned index) const
 wxString CurlManager::GetStatusText(unsigned index) const
 {
     const CurlHandleData* record = Data(index);
-    return record ? record->status_text.Clone() : wxString();
+    // libcurl's message may name the address or the proxy with its password.
+    return record ? HidePasswordTexts(record->status_text, record->passwords).Clone() : wxString();
 }
 
 unsigned long CurlManager::GetContentSize(unsigned index) const

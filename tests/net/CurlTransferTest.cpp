@@ -1,6 +1,8 @@
 // Transfers against the loopback server: what each option makes libcurl
 // send, what the handle records, the events, the failures and the limits.
 #include <atomic>
+#include <cstring>
+#include <vector>
 #include <chrono>
 #include <thread>
 
@@ -9,6 +11,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <wx/base64.h>
 #include <wx/confbase.h>
 #include <wx/filename.h>
 
@@ -20,7 +23,9 @@
 #include "NetTestSupport.h"
 #include "TestText.h"
 #include "ProxyType.h"
+#include "SecretRedaction.h"
 #include "ZVNEventBase.h"
+#include "WxPrinters.h"
 
 namespace
 {
@@ -340,6 +345,93 @@ TEST_F(CurlTest, ProxySettingsOfTheRequest)
     ASSERT_TRUE(curl->GetContent(0, RequestFor(origin.Url("/page")))) << curl->GetStatusText(0);
     EXPECT_EQ("from the origin", curl->GetRawContent(0));
     EXPECT_EQ(1u, origin.RequestCount());
+}
+
+// The password that the hiding finds is the one that libcurl sends, in
+// every form of the address that libcurl takes.
+TEST_F(CurlTest, ThePasswordHiddenIsTheOneTheTransferSends)
+{
+    LoopbackServer server;
+    server.Script("/p", ScriptedResponse::Text("ok"));
+    const std::string url = server.Url("/p");
+    ASSERT_EQ("http://", url.substr(0, 7));
+    const struct
+    {
+        const char* quirk;
+        const char* userPart; // in place of "http://"
+        const char* sent;     // user:password
+        const char* shown;    // in place of "http://"
+    } cases[] = {
+        {"one slash after the scheme", "http:/alice:s3cret@", "alice:s3cret", "http:/alice:***@"},
+        {"three slashes", "http:///alice:s3cret@", "alice:s3cret", "http:///alice:***@"},
+        {"the scheme in capitals", "HTTP:/alice:s3cret@", "alice:s3cret", "HTTP:/alice:***@"},
+        {"a backslash after one slash", "http:/\\alice:s3cret@", "\\alice:s3cret", "http:/\\alice:***@"},
+        {"no scheme, a backslash and a quote", "alice:x\\y\"s3cret@", "alice:x\\y\"s3cret", "alice:***@"},
+        {"no scheme, a blank", "alice:my s3cret@", "alice:my s3cret", "alice:***@"},
+        {"no scheme, an escaped \"@\"", "alice:p%40ss@", "alice:p@ss", "alice:***@"},
+        {"no scheme, beyond ASCII", "alice:p\xC3\xA4ss@", "alice:p\xC3\xA4ss", "alice:***@"},
+        {"a scheme's name without slashes is the user", "ftp:x@", "ftp:x", "ftp:***@"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.quirk);
+        const wxString address = wxString::FromUTF8(c.userPart + url.substr(7));
+        ASSERT_TRUE(curl->GetContent(0, RequestFor(address))) << curl->GetStatusText(0);
+        EXPECT_EQ("Basic " + Text(wxBase64Encode(c.sent, std::strlen(c.sent))),
+                  server.LastRequest().Header("Authorization"));
+        EXPECT_EQ(wxString::FromUTF8(c.shown + url.substr(7)), RedactAddress(address));
+    }
+
+    // The proxy, handed over as typed: libcurl unescapes its password.
+    LoopbackServer proxy;
+    proxy.Script("/p", ScriptedResponse::Text("from the proxy"));
+    DownloadRequest request = RequestFor(server.Url("/p"));
+    request.proxy_server = wxString::Format("alice:p%%40ss@127.0.0.1:%d", proxy.Port());
+    ASSERT_TRUE(curl->GetContent(0, request)) << curl->GetStatusText(0);
+    EXPECT_EQ("Basic " + Text(wxBase64Encode("alice:p@ss", 10)),
+              proxy.LastRequest().Header("Proxy-Authorization"));
+    EXPECT_EQ((std::vector<wxString>{"p%40ss", "p@ss"}), ProxyPasswordTexts(request.proxy_server));
+}
+
+// A proxy typed with its user and password and a slip in it: libcurl
+// refuses it and names it in its message, which reaches the log, the boxes
+// and the notices of every check.
+TEST_F(CurlTest, AProxyWithASlipIsNamedWithoutItsPassword)
+{
+    LoopbackServer server;
+    server.Script("/p", ScriptedResponse::Text("ok"));
+    TransferEventRecorder events;
+    curl->SetEventHandler(0, &events);
+    CurlSettings settings = FastSettings();
+    settings.verbose = 1;
+    Use(settings);
+    const struct
+    {
+        const char* proxy;
+        const char* shown;
+    } slips[] = {{"alice:s3cret@127.0.0.1:80x", "alice:***@127.0.0.1:80x"},
+                 {"alice:s3c ret@127.0.0.1", "alice:***@127.0.0.1"},
+                 {"http://alice:s3cret@[::1", "http://alice:***@[::1"}};
+    for (const auto& slip : slips)
+    {
+        SCOPED_TRACE(slip.proxy);
+        events.seen.clear();
+        DownloadRequest request = RequestFor(server.Url("/p"));
+        request.proxy_server = slip.proxy;
+        EXPECT_FALSE(curl->GetContent(0, request));
+        PumpPending();
+        const wxString shown = slip.shown;
+        EXPECT_EQ("Getting content of URL failed: Unsupported proxy syntax in '" + shown + "'",
+                  curl->GetStatusText(0));
+        bool named = false;
+        for (const SeenEvent& event : events.Debug())
+        {
+            EXPECT_FALSE(event.text.Contains("s3c")) << Text(event.text);
+            named = named || event.text.Contains(shown);
+        }
+        EXPECT_TRUE(named) << "libcurl's own debug text names the proxy";
+    }
+    EXPECT_EQ(0u, server.RequestCount());
 }
 
 TEST_F(CurlTest, ProxyTypeDecidesTheHandshake)
