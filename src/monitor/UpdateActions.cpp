@@ -146,9 +146,14 @@ long StartItemCommand(const ConfigItem& item, const wxString& commandLine, wxStr
     AppConfigManager* settings = AppConfigManager::Instance();
     const wxArrayString argv = ExpandCommandArgs(item, commandLine, settings->GetTempDir());
     // Written to the log on failure: the item's addresses in it without
-    // their passwords.
-    commandText = RedactAddressIn(
-        RedactAddressIn(argv.empty() ? commandLine : CommandLineText(argv), item.address), item.alt_address);
+    // their passwords, each argument before the line is quoted (which
+    // escapes a quote or a backslash in a password).
+    const auto hidden = [&item](const wxString& text)
+    { return RedactAddressIn(RedactAddressIn(text, item.address), item.alt_address); };
+    wxArrayString shown;
+    for (const wxString& arg : argv)
+        shown.Add(hidden(arg));
+    commandText = argv.empty() ? hidden(commandLine) : CommandLineText(shown);
     if (argv.empty())
         return 0;
     int flags = wxEXEC_ASYNC;

@@ -27,6 +27,7 @@
 #include "TestEnvironment.h"
 #include "TestLimits.h"
 #include "UpdateActions.h"
+#include "WxPrinters.h"
 #include "TestText.h"
 
 namespace
@@ -431,6 +432,41 @@ TEST_F(UpdateActionsTest, StartFailuresAreLoggedWithTheExpandedCommand)
         EXPECT_EQ(LOG_LEVEL_YELLOW, entry.level);
         EXPECT_EQ(LOG_MSG_TYPE_NONE, entry.kind);
     }
+}
+
+// The failure line names the addresses without their passwords, also where
+// quoting the line escapes what a password holds, and in the forms the
+// transfer takes: without a scheme, with one slash after it.
+TEST_F(UpdateActionsTest, StartFailuresShowNoPasswordOfTheItemsAddresses)
+{
+    const wxString commandLine = "/opt/tools/item-command %addr \"--alt=%altaddr\" \"--both=%addr %altaddr\"";
+    Store()->SetTool(1, "item-tool", commandLine);
+    ConfigItem item = Item(ACTION_TRIGGER_ITEM_EVERY_UPDATE);
+    item.address = "alice:x\\y\"s3cret$@127.0.0.1:8080/p";
+    item.alt_address = "http:/bob:an0ther\"pw@127.0.0.1:8080/q";
+    item.comp_cmd_trigger = 1;
+    item.comp_cmd = "item-tool";
+    Put(item);
+    const wxString shown = "/opt/tools/item-command alice:***@127.0.0.1:8080/p "
+                           "--alt=http:/bob:***@127.0.0.1:8080/q "
+                           "\"--both=alice:***@127.0.0.1:8080/p http:/bob:***@127.0.0.1:8080/q\"";
+
+    ScriptedDesktop desktop;
+    for (int run = 0; run < 3; ++run)
+        desktop.ExecuteAnswer(0);
+    LogCapture log;
+    EXPECT_FALSE(RunUpdateCommand(kActionGuid, 0, true, false));
+    EXPECT_FALSE(RunCompareCommand(kActionGuid));
+    wxString toolText;
+    EXPECT_EQ(0, StartItemCommand(item, commandLine, toolText));
+    ASSERT_EQ(2u, log.Entries().size());
+    EXPECT_EQ(wxString("Could not issue command on update for GUID='") + kActionGuid + "': " + shown,
+              log.Entries()[0].text);
+    EXPECT_EQ(wxString("Could not issue compare command for GUID='") + kActionGuid + "': " + shown,
+              log.Entries()[1].text);
+    EXPECT_EQ(shown, toolText) << "the tool command's line";
+    ASSERT_EQ(3u, desktop.executed.size());
+    EXPECT_EQ(item.address, desktop.executed[0][1]) << "the program gets the address as typed";
 }
 
 // The toolkit's launcher: the program receives every value as one literal
