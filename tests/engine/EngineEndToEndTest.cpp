@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +30,7 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/base64.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 
@@ -752,27 +754,75 @@ TEST_F(EngineEndToEndTest, APasswordInAnAddressIsSentButNeverWrittenForReading)
 }
 
 // The program's own log window in place of the test's recorder, writing the
-// log file, over one batch in which the RegEx item has the given address
-// (the password "secret" in it) and a description shaped like a user part
-// ("Concert 20:00@Arena"): every line that names the item shows the password
-// hidden, shownAddress, and the description as written, in the window and in
-// the file.
+// log file, over two batches in which the RegEx item has the given address
+// (a password in it) and a description shaped like a user part ("Concert
+// 20:00@Arena"), and its command on update cannot be started: every line
+// that names the item shows the password hidden, shownAddress, and the
+// description as written, in the window and in the file; the history and
+// the HTML log show the address so too.
 class EngineLogWindowPasswordTest : public EngineEndToEndTest
 {
 protected:
-    void ExpectOnlyThePasswordHidden(const char* userPart, const wxString& shownAddress)
+    // password: a part of it that no form of it shown can lack.
+    void ExpectOnlyThePasswordHidden(const char* userPart, const wxString& shownAddress,
+                                     const char* sent = "alice:secret", const char* password = "secret")
     {
         wxString address = m_server.WxUrl("/regex");
         ASSERT_TRUE(address.StartsWith("http://"));
-        address.Replace("http://", userPart);
+        address.Replace("http://", wxString::FromUTF8(userPart));
         const wxString description = "Concert 20:00@Arena";
+        ASSERT_TRUE(AppConfigManager::Instance()->SetTool(3, "failing-tool",
+                                                          Dir().File("no-such-program") + " %addr %desc"));
         ChangeListedItem(REGEX,
                          [&](ConfigItem& item)
                          {
                              item.address = address;
                              item.description = description;
+                             item.cmd = "failing-tool";
                          });
 
+        wxString windowText;
+        wxString fileText;
+        RunWithLogWindow(
+            [&]
+            {
+                RunBatch();
+                ServeBatch(1);
+                RunBatch();
+                EXPECT_EQ("Basic " + Utf8(wxBase64Encode(sent, std::strlen(sent))),
+                          AuthorizationSentTo("/regex"))
+                    << "the password is sent";
+                ExpectTheHistoryShows(shownAddress, password, 2 * (ITEM_COUNT - 1));
+            },
+            windowText, fileText);
+
+        const auto expectHidden = [&](const wxString& text, const char* where)
+        {
+            EXPECT_FALSE(text.Contains(password)) << where << ":\n" << Utf8(text);
+            size_t lines = 0;
+            bool command = false;
+            for (const wxString& line : wxSplit(text, '\n'))
+            {
+                lines += line.Contains(shownAddress) && line.Contains(description) ? 1 : 0;
+                command =
+                    command || (line.Contains("Could not issue command on update for GUID='" + Guid(REGEX)) &&
+                                line.Contains(shownAddress));
+            }
+            EXPECT_GE(lines, 3u)
+                << where
+                << ": the item's lines name it by its description as written and its address "
+                   "without the password\n"
+                << Utf8(text);
+            EXPECT_TRUE(command) << where << ": the command that could not be started\n" << Utf8(text);
+        };
+        expectHidden(windowText, "the log window");
+        expectHidden(fileText, "the log file");
+    }
+
+    // Runs the batches with the program's own log window, writing the log
+    // file; the texts of both once the host has gone.
+    void RunWithLogWindow(const std::function<void()>& batches, wxString& windowText, wxString& fileText)
+    {
         const wxString logFile = Dir().File("Zelvanor.log");
         ASSERT_TRUE(AppConfigManager::Instance()->SetLogFileEnabledAndPath(true, logFile));
         m_log.reset();
@@ -804,25 +854,24 @@ protected:
         ASSERT_NE(nullptr, window);
 
         StartHost();
-        RunBatch();
-        EXPECT_EQ("Basic YWxpY2U6c2VjcmV0", AuthorizationSentTo("/regex")) << "the password is sent";
+        batches();
         m_host.reset();
         LogManager::Instance()->Flush();
+        windowText = window->GetLogText();
+        fileText = wxString::FromUTF8(ReadFileBytes(logFile));
+    }
 
-        const auto expectHidden = [&](const wxString& text, const char* where)
-        {
-            EXPECT_FALSE(text.Contains("secret")) << where << ":\n" << Utf8(text);
-            size_t lines = 0;
-            for (const wxString& line : wxSplit(text, '\n'))
-                lines += line.Contains(shownAddress) && line.Contains(description) ? 1 : 0;
-            EXPECT_GE(lines, 3u)
-                << where
-                << ": the item's lines name it by its description as written and its address "
-                   "without the password\n"
-                << Utf8(text);
-        };
-        expectHidden(window->GetLogText(), "the log window");
-        expectHidden(wxString::FromUTF8(ReadFileBytes(logFile)), "the log file");
+    // The RegEx item's address in the history and in the HTML content log
+    // (once it holds rows rows), shown so and without the password.
+    void ExpectTheHistoryShows(const wxString& shownAddress, const char* password, size_t rows)
+    {
+        wxString historyAddress, description;
+        ASSERT_TRUE(StateDB::Lock()->GetItemInfo(Guid(REGEX), historyAddress, description));
+        EXPECT_TRUE(historyAddress.StartsWith(shownAddress)) << Utf8(historyAddress);
+        ASSERT_TRUE(WaitForHtmlRows("content.html", rows)) << ReadFileBytes(Dir().File("content.html"));
+        const std::string contentLog = ReadFileBytes(Dir().File("content.html"));
+        EXPECT_EQ(std::string::npos, contentLog.find(password)) << contentLog;
+        EXPECT_NE(std::string::npos, contentLog.find(Utf8(shownAddress))) << contentLog;
     }
 };
 
@@ -836,6 +885,59 @@ TEST_F(EngineLogWindowPasswordTest, APasswordInAnAddressWithoutItsSchemeStaysOut
 TEST_F(EngineLogWindowPasswordTest, APasswordInAnAddressWithItsSchemeStaysOutOfTheLogWindowAndTheLogFile)
 {
     ExpectOnlyThePasswordHidden("http://alice:secret@", "http://alice:***@127.0.0.1:");
+}
+
+// One or three slashes after the scheme: libcurl takes both and sends the
+// password.
+TEST_F(EngineLogWindowPasswordTest, APasswordInAnAddressWithOneSlashAfterTheSchemeIsWrittenNowhere)
+{
+    ExpectOnlyThePasswordHidden("http:/alice:secret@", "http:/alice:***@127.0.0.1:");
+}
+
+TEST_F(EngineLogWindowPasswordTest, APasswordInAnAddressWithThreeSlashesAfterTheSchemeIsWrittenNowhere)
+{
+    ExpectOnlyThePasswordHidden("http:///alice:secret@", "http:///alice:***@127.0.0.1:");
+}
+
+// A backslash and a quote in the password of an address without its scheme:
+// the line of the command that could not be started is quoted, which
+// escapes both.
+TEST_F(EngineLogWindowPasswordTest, APasswordWithABackslashAndAQuoteIsWrittenNowhere)
+{
+    ExpectOnlyThePasswordHidden("alice:x\\y\"s3cret@", "alice:***@127.0.0.1:", "alice:x\\y\"s3cret",
+                                "s3cret");
+}
+
+// A proxy typed with its user and password into the settings, with a slip
+// in its port: libcurl refuses it on every check and names it.
+class EngineProxySlipTest : public EngineLogWindowPasswordTest
+{
+protected:
+    void SetUp() override
+    {
+        m_moreSettings = "[Misc]\n"
+                         "Proxy=alice:s3cret@127.0.0.1:80x\n";
+        EngineLogWindowPasswordTest::SetUp();
+    }
+};
+
+TEST_F(EngineProxySlipTest, ThePasswordOfAProxyWithASlipIsWrittenNowhere)
+{
+    wxString windowText;
+    wxString fileText;
+    RunWithLogWindow(
+        [&]
+        {
+            RunBatch();
+            EXPECT_EQ(0u, m_server.RequestCount()) << "no check went out";
+            ExpectTheHistoryShows(m_server.WxUrl("/regex"), "s3cret", ITEM_COUNT - 1);
+        },
+        windowText, fileText);
+    for (const wxString& text : {windowText, fileText})
+    {
+        EXPECT_FALSE(text.Contains("s3cret")) << Utf8(text);
+        EXPECT_TRUE(text.Contains("Unsupported proxy syntax in 'alice:***@127.0.0.1:80x'")) << Utf8(text);
+    }
 }
 
 // A settings file edited by hand, with a line break written as "\n" (or
