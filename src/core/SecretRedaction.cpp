@@ -1,7 +1,5 @@
 #include "SecretRedaction.h"
 
-#include "TransferAddress.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +8,8 @@
 #include <vector>
 
 #include <wx/strconv.h>
+
+#include "TransferAddress.h"
 
 namespace
 {
@@ -455,7 +455,8 @@ bool IsMailAddress(const wxString& address, const PasswordRange& range)
     return IsMailLikeScheme(address.Mid(user, range.start - 1 - user));
 }
 
-wxString Text(const std::string& bytes)
+// A part that libcurl read, as UTF-8, or as Latin-1 where it is not.
+wxString LoginText(const std::string& bytes)
 {
     wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
     if (text.empty() && !bytes.empty())
@@ -472,7 +473,7 @@ bool FindSentPassword(const wxString& address, PasswordRange& range, UrlLogin& l
     if (offsets.empty() || !ReadUrlLogin(wire, login))
         return false;
     // The user part is the first "user:password" of the address: before it
-    // stand only the scheme's name and its slashes.
+    // stand only the scheme's name and its slashes, so the search is short.
     const size_t at = wire.find(login.user + ":" + login.password);
     if (at == std::string::npos)
         return false;
@@ -531,13 +532,13 @@ void AddText(std::vector<wxString>& texts, const wxString& text)
         texts.push_back(text);
 }
 
-// The forms of a password libcurl found besides the one typed: as it goes
-// out, as it is sent, and that %-escaped.
+// The forms of a password that libcurl found: as it stands in what the
+// transfer hands over, as it is sent, and that %-escaped.
 void AddLoginTexts(std::vector<wxString>& texts, const UrlLogin& login)
 {
-    AddText(texts, Text(login.password));
-    AddText(texts, Text(login.unescaped));
-    AddText(texts, Text(UrlEscaped(login.unescaped)));
+    AddText(texts, LoginText(login.password));
+    AddText(texts, LoginText(login.unescaped));
+    AddText(texts, LoginText(UrlEscaped(login.unescaped)));
 }
 
 // Marks in reach where each occurrence of password in text ends, found in
@@ -701,10 +702,7 @@ std::vector<wxString> ProxyPasswordTexts(const wxString& proxy)
     UrlLogin login;
     const wxScopedCharBuffer utf8 = proxy.utf8_str();
     if (ReadUrlLogin(std::string(utf8.data(), utf8.length()), login))
-    {
-        AddText(texts, Text(login.password));
         AddLoginTexts(texts, login);
-    }
     // A slip that libcurl refuses still shows in its message, as typed.
     PasswordRange typed;
     if (FindTypedPassword(proxy, typed) && !IsMailAddress(proxy, typed))
