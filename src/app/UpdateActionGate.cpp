@@ -10,19 +10,20 @@ bool OnlyOnce(int trigger)
     return trigger >= ACTION_TRIGGER_ITEM_ONCE && trigger <= ACTION_TRIGGER_GLOBAL_INITIAL_ONCE;
 }
 
-// Outcome bit 4: this check marked the item updated with a changed header
-// date, header size or checksum.
-bool ChangedAValue(int outcome)
+// Outcome bit 1: this check succeeded; bit 4: it marked the item updated
+// with a changed header date, header size or checksum.
+bool SucceededWithAChange(int outcome)
 {
-    return (outcome & 4) != 0;
+    return (outcome & 1) != 0 && (outcome & 4) != 0;
 }
 
-// The triggers "only once" wait for the check that brought the change: a
-// failed check moves no values, so the stored ones still show the change of
-// an earlier check.
+// The triggers "only once" wait for the good check that brought the change.
+// A failed check moves no values, whatever its header brought: the stored
+// ones still show the change of an earlier check, and a new value comes in
+// with the next good check, which runs the action for it.
 bool ThisCheckCounts(int trigger, int outcome)
 {
-    return !OnlyOnce(trigger) || ChangedAValue(outcome);
+    return !OnlyOnce(trigger) || SucceededWithAChange(outcome);
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 // Decides when the monitoring engine's events run an item's update command
 // and sound. After a content check the item's triggers decide (the "on
 // update" ones after every check while the item is flagged updated, the
-// "only once" ones after the check that changed a value, those on state
+// "only once" ones after the good check that changed a value, those on state
 // change when its result changed), and each action runs at most once per
 // check: a check that reports its header and its content result separately,
 // or a result change that arrives as a warning before its report, still

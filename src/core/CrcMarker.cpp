@@ -134,10 +134,21 @@ bool IsUtf8(const std::string& bytes)
     return ForEachCodePoint(bytes.data(), bytes.size(), [](uint32_t) {});
 }
 
-bool HasUtf8Bom(const std::string& bytes)
+bool HasUtf8Bom(const std::string& bytes, size_t at = 0)
 {
-    return bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-           static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF;
+    return bytes.size() >= at + 3 && static_cast<unsigned char>(bytes[at]) == 0xEF &&
+           static_cast<unsigned char>(bytes[at + 1]) == 0xBB &&
+           static_cast<unsigned char>(bytes[at + 2]) == 0xBF;
+}
+
+// The length of the UTF-8 marks the bytes begin with: an editor that adds
+// the mark to a file holding one writes it twice, and none of them counts.
+size_t Utf8MarksLength(const std::string& bytes)
+{
+    size_t length = 0;
+    while (HasUtf8Bom(bytes, length))
+        length += 3;
+    return length;
 }
 
 bool HasOtherBom(const std::string& bytes)
@@ -153,15 +164,19 @@ bool HasOtherBom(const std::string& bytes)
 // its bytes mean (FileText reads them as windows-1252, or after a UTF-8 mark
 // as UTF-8 with U+FFFD) is no concern of the checksum. A UTF-8 mark counts
 // for nothing, as in front of UTF-8: an editor told to take such a file as
-// UTF-8 with the mark writes it in front of the same bytes.
+// UTF-8 with the mark writes it in front of the same bytes. Nor does a
+// further mark after a UTF-16 or UTF-32 one.
 wxString CountedText(const std::string& bytes)
 {
-    if (HasUtf8Bom(bytes))
-        return wxString(bytes.data() + 3, wxConvISO8859_1, bytes.size() - 3);
+    const size_t marks = Utf8MarksLength(bytes);
+    if (marks > 0)
+        return wxString(bytes.data() + marks, wxConvISO8859_1, bytes.size() - marks);
     wxConvAuto conv(wxFONTENCODING_ISO8859_1);
     wxString text(bytes.data(), conv, bytes.size());
     if (text.empty())
-        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+        return wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    if (HasOtherBom(bytes))
+        FileText::DropMarks(text);
     return text;
 }
 
@@ -301,7 +316,7 @@ bool VerifyCrcMarkerBytes(const std::string& bytes, int style, bool& crcOk)
 
     // ASCII never occurs inside a UTF-8 sequence: the marker found in the
     // bytes is the one in the text.
-    const size_t begin = HasUtf8Bom(bytes) ? 3 : 0;
+    const size_t begin = Utf8MarksLength(bytes);
     const size_t pos = FindMarker(bytes, start, begin);
     if (pos == std::string::npos)
         return false;

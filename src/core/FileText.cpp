@@ -34,11 +34,11 @@ wxBOM MarkOf(const std::string& bytes)
     return wxConvAuto::DetectBOM(probe, n + 1);
 }
 
-// The text after a byte-order mark, in the encoding the mark names; false
-// without a mark. A sequence that encoding does not allow is damage: it
-// reads as U+FFFD (one per byte in UTF-8, as the program's own files read)
-// and the rest as written, where the toolkit would refuse the whole text.
-// invalid tells whether a replacement was made.
+// The text after a byte-order mark, in the encoding the mark names, without
+// any further mark; false without a mark. A sequence that encoding does not
+// allow is damage: it reads as U+FFFD (one per byte in UTF-8, as the
+// program's own files read) and the rest as written, where the toolkit would
+// refuse the whole text. invalid tells whether a replacement was made.
 bool DecodeMarked(const std::string& bytes, wxString& text, bool& invalid)
 {
     const wxBOM mark = MarkOf(bytes);
@@ -53,6 +53,7 @@ bool DecodeMarked(const std::string& bytes, wxString& text, bool& invalid)
     {
         invalid = FileText::RepairUtf8(rest) > 0;
         text = wxString::FromUTF8(rest.data(), rest.size());
+        FileText::DropMarks(text);
         return true;
     }
     const WebEncoding* encoding = WebEncodings::Named(mark == wxBOM_UTF16LE   ? "UTF-16LE"
@@ -66,6 +67,7 @@ bool DecodeMarked(const std::string& bytes, wxString& text, bool& invalid)
         invalid = true;
         WebDecoder::Decode(*encoding, rest.data(), rest.size(), text);
     }
+    FileText::DropMarks(text);
     return true;
 }
 } // namespace
@@ -100,6 +102,14 @@ bool FileText::ReadBytes(const wxString& path, std::string& bytes)
         }
     }
     return ::fclose(f) == 0 && ok;
+}
+
+void FileText::DropMarks(wxString& text)
+{
+    size_t marks = 0;
+    while (marks < text.length() && text[marks] == wxUniChar(0xFEFF))
+        ++marks;
+    text.erase(0, marks);
 }
 
 wxString FileText::Decode(const std::string& bytes)

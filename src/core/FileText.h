@@ -28,12 +28,18 @@ public:
     // Decodes bytes with a byte-order mark (UTF-8, UTF-16, UTF-32) in the
     // encoding it names, a sequence that does not belong to it read as
     // U+FFFD (each byte in UTF-8), so that one damaged place does not garble
-    // every other character; the mark is dropped. Without a mark as UTF-8,
-    // else as windows-1252: text that is not UTF-8 comes from a Western
-    // Windows program (a spreadsheet's CSV), and windows-1252 is Latin-1
-    // with typographic characters where Latin-1 has C1 controls, which no
-    // text file means.
+    // every other character; the mark is dropped, and so is every further
+    // mark at the start (an editor may have added one more). Without a mark
+    // as UTF-8, else as windows-1252: text that is not UTF-8 comes from a
+    // Western Windows program (a spreadsheet's CSV), and windows-1252 is
+    // Latin-1 with typographic characters where Latin-1 has C1 controls,
+    // which no text file means.
     static wxString Decode(const std::string& bytes);
+
+    // Drops every byte-order mark (U+FEFF) at the start of decoded text: an
+    // editor that adds the mark to a file holding one writes it twice, and
+    // the first line (a settings group, a CSV header) must not begin with one.
+    static void DropMarks(wxString& text);
 
     // How the program's own files are decoded: a byte-order mark decides as
     // above, otherwise UTF-8 with U+FFFD for each invalid byte (a file of the

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
@@ -180,6 +181,44 @@ protected:
                (PumpPending(), true);
     }
 
+    // A command (a registered tool that records each of its runs in a
+    // folder of its own) and a sound for the item's actions on update. Tools
+    // are numbered from 1 without a gap (1 is the set-up's).
+    struct RecordedActions
+    {
+        wxString runs;  // the folder of the command's records
+        wxString sound; // the sound file
+    };
+    RecordedActions SetRecordedActions(Row row, int trigger, int toolId)
+    {
+        const wxString name = wxString::Format("tool%d", toolId);
+        const wxString recorder = TestDataPath("actions/argv_recorder");
+        EXPECT_TRUE(wxFileName::IsFileExecutable(recorder));
+        const RecordedActions actions{Dir().SubDir(name), Dir().File(name + ".wav")};
+        EXPECT_TRUE(settings->Store()->SetTool(toolId, name, recorder + " " + actions.runs + " %guid %res"));
+        EXPECT_TRUE(WriteFileBytes(actions.sound, "RIFF"));
+        ConfigItem item = Item(row);
+        item.cmd_trigger = item.snd_trigger = trigger;
+        item.cmd = name;
+        item.snd = actions.sound;
+        ConfigManager::Instance()->AddOrReplaceItem(item);
+        return actions;
+    }
+    // The item's command runs started so far, with the result each was given.
+    std::vector<wxString> CommandRuns(const RecordedActions& actions, Row row) const
+    {
+        std::vector<wxString> results;
+        for (const wxArrayString& argv : desktop->executed)
+            if (argv.size() == 4 && argv[1] == actions.runs && argv[2] == Guid(row))
+                results.push_back(argv[3]);
+        return results;
+    }
+    static size_t RecordsIn(const wxString& folder)
+    {
+        wxArrayString files;
+        return wxDir::GetAllFiles(folder, &files, "run.*", wxDIR_FILES);
+    }
+
     // Page one with the command and sound "on update", page five with those
     // "only once", both real commands that record each run; five checks of
     // both in a row through the road: the first, the change, a failure (the
@@ -195,23 +234,10 @@ protected:
     {
         desktop->StartProgramsForReal();
         RecordingSoundPlayer player;
-        const wxString recorder = TestDataPath("actions/argv_recorder");
-        ASSERT_TRUE(wxFileName::IsFileExecutable(recorder));
-        const wxString everyRuns = Dir().SubDir("every"), onceRuns = Dir().SubDir("once");
-        ASSERT_TRUE(settings->Store()->SetTool(2, "every-tool", recorder + " " + everyRuns + " %guid"));
-        ASSERT_TRUE(settings->Store()->SetTool(3, "once-tool", recorder + " " + onceRuns + " %guid"));
-        const wxString everySound = Dir().File("every.wav"), onceSound = Dir().File("once.wav");
-        ASSERT_TRUE(WriteFileBytes(everySound, "RIFF") && WriteFileBytes(onceSound, "RIFF"));
-        const auto setActions = [](Row row, int trigger, const wxString& tool, const wxString& sound)
-        {
-            ConfigItem item = Item(row);
-            item.cmd_trigger = item.snd_trigger = trigger;
-            item.cmd = tool;
-            item.snd = sound;
-            ConfigManager::Instance()->AddOrReplaceItem(item);
-        };
-        setActions(kPageOne, ACTION_TRIGGER_ITEM_EVERY_UPDATE, "every-tool", everySound);
-        setActions(kPageFive, ACTION_TRIGGER_ITEM_ONCE, "once-tool", onceSound);
+        const RecordedActions everyActions =
+            SetRecordedActions(kPageOne, ACTION_TRIGGER_ITEM_EVERY_UPDATE, 2);
+        const RecordedActions onceActions = SetRecordedActions(kPageFive, ACTION_TRIGGER_ITEM_ONCE, 3);
+        ASSERT_FALSE(HasFatalFailure());
         // Only the two pages are checked.
         ConfigManager::Instance()->SetState(Guid(kMissing), ITEM_STATE_DISABLED);
 
@@ -273,29 +299,80 @@ protected:
                 << check.check;
             PumpPending();
             EXPECT_EQ(n >= 2 && n <= 4, Has(kPageOne, ITEM_STATE_UPDATED)) << check.check;
-            size_t every = 0, once = 0;
-            for (const wxArrayString& argv : desktop->executed)
-            {
-                every += argv.size() == 3 && argv[1] == everyRuns && argv[2] == Guid(kPageOne);
-                once += argv.size() == 3 && argv[1] == onceRuns && argv[2] == Guid(kPageFive);
-            }
+            const size_t every = CommandRuns(everyActions, kPageOne).size();
+            const size_t once = CommandRuns(onceActions, kPageFive).size();
             EXPECT_EQ(check.every, every) << check.check;
             EXPECT_EQ(check.once, once) << check.check;
-            EXPECT_EQ(check.every, count(player.played, everySound)) << check.check;
-            EXPECT_EQ(check.once, count(player.played, onceSound)) << check.check;
+            EXPECT_EQ(check.every, count(player.played, everyActions.sound)) << check.check;
+            EXPECT_EQ(check.once, count(player.played, onceActions.sound)) << check.check;
             EXPECT_EQ(check.every + check.once, desktop->executed.size()) << check.check;
         }
         EXPECT_EQ(road == Road::Pool ? 1u : 2u, desktop->messages.size())
             << "the reset's question, or the boxes of the failed downloads";
         // The programs themselves ran: one record per start.
-        const auto records = [](const wxString& folder)
-        {
-            wxArrayString files;
-            return wxDir::GetAllFiles(folder, &files, "run.*", wxDIR_FILES);
-        };
         EXPECT_TRUE(
-            PumpUntil([&] { return records(everyRuns) == 3 && records(onceRuns) == 1; }, HangMs(6000)))
-            << records(everyRuns) << " and " << records(onceRuns) << " runs recorded";
+            PumpUntil([&] { return RecordsIn(everyActions.runs) == 3 && RecordsIn(onceActions.runs) == 1; },
+                      HangMs(6000)))
+            << RecordsIn(everyActions.runs) << " and " << RecordsIn(onceActions.runs) << " runs recorded";
+    }
+
+    // Page five with its command and sound "only once" and a start tag; five
+    // checks in a row through the road: the first, the change, a page whose
+    // header brings a new date while its start tag is missing (the check
+    // fails, and the stored values still show the change before it), the
+    // page with that date and its tag back (the second change), and the same
+    // page again.
+    void CheckAFailedCheckWithANewDateInARow(Road road)
+    {
+        desktop->StartProgramsForReal();
+        RecordingSoundPlayer player;
+        for (Row other : {kPageOne, kMissing})
+            ConfigManager::Instance()->SetState(Guid(other), ITEM_STATE_DISABLED);
+        const RecordedActions once = SetRecordedActions(kPageFive, ACTION_TRIGGER_ITEM_ONCE, 2);
+        ConfigItem five = Item(kPageFive);
+        five.tag_start = "<b>";
+        ConfigManager::Instance()->AddOrReplaceItem(five);
+        ASSERT_FALSE(HasFatalFailure());
+        const struct
+        {
+            const char* check;
+            const char* body;
+            const char* date;
+            int result;
+            std::vector<wxString> runs; // the command's runs so far, by the result each was given
+        } checks[] = {
+            {"first", "five <b>first", "Mon, 01 Jan 2024 10:00:00 GMT", CHECK_RESULT_OK, {}},
+            {"changed", "five <b>changed", "Tue, 02 Jan 2024 10:00:00 GMT", CHECK_RESULT_OK, {"OK"}},
+            {"a new date, the start tag missing",
+             "five, changed",
+             "Wed, 03 Jan 2024 10:00:00 GMT",
+             CHECK_RESULT_START_TAG_NOT_FOUND,
+             {"OK"}},
+            {"the new date with the tag",
+             "five <b>changed",
+             "Wed, 03 Jan 2024 10:00:00 GMT",
+             CHECK_RESULT_OK,
+             {"OK", "OK"}},
+            {"same page", "five <b>changed", "Wed, 03 Jan 2024 10:00:00 GMT", CHECK_RESULT_OK, {"OK", "OK"}},
+        };
+        for (size_t n = 1; n <= std::size(checks); ++n)
+        {
+            const auto& check = checks[n - 1];
+            server.Script("/five", ScriptedResponse::Text(check.body).LastModified(check.date));
+            Command(road == Road::Pool ? ZelvanorFrame::idMenuCheckAllQueued : ZelvanorFrame::idMenuCheckAll);
+            ASSERT_TRUE(PumpUntil([&] { return ContentRows(kPageFive) == n; }, HangMs(3000))) << check.check;
+            PumpPending();
+            EXPECT_EQ(check.result, Item(kPageFive).result) << check.check;
+            EXPECT_EQ(n >= 2, Has(kPageFive, ITEM_STATE_UPDATED)) << check.check;
+            EXPECT_EQ(check.runs, CommandRuns(once, kPageFive)) << check.check;
+            EXPECT_EQ(check.runs.size(),
+                      static_cast<size_t>(std::count(player.played.begin(), player.played.end(), once.sound)))
+                << check.check;
+        }
+        EXPECT_EQ(2u, desktop->executed.size());
+        EXPECT_TRUE(desktop->messages.empty());
+        EXPECT_TRUE(PumpUntil([&] { return RecordsIn(once.runs) == 2; }, HangMs(6000)))
+            << RecordsIn(once.runs) << " runs recorded";
     }
 
     LoopbackServer server;
@@ -313,6 +390,16 @@ TEST_F(ZelvanorFrameCheckNowTest, OnUpdateRunsAfterEveryCheckOfTheUpdatedItemOnl
 TEST_F(ZelvanorFrameCheckNowTest, OnUpdateRunsAfterEveryCheckOfTheUpdatedItemOnlyOnceOnceThroughCheckAll)
 {
     CheckUpdatedItemsInARow(Road::CheckAll);
+}
+
+TEST_F(ZelvanorFrameCheckNowTest, AFailedCheckWhoseHeaderBringsANewDateRunsNoOnlyOnceActionThroughThePool)
+{
+    CheckAFailedCheckWithANewDateInARow(Road::Pool);
+}
+
+TEST_F(ZelvanorFrameCheckNowTest, AFailedCheckWhoseHeaderBringsANewDateRunsNoOnlyOnceActionThroughCheckAll)
+{
+    CheckAFailedCheckWithANewDateInARow(Road::CheckAll);
 }
 
 TEST_F(ZelvanorFrameCheckNowTest, CheckAllWalksTheListPastWhatItCannotCheck)

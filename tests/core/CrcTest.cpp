@@ -251,6 +251,51 @@ TEST_F(CrcMarkerTest, TheUtf8MarkInFrontOfAFileThatIsNotUtf8IsNotCounted)
     EXPECT_TRUE(ok);
 }
 
+// An editor that adds the mark to a file that holds one writes it twice:
+// no mark at the start counts, in front of UTF-8 or of bytes that are not,
+// and a further mark after a UTF-16 one neither. The checksum still finds a
+// change by hand.
+TEST_F(CrcMarkerTest, EveryMarkAtTheStartCountsForNothing)
+{
+    const std::string utf8Mark = "\xEF\xBB\xBF";
+    const struct
+    {
+        const char* why;
+        std::string body;
+        std::string counted; // the low byte of each character
+    } bodies[] = {{"UTF-8",
+                   "name=Gr\xC3\xBC\xC3\x9F"
+                   "e\n",
+                   "name=Gr\xFC\xDF"
+                   "e\n"},
+                  {"not UTF-8", "name=caf\xE9\n", "name=caf\xE9\n"}};
+    for (const auto& b : bodies)
+        for (int marks = 1; marks <= 3; ++marks)
+        {
+            SCOPED_TRACE(testing::Message() << b.why << ", " << marks << " marks");
+            std::string front;
+            for (int n = 0; n < marks; ++n)
+                front += utf8Mark;
+            bool ok = false;
+            ASSERT_TRUE(VerifyCrcMarker(Write(front + b.body + "[CRC]\nCRC=" + Checksum(b.counted) + "\n"),
+                                        CRC_MARKER_INI, ok));
+            EXPECT_TRUE(ok);
+            ASSERT_TRUE(
+                VerifyCrcMarker(Write(front + b.body + "[CRC]\nCRC=" + Checksum(b.counted + " ") + "\n"),
+                                CRC_MARKER_INI, ok));
+            EXPECT_FALSE(ok);
+        }
+
+    // UTF-16LE with its mark twice, the marker counted over the text.
+    const std::string text = AppendCrcMarkerUtf8("k=1\n", CRC_MARKER_INI);
+    std::string utf16 = "\xFF\xFE\xFF\xFE";
+    for (char ch : text)
+        utf16 += std::string(1, ch) + '\0';
+    bool ok = false;
+    ASSERT_TRUE(VerifyCrcMarkerBytes(utf16, CRC_MARKER_INI, ok));
+    EXPECT_TRUE(ok);
+}
+
 // The forms on bytes, which large files use, give what the text forms give
 // on the decoded text.
 TEST_F(CrcMarkerTest, ByteFormsAgreeWithTextForms)
@@ -275,6 +320,8 @@ TEST_F(CrcMarkerTest, ByteFormsAgreeWithTextForms)
         {"non-ASCII, beyond the BMP too", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\n"},
         {"UTF-8 byte-order mark", "\xEF\xBB\xBF"
                                   "bom\n"},
+        {"UTF-8 byte-order mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF"
+                                        "bom\n"},
         {"Latin-1", "caf\xE9\n"},
         {"embedded NUL", std::string("a\0b\n", 4)},
         {"UTF-16 with byte-order mark", std::string("\xFF\xFE"

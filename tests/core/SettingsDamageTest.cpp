@@ -201,6 +201,42 @@ TEST_F(SettingsDamageTest, ValuesHoldingTheMarkerTextLoadAsSavedStartAfterStart)
     EXPECT_EQ(0u, log.CountLevel(LOG_LEVEL_RED));
 }
 
+// An editor that adds the UTF-8 mark to a file holding one writes it twice
+// (and again at the next edit): the file reads as with one, its checksum
+// holds, and the saves that follow keep one group of each name with the
+// file's values, start after start.
+TEST_F(SettingsDamageTest, AFileThatBeginsWithTheMarkTwiceReadsAsWithOne)
+{
+    const std::string body = Saved("[Misc]\nKillFileEnabled=1\nProxy=proxy.local\nShowTaskbarIcon=0\n"
+                                   "[Interval]\nThreads=7\n");
+    for (int marks = 1; marks <= 3; ++marks)
+    {
+        SCOPED_TRACE(testing::Message() << marks << " marks");
+        std::string bytes;
+        for (int n = 0; n < marks; ++n)
+            bytes += "\xEF\xBB\xBF";
+        ASSERT_TRUE(WriteFileBytes(File(), bytes + body));
+        LogCapture log;
+        for (int start = 1; start <= 3; ++start)
+        {
+            SCOPED_TRACE(testing::Message() << "start " << start);
+            AppConfigManager store;
+            ASSERT_TRUE(store.Load(wxEmptyString));
+            EXPECT_TRUE(store.IsConfigCrcValid());
+            EXPECT_TRUE(store.GetKillFileEnabled());
+            EXPECT_EQ("proxy.local", store.GetProxy());
+            EXPECT_FALSE(store.GetShowTaskbarIcon());
+            EXPECT_EQ(7, store.GetConfig()->ReadLong("/Interval/Threads", 0));
+        } // saved here
+        const std::string saved = ReadFileBytes(File());
+        ASSERT_NE(std::string::npos, saved.find("[Misc]"));
+        EXPECT_EQ(saved.find("[Misc]"), saved.rfind("[Misc]")) << saved;
+        EXPECT_EQ(0u, log.CountLevel(LOG_LEVEL_RED) + log.CountLevel(LOG_LEVEL_YELLOW))
+            << (log.Texts().empty() ? wxString() : log.Texts().back());
+        EXPECT_TRUE(KeptCopies().empty());
+    }
+}
+
 // The copy made at every load has nowhere to go (as on a full disk): the
 // settings load all the same, and the log says that the copy is missing.
 TEST_F(SettingsDamageTest, ACopyThatCannotBeWrittenIsLoggedInYellow)

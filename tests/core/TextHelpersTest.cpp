@@ -258,6 +258,25 @@ TEST(FileTextDecode, AByteOrderMarkDecidesEvenWhereTheTextBreaksIt)
                      7),
          "a\xC3\xA9\xEF\xBF\xBD", true},
         {"UTF-16LE mark only", "\xFF\xFE", "", false},
+        // An editor that adds the mark to a file holding one writes it twice.
+        {"UTF-8 mark twice",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "[Misc]",
+         "[Misc]", false},
+        {"UTF-8 mark three times, then a stray byte",
+         "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"
+         "\x80x",
+         "\xEF\xBF\xBDx", true},
+        {"UTF-8 mark twice only", "\xEF\xBB\xBF\xEF\xBB\xBF", "", false},
+        {"UTF-16LE mark twice",
+         std::string("\xFF\xFE\xFF\xFE"
+                     "a\0",
+                     6),
+         "a", false},
+        {"a mark further in stays (a zero-width no-break space)",
+         "\xEF\xBB\xBF"
+         "a\xEF\xBB\xBF",
+         "a\xEF\xBB\xBF", false},
     };
     for (const auto& c : cases)
     {

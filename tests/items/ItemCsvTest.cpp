@@ -500,6 +500,35 @@ TEST_F(ItemCsvTest, AStrayCarriageReturnRefusesItsRowAlone)
     EXPECT_EQ("two", list->GetItemAt(1).description);
 }
 
+// An editor that adds the UTF-8 mark to a file holding one writes it twice:
+// the file reads as with one, every row an item.
+TEST_F(ItemCsvTest, ACsvThatBeginsWithTheMarkTwiceReadsAsWithOne)
+{
+    const std::string rows = "address;description;tag_start\n"
+                             "http://a.example/;Gr\xC3\xBC\xC3\x9F"
+                             "e;<b>\n"
+                             "http://b.example/;two;\n";
+    for (int marks = 0; marks <= 3; ++marks)
+    {
+        SCOPED_TRACE(testing::Message() << marks << " marks");
+        std::string bytes;
+        for (int n = 0; n < marks; ++n)
+            bytes += "\xEF\xBB\xBF";
+        bool ok = false;
+        int invalid = -1;
+        std::unique_ptr<ConfigManager> list = Import(bytes + rows, ok, invalid);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(0, invalid);
+        ASSERT_EQ(2u, list->GetCount());
+        EXPECT_EQ("http://a.example/", list->GetItemAt(0).address);
+        EXPECT_EQ(wxString::FromUTF8("Gr\xC3\xBC\xC3\x9F"
+                                     "e"),
+                  list->GetItemAt(0).description);
+        EXPECT_EQ("<b>", list->GetItemAt(0).tag_start);
+        EXPECT_EQ("two", list->GetItemAt(1).description);
+    }
+}
+
 // A spreadsheet saves "CSV" in the Windows code page of a Western desktop:
 // the euro sign, dashes and typographic quotes are bytes 0x80 to 0x9F there,
 // which are control characters in Latin-1. They read as written.
