@@ -288,7 +288,12 @@ int BatchOnScreen::SelectedLines() const
 
 int BatchOnScreen::FirstSelectedLine() const
 {
-    return batch_on_screen::FirstBlueLine(m_person->Read(m_list), m_list.width);
+    return FirstSelectedLine(m_person->Read(m_list), m_list.width);
+}
+
+int BatchOnScreen::FirstSelectedLine(const std::vector<uint32_t>& pixels, int width)
+{
+    return batch_on_screen::FirstBlueLine(pixels, width);
 }
 
 int BatchOnScreen::SelectedLines(const std::vector<uint32_t>& listPixels, int width)
