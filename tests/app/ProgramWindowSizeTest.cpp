@@ -1080,9 +1080,6 @@ TEST_F(ProgramWindowSizeTest, ATrayThatStartsAfterTheProgramIsUsedAndOneThatGoes
     wxRect menu;
     std::vector<uint32_t> withTray;
     ASSERT_NO_FATAL_FAILURE(OpenTheToolsMenu(window, menu, withTray));
-    // For review by eye (scripts/screenshots).
-    if (!ScreenshotDir().empty())
-        EXPECT_TRUE(SaveDisplayArea(kScreen, "program-tools-menu-with-a-late-tray"));
     ASSERT_NO_FATAL_FAILURE(CloseTheMenu(window));
 
     TerminateDaemon(m_tray);
@@ -1119,8 +1116,6 @@ TEST_F(ProgramWindowSizeTest, ATrayThatStartsAfterTheProgramIsUsedAndOneThatGoes
     EXPECT_LT(last - first, 60) << "more than that entry and the next changed: lines " << first << " to "
                                 << last;
     EXPECT_LE(first, chosenWithTray + 2);
-    if (!ScreenshotDir().empty())
-        EXPECT_TRUE(SaveDisplayArea(kScreen, "program-tools-menu-after-the-tray-went"));
     ASSERT_NO_FATAL_FAILURE(CloseTheMenu(window));
 
     // CTRL+H, then the Tools menu: the menu opens over the window, which

@@ -57,6 +57,17 @@ protected:
             kEffectMs);
     }
 
+    // Whether the main window comes to be shown (or hidden) in time.
+    bool WindowComes(bool shown)
+    {
+        return PumpUntil(
+            [this, shown]
+            {
+                SettleDisplay();
+                return m_frame->IsShown() == shown;
+            });
+    }
+
     // A click where the display shows the icon: the tray host, another
     // process, may show it later than the toolkit counts it as shown.
     void ClickIcon(wxMouseButton button)
@@ -175,22 +186,10 @@ TEST_F(TaskBarIconTrayHostTest, IconAppearsWithItsToolTipAndAClickHidesAndShowsT
     EXPECT_TRUE(PumpUntil([] { return TrayHost::IconToolTip() == "Zelvanor"; })) << TrayHost::IconToolTip();
 
     ClickIcon(wxMOUSE_BTN_LEFT);
-    EXPECT_TRUE(PumpUntil(
-        [this]
-        {
-            SettleDisplay();
-            return !m_frame->IsShown();
-        }))
-        << "hidden into the tray";
+    EXPECT_TRUE(WindowComes(false)) << "hidden into the tray";
     EXPECT_EQ("S&how application\tCTRL+H", hideShow->GetItemLabel());
     ClickIcon(wxMOUSE_BTN_LEFT);
-    EXPECT_TRUE(PumpUntil(
-        [this]
-        {
-            SettleDisplay();
-            return m_frame->IsShown();
-        }))
-        << "back from the tray";
+    EXPECT_TRUE(WindowComes(true)) << "back from the tray";
     EXPECT_EQ("&Hide application\tCTRL+H", hideShow->GetItemLabel());
 
     // Switched off, the icon leaves the tray.
@@ -232,21 +231,9 @@ TEST_F(TaskBarIconTrayHostTest, ATrayThatComesAfterTheWindowIsUsedAndOneThatGoes
     KeyboardDriver keys;
     ASSERT_TRUE(keys.Focus(m_frame->FindWindow("ID_LST_ITEMS")));
     keys.Press('H', wxMOD_CONTROL);
-    EXPECT_TRUE(PumpUntil(
-        [this]
-        {
-            SettleDisplay();
-            return !m_frame->IsShown();
-        }))
-        << "CTRL+H hid the window into the tray";
+    EXPECT_TRUE(WindowComes(false)) << "CTRL+H hid the window into the tray";
     ClickIcon(wxMOUSE_BTN_LEFT);
-    EXPECT_TRUE(PumpUntil(
-        [this]
-        {
-            SettleDisplay();
-            return m_frame->IsShown();
-        }))
-        << "back from the tray";
+    EXPECT_TRUE(WindowComes(true)) << "back from the tray";
 
     m_host.Stop();
     EXPECT_TRUE(followed(false)) << "the entry off while no tray is there";
