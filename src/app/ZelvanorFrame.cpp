@@ -215,6 +215,15 @@ ZelvanorFrame::ZelvanorFrame(CmdLineOptions options)
 
     AppConfigManager* settings = AppConfigManager::Instance();
     SetStayOnTop(this, settings->GetMainStayOnTop());
+    // Watched before the first look, so that a tray that comes meanwhile
+    // is not missed. A tray that comes at the log-in after the program is
+    // used all the same.
+    m_TrayWatch = std::make_unique<TrayWatch>(
+        [this]
+        {
+            // Handled outside the toolkit's event filter.
+            CallAfter(&ZelvanorFrame::FollowTray);
+        });
     if (settings->GetShowTaskbarIcon())
         ShowTaskBarIcon(true);
 

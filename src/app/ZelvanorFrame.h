@@ -31,6 +31,7 @@
 #include "FramedWindow.h"
 #include "PaintHold.h"
 #include "StringHash.h"
+#include "TrayWatch.h"
 #include "UpdateActionGate.h"
 #include "WorkerThread.h"
 
@@ -153,6 +154,10 @@ public:
     void ShowStatus(const wxString& text, int kind, const wxString& guid = wxEmptyString);
     void UpdateTaskBarIcon(long updated);
     void ShowTaskBarIcon(bool show);
+    // The desktop's tray came or went (and once the settings say whether the
+    // icon is wanted): the icon is put in a tray that is there, and
+    // "Hide application" and its key work while a tray holds the icon.
+    void FollowTray();
     void DoTaskBarCommand(int code, int minutes);
 
     // The list's pop-up menu.
@@ -428,6 +433,8 @@ private:
     // The tray picture in place: the count it shows, or the default one.
     unsigned long m_TrayLastCount = 0;
     bool m_TrayDefaultIconSet = false;
+    // Tells of a tray that comes or goes, until the window's end begins.
+    std::unique_ptr<TrayWatch> m_TrayWatch;
     // The window on the screen; put at its stored layout once it is framed.
     std::unique_ptr<FramedWindow> m_OnScreen;
     int32_t m_CloseReason = -1;

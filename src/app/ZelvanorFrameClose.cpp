@@ -285,6 +285,8 @@ void ZelvanorFrame::Uninit()
     log->AddLog(_("Removing RegEx testbed dialog (if any)..."));
     DestroyToolWindow(m_RegExTestbedDlg);
     log->AddLog(_("Removing taskbar icon (if any)..."));
+    // A tray that comes or goes from here on brings no icon back.
+    m_TrayWatch.reset();
     ShowTaskBarIcon(false);
     log->AddLog(_("Un-initialisation complete."));
 }

@@ -99,14 +99,7 @@ void ZelvanorFrame::ShowConfiguration()
         RestartNote(this,
                     _("Changing the list type requires a restart of the application to become active."));
 
-    if (trayAvailable)
-    {
-        const bool wanted = settings->GetShowTaskbarIcon();
-        if (m_TaskBarIcon != nullptr && !wanted)
-            ShowTaskBarIcon(false);
-        else if (m_TaskBarIcon == nullptr && wanted)
-            ShowTaskBarIcon(true);
-    }
+    FollowTray();
 
     if (settings->GetTranslationEnabled() &&
         settings->GetTranslationActive() != LocaleManager::Instance()->GetActiveLanguage())

@@ -99,6 +99,28 @@ void ZelvanorFrame::ShowTaskBarIcon(bool show)
     }
 }
 
+void ZelvanorFrame::FollowTray()
+{
+    // The window's end has begun: its icon is gone for good.
+    if (m_TrayWatch == nullptr)
+        return;
+    const bool available = IsTrayAvailable();
+    // Without a tray the setting waits for one: the icon object is kept as
+    // it is, and a tray that comes gets what the setting says.
+    if (available)
+    {
+        const bool wanted = AppConfigManager::Instance()->GetShowTaskbarIcon();
+        if (m_TaskBarIcon != nullptr && !wanted)
+            ShowTaskBarIcon(false);
+        else if (wanted)
+            ShowTaskBarIcon(true);
+    }
+    // An icon kept through a tray that went docks into the next one by
+    // itself; the entry follows the tray.
+    if (m_MenuItemHideApplication != nullptr)
+        m_MenuItemHideApplication->Enable(available && m_TaskBarIcon != nullptr);
+}
+
 void ZelvanorFrame::DoTaskBarCommand(int code, int minutes)
 {
     // Commands that the window's menus carry too go the menus' way, so that

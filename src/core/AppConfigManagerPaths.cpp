@@ -320,6 +320,15 @@ bool AppConfigManager::ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstall
             // counts as empty, and the smallest size comes out as large as
             // the screen. The one worked out already is kept.
             frame->SetMinSize(frame->GetMinSize());
+            // A window whose size was set is shown only once the window
+            // manager has told the frame's size, and meanwhile the toolkit
+            // holds it at 2x1 pixels. The window manager takes a window that
+            // starts minimised under its care at that size and says so, and
+            // the toolkit then lays the window's content out at that size
+            // (a tool bar of -5 pixels). Its size set as a client size, the
+            // window is shown at once at its own; where it appears once
+            // framed is put right when it is restored (FramedWindow).
+            frame->SetClientSize(frame->GetClientSize());
             frame->Show();
             frame->Iconize(true);
             return true;

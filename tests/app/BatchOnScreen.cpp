@@ -18,6 +18,7 @@
 #include "LoopbackServer.h"
 #include "ScreenOfItsOwn.h"
 #include "TestLimits.h"
+#include "ToolkitMessages.h"
 
 // Named: a unity build puts this beside the tests of the program.
 namespace batch_on_screen
@@ -214,6 +215,8 @@ std::string BatchOnScreen::StartProgram(int items, bool throughProxy, const std:
     wxFFile(m_dataDir + "Zelvanor.ini", "wb").Write(settings.data(), settings.size());
 
     m_child = std::make_unique<ChildProcess>();
+    // What its toolkit complains of fails the test that runs it.
+    m_child->SetErrorFile(ToolkitMessages::ProgramErrorFile());
     const wxString before = wxGetCwd();
     wxSetWorkingDirectory(m_work);
     const bool started = m_child->Start(
@@ -285,7 +288,12 @@ int BatchOnScreen::SelectedLines() const
 
 int BatchOnScreen::FirstSelectedLine() const
 {
-    return batch_on_screen::FirstBlueLine(m_person->Read(m_list), m_list.width);
+    return FirstSelectedLine(m_person->Read(m_list), m_list.width);
+}
+
+int BatchOnScreen::FirstSelectedLine(const std::vector<uint32_t>& pixels, int width)
+{
+    return batch_on_screen::FirstBlueLine(pixels, width);
 }
 
 int BatchOnScreen::SelectedLines(const std::vector<uint32_t>& listPixels, int width)

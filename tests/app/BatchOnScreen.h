@@ -128,6 +128,9 @@ public:
     // screen now, or in pixels read from it before.
     int SelectedLines() const;
     static int SelectedLines(const std::vector<uint32_t>& listPixels, int width);
+    // The first such line in pixels read from the screen (a menu's chosen
+    // entry shows the same), -1 for none.
+    static int FirstSelectedLine(const std::vector<uint32_t>& pixels, int width);
     // The first line of the list's strip in which a selected row shows, -1
     // for none.
     int FirstSelectedLine() const;

@@ -17,6 +17,7 @@
 #include "ConfigManager.h"
 #include "DaemonProcess.h"
 #include "FileNames.h"
+#include "ToolkitMessages.h"
 
 namespace program_test
 {
@@ -163,6 +164,8 @@ bool ProgramFixture::Start(ChildProcess& child, const std::vector<std::string>& 
 {
     const wxString before = wxGetCwd();
     wxSetWorkingDirectory(m_work);
+    // What its toolkit complains of fails the test.
+    child.SetErrorFile(ToolkitMessages::ProgramErrorFile());
     bool started = false;
     if (ignored.empty())
         started = child.Start(ZVN_PROGRAM, args);

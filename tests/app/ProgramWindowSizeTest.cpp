@@ -6,7 +6,8 @@
 // Minimised on the task bar instead, or started so, it keeps its place as
 // well as its size. Both are read from the X server, as the screen shows
 // them, not from the toolkit. Under twm, which announces no frame, a window
-// the person moved opens where it was left.
+// the person moved opens where it was left. A tray that starts after the
+// program is used, and "Hide application" goes grey while none is there.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -25,6 +26,7 @@
 #include <wx/utils.h>
 
 #include "AppConfigManager.h"
+#include "BatchOnScreen.h"
 #include "ChildProcess.h"
 #include "DaemonProcess.h"
 #include "DisplayCapture.h"
@@ -123,19 +125,7 @@ protected:
         ASSERT_FALSE(m_screen->Display().empty()) << "Xvfb did not start";
         m_display = std::make_unique<ScopedVariable>("DISPLAY", m_screen->Display());
         ASSERT_TRUE(m_screen->StartWindowManager()) << "openbox did not start";
-        const int devNull = ::open("/dev/null", O_RDWR);
-        std::string why;
-        m_tray = SpawnDaemon({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
-                              "--height", "28", "--SetDockType", "true"},
-                             EnvironmentWith({}), devNull, devNull, devNull, why);
-        ::close(devNull);
-        ASSERT_GT(m_tray, 0) << why;
-        ASSERT_TRUE(WaitFor(
-            [] {
-                return !Xdotool({"search", "--classname", "trayer"}).empty();
-            },
-            kProgramStartMs))
-            << "trayer shows no tray";
+        ASSERT_NO_FATAL_FAILURE(StartTray());
         m_person = std::make_unique<DisplayUser>(m_screen->Display());
         ASSERT_TRUE(m_person->IsOpen());
         WriteSettings(kPlacedWindow);
@@ -149,6 +139,24 @@ protected:
         m_display.reset();
         m_screen.reset();
         ProgramFixture::TearDown();
+    }
+
+    // trayer's tray at the screen's top right.
+    void StartTray()
+    {
+        const int devNull = ::open("/dev/null", O_RDWR);
+        std::string why;
+        m_tray = SpawnDaemon({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                              "--height", "28", "--SetDockType", "true"},
+                             EnvironmentWith({}), devNull, devNull, devNull, why);
+        ::close(devNull);
+        ASSERT_GT(m_tray, 0) << why;
+        ASSERT_TRUE(WaitFor(
+            [] {
+                return !Xdotool({"search", "--classname", "trayer"}).empty();
+            },
+            kProgramStartMs))
+            << "trayer shows no tray";
     }
 
     // The program's windows on the screen now, with their insides.
@@ -475,6 +483,42 @@ protected:
             },
             kProgramStartMs))
             << "twm did not frame the tray";
+    }
+
+    // The Tools menu opened with its key (ALT+T) in the shown window, as
+    // drawn: its place and pixels. The hand rests away from it.
+    void OpenTheToolsMenu(unsigned long window, wxRect& area, std::vector<uint32_t>& pixels)
+    {
+        ASSERT_TRUE(m_person->MoveTo(kScreen.GetRight() - 10, kScreen.GetBottom() - 10));
+        Xdotool({"windowactivate", "--sync", std::to_string(window)});
+        ASSERT_TRUE(m_person->PressKeys({"Alt_L", "t"}));
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                for (const auto& [shown, inside] : ShownWindows())
+                    if (shown != window && inside.height >= 100)
+                        area = inside;
+                return !area.IsEmpty();
+            },
+            kProgramStartMs))
+            << "the Tools menu did not open";
+        pixels = DrawnAnew(area);
+        ASSERT_FALSE(pixels.empty()) << "the Tools menu was not drawn";
+    }
+
+    void CloseTheMenu(unsigned long window)
+    {
+        ASSERT_TRUE(m_person->PressKeys({"Escape"}));
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                for (const auto& [shown, inside] : ShownWindows())
+                    if (shown != window && inside.height >= 100)
+                        return false;
+                return true;
+            },
+            kProgramStartMs))
+            << "the menu stayed open";
     }
 
     std::unique_ptr<ScreenOfItsOwn> m_screen;
@@ -1005,4 +1049,86 @@ TEST_F(ProgramWindowSizeTest, AWindowShownAgainFromTheTrayIsWhereThePersonLastLe
         ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
         ExpectCleanEnd(LogFile());
     }
+}
+
+// At some log-ins the desktop's tray (a panel) starts after the program: once
+// it is there, the program's icon is in it, "Hide application" (CTRL+H, the
+// list focused) hides the window into it, and a click on the icon brings the
+// window back. A tray that goes away takes the entry with it: the Tools menu
+// shows it greyed, and CTRL+H leaves the window on the screen.
+TEST_F(ProgramWindowSizeTest, ATrayThatStartsAfterTheProgramIsUsedAndOneThatGoesIsNot)
+{
+    TerminateDaemon(m_tray);
+    ASSERT_TRUE(WaitFor(
+        [] {
+            return Xdotool({"search", "--classname", "trayer"}).empty();
+        },
+        kProgramStartMs))
+        << "trayer's tray stayed";
+    const auto started = std::chrono::steady_clock::now();
+    const unsigned long window = Start();
+    ASSERT_NE(0u, window) << "the program did not show its window";
+    EXPECT_EQ(0u, TrayIcon()) << "an icon without a tray";
+    // The tray comes 4 s after the program, as a late panel's does: the
+    // desktop's delay, not a wait for the program.
+    std::this_thread::sleep_until(started + std::chrono::seconds(4));
+    ASSERT_NO_FATAL_FAILURE(StartTray());
+    ASSERT_NO_FATAL_FAILURE(HideInTheTray(window));
+    ASSERT_NO_FATAL_FAILURE(ShowFromTheTray());
+    ASSERT_EQ(window, MainWindow());
+
+    wxRect menu;
+    std::vector<uint32_t> withTray;
+    ASSERT_NO_FATAL_FAILURE(OpenTheToolsMenu(window, menu, withTray));
+    ASSERT_NO_FATAL_FAILURE(CloseTheMenu(window));
+
+    TerminateDaemon(m_tray);
+    wxRect again;
+    std::vector<uint32_t> pixels;
+    ASSERT_NO_FATAL_FAILURE(OpenTheToolsMenu(window, again, pixels));
+    ASSERT_EQ(Place(menu), Place(again));
+    // The open menu is drawn anew once the program has heard that the tray
+    // went: one entry changes, "Hide application".
+    std::vector<uint32_t> withoutTray;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            withoutTray = m_person->Read(menu);
+            return withoutTray != withTray;
+        },
+        kProgramStartMs))
+        << "the Tools menu stayed as it was with the tray";
+    withoutTray = DrawnAnew(menu, withTray);
+    int first = -1, last = -1;
+    for (int y = 0; y < menu.height; ++y)
+        if (!std::equal(withTray.begin() + y * menu.width, withTray.begin() + (y + 1) * menu.width,
+                        withoutTray.begin() + y * menu.width))
+        {
+            first = first < 0 ? y : first;
+            last = y;
+        }
+    // The entry the keyboard chooses first in the open menu (nothing else
+    // can be chosen above it) moves down past the entry that went grey.
+    const int chosenWithTray = BatchOnScreen::FirstSelectedLine(withTray, menu.width);
+    const int chosenWithout = BatchOnScreen::FirstSelectedLine(withoutTray, menu.width);
+    ASSERT_GE(chosenWithTray, 0) << "no entry chosen with the tray";
+    EXPECT_GT(chosenWithout, chosenWithTray + 10) << "the keyboard still takes \"Hide application\"";
+    EXPECT_LT(last - first, 60) << "more than that entry and the next changed: lines " << first << " to "
+                                << last;
+    EXPECT_LE(first, chosenWithTray + 2);
+    ASSERT_NO_FATAL_FAILURE(CloseTheMenu(window));
+
+    // CTRL+H, then the Tools menu: the menu opens over the window, which
+    // stayed. The program takes the keys in the order they were pressed.
+    ASSERT_TRUE(m_person->PressKeys({"Control_L", "h"}));
+    ASSERT_NO_FATAL_FAILURE(OpenTheToolsMenu(window, again, pixels));
+    const auto shown = ShownWindows();
+    EXPECT_TRUE(
+        std::any_of(shown.begin(), shown.end(), [window](const auto& at) { return at.first == window; }))
+        << "CTRL+H hid the window without a tray";
+    ASSERT_NO_FATAL_FAILURE(CloseTheMenu(window));
+
+    m_program->Signal(SIGTERM);
+    ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+    ExpectCleanEnd(LogFile());
 }

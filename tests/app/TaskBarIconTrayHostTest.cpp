@@ -19,6 +19,7 @@
 
 #include "DesktopServices.h"
 #include "EventPump.h"
+#include "KeyboardDriver.h"
 #include "LogDlg.h"
 #include "ModalDialogDriver.h"
 #include "ProgramTestSupport.h"
@@ -54,6 +55,17 @@ protected:
                 return TrayHost::IconEmbedded() && TrayHost::IconOnScreen();
             },
             kEffectMs);
+    }
+
+    // Whether the main window comes to be shown (or hidden) in time.
+    bool WindowComes(bool shown)
+    {
+        return PumpUntil(
+            [this, shown]
+            {
+                SettleDisplay();
+                return m_frame->IsShown() == shown;
+            });
     }
 
     // A click where the display shows the icon: the tray host, another
@@ -174,22 +186,10 @@ TEST_F(TaskBarIconTrayHostTest, IconAppearsWithItsToolTipAndAClickHidesAndShowsT
     EXPECT_TRUE(PumpUntil([] { return TrayHost::IconToolTip() == "Zelvanor"; })) << TrayHost::IconToolTip();
 
     ClickIcon(wxMOUSE_BTN_LEFT);
-    EXPECT_TRUE(PumpUntil(
-        [this]
-        {
-            SettleDisplay();
-            return !m_frame->IsShown();
-        }))
-        << "hidden into the tray";
+    EXPECT_TRUE(WindowComes(false)) << "hidden into the tray";
     EXPECT_EQ("S&how application\tCTRL+H", hideShow->GetItemLabel());
     ClickIcon(wxMOUSE_BTN_LEFT);
-    EXPECT_TRUE(PumpUntil(
-        [this]
-        {
-            SettleDisplay();
-            return m_frame->IsShown();
-        }))
-        << "back from the tray";
+    EXPECT_TRUE(WindowComes(true)) << "back from the tray";
     EXPECT_EQ("&Hide application\tCTRL+H", hideShow->GetItemLabel());
 
     // Switched off, the icon leaves the tray.
@@ -200,6 +200,46 @@ TEST_F(TaskBarIconTrayHostTest, IconAppearsWithItsToolTipAndAClickHidesAndShowsT
             SettleDisplay();
             return !TrayHost::IconEmbedded();
         }));
+}
+
+// At some log-ins the desktop's tray (a panel) starts after the program: the
+// icon goes into it once it is there, and "Hide application" and its key
+// CTRL+H work from then on; while a tray that went is away they do not, and
+// the icon goes into the next tray by itself.
+TEST_F(TaskBarIconTrayHostTest, ATrayThatComesAfterTheWindowIsUsedAndOneThatGoesIsNot)
+{
+    Open({{"00000000-00000000-00000000-00000001", "Page", "http://127.0.0.1:9/", "", 0}});
+    wxMenuItem* hideShow = m_frame->GetMenuBar()->FindItem(ZelvanorFrame::idMenuHideApplication);
+    ASSERT_FALSE(m_frame->IsTrayUsable()) << "no tray yet";
+    EXPECT_FALSE(hideShow->IsEnabled());
+
+    const auto followed = [this, hideShow](bool tray)
+    {
+        return PumpUntil(
+            [this, hideShow, tray]
+            {
+                SettleDisplay();
+                return hideShow->IsEnabled() == tray && m_frame->IsTrayUsable() == tray &&
+                       (!tray || (TrayHost::IconEmbedded() && TrayHost::IconOnScreen()));
+            },
+            kEffectMs);
+    };
+    std::string why;
+    ASSERT_TRUE(m_host.Start(why)) << why;
+    ASSERT_TRUE(followed(true)) << "the icon in the tray that came, and the entry on";
+
+    KeyboardDriver keys;
+    ASSERT_TRUE(keys.Focus(m_frame->FindWindow("ID_LST_ITEMS")));
+    keys.Press('H', wxMOD_CONTROL);
+    EXPECT_TRUE(WindowComes(false)) << "CTRL+H hid the window into the tray";
+    ClickIcon(wxMOUSE_BTN_LEFT);
+    EXPECT_TRUE(WindowComes(true)) << "back from the tray";
+
+    m_host.Stop();
+    EXPECT_TRUE(followed(false)) << "the entry off while no tray is there";
+    ASSERT_NE(nullptr, m_frame->GetTaskBarIcon()) << "kept for the next tray";
+    ASSERT_TRUE(m_host.Start(why)) << why;
+    EXPECT_TRUE(followed(true)) << "the icon in the next tray, and the entry on";
 }
 
 TEST_F(TaskBarIconTrayHostTest, RightClickOpensTheMenuWhoseEntriesReachTheWindow)

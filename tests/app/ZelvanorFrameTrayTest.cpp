@@ -2,6 +2,8 @@
 // notification manager's requests, on a display without a tray host (the
 // tray's presence is set by the test) — the real tray host is in
 // TaskBarIconTrayHostTest.cpp.
+#include <memory>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/confbase.h>
@@ -345,6 +347,54 @@ TEST_F(ZelvanorFrameTrayTest, WithoutATrayTheIconWaitsAndHideShowIsOff)
     SetTrayAvailablePredicate([] { return false; });
     m_frame->ShowTaskBarIcon(false);
     EXPECT_EQ(nullptr, m_frame->GetTaskBarIcon());
+}
+
+// The window follows the desktop's tray as it comes and goes (the tray
+// watch calls FollowTray; the real tray is in TaskBarIconTrayHostTest.cpp):
+// the icon waits for a tray and is put in the one that comes, "Hide
+// application" works only while a tray is there, and the icon switched off
+// in the settings while no tray was there stays out of the tray that comes.
+TEST_F(ZelvanorFrameTrayTest, TheIconAndHideApplicationFollowTheTrayAsItComesAndGoes)
+{
+    Open(kTrayItems, false);
+    wxMenuItem* hideShow = m_frame->GetMenuBar()->FindItem(ZelvanorFrame::idMenuHideApplication);
+    // Read by the window's end too, after the test's body.
+    const auto tray = std::make_shared<bool>(false);
+    SetTrayAvailablePredicate([tray] { return *tray; });
+    const struct
+    {
+        const char* what;
+        bool tray, iconWanted;
+        bool iconObject, usable, entry;
+    } steps[] = {
+        {"no tray", false, true, true, false, false},
+        {"a tray comes", true, true, true, true, true},
+        {"the tray goes", false, true, true, false, false},
+        {"a tray comes again", true, true, true, true, true},
+        {"the tray goes, the icon is switched off", false, false, true, false, false},
+        {"a tray comes", true, false, false, false, false},
+        {"the icon is switched on", true, true, true, true, true},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        *tray = step.tray;
+        settings->Config()->Write("/Misc/ShowTaskbarIcon", step.iconWanted);
+        m_frame->FollowTray();
+        SettleDisplay();
+        EXPECT_EQ(step.iconObject, m_frame->GetTaskBarIcon() != nullptr);
+        EXPECT_EQ(step.usable, m_frame->IsTrayUsable());
+        EXPECT_EQ(step.entry, hideShow->IsEnabled());
+    }
+    EXPECT_TRUE(log->Contains("Setting taskbar icon to 1 entries")) << "the icon shows the updated item";
+
+    // Hidden into the tray while it is there; shown again from it.
+    m_frame->ToggleShow();
+    SettleDisplay();
+    EXPECT_FALSE(m_frame->IsShown());
+    m_frame->ToggleShow();
+    SettleDisplay();
+    EXPECT_TRUE(m_frame->IsShown());
 }
 
 // A log-out that was called off leaves the window as it was before the

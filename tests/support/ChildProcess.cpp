@@ -42,6 +42,9 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     if (withInput)
         posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    if (!m_errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_errorFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
     std::vector<std::string> copies;
     copies.push_back(program);
     copies.insert(copies.end(), args.begin(), args.end());

@@ -18,6 +18,9 @@ public:
     // withInput: its standard input is a pipe the test writes to (Write);
     // else it has the test's own.
     bool Start(const std::string& program, const std::vector<std::string>& args, bool withInput = false);
+    // The standard error of the children started from now on goes to the
+    // end of this file instead of the test's own; empty: the test's own.
+    void SetErrorFile(const std::string& path) { m_errorFile = path; }
     // Writes to the child's input; false when it was not started with one
     // or does not read it any more.
     bool Write(const std::string& text);
@@ -55,4 +58,5 @@ private:
     int m_input = -1;
     int m_endSignal = 0;
     std::string m_pending; // read past the last line handed out
+    std::string m_errorFile;
 };

@@ -1,7 +1,14 @@
 #include "ToolkitMessages.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -33,6 +40,14 @@ std::vector<std::string>& Outside()
 {
     static std::vector<std::string> outside;
     return outside;
+}
+
+// The running test's file for its programs' standard error; empty until one
+// is asked for.
+std::string& ErrorFile()
+{
+    static std::string file;
+    return file;
 }
 
 void SetAsideSinceLastTest()
@@ -84,6 +99,7 @@ public:
             if (!ToolkitMessages::IsToolkitOwn(message))
                 ADD_FAILURE() << "The toolkit complained while the test ran: " << message;
         JudgedUntil() = ToolkitMessages::Count();
+        ToolkitMessages::JudgeProgramErrors();
     }
 
 private:
@@ -134,6 +150,62 @@ std::vector<std::string> ToolkitMessages::OutsideTests()
             complaints.push_back(message);
     Outside().clear();
     return complaints;
+}
+
+std::string ToolkitMessages::ProgramErrorFile()
+{
+    if (testing::UnitTest::GetInstance()->current_test_info() == nullptr)
+        return std::string();
+    if (ErrorFile().empty())
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string name =
+            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zvn-program-errors-XXXXXX";
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0)
+            return std::string();
+        ::close(fd);
+        ErrorFile() = name;
+    }
+    return ErrorFile();
+}
+
+std::vector<std::string> ToolkitMessages::ComplaintsIn(const std::string& output)
+{
+    // "(zelvanor:1234): Gtk-CRITICAL **: 12:00:00.000: message", or without
+    // a log domain "** (zelvanor:1234): WARNING **: 12:00:00.000: message".
+    static const std::regex complaint(R"(^(?:\*\* )?\([^():\s]+:\d+\): (?:(\S+?)-)?)"
+                                      R"((?:ERROR|CRITICAL|WARNING) \*\*: (?:\d\d:\d\d:\d\d\.\d+: )?(.*)$)");
+    std::vector<std::string> found;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::smatch match;
+        if (!std::regex_match(line, match, complaint))
+            continue;
+        const std::string domain = match[1].str();
+        if (!IsToolkitOwn(domain.empty() ? match[2].str() : domain + ": " + match[2].str()))
+            found.push_back(line);
+    }
+    return found;
+}
+
+void ToolkitMessages::JudgeProgramErrors()
+{
+    if (ErrorFile().empty())
+        return;
+    std::string output;
+    {
+        std::ifstream file(ErrorFile(), std::ios::binary);
+        output.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    std::remove(ErrorFile().c_str());
+    ErrorFile().clear();
+    // Shown as the programs wrote it, though only now.
+    std::fputs(output.c_str(), stderr);
+    std::fflush(stderr);
+    for (const std::string& line : ComplaintsIn(output))
+        ADD_FAILURE() << "The toolkit of a program the test started complained: " << line;
 }
 
 testing::TestEventListener* ToolkitMessages::Listener()

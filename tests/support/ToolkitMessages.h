@@ -6,6 +6,9 @@
 // Every test fails on such a message that came while it ran (Listener()),
 // and the test program on one that came while no test ran (OutsideTests()),
 // except the toolkit's own line that no program can avoid (IsToolkitOwn).
+// The same holds for the programs a test starts whose standard error goes
+// to ProgramErrorFile() (the real program): what their toolkit printed
+// fails the test that started them.
 #pragma once
 
 #include <string>
@@ -30,8 +33,21 @@ void Forget(size_t count);
 // notebook, asks the notebook for that page's tab: once per page when a
 // window with notebooks closes after an accessibility look-up of its tabs.
 bool IsToolkitOwn(const std::string& message);
+// The file to which a program that the running test starts writes its
+// standard error (ChildProcess::SetErrorFile), one for all of the test's
+// programs; empty while no test runs (a benchmark's program writes to the
+// benchmark's own standard error).
+std::string ProgramErrorFile();
+// The lines of a program's standard error in which GLib or GTK complain (a
+// warning, a critical or an error, as GLib's default log writer prints
+// them), less the toolkit's own.
+std::vector<std::string> ComplaintsIn(const std::string& output);
+// Shows what the running test's programs wrote to their standard error and
+// fails the test on each complaint in it; the file starts anew. The
+// listener does this at the test's end.
+void JudgeProgramErrors();
 // A listener for GoogleTest that fails each test during which a message
-// came that is not the toolkit's own.
+// came that is not the toolkit's own, its programs' among them.
 testing::TestEventListener* Listener();
 // The messages, not the toolkit's own, that came while no test ran: as the
 // program started the toolkit and set up, between tests, and since the last
