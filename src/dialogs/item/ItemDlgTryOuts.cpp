@@ -16,6 +16,7 @@
 #include "ConfigItem.h"
 #include "ContentPreparation.h"
 #include "JsonSelection.h"
+#include "RegExTimeLimit.h"
 #include "TextFunctions.h"
 #include "ValueInterpreter.h"
 #include "XPathSelection.h"
@@ -131,7 +132,9 @@ wxString ItemDlg::ApplyFilter(const FilterControls& filter, bool tellTagFailure)
     filter.expression->Update();
 
     // The filter reads what the check would give it: the tagged part after
-    // the ignore rules that come before the filter.
+    // the ignore rules that come before the filter, all of it within one
+    // time limit of the regular expressions, as a check.
+    const RegExTimeLimit limit;
     ConfigItem steps;
     TakeContentSteps(steps);
     CheckEvaluation record;
