@@ -9,7 +9,9 @@
 // lives (a check, a try-out): the limits made meanwhile on the same thread
 // join it, so that the expressions of one check share one budget, however
 // many rules it has. A matcher called outside any such scope makes its own.
-// Instances on a thread end in the reverse order of their start (scopes).
+// Instances on a thread end in the reverse order of their start (scopes),
+// and no event loop runs while one lives: a check run from that loop would
+// share its limit.
 #pragma once
 
 #include <chrono>

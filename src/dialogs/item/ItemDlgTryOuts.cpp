@@ -132,9 +132,7 @@ wxString ItemDlg::ApplyFilter(const FilterControls& filter, bool tellTagFailure)
     filter.expression->Update();
 
     // The filter reads what the check would give it: the tagged part after
-    // the ignore rules that come before the filter, all of it within one
-    // time limit of the regular expressions, as a check.
-    const RegExTimeLimit limit;
+    // the ignore rules that come before the filter.
     ConfigItem steps;
     TakeContentSteps(steps);
     CheckEvaluation record;
@@ -144,13 +142,18 @@ wxString ItemDlg::ApplyFilter(const FilterControls& filter, bool tellTagFailure)
     wxString result;
     wxString error;
     bool selected = false;
-    if (PrepareFilterInput(record, steps, input, false) != PREPARATION_OK)
     {
-        if (tellTagFailure)
-            error = wxString::Format(_("The filter cannot be applied:\n%s"), record.failure);
+        // Their regular expressions within one time limit, as in a check;
+        // it ends before a box runs its event loop, where a check may run.
+        const RegExTimeLimit limit;
+        if (PrepareFilterInput(record, steps, input, false) != PREPARATION_OK)
+        {
+            if (tellTagFailure)
+                error = wxString::Format(_("The filter cannot be applied:\n%s"), record.failure);
+        }
+        else
+            selected = filter.select(input, expression, firstStyle, result, error);
     }
-    else
-        selected = filter.select(input, expression, firstStyle, result, error);
     if (!selected && (tellTagFailure || !error.empty()) && !m_typingTag)
         ShowMessageBox(QuoteInBox(error, {expression, steps.tag_start, steps.tag_stop}), _("Zelvanor Error"),
                        wxOK | wxICON_ERROR, this);
