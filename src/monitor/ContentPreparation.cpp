@@ -1,21 +1,51 @@
 #include "ContentPreparation.h"
 
+#include <wx/intl.h>
 #include <wx/string.h>
 
 #include "AppConfigManager.h"
 #include "CheckEvaluation.h"
 #include "ConfigItem.h"
 #include "GlobalIgnoreRules.h"
+#include "ItemCodeTexts.h"
+#include "LogManager.h"
+#include "RegExTimeLimit.h"
+#include "SecretRedaction.h"
 #include "TextContentCheck.h"
 #include "TextFunctions.h"
 #include "ValueInterpreter.h"
+
+namespace
+{
+// The item's ignore rules. A rule whose regular expression was stopped at
+// the check's time limit fails the check as a failed RegEx filter does,
+// with a yellow line naming the item and the rule.
+int ApplyIgnoreRules(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits)
+{
+    StoppedIgnoreRule stopped;
+    if (ApplyIgnores(content, item.ignore_groups, countHits, &stopped))
+        return PREPARATION_OK;
+    const wxString reason = RegExTimeLimitError();
+    record.result = CHECK_RESULT_REGEX_INVALID;
+    record.failure =
+        ResultToShownText(CHECK_RESULT_REGEX_INVALID) + ": " +
+        wxString::Format(_("Ignore #%ld, RegEx '%s': %s"), stopped.number, stopped.expression, reason);
+    if (!record.try_out)
+        LogManager::Instance()->AddLog(
+            wxString::Format(_("Ignore #%ld, RegEx '%s' stopped: %s (GUID='%s', %s): %s"), stopped.number,
+                             stopped.expression, item.description, item.guid, RedactAddress(item.address),
+                             reason),
+            LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    return PREPARATION_REGEX;
+}
+} // namespace
 
 int PrepareFilterInput(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits)
 {
     if (!ApplyStartStopTags(record, item, content))
         return PREPARATION_TAGS;
     if (item.ignores && AppConfigManager::Instance()->GetIgnoresBeforeContentFilter())
-        ApplyIgnores(content, item.ignore_groups, countHits);
+        return ApplyIgnoreRules(record, item, content, countHits);
     return PREPARATION_OK;
 }
 
@@ -30,21 +60,28 @@ int ApplyContentFilters(CheckEvaluation& record, const ConfigItem& item, wxStrin
     return PREPARATION_OK;
 }
 
-void FinishPreparation(const ConfigItem& item, wxString& content, bool countHits)
+int FinishPreparation(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits)
 {
     if (item.ignores && AppConfigManager::Instance()->GetIgnoresAfterContentFilter())
-        ApplyIgnores(content, item.ignore_groups, countHits);
+    {
+        const int failure = ApplyIgnoreRules(record, item, content, countHits);
+        if (failure != PREPARATION_OK)
+            return failure;
+    }
     if (item.whitespace)
         NormaliseWhitespace(content, false);
+    return PREPARATION_OK;
 }
 
 int PrepareContent(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits)
 {
+    // The regular expressions of all steps share one time limit.
+    const RegExTimeLimit limit;
     int failure = PrepareFilterInput(record, item, content, countHits);
     if (failure == PREPARATION_OK)
         failure = ApplyContentFilters(record, item, content);
     if (failure == PREPARATION_OK)
-        FinishPreparation(item, content, countHits);
+        failure = FinishPreparation(record, item, content, countHits);
     return failure;
 }
 

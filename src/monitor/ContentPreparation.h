@@ -21,21 +21,25 @@ enum PreparationFailure
 };
 
 // The text the filters read: the tagged part, then the ignore rules when the
-// settings apply them before the filter. PREPARATION_OK or
-// PREPARATION_TAGS; on failure record.result is set and content is unchanged.
-// countHits false (a try-out, with record.try_out set) leaves the ignore
-// rules' hit counts alone and logs nothing.
+// settings apply them before the filter. PREPARATION_OK, PREPARATION_TAGS,
+// or PREPARATION_REGEX for an ignore rule whose regular expression was
+// stopped at the time limit (RegExTimeLimit), logged in yellow; on failure
+// record.result and record.failure are set. countHits false (a try-out, with
+// record.try_out set) leaves the ignore rules' hit counts alone and logs
+// nothing.
 int PrepareFilterInput(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits);
 
 // The filters whose expressions are set, in the check's order.
 int ApplyContentFilters(CheckEvaluation& record, const ConfigItem& item, wxString& content);
 
 // After the filters: the ignore rules when the settings apply them after the
-// filter, then the whitespace step.
-void FinishPreparation(const ConfigItem& item, wxString& content, bool countHits);
+// filter, then the whitespace step. PREPARATION_OK or, for a rule stopped at
+// the time limit, PREPARATION_REGEX.
+int FinishPreparation(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits);
 
-// All of it, as a check does. On failure content holds the text the failing
-// step was given.
+// All of it, as a check does, the regular expressions of every step within
+// one time limit. On failure content holds the text the failing step was
+// given (the rules before a stopped one applied).
 int PrepareContent(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits);
 
 // The interpreter's inputs: the processed text loses a plain start tag that

@@ -15,6 +15,7 @@
 #include "IgnoreDefinition.h"
 #include "IgnoreRuleChecks.h"
 #include "LogManager.h"
+#include "RegExTimeLimit.h"
 #include "TextFunctions.h"
 #include "TextHelpers.h"
 #include "UnicodeCase.h"
@@ -437,10 +438,12 @@ int ApplyIgnoreReplace(wxString& content, const wxString& search, const wxString
     return Replace(content, search, replacement, caseSensitive, folded);
 }
 
-bool ApplyIgnores(wxString& content, const wxString& itemGroups, bool countHits)
+bool ApplyIgnores(wxString& content, const wxString& itemGroups, bool countHits, StoppedIgnoreRule* stopped)
 {
     if (content.length() < 2)
         return true;
+    // The rules' expressions share the check's time limit.
+    const RegExTimeLimit limit;
     AppConfigManager* settings = AppConfigManager::Instance();
     LogManager* log = LogManager::Instance();
     // A try-out (no hits counted) is no check: it logs nothing.
@@ -542,6 +545,18 @@ bool ApplyIgnores(wxString& content, const wxString& itemGroups, bool countHits)
             break;
         case Action::None:
             break;
+        }
+        const bool regExRule =
+            prepared.action == Action::RegExReplace || prepared.action == Action::RegExFilter;
+        if (regExRule && limit.Reached())
+        {
+            if (stopped != nullptr)
+            {
+                stopped->number = rule.number;
+                stopped->expression =
+                    prepared.action == Action::RegExFilter ? rule.reg_ex_filter : rule.reg_ex;
+            }
+            return false;
         }
 
         if (hits <= 0)

@@ -9,11 +9,22 @@
 
 #include <wx/string.h>
 
+// A rule whose regular expression did not finish within the time limit of
+// the check's regular expressions (RegExTimeLimit).
+struct StoppedIgnoreRule
+{
+    long number = 0;
+    wxString expression;
+};
+
 // Applies every rule that is valid and applies to an item with the groups
 // itemGroups (names joined with "|"). A content of fewer than 2 characters
-// is left alone. Always true. countHits false (the item editor's try-outs)
-// leaves the rules' hit counts as they are and logs nothing.
-bool ApplyIgnores(wxString& content, const wxString& itemGroups, bool countHits = true);
+// is left alone. True, unless a rule's regular expression was stopped at the
+// time limit: then false, the content as the rules before that one left it,
+// and that rule in stopped (when given). countHits false (the item editor's
+// try-outs) leaves the rules' hit counts as they are and logs nothing.
+bool ApplyIgnores(wxString& content, const wxString& itemGroups, bool countHits = true,
+                  StoppedIgnoreRule* stopped = nullptr);
 
 // Position of the first occurrence of text in content, or -1. Without case
 // both are compared upper-cased character by character, which keeps their

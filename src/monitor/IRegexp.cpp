@@ -7,6 +7,8 @@
 
 #include <glib.h>
 
+#include "RegExTimeLimit.h"
+
 namespace
 {
 
@@ -781,6 +783,13 @@ bool IRegexp::Search(const std::string& text) const
 
 bool IRegexp::Run(const std::string& text, bool anchored) const
 {
+    // Every step passes all live states: a pattern of many states over a
+    // long text counts against the check's time limit.
+    RegExTimeLimit limit;
+    RegExTimeLimit::Run run(limit);
+    if (run.Over())
+        return false;
+
     const std::vector<State>& states = m_program->states;
     std::vector<uint32_t> mark(states.size(), 0);
     uint32_t generation = 0;
@@ -827,6 +836,8 @@ bool IRegexp::Run(const std::string& text, bool anchored) const
 
     for (size_t i = 0; i < text.size();)
     {
+        if (run.Step(current.size() + 1))
+            return false;
         const uint32_t c = DecodeLenient(text, i);
         ++generation;
         next.clear();

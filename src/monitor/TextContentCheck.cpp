@@ -19,6 +19,7 @@
 #include "ItemCodeTexts.h"
 #include "JsonSelection.h"
 #include "LogManager.h"
+#include "RegExTimeLimit.h"
 #include "TextFunctions.h"
 #include "ValueInterpreter.h"
 #include "XPathSelection.h"
@@ -147,6 +148,13 @@ Verdict CompareWithPrevious(const CheckEvaluation& record, const ConfigItem& ite
     return verdict;
 }
 
+// A selection stopped at the time limit of the check's regular expressions
+// is told in yellow: the expression may be right, the page is too much for it.
+LogLevel FailureLevel(const RegExTimeLimit& limit)
+{
+    return limit.Reached() ? LOG_LEVEL_YELLOW : LOG_LEVEL_RED;
+}
+
 // Replaces content by the selection of one filter. selection returns
 // success and fills the result and error texts. The failure's format is
 // translated only when it is needed: every check passes all three filters.
@@ -156,6 +164,7 @@ bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& cont
 {
     if (expression.empty())
         return true;
+    const RegExTimeLimit limit;
     wxString result;
     wxString error;
     if (!selection(result, error))
@@ -165,7 +174,7 @@ bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& cont
         if (!record.try_out)
             AddCheckLog(wxString::Format(wxGetTranslation(failureFormat), expression, error, item.description,
                                          item.guid, RedactAddress(item.address)),
-                        LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+                        FailureLevel(limit), LOG_MSG_TYPE_NONE);
         return false;
     }
     content.swap(result);
@@ -179,6 +188,7 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
     const bool hasStop = !item.tag_stop.empty();
     if (!hasStart && !hasStop)
         return true;
+    const RegExTimeLimit limit;
 
     // p: where the selected part begins; length: the length of the start match.
     size_t p = 0;
@@ -214,7 +224,7 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
                     AddCheckLog(wxString::Format(_("RegEx start tag '%s' not found: %s (GUID='%s', %s): %s."),
                                                  item.tag_start, item.description, item.guid,
                                                  RedactAddress(item.address), error),
-                                LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+                                FailureLevel(limit), LOG_MSG_TYPE_NONE);
                 return false;
             }
         }
@@ -259,7 +269,7 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
                 AddCheckLog(wxString::Format(_("RegEx stop tag '%s' not found: %s (GUID='%s', %s): %s."),
                                              item.tag_stop, item.description, item.guid,
                                              RedactAddress(item.address), error),
-                            LOG_LEVEL_RED, LOG_MSG_TYPE_NONE);
+                            FailureLevel(limit), LOG_MSG_TYPE_NONE);
             return false;
         }
         stop = regionStart + start;

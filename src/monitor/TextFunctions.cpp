@@ -11,6 +11,7 @@
 #include "AppConfigManager.h"
 #include "LogManager.h"
 #include "RegExScanner.h"
+#include "RegExTimeLimit.h"
 
 namespace
 {
@@ -111,6 +112,12 @@ bool ParseReplacement(const wxString& replacement, size_t maxGroup, std::vector<
     return true;
 }
 
+// The text of one part of a match; empty for a group that took no part.
+wxString PartText(const wxString& content, const RegExSpan& part)
+{
+    return part.start == wxString::npos ? wxString() : content.Mid(part.start, part.length);
+}
+
 void AppendReplacement(wxString& out, const wxString& content, const std::vector<ReplacementToken>& tokens,
                        const std::vector<RegExSpan>& parts)
 {
@@ -132,6 +139,13 @@ RegExOptions RegExOptions::FromSettings()
     options.matchFlags = settings->GetRegExMatchFlags();
     options.debugContentFilter = settings->GetDebugContentFilter();
     return options;
+}
+
+wxString RegExTimeLimitError()
+{
+    const RegExTimeLimit limit;
+    return wxString::Format(_("Regular expression did not finish in time (limit: %ld ms)."),
+                            limit.BudgetMs());
 }
 
 wxString RegExCompileError(const wxString& pattern, const RegExOptions& options)
@@ -169,49 +183,50 @@ bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& r
         return false;
 
     wxLogNull noToolkitLog;
-    wxRegEx regex;
-    if (!regex.Compile(pattern, options.compileFlags))
+    RegExScanner scanner(pattern, options.compileFlags, options.matchFlags);
+    if (!scanner.IsValid())
     {
         error = _("Regular expression is not valid (and cannot be compiled).");
         return false;
     }
-    if (!regex.Matches(content, options.matchFlags))
+    std::vector<RegExSpan> parts;
+    if (!scanner.Start(content, parts))
     {
-        error = _("Regular expression is not applicable for the selected content (no matches found).");
+        error = scanner.TimedOut()
+                    ? RegExTimeLimitError()
+                    : _("Regular expression is not applicable for the selected content (no matches found).");
         return false;
     }
 
-    const size_t parts = regex.GetMatchCount();
-    if (parts >= 3)
+    const size_t count = parts.size();
+    if (count >= 3)
     {
         error = wxString::Format(_("Regular expression is valid but has multiple (%lu) matches for the "
                                    "selected content (instead of exactly one)."),
-                                 static_cast<unsigned long>(parts));
+                                 static_cast<unsigned long>(count));
         if (options.debugContentFilter)
         {
-            for (size_t i = 0; i < parts; ++i)
+            for (size_t i = 0; i < count; ++i)
                 LogManager::Instance()->AddLog(
                     wxString::Format("RegEx #%lu/%lu: '%s'", static_cast<unsigned long>(i + 1),
-                                     static_cast<unsigned long>(parts), regex.GetMatch(content, i)),
+                                     static_cast<unsigned long>(count), PartText(content, parts[i])),
                     LOG_LEVEL_DEFAULT, LOG_MSG_TYPE_QUEUING);
         }
         return false;
     }
 
-    size_t matchStart = 0;
-    size_t matchLength = 0;
-    const size_t index = parts == 2 ? 1 : 0;
     // A group that took no part has no position.
-    if (parts == 0 || !regex.GetMatch(&matchStart, &matchLength, index) || matchStart == wxString::npos ||
-        matchLength == 0 || matchStart + matchLength > content.length())
+    const RegExSpan selected = count == 0 ? RegExSpan() : parts[count == 2 ? 1 : 0];
+    if (selected.start == wxString::npos || selected.length == 0 ||
+        selected.start + selected.length > content.length())
     {
         error =
             _("Regular expression: Error obtaining result / match: Result is empty or has invalid index.");
         return false;
     }
-    result = content.Mid(matchStart, matchLength);
-    start = matchStart;
-    length = matchLength;
+    result = content.Mid(selected.start, selected.length);
+    start = selected.start;
+    length = selected.length;
     if (options.debugContentFilter)
         LogManager::Instance()->AddLog(
             wxString::Format("RegEx: [query: '%s'][result: '%s'](index: %lu, length: %lu)", pattern, result,
@@ -267,7 +282,8 @@ int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& r
         if (next > size || !scanner.Find(content, next, parts))
             break;
     }
-    if (count == 0)
+    // Stopped at the time limit: the content stays as it was.
+    if (count == 0 || scanner.TimedOut())
         return 0;
     if (copied < size)
         out.append(content, copied, wxString::npos);
@@ -282,8 +298,8 @@ int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, b
         return 0;
 
     wxLogNull noToolkitLog;
-    wxRegEx regex;
-    if (!regex.Compile(pattern, options.compileFlags))
+    RegExScanner scanner(pattern, options.compileFlags, options.matchFlags);
+    if (!scanner.IsValid())
         return 0;
 
     wxString out;
@@ -297,30 +313,33 @@ int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, b
             size_t end = content.find_first_of("\r\n", pos);
             if (end == wxString::npos)
                 end = size;
-            if (end > pos)
+            // Each line is a text of its own.
+            if (end > pos && scanner.Matches(content, pos, end - pos) == keepOnMatch)
             {
-                const wxString line = content.substr(pos, end - pos);
-                if (regex.Matches(line, options.matchFlags) == keepOnMatch)
-                {
-                    out += line;
-                    out += '\n';
-                    ++lines;
-                }
+                out.append(content, pos, end - pos);
+                out += '\n';
+                ++lines;
             }
             pos = end + 1;
         }
     }
-    else if (regex.Matches(content, options.matchFlags))
+    else
     {
-        const size_t parts = regex.GetMatchCount();
-        for (size_t i = 0; i < parts; ++i)
+        std::vector<RegExSpan> parts;
+        if (scanner.Start(content, parts))
         {
-            // A group that took no part writes an empty line.
-            out += regex.GetMatch(content, i);
-            out += '\n';
-            ++lines;
+            for (const RegExSpan& part : parts)
+            {
+                // A group that took no part writes an empty line.
+                out += PartText(content, part);
+                out += '\n';
+                ++lines;
+            }
         }
     }
+    // Stopped at the time limit: the content stays as it was.
+    if (scanner.TimedOut())
+        return 0;
     content = out;
     return lines;
 }

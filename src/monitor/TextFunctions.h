@@ -2,7 +2,9 @@
 // item editor and the RegEx testbed share, so that a filter tried out in a
 // dialog behaves exactly as it will in a check. They keep no state; while
 // they compile and match, the toolkit's own log output is off, so an invalid
-// pattern never raises a toolkit message.
+// pattern never raises a toolkit message. They match through RegExScanner,
+// within the time limit of the check's regular expressions (RegExTimeLimit):
+// an expression stopped there counts as not found.
 //
 // The engine behind the toolkit's regular expressions is PCRE2 on this
 // system, so the flavour settings do not mean what their names say:
@@ -42,9 +44,15 @@ struct RegExOptions
 // when it compiles.
 wxString RegExCompileError(const wxString& pattern, const RegExOptions& options);
 
+// The reason a regular expression gives when it did not finish within the
+// time limit of the check's regular expressions (RegExTimeLimit): it counts
+// as not found.
+wxString RegExTimeLimitError();
+
 // True when exactly one value was selected: the first match's only group,
 // or the whole match when the pattern has no group. result is cleared first;
-// start and length (in characters) are set on success, error on failure.
+// start and length (in characters) are set on success, error on failure
+// (RegExTimeLimitError when stopped at the time limit).
 bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& result, size_t& start,
                    size_t& length, wxString& error);
 bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& result, size_t& start,
@@ -53,9 +61,9 @@ bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& r
 // Replaces every match (\N stands for group N, \0 and & for the whole match,
 // a backslash before any other character for that character) and returns
 // the number of replacements; 0 and the content unchanged for an empty or
-// invalid pattern, no match, or a back reference to a group the pattern does
-// not have. A match of nothing is replaced once and the search goes on after
-// the next character.
+// invalid pattern, no match, a back reference to a group the pattern does
+// not have, or a search stopped at the time limit. A match of nothing is
+// replaced once and the search goes on after the next character.
 int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& replacement);
 int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& replacement,
                    const RegExOptions& options);
@@ -64,7 +72,7 @@ int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& r
 // keepOnMatch. Otherwise: the first match and each of its groups, one per
 // line. Each written line ends with LF; the result replaces the content.
 // Returns the number of lines written; 0 and the content unchanged for an
-// empty or invalid pattern.
+// empty or invalid pattern, or a search stopped at the time limit.
 int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, bool keepOnMatch);
 int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, bool keepOnMatch,
                   const RegExOptions& options);

@@ -201,6 +201,8 @@ std::string BatchOnScreen::StartProgram(int items, bool throughProxy, const std:
         item.address = m_server->WxUrl(path);
         // Checked just now: nothing is due, only "Check all" checks.
         item.last_check = wxDateTime::Now();
+        if (m_adjust)
+            m_adjust(item, n);
         writer.AddOrReplaceItem(item);
     }
     const wxString list = m_work + "/items.config";

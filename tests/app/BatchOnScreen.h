@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/gdicmn.h>
@@ -22,6 +23,7 @@
 #include "TestLimits.h"
 
 class ChildProcess;
+class ConfigItem;
 class DisplayUser;
 class LoopbackServer;
 class ScreenOfItsOwn;
@@ -95,6 +97,9 @@ public:
     // ends with moreSettings.
     std::string StartProgram(int items, bool throughProxy = false, const std::string& misc = std::string(),
                              const std::string& moreSettings = std::string());
+    // Settings of the items that StartProgram writes, beyond their address
+    // and name: set before it, given each item and its number from 1.
+    void AdjustItems(std::function<void(ConfigItem&, int)> adjust) { m_adjust = std::move(adjust); }
     // Every page of the server comes in pieces, a tenth of a second apart:
     // a batch is still under way seconds after it began.
     void SlowPages();
@@ -163,4 +168,5 @@ private:
     std::unique_ptr<ChildProcess> m_child;
     wxRect m_inside, m_list, m_status;
     int m_items = 0;
+    std::function<void(ConfigItem&, int)> m_adjust;
 };

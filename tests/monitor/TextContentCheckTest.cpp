@@ -1,6 +1,7 @@
 // The text content check: every step of the pipeline, the failures with
 // their result codes, events and dump files, the checksum road with its
 // length and text comparison, and the value interpreter road.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "EventRecorder.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
+#include "RegExTimeLimit.h"
 #include "SettingsLogTest.h"
 #include "TextContentCheck.h"
 #include "ZVNEventBase.h"
@@ -694,4 +696,77 @@ TEST_F(TextCheckTest, InterpreterAgainstThePreviousResultOverThreeChecks)
     run = Check("6");
     EXPECT_EQ(CHECK_OUTCOME_UNCHANGED, run.outcome);
     EXPECT_TRUE(log->Contains("Interpret '6' against '6' results in: '6'; updated: 'no'"));
+}
+
+// Each step that runs a person's expression, on a page that repeats what
+// the expression begins with and holds the character it ends with only
+// after that run: the expression fails at every start of the run, which
+// took hours, and now stops at the check's time limit. The check fails as
+// that step fails, with a yellow line naming the item and the expression.
+TEST_F(TextCheckTest, AnExpressionStoppedAtTheTimeLimitFailsTheCheckWithAYellowLine)
+{
+    const wxString page = wxString(std::string(1000000, 'a')) + "xb";
+    const char* const kStopped = "Regular expression did not finish in time (limit: 200 ms).";
+    enum Where
+    {
+        START_TAG,
+        STOP_TAG,
+        REGEX,
+        REPLACE_RULE_BEFORE,
+        FILTER_RULE_AFTER,
+    };
+    const struct
+    {
+        const char* quirk;
+        Where where;
+        int result;
+        const char* line; // before ": <reason>"
+    } cases[] = {
+        {"start tag", START_TAG, CHECK_RESULT_START_TAG_NOT_FOUND, "RegEx start tag 'a+b' not found: %s"},
+        {"stop tag", STOP_TAG, CHECK_RESULT_STOP_TAG_NOT_FOUND, "RegEx stop tag 'a+b' not found: %s"},
+        {"RegEx filter", REGEX, CHECK_RESULT_REGEX_INVALID, "RegEx 'a+b' error: '"},
+        {"RegEx replace rule before the filter", REPLACE_RULE_BEFORE, CHECK_RESULT_REGEX_INVALID,
+         "Ignore #1, RegEx 'a+b' stopped: %s"},
+        {"RegEx filter rule after the filter", FILTER_RULE_AFTER, CHECK_RESULT_REGEX_INVALID,
+         "Ignore #1, RegEx 'a+b' stopped: %s"},
+    };
+    for (const auto& c : cases)
+    {
+        item.tag_start = c.where == START_TAG ? "a+b" : "";
+        item.tag_start_regex = true;
+        item.tag_stop = c.where == STOP_TAG ? "a+b" : "";
+        item.tag_stop_regex = true;
+        item.reg_ex = c.where == REGEX ? "a+b" : "";
+        item.ignores = c.where == REPLACE_RULE_BEFORE || c.where == FILTER_RULE_AFTER;
+        Set("/Ignores/BeforeContentFilter", c.where == REPLACE_RULE_BEFORE);
+        Set("/Ignores/AfterContentFilter", c.where == FILTER_RULE_AFTER);
+        // A plain rule before it applies; the stopped one names its number.
+        if (c.where == FILTER_RULE_AFTER)
+            ASSERT_TRUE(
+                settings->Store()->SetIgnore(1, 3, "", "", 0, "", "", "a+b", false, true, false, true, ""));
+        else
+            ASSERT_TRUE(
+                settings->Store()->SetIgnore(1, 2, "", "", 0, "a+b", "-", "", false, true, false, true, ""));
+        log->Clear();
+        Run run;
+        {
+            const RegExTimeLimit limit(std::chrono::milliseconds(200));
+            run = Check(page);
+        }
+        EXPECT_EQ(CHECK_OUTCOME_FAILED, run.outcome) << c.quirk;
+        EXPECT_EQ(c.result, run.record.result) << c.quirk;
+        EXPECT_TRUE(run.record.failure.Contains(kStopped)) << c.quirk << ": " << run.record.failure;
+        EXPECT_FALSE(HasNewFile()) << c.quirk;
+        const wxString expected = wxString(c.line).Contains("%s") ? Line(c.line) : wxString(c.line);
+        ASSERT_EQ(1u, log->CountLevel(LOG_LEVEL_YELLOW)) << c.quirk;
+        EXPECT_EQ(0u, log->CountLevel(LOG_LEVEL_RED)) << c.quirk;
+        for (const CapturedLog& entry : log->Entries())
+        {
+            if (entry.level != LOG_LEVEL_YELLOW)
+                continue;
+            EXPECT_TRUE(entry.text.StartsWith(expected)) << c.quirk << ": " << entry.text;
+            EXPECT_TRUE(entry.text.Contains(kTail)) << c.quirk << ": " << entry.text;
+            EXPECT_TRUE(entry.text.Contains(kStopped)) << c.quirk << ": " << entry.text;
+        }
+    }
 }

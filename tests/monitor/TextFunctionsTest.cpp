@@ -213,10 +213,10 @@ TEST(ReplaceByRegEx, Table)
          "x!y!", 2},
         {"case-insensitive", "aAa", "a", "b", wxRE_ICASE, "bbb", 3},
         {"basic syntax", "a1b2", "\\([0-9]\\)", "<\\1>", wxRE_BASIC, "a<1>b<2>", 2},
-        // Patterns the toolkit rewrites are searched through the toolkit.
-        {"director ***: (toolkit path)", "a1b22", "***:[0-9]", "#", 0, "a#b##", 3},
-        {"advanced \\y (toolkit path)", "ab b cb b", "\\yb", "X", wxRE_ADVANCED, "ab X cb X", 2},
-        {"match of nothing on the toolkit path", "abc", "***:x*", "-", 0, "-a-b-c-", 4},
+        // Patterns that the toolkit rewrites first.
+        {"director ***:", "a1b22", "***:[0-9]", "#", 0, "a#b##", 3},
+        {"advanced \\y", "ab b cb b", "\\yb", "X", wxRE_ADVANCED, "ab X cb X", 2},
+        {"match of nothing after a director", "abc", "***:x*", "-", 0, "-a-b-c-", 4},
     };
     for (const auto& c : cases)
     {
@@ -252,8 +252,30 @@ TEST(ReplaceByRegEx, LongContentInOnePass)
     EXPECT_EQ(160000u, content.length());
 }
 
-// The direct search must find what the toolkit finds.
-TEST(RegExScanner, DirectSearchAgreesWithTheToolkit)
+namespace
+{
+// The toolkit's first match, part by part.
+bool ToolkitMatch(const wxString& pattern, int flags, const wxString& text, std::vector<RegExSpan>& parts)
+{
+    wxLogNull quiet;
+    wxRegEx regex;
+    if (!regex.Compile(pattern, flags) || !regex.Matches(text))
+        return false;
+    parts.assign(regex.GetMatchCount(), RegExSpan());
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        size_t start = 0;
+        size_t length = 0;
+        if (regex.GetMatch(&start, &length, i) && start != wxString::npos)
+            parts[i] = RegExSpan{start, length};
+    }
+    return true;
+}
+} // namespace
+
+// The scanner compiles the pattern as the toolkit does and must find what
+// the toolkit finds, also for the patterns the toolkit rewrites first.
+TEST(RegExScanner, FindsWhatTheToolkitFinds)
 {
     const char* const patterns[] = {
         "[0-9]+",       "([a-z]+)([0-9]*)",
@@ -265,57 +287,77 @@ TEST(RegExScanner, DirectSearchAgreesWithTheToolkit)
         "\\u0041",      "\\x41",
         "[[:alpha:]]+", "(\\w+)\\s+\\1",
         "\xC3\xA9+",    ".",
+        "[(]c",         "***:\\yc",
+        "***=a.z",      "***:(?i)\\mAA",
+        "(?n)^c.",      "(?q)a.z",
+        "(?b)\\(b\\)",  "(?e)(b)+",
+        "\\Mc",         "\\Yb",
+        "a+(?i)Z",      "[zZ]",
     };
     const char* const texts[] = {"ab12 cd3 zz", "b\ncd\nAA c", "\xC3\xA9t\xC3\xA9 \xC3\x89T\xC3\x89 a z",
-                                 "the the end", "aaa bbc z"};
+                                 "the the end", "aaa bbc z",   "a.z (c) bb"};
     const int flagSets[] = {wxRE_EXTENDED, wxRE_ICASE, wxRE_NEWLINE, wxRE_NEWLINE | wxRE_ICASE,
-                            wxRE_ADVANCED};
+                            wxRE_ADVANCED, wxRE_BASIC};
+    int compared = 0;
     for (const char* pattern : patterns)
     {
         for (int flags : flagSets)
         {
+            RegExScanner scanner(U(pattern), flags, 0);
+            wxRegEx toolkit;
+            {
+                wxLogNull quiet;
+                EXPECT_EQ(toolkit.Compile(U(pattern), flags), scanner.IsValid())
+                    << pattern << " flags " << flags;
+            }
+            if (!scanner.IsValid())
+                continue;
+            EXPECT_EQ(toolkit.GetMatchCount(), scanner.GetPartCount()) << pattern;
             for (const char* text : texts)
             {
-                RegExScanner scanner(U(pattern), flags, 0);
-                ASSERT_TRUE(scanner.IsValid()) << pattern;
+                std::vector<RegExSpan> expected;
                 std::vector<RegExSpan> parts;
-                if (!scanner.Start(U(text), parts))
-                    continue;
-                // The advanced flavour rewrites leading embedded options.
-                const bool rewritten = (flags & wxRE_ADVANCED) != 0 && U(pattern).StartsWith("(?");
-                EXPECT_EQ(!rewritten, scanner.IsDirect()) << pattern << " flags " << flags << " on " << text;
+                const bool found = ToolkitMatch(U(pattern), flags, U(text), expected);
+                EXPECT_EQ(found, scanner.Start(U(text), parts))
+                    << pattern << " flags " << flags << " on " << text;
+                if (found)
+                {
+                    EXPECT_EQ(expected, parts) << pattern << " flags " << flags << " on " << text;
+                    ++compared;
+                }
             }
         }
     }
-    // Basic syntax goes through the toolkit's public conversion.
-    RegExScanner basic("a\\(b*\\)c\\{1,2\\}", wxRE_BASIC, 0);
-    std::vector<RegExSpan> parts;
-    ASSERT_TRUE(basic.Start("xabbcc", parts));
-    EXPECT_TRUE(basic.IsDirect());
-    EXPECT_EQ(1u, parts[0].start);
-    EXPECT_EQ(5u, parts[0].length);
+    EXPECT_GT(compared, 200);
 }
 
-TEST(RegExScanner, RewrittenPatternsUseTheToolkit)
+// After the first match the search goes on from an offset in the same text:
+// '^' and a look-behind see the text before it.
+TEST(RegExScanner, FindGoesOnInTheSameText)
 {
     const struct
     {
         const char* pattern;
         int flags;
+        size_t from;
+        size_t start; // npos: none
     } cases[] = {
-        {"***:a", wxRE_EXTENDED},
-        {"***=a", wxRE_BASIC},
-        {"\\ya", wxRE_ADVANCED},
-        {"(?n)a", wxRE_ADVANCED},
+        {"***:a", wxRE_EXTENDED, 1, 2},
+        {"***=a", wxRE_BASIC, 1, 2},
+        {"\\ya", wxRE_ADVANCED, 1, 2},
+        {"(?n)a", wxRE_ADVANCED, 1, 2},
+        {"^a", wxRE_EXTENDED, 1, wxString::npos},
+        {"(?<= )a", wxRE_EXTENDED, 2, 2},
+        {"\\ba", wxRE_ADVANCED, 3, wxString::npos},
     };
     for (const auto& c : cases)
     {
         RegExScanner scanner(c.pattern, c.flags, 0);
         std::vector<RegExSpan> parts;
         ASSERT_TRUE(scanner.Start("a a", parts)) << c.pattern;
-        EXPECT_FALSE(scanner.IsDirect()) << c.pattern;
-        ASSERT_TRUE(scanner.Find("a a", 1, parts)) << c.pattern;
-        EXPECT_EQ(2u, parts[0].start) << c.pattern;
+        EXPECT_EQ(c.start != wxString::npos, scanner.Find("a a", c.from, parts)) << c.pattern;
+        if (c.start != wxString::npos)
+            EXPECT_EQ(c.start, parts[0].start) << c.pattern;
     }
 }
 

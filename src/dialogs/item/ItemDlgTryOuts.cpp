@@ -16,6 +16,7 @@
 #include "ConfigItem.h"
 #include "ContentPreparation.h"
 #include "JsonSelection.h"
+#include "RegExTimeLimit.h"
 #include "TextFunctions.h"
 #include "ValueInterpreter.h"
 #include "XPathSelection.h"
@@ -141,13 +142,18 @@ wxString ItemDlg::ApplyFilter(const FilterControls& filter, bool tellTagFailure)
     wxString result;
     wxString error;
     bool selected = false;
-    if (PrepareFilterInput(record, steps, input, false) != PREPARATION_OK)
     {
-        if (tellTagFailure)
-            error = wxString::Format(_("The filter cannot be applied:\n%s"), record.failure);
+        // Their regular expressions within one time limit, as in a check;
+        // it ends before a box runs its event loop, where a check may run.
+        const RegExTimeLimit limit;
+        if (PrepareFilterInput(record, steps, input, false) != PREPARATION_OK)
+        {
+            if (tellTagFailure)
+                error = wxString::Format(_("The filter cannot be applied:\n%s"), record.failure);
+        }
+        else
+            selected = filter.select(input, expression, firstStyle, result, error);
     }
-    else
-        selected = filter.select(input, expression, firstStyle, result, error);
     if (!selected && (tellTagFailure || !error.empty()) && !m_typingTag)
         ShowMessageBox(QuoteInBox(error, {expression, steps.tag_start, steps.tag_stop}), _("Zelvanor Error"),
                        wxOK | wxICON_ERROR, this);

@@ -2,8 +2,8 @@
 // value as a content filter does, replace every match as a replace rule
 // does, filter as a filter rule does. Each calls the engine's own function
 // with the options given, and says why it failed: the toolkit's message for a
-// pattern that does not compile, the engine's reason or a fixed text
-// otherwise.
+// pattern that does not compile, the engine's reason (also a search stopped at
+// the time limit, RegExTimeLimitError) or a fixed text otherwise.
 #pragma once
 
 #include <wx/string.h>

@@ -1,5 +1,6 @@
 #include "TagRange.h"
 
+#include "RegExTimeLimit.h"
 #include "TextFunctions.h"
 
 TagMatch FindTag(const wxString& content, const TagSpec& tag, size_t from)
@@ -31,6 +32,8 @@ TagMatch FindTag(const wxString& content, const TagSpec& tag, size_t from)
 
 TagRange TagRange::Find(const wxString& content, const TagSpec& startTag, const TagSpec& stopTag)
 {
+    // Both tags' expressions within one time limit, as in a check.
+    const RegExTimeLimit limit;
     TagRange range;
     range.end = content.length();
     size_t searchFrom = 0;
