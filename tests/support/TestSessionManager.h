@@ -50,6 +50,30 @@ private:
     std::vector<bool> m_taken;
 };
 
+// The tests' own client that calls every log-out off
+// (session_canceller/SessionCanceller.cpp), in the session that
+// SESSION_MANAGER names when it starts.
+class SessionCanceller
+{
+public:
+    // Starts it; Joined() tells whether it joined within timeoutMs.
+    explicit SessionCanceller(int timeoutMs);
+
+    bool Joined() const { return m_joined; }
+    // Waits for a line of it ("called-off", "save-complete", see that file)
+    // that starts with `start` and that no wait took before; false when
+    // none came within timeoutMs.
+    bool WaitFor(const std::string& start, int timeoutMs);
+    // Every line read so far.
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    ChildProcess m_process;
+    std::vector<std::string> m_lines;
+    size_t m_taken = 0;
+    bool m_joined = false;
+};
+
 // SESSION_MANAGER set to an address (unset for an empty one) while the
 // object lives: the programs started meanwhile join that session.
 class SessionManagerVariable
