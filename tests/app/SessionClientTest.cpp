@@ -216,7 +216,8 @@ TEST_F(SessionClientTest, ALogOutCalledOffIsHeardHoweverTheSessionManagerTellsIt
         const SessionManagerVariable variable(m_manager.Address());
         SessionCanceller canceller(kHelperStartMs);
         ASSERT_TRUE(canceller.Joined()) << "the cancelling client did not join";
-        ASSERT_FALSE(m_manager.ClientOf("zvn_session_canceller", kHelperStartMs).empty());
+        ASSERT_FALSE(m_manager.ReadyClientOf("zvn_session_canceller", kHelperStartMs).empty())
+            << "the cancelling client did not answer its first save";
 
         // A checkpoint first.
         ASSERT_TRUE(m_manager.Send("save both 0 any 0"));
@@ -364,6 +365,31 @@ TEST_F(SessionClientTest, ASessionManagerThatDoesNotAnswerHoldsNothing)
         EXPECT_EQ(1u, m_heard.failures.size());
         EXPECT_TRUE(m_heard.saves.empty());
     }
+}
+
+// The program ends while the session manager has not answered yet (SIGTERM,
+// the kill file or Quit meanwhile): the client goes at once, and the open,
+// ending later, finds nothing of it.
+TEST_F(SessionClientTest, AClientGoneWhileItsSessionManagerDoesNotAnswerLeavesNothingBehind)
+{
+    m_mute = std::make_unique<MuteSessionManager>(MuteSessionManager::Answer::None,
+                                                  MuteSessionManager::Place::LocalSocket);
+    ASSERT_FALSE(m_mute->Address().empty()) << "the socket did not listen";
+    {
+        auto client = std::make_unique<SessionClient>(m_heard.Handlers());
+        const SessionManagerVariable variable(m_mute->Address());
+        ASSERT_TRUE(client->Connect(kRestart, kHelperStartMs));
+        ASSERT_TRUE(PumpUntil([&] { return m_mute->Connections() == 1; }, kHelperStartMs))
+            << "the client never reached the session manager";
+        EXPECT_TRUE(client->IsJoining());
+    }
+    EXPECT_TRUE(SessionClient::OpenUnderWay());
+    m_mute.reset();
+    ASSERT_TRUE(PumpUntil([] { return !SessionClient::OpenUnderWay(); }, kHelperStartMs))
+        << "the open did not end with the socket";
+    PumpPending();
+    EXPECT_TRUE(m_heard.failures.empty());
+    EXPECT_TRUE(m_heard.saves.empty());
 }
 
 // A session manager that answers only after the client gave it up is left:

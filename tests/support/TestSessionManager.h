@@ -39,6 +39,9 @@ public:
     // `name` and that no call named before, as text; empty when none came
     // within timeoutMs.
     std::string ClientOf(const std::string& name, int timeoutMs);
+    // The same, once it answered the first save (every new client gets
+    // one): a save sent after it is the only one the client has.
+    std::string ReadyClientOf(const std::string& name, int timeoutMs);
 
 private:
     // Reads one more report before `end`; false when none came.

@@ -31,7 +31,7 @@
 //                                client (the first save of a new one too)
 //   hold | release               takes no new connection (a session manager
 //                                that does not answer yet) | takes them;
-//                                says "held" | "released" 
+//                                says "held" | "released"
 // It ends at the end of its input. Every new client gets the save that the
 // protocol asks for at once (local, no shutdown, no interaction).
 #include <cstdio>
@@ -66,6 +66,8 @@ struct Client
     bool leaving = false;
     // A save was sent that it has not answered yet.
     bool saving = false;
+    // It took part in the save under way.
+    bool saved = false;
 };
 
 std::vector<std::unique_ptr<Client>> g_clients;
@@ -115,7 +117,7 @@ Status OnRegister(SmsConn sms, SmPointer data, char* previousId)
     client->registered = true;
     Say(Numbered("registered", *client) + " " + id);
     std::free(id);
-    client->saving = true;
+    client->saving = client->saved = true;
     SmsSaveYourself(sms, SmSaveLocal, False, SmInteractStyleNone, False);
     return 1;
 }
@@ -155,14 +157,19 @@ void OnSaveYourselfDone(SmsConn, SmPointer data, Bool success)
     auto* done = static_cast<Client*>(data);
     Say(Numbered("save-done", *done) + (success ? " 1" : " 0"));
     done->saving = false;
-    if (!g_completeWhenSaved || g_shutdownSave)
-        return;
     for (const auto& client : g_clients)
         if (client->registered && client->saving)
             return;
+    // The save is over: complete for those that took part in it, unless it
+    // was for a shutdown that goes ahead.
+    const bool complete = g_completeWhenSaved && !g_shutdownSave;
     for (const auto& client : g_clients)
-        if (client->registered)
-            SmsSaveComplete(client->sms);
+        if (client->registered && client->saved)
+        {
+            client->saved = false;
+            if (complete)
+                SmsSaveComplete(client->sms);
+        }
 }
 
 void OnCloseConnection(SmsConn, SmPointer data, int count, char** reasons)
@@ -288,7 +295,7 @@ void Command(const std::string& line)
             continue;
         if (verb == "save")
         {
-            client->saving = true;
+            client->saving = client->saved = true;
             SmsSaveYourself(
                 client->sms,
                 Choice(type, {{"local", SmSaveLocal}, {"global", SmSaveGlobal}, {"both", SmSaveBoth}}),
