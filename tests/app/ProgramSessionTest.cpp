@@ -353,22 +353,11 @@ TEST_F(ProgramSessionTest, ALogOutCalledOffInAnXfceSessionLeavesTheProgramAsBefo
 // never reacted, SIGTERM was ignored, only SIGKILL ended it.)
 TEST_F(ProgramSessionTest, ASessionManagerThatDoesNotAnswerHoldsNeitherTheStartNorTheWindow)
 {
-    using Mute = MuteSessionManager;
     constexpr int kItems = 12;
-    const struct
-    {
-        const char* name;
-        Mute::Answer answer;
-        Mute::Place place;
-    } cases[] = {
-        {"silent", Mute::Answer::None, Mute::Place::LocalSocket},
-        {"nonsense", Mute::Answer::Nonsense, Mute::Place::LocalSocket},
-        {"by name", Mute::Answer::None, Mute::Place::HostByName},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : MuteSessionManager::Kinds())
     {
         SCOPED_TRACE(c.name);
-        Mute mute(c.answer, c.place);
+        MuteSessionManager mute(c.answer, c.place);
         ASSERT_FALSE(mute.Address().empty()) << "the socket did not listen";
         BatchOnScreen batch(ZVN_PROGRAM, DataDir(), Dir().SubDir(c.name));
         ASSERT_EQ("", batch.StartScreen());

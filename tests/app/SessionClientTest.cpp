@@ -92,6 +92,13 @@ protected:
             << "the session's first save was not answered";
     }
 
+    // Sends the manager a save for the client and awaits its answer: the
+    // manager's report of it, empty when none came.
+    std::string Save(const std::string& command, const std::string& number)
+    {
+        return m_manager.Send(command) ? Await("save-done " + number) : std::string();
+    }
+
     // Pumps the event loop until the manager reported `start`: the report,
     // empty when it did not come.
     std::string Await(const std::string& start)
@@ -179,8 +186,7 @@ TEST_F(SessionClientTest, EachSaveIsAnsweredAtOnceWithoutAskingThePerson)
         SCOPED_TRACE(c.command);
         m_heard.saves.clear();
         m_heard.saveSucceeds = c.succeeds;
-        ASSERT_TRUE(m_manager.Send(c.command));
-        ASSERT_EQ("save-done " + number + (c.succeeds ? " 1" : " 0"), Await("save-done " + number))
+        ASSERT_EQ("save-done " + number + (c.succeeds ? " 1" : " 0"), Save(c.command, number))
             << "the save was not answered";
         EXPECT_EQ(c.saved ? std::vector<bool>{c.shutdown} : std::vector<bool>{}, m_heard.saves);
         if (c.shutdown)
@@ -220,8 +226,7 @@ TEST_F(SessionClientTest, ALogOutCalledOffIsHeardHoweverTheSessionManagerTellsIt
             << "the cancelling client did not answer its first save";
 
         // A checkpoint first.
-        ASSERT_TRUE(m_manager.Send("save both 0 any 0"));
-        ASSERT_EQ("save-done " + number + " 1", Await("save-done " + number))
+        ASSERT_EQ("save-done " + number + " 1", Save("save both 0 any 0", number))
             << "the checkpoint was not answered";
         if (std::string(way) == "complete")
         {
@@ -231,8 +236,7 @@ TEST_F(SessionClientTest, ALogOutCalledOffIsHeardHoweverTheSessionManagerTellsIt
         PumpPending();
         EXPECT_EQ(0, m_heard.cancels) << "a checkpoint called nothing off";
 
-        ASSERT_TRUE(m_manager.Send("save both 1 any 0"));
-        ASSERT_EQ("save-done " + number + " 1", Await("save-done " + number))
+        ASSERT_EQ("save-done " + number + " 1", Save("save both 1 any 0", number))
             << "the log-out's save was not answered";
         ASSERT_TRUE(canceller.WaitFor("called-off", kHelperStartMs))
             << "the other client did not call it off";
@@ -241,8 +245,7 @@ TEST_F(SessionClientTest, ALogOutCalledOffIsHeardHoweverTheSessionManagerTellsIt
         EXPECT_EQ((std::vector<bool>{false, true}), m_heard.saves);
         EXPECT_EQ(0, m_heard.dies);
         // Heard once: what follows is as after any checkpoint.
-        ASSERT_TRUE(m_manager.Send("save both 0 any 0"));
-        ASSERT_EQ("save-done " + number + " 1", Await("save-done " + number))
+        ASSERT_EQ("save-done " + number + " 1", Save("save both 0 any 0", number))
             << "the checkpoint was not answered";
         PumpPending();
         EXPECT_EQ(1, m_heard.cancels);
@@ -254,17 +257,14 @@ TEST_F(SessionClientTest, ALogOutCalledOffIsHeardHoweverTheSessionManagerTellsIt
     SessionClient client(m_heard.Handlers());
     std::string number;
     ASSERT_NO_FATAL_FAILURE(Join(client, number));
-    ASSERT_TRUE(m_manager.Send("save both 1 any 0"));
-    ASSERT_EQ("save-done " + number + " 1", Await("save-done " + number))
+    ASSERT_EQ("save-done " + number + " 1", Save("save both 1 any 0", number))
         << "the log-out's save was not answered";
-    ASSERT_TRUE(m_manager.Send("save global 0 none 0"));
-    ASSERT_EQ("save-done " + number + " 1", Await("save-done " + number))
+    ASSERT_EQ("save-done " + number + " 1", Save("save global 0 none 0", number))
         << "the checkpoint was not answered";
     EXPECT_EQ(1, m_heard.cancels);
     EXPECT_EQ((std::vector<bool>{true, false}), m_heard.saves);
     // And the end that does come is no call-off.
-    ASSERT_TRUE(m_manager.Send("save both 1 any 0"));
-    ASSERT_EQ("save-done " + number + " 1", Await("save-done " + number))
+    ASSERT_EQ("save-done " + number + " 1", Save("save both 1 any 0", number))
         << "the log-out's save was not answered";
     ASSERT_TRUE(m_manager.Send("die"));
     ASSERT_TRUE(PumpUntil([&] { return m_heard.dies == 1; }, kHelperStartMs)) << "the end was not heard";
@@ -277,8 +277,7 @@ TEST_F(SessionClientTest, TheEndOfTheSessionIsHeardAndTheClientLeavesWhenTheProg
     SessionClient client(m_heard.Handlers());
     std::string number;
     ASSERT_NO_FATAL_FAILURE(Join(client, number));
-    ASSERT_TRUE(m_manager.Send("save both 1 none 0"));
-    ASSERT_EQ("save-done " + number + " 1", Await("save-done " + number))
+    ASSERT_EQ("save-done " + number + " 1", Save("save both 1 none 0", number))
         << "the log-out's save was not answered";
     ASSERT_TRUE(m_manager.Send("die"));
     ASSERT_TRUE(PumpUntil([&] { return m_heard.dies == 1; }, kHelperStartMs)) << "the end was not heard";
@@ -325,21 +324,10 @@ TEST_F(SessionClientTest, ASessionManagerThatGoesAwayLeavesTheProgramRunning)
 // the answer without end.)
 TEST_F(SessionClientTest, ASessionManagerThatDoesNotAnswerHoldsNothing)
 {
-    using Mute = MuteSessionManager;
-    const struct
-    {
-        const char* name;
-        Mute::Answer answer;
-        Mute::Place place;
-    } cases[] = {
-        {"silent", Mute::Answer::None, Mute::Place::LocalSocket},
-        {"nonsense", Mute::Answer::Nonsense, Mute::Place::LocalSocket},
-        {"silent, by name", Mute::Answer::None, Mute::Place::HostByName},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : MuteSessionManager::Kinds())
     {
         SCOPED_TRACE(c.name);
-        m_mute = std::make_unique<Mute>(c.answer, c.place);
+        m_mute = std::make_unique<MuteSessionManager>(c.answer, c.place);
         ASSERT_FALSE(m_mute->Address().empty()) << "the socket did not listen";
         m_heard = Heard();
         SessionClient client(m_heard.Handlers());

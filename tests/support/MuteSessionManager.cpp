@@ -14,6 +14,16 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+const std::vector<MuteSessionManager::Kind>& MuteSessionManager::Kinds()
+{
+    static const std::vector<Kind> kinds = {
+        {"silent", Answer::None, Place::LocalSocket},
+        {"nonsense", Answer::Nonsense, Place::LocalSocket},
+        {"silent, by name", Answer::None, Place::HostByName},
+    };
+    return kinds;
+}
+
 MuteSessionManager::MuteSessionManager(Answer answer, Place place)
 {
     if (::pipe(m_stop) != 0)

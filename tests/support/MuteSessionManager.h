@@ -8,6 +8,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 class MuteSessionManager
 {
@@ -22,6 +23,15 @@ public:
         LocalSocket, // a local socket, as the desktops' session managers listen
         HostByName,  // a port on 127.0.0.1, named as "localhost": a name to look up
     };
+
+    // Each kind the tests meet, by name.
+    struct Kind
+    {
+        const char* name;
+        Answer answer;
+        Place place;
+    };
+    static const std::vector<Kind>& Kinds();
 
     MuteSessionManager(Answer answer, Place place);
     ~MuteSessionManager();

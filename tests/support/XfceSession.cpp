@@ -71,17 +71,6 @@ std::string SettingsServer()
     return std::string();
 }
 
-template <typename Condition> bool WaitUntil(Condition condition, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
 } // namespace
 
 XfceSession::XfceSession() = default;
@@ -146,7 +135,7 @@ bool XfceSession::Start(const std::string& display, int timeoutMs, std::string& 
     // The settings service is on the bus before the session asks it.
     const bool settingsUp =
         m_settingsPid > 0 &&
-        WaitUntil(
+        PollUntil(
             [&]
             {
                 // Its complaint that the name has no owner yet is no news.
@@ -170,7 +159,7 @@ bool XfceSession::Start(const std::string& display, int timeoutMs, std::string& 
     }
     if (m_sessionPid < 0)
         return false;
-    if (!WaitUntil([&] { return !ReadWholeFile(addressFile).empty() || !Running(); }, timeoutMs) ||
+    if (!PollUntil([&] { return !ReadWholeFile(addressFile).empty() || !Running(); }, timeoutMs) ||
         !Running())
     {
         why = "xfce4-session did not start its session: " + Output();
