@@ -64,8 +64,10 @@ void SetUpLibrary()
 {
     static const bool done = []
     {
-        // Before any other call of the library, as it asks (where it was
-        // built without locks, it says so and the opens go one at a time).
+        // Before any other call of the library, as it asks. Where it is
+        // built without locks of its own (Debian's is: this returns 0), the
+        // client's own rules keep it safe: one open at a time, and a
+        // connection used by one thread at a time.
         IceInitThreads();
         IceSetIOErrorHandler(&IgnoreIceIOError);
         IceSetErrorHandler(&IgnoreIceError);
