@@ -249,19 +249,22 @@ void ZelvanorApp::JoinDesktopSession()
         if (m_Frame)
             m_Frame->CancelSessionEnd();
     };
+    handlers.failed = [](const wxString& why)
+    {
+        LogManager::Instance()->AddLog(
+            wxString::Format(_("The session manager of the desktop could not be reached (%s): the program "
+                               "takes no part in the desktop's session."),
+                             why),
+            LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    };
     m_Session = std::make_unique<SessionClient>(std::move(handlers));
     // How the program was started, for the session manager's records: it
     // is asked never to start it again itself.
     std::vector<std::string> restart = {FileNames::Native(wxStandardPaths::Get().GetExecutablePath())};
     for (int i = 1; i < argc; ++i)
         restart.push_back(FileNames::Native(argv[i]));
-    wxString error;
-    if (!m_Session->Connect(restart, error) && !error.empty())
-        LogManager::Instance()->AddLog(
-            wxString::Format(_("The session manager of the desktop could not be reached (%s): the program "
-                               "takes no part in the desktop's session."),
-                             error),
-            LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    // The answer comes in the event loop: the window runs meanwhile.
+    m_Session->Connect(restart);
 }
 
 bool ZelvanorApp::SaveForSession(bool shutdown)

@@ -3,22 +3,32 @@
 // side) that saves for a shut-down and then ends the session, one that
 // calls the shut-down off, and a display server that ends under the
 // program. Each time the results of "Check all" are in the saved item list
-// and the history is whole.
+// and the history is whole. A log-out that another program calls off,
+// also in a real xfce4-session, leaves the window as before; a session
+// manager that does not answer holds neither the start nor the window.
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/utils.h>
 
 #include "BatchOnScreen.h"
 #include "ChildProcess.h"
 #include "CrcMarker.h"
+#include "DaemonProcess.h"
+#include "DisplayUser.h"
 #include "LoopbackServer.h"
+#include "MuteSessionManager.h"
 #include "ProgramTestSupport.h"
 #include "TestSessionManager.h"
 #include "WxPrinters.h"
+#include "XfceSession.h"
 
 using namespace program_test;
 
@@ -31,6 +41,55 @@ const char* const kDisplayLost =
     "The connection to the display was lost: the item list, the settings and the "
     "history are saved, and the program ends.";
 const char* const kEndedWithoutDisplay = "The program ends without its display.";
+const char* const kPersonClose = "Application close initiated; shut-down/log-off: no.";
+const char* const kNoAnswer = "The session manager of the desktop could not be reached (no answer within 5 "
+                              "seconds): the program takes no part in the desktop's session.";
+
+// A tray on the screen the environment names: trayer at its top right, as a
+// panel shows it. Ended with the object.
+class Tray
+{
+public:
+    ~Tray() { TerminateDaemon(m_pid); }
+
+    // Empty once it shows, else what went wrong.
+    std::string Start()
+    {
+        const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        std::string why;
+        m_pid = SpawnDaemon({"trayer", "--edge", "top", "--align", "right", "--widthtype", "request",
+                             "--height", "28", "--SetDockType", "true"},
+                            EnvironmentWith({}), devNull, devNull, devNull, why);
+        ::close(devNull);
+        if (m_pid < 0)
+            return why + " (scripts/install-deps installs trayer)";
+        return WaitFor(
+                   [] {
+                       return !SearchWindows({"--classname", "trayer"}).empty();
+                   },
+                   kProgramStartMs)
+                   ? std::string()
+                   : "trayer shows no tray";
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// The program's windows on the screen: whether one is as large as its main
+// window, else whether a small one (its icon in the tray) is there.
+bool ShowsWindow(BatchOnScreen& batch, bool main)
+{
+    for (const std::string& id :
+         SearchWindows({"--onlyvisible", "--pid", std::to_string(batch.Program().Pid())}))
+    {
+        const wxRect area = batch.Person().WindowArea(std::stoul(id));
+        const bool large = area.width >= 300 && area.height >= 200;
+        if (main ? large : !area.IsEmpty() && !large)
+            return true;
+    }
+    return false;
+}
 
 // Whether the file ends with its checksum marker, which matches: written
 // to its end.
@@ -47,15 +106,27 @@ protected:
     // session of m_manager when inSession; the number of its client there,
     // once the session's first save was answered (empty: it joined none).
     // moreSettings: as BatchOnScreen::StartProgram takes them.
+    // With a tray, the program's icon is in it first; misc: more lines of
+    // the settings' group "Misc".
     std::string Start(BatchOnScreen& batch, int items, bool inSession,
-                      const std::string& moreSettings = std::string())
+                      const std::string& moreSettings = std::string(), Tray* tray = nullptr,
+                      const std::string& misc = std::string())
     {
         EXPECT_FALSE(m_manager.Address().empty()) << "the session manager did not start";
         EXPECT_EQ("", batch.StartScreen());
+        if (tray != nullptr)
+        {
+            EXPECT_EQ("", tray->Start());
+        }
         {
             const SessionManagerVariable variable(inSession ? m_manager.Address() : std::string());
             // No automatic save of the list meanwhile.
-            EXPECT_EQ("", batch.StartProgram(items, false, "ConfigSave=120\n", moreSettings));
+            EXPECT_EQ("", batch.StartProgram(items, false, "ConfigSave=120\n" + misc, moreSettings));
+        }
+        if (tray != nullptr)
+        {
+            EXPECT_TRUE(WaitFor([&] { return ShowsWindow(batch, false); }, kProgramStartMs))
+                << "the program's icon did not come into the tray";
         }
         if (!inSession)
             return std::string();
@@ -111,7 +182,31 @@ protected:
     {
         ASSERT_TRUE(m_manager.Send("save both 1 any 0"));
         EXPECT_EQ("save-done " + number + " 1", m_manager.WaitFor("save-done " + number, kProgramEndMs));
-        EXPECT_FALSE(m_manager.Reported("interact-request")) << "the person was asked";
+        EXPECT_FALSE(m_manager.Reported("interact-request " + number)) << "the person was asked";
+    }
+
+    // The log-out was called off: the program is as before it was asked.
+    // Its window's close button hides the window into the tray (a close
+    // by the person, which the query had turned into the program's end),
+    // and the program runs on until the end of the session (SIGTERM).
+    static void ExpectAsBeforeTheQuery(BatchOnScreen& batch)
+    {
+        ASSERT_TRUE(WaitFor([&] { return Contains(LogTexts(batch.LogFile()), kCalledOff); }, kProgramEndMs))
+            << "the program did not see the log-out called off";
+        EXPECT_TRUE(Contains(LogTexts(batch.LogFile()), kQueried));
+        // The window manager's key for the close button.
+        ASSERT_TRUE(batch.Person().PressKeys({"Alt_L", "F4"}));
+        ASSERT_TRUE(WaitFor([&] { return batch.Program().WaitForExit(0) != -1 || !ShowsWindow(batch, true); },
+                            kProgramEndMs))
+            << "the window did not close";
+        EXPECT_EQ(-1, batch.Program().WaitForExit(0)) << "the program ended at the person's close";
+        EXPECT_TRUE(ShowsWindow(batch, false)) << "its icon is not in the tray";
+        EXPECT_FALSE(Contains(LogTexts(batch.LogFile()), kPersonClose));
+
+        batch.Program().Signal(SIGTERM);
+        EXPECT_EQ(0, batch.Program().WaitForExit(kProgramEndMs));
+        ExpectCleanEnd(batch.LogFile());
+        EXPECT_TRUE(Contains(LogTexts(batch.LogFile()), kSessionClose));
     }
 
     static std::string HistorySettings(const wxString& history)
@@ -182,6 +277,121 @@ TEST_F(ProgramSessionTest, ACancelledShutDownLeavesTheProgramChecking)
     EXPECT_EQ(0, batch.Program().WaitForExit(kProgramEndMs));
     ExpectCleanEnd(batch.LogFile());
     EXPECT_TRUE(Contains(LogTexts(batch.LogFile()), kSessionClose));
+}
+
+// Another program of the session calls the log-out off (its person said
+// no), and the session manager tells the program so as xsm does (shutdown
+// cancelled) or as xfce4-session does (the save is complete, as after a
+// checkpoint): the program is as before the log-out asked. With the
+// window's close set to hide it into the tray, the person's close hides it
+// and the program runs on. (Told only by the save complete, the program
+// once kept the log-out's close reason: the person's close ended it.)
+TEST_F(ProgramSessionTest, ALogOutAnotherProgramCallsOffLeavesTheProgramAsBeforeTheQuery)
+{
+    constexpr int kItems = 6;
+    for (const char* way : {"cancel", "complete"})
+    {
+        SCOPED_TRACE(way);
+        BatchOnScreen batch(ZVN_PROGRAM, DataDir(), Dir().SubDir(way));
+        Tray tray;
+        ASSERT_TRUE(m_manager.Send(std::string("call-off ") + way));
+        const std::string number = Start(batch, kItems, true, std::string(), &tray, "HideOnClose=1\n");
+        ASSERT_FALSE(number.empty()) << "the program did not join the session";
+        const SessionManagerVariable variable(m_manager.Address());
+        SessionCanceller canceller(kHelperStartMs);
+        ASSERT_TRUE(canceller.Joined()) << "the cancelling program did not join the session";
+        ASSERT_FALSE(m_manager.ReadyClientOf("zvn_session_canceller", kHelperStartMs).empty())
+            << "the cancelling program did not answer its first save";
+
+        SaveForShutdown(number);
+        ASSERT_TRUE(canceller.WaitFor("called-off", kHelperStartMs))
+            << "the other program did not call it off";
+        ExpectAsBeforeTheQuery(batch);
+    }
+}
+
+// The same in a real XFCE session: xfce4-session, whose log-out (the
+// desktop's log-out command) another program of the session calls off.
+// (A stand-in answers only what it was written to answer.)
+TEST_F(ProgramSessionTest, ALogOutCalledOffInAnXfceSessionLeavesTheProgramAsBeforeTheQuery)
+{
+    constexpr int kItems = 6;
+    BatchOnScreen batch(ZVN_PROGRAM, DataDir(), m_work);
+    Tray tray;
+    ASSERT_EQ("", batch.StartScreen());
+    ASSERT_EQ("", tray.Start());
+    XfceSession xfce;
+    std::string why;
+    wxString display;
+    ASSERT_TRUE(wxGetEnv("DISPLAY", &display));
+    ASSERT_TRUE(xfce.Start(Utf8(display), kProgramStartMs, why)) << why;
+    {
+        const SessionManagerVariable variable(xfce.Address());
+        ASSERT_EQ("", batch.StartProgram(kItems, false, "ConfigSave=120\nHideOnClose=1\n"));
+    }
+    ASSERT_TRUE(WaitFor([&] { return xfce.HasClient("/zelvanor"); }, kProgramStartMs))
+        << "the program did not join the session";
+    ASSERT_TRUE(WaitFor([&] { return ShowsWindow(batch, false); }, kProgramStartMs))
+        << "the program's icon did not come into the tray";
+    const SessionManagerVariable variable(xfce.Address());
+    SessionCanceller canceller(kHelperStartMs);
+    ASSERT_TRUE(canceller.Joined()) << "the cancelling program did not join the session";
+
+    ASSERT_TRUE(xfce.LogOut(why)) << why;
+    ASSERT_TRUE(canceller.WaitFor("called-off", kHelperStartMs))
+        << "the other program did not call it off: " << xfce.Output();
+    ExpectAsBeforeTheQuery(batch);
+    EXPECT_TRUE(xfce.Running()) << "the session ended";
+}
+
+// A session manager whose socket takes the connection and never answers
+// (one that is hung, stopped or busy), or answers with what is not the
+// protocol, also at an address whose name is looked up: the program starts,
+// shows its window, takes a key (Check all) and checks its items, says once
+// that the session manager did not answer, and SIGTERM or the kill file
+// ends it in order.
+// (It once waited for the answer before its event loop ran: its window
+// never reacted, SIGTERM was ignored, only SIGKILL ended it.)
+TEST_F(ProgramSessionTest, ASessionManagerThatDoesNotAnswerHoldsNeitherTheStartNorTheWindow)
+{
+    constexpr int kItems = 12;
+    for (const auto& c : MuteSessionManager::Kinds())
+    {
+        SCOPED_TRACE(c.name);
+        MuteSessionManager mute(c.answer, c.place);
+        ASSERT_FALSE(mute.Address().empty()) << "the socket did not listen";
+        BatchOnScreen batch(ZVN_PROGRAM, DataDir(), Dir().SubDir(c.name));
+        ASSERT_EQ("", batch.StartScreen());
+        {
+            const SessionManagerVariable variable(mute.Address());
+            ASSERT_EQ("", batch.StartProgram(kItems, false, "ConfigSave=120\n"));
+        }
+        // The program waits for the answer now.
+        ASSERT_TRUE(WaitFor([&] { return mute.Connections() == 1; }, kProgramStartMs))
+            << "the program did not ask the session manager";
+        ASSERT_EQ("", batch.CheckAll());
+        ASSERT_TRUE(WaitFor([&] { return CheckResults(batch.LogFile()) == static_cast<size_t>(kItems); },
+                            kProgramStartMs))
+            << "the items were not checked";
+        ASSERT_TRUE(WaitFor([&] { return Contains(LogTexts(batch.LogFile()), kNoAnswer); }, kProgramStartMs))
+            << "the program did not say that the session manager did not answer";
+
+        // The open still waits for its answer, on a thread of its own.
+        if (c.answer == MuteSessionManager::Answer::Nonsense)
+        {
+            EXPECT_EQ(0, EndByKillFile(batch.Program()));
+        }
+        else
+        {
+            batch.Program().Signal(SIGTERM);
+            EXPECT_EQ(0, batch.Program().WaitForExit(kProgramEndMs));
+        }
+        EXPECT_EQ(0, batch.Program().EndSignal());
+        ExpectCleanEnd(batch.LogFile());
+        const std::vector<wxString> texts = LogTexts(batch.LogFile());
+        EXPECT_EQ(1, std::count(texts.begin(), texts.end(), wxString(kNoAnswer)));
+        EXPECT_FALSE(Contains(texts, kQueried));
+    }
 }
 
 // The display ends under the program after "Check all" (as a display

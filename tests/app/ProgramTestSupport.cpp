@@ -51,14 +51,7 @@ bool Contains(const std::vector<wxString>& texts, const wxString& text)
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+    return PollUntil(condition, timeoutMs);
 }
 
 size_t CheckResults(const wxString& logFile)

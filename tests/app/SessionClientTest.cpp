@@ -2,16 +2,26 @@
 // manager on libSM's manager side (the tests' own, in a process of its
 // own): it joins, asks never to be started again, answers each save at once
 // without asking the person, saves its data for a log-out and a save of it
-// (not for the session's own records), hears the end and a cancelled end,
-// and outlives a session manager that goes away.
+// (not for the session's own records), hears the end and a cancelled end
+// (also where the session manager tells it only by a save complete, as
+// xfce4-session does), and outlives a session manager that goes away. A
+// session manager that does not answer, or answers with what is not the
+// protocol, holds nothing: the client gives it up after its wait.
+//
+// Each wait fails its case at once, naming what did not come: a client
+// that does not join or does not answer fails after one wait, not after
+// every wait of the case.
 #include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/utils.h>
 
 #include "EventPump.h"
+#include "MuteSessionManager.h"
 #include "SessionClient.h"
 #include "TestEnvironment.h"
 #include "TestLimits.h"
@@ -25,6 +35,7 @@ struct Heard
     std::vector<bool> saves; // the shutdown flag of each save
     int dies = 0;
     int cancels = 0;
+    std::vector<wxString> failures;
     bool saveSucceeds = true;
 
     SessionClient::Handlers Handlers()
@@ -37,33 +48,59 @@ struct Heard
         };
         handlers.die = [this] { ++dies; };
         handlers.cancelled = [this] { ++cancels; };
+        handlers.failed = [this](const wxString& why) { failures.push_back(why); };
         return handlers;
     }
 };
 
 const std::vector<std::string> kRestart = {"/opt/zelvanor/zelvanor", "-l", "/tmp/run log.txt"};
 
+// A wait of a session manager that does not answer: as long as the event
+// loop takes to run a call queued beside the open, at six times the cores'
+// load.
+constexpr int kShortWaitMs = HangMs(300);
+
 class SessionClientTest : public ZvnTest
 {
 protected:
-    // The client joined the manager's session: its number there, once the
-    // first save (the session's own) was answered.
-    std::string Join(SessionClient& client)
+    void TearDown() override
     {
-        wxString error;
-        const SessionManagerVariable variable(m_manager.Address());
-        EXPECT_TRUE(client.Connect(kRestart, error)) << error;
-        const std::string number = m_manager.ClientOf("/opt/zelvanor/zelvanor", kHelperStartMs);
-        EXPECT_FALSE(number.empty());
-        // Answered from the event loop, where the client reads the manager.
-        std::string done;
-        EXPECT_TRUE(PumpUntil([&] { return !(done = m_manager.WaitFor("save-done " + number, 20)).empty(); },
-                              kHelperStartMs));
-        EXPECT_EQ("save-done " + number + " 1", done);
-        return number;
+        // The thread of an open that a mute session manager held ends with
+        // its socket: the next case opens alone.
+        m_mute.reset();
+        EXPECT_TRUE(PumpUntil([] { return !SessionClient::OpenUnderWay(); }, kHelperStartMs))
+            << "an open of the session's connection did not end with its socket";
+        PumpPending();
+        ZvnTest::TearDown();
     }
 
-    // Pumps the event loop until the manager reported `start`.
+    // The client joins the manager's session; number: its number there,
+    // once the first save (the session's own) was answered.
+    void Join(SessionClient& client, std::string& number)
+    {
+        const SessionManagerVariable variable(m_manager.Address());
+        ASSERT_TRUE(client.Connect(kRestart)) << "the client did not start to join";
+        // The connection is handed to the event loop once open, which then
+        // tells the session manager what the client is.
+        ASSERT_TRUE(
+            PumpUntil([&] { return !(number = m_manager.ClientOf("/opt/zelvanor/zelvanor", 20)).empty(); },
+                      kHelperStartMs))
+            << "the client did not join: the session manager heard no program of it"
+            << (m_heard.failures.empty() ? "" : ", it failed: " + m_heard.failures.back());
+        EXPECT_TRUE(client.IsConnected());
+        ASSERT_EQ("save-done " + number + " 1", Await("save-done " + number))
+            << "the session's first save was not answered";
+    }
+
+    // Sends the manager a save for the client and awaits its answer: the
+    // manager's report of it, empty when none came.
+    std::string Save(const std::string& command, const std::string& number)
+    {
+        return m_manager.Send(command) ? Await("save-done " + number) : std::string();
+    }
+
+    // Pumps the event loop until the manager reported `start`: the report,
+    // empty when it did not come.
     std::string Await(const std::string& start)
     {
         std::string report;
@@ -73,6 +110,7 @@ protected:
 
     TestSessionManager m_manager;
     Heard m_heard;
+    std::unique_ptr<MuteSessionManager> m_mute;
 };
 } // namespace
 
@@ -80,18 +118,19 @@ TEST_F(SessionClientTest, WithoutASessionManagerNothingHappens)
 {
     SessionClient client(m_heard.Handlers());
     const SessionManagerVariable none("");
-    wxString error;
-    EXPECT_FALSE(client.Connect(kRestart, error));
-    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_FALSE(client.Connect(kRestart));
+    EXPECT_FALSE(client.IsJoining());
     EXPECT_FALSE(client.IsConnected());
+    PumpPending();
+    EXPECT_TRUE(m_heard.failures.empty());
 }
 
 TEST_F(SessionClientTest, JoinsWithItsCommandAndAsksNeverToBeStartedAgain)
 {
     ASSERT_FALSE(m_manager.Address().empty()) << "the session manager did not start";
     SessionClient client(m_heard.Handlers());
-    const std::string number = Join(client);
-    ASSERT_FALSE(number.empty());
+    std::string number;
+    ASSERT_NO_FATAL_FAILURE(Join(client, number));
     EXPECT_FALSE(client.ClientId().empty());
     // Its program (the property Program) is how Join found it.
     const std::string prefix = "property " + number + " ";
@@ -116,6 +155,7 @@ TEST_F(SessionClientTest, JoinsWithItsCommandAndAsksNeverToBeStartedAgain)
     client.Close();
     EXPECT_FALSE(client.IsConnected());
     EXPECT_EQ("closed " + number, m_manager.WaitFor("closed " + number, kHelperStartMs));
+    EXPECT_TRUE(m_heard.failures.empty());
 }
 
 // Each save is answered at once, also where the session manager would let
@@ -124,8 +164,8 @@ TEST_F(SessionClientTest, EachSaveIsAnsweredAtOnceWithoutAskingThePerson)
 {
     ASSERT_FALSE(m_manager.Address().empty()) << "the session manager did not start";
     SessionClient client(m_heard.Handlers());
-    const std::string number = Join(client);
-    ASSERT_FALSE(number.empty());
+    std::string number;
+    ASSERT_NO_FATAL_FAILURE(Join(client, number));
     const struct
     {
         const char* command;
@@ -146,14 +186,15 @@ TEST_F(SessionClientTest, EachSaveIsAnsweredAtOnceWithoutAskingThePerson)
         SCOPED_TRACE(c.command);
         m_heard.saves.clear();
         m_heard.saveSucceeds = c.succeeds;
-        ASSERT_TRUE(m_manager.Send(c.command));
-        EXPECT_EQ("save-done " + number + (c.succeeds ? " 1" : " 0"), Await("save-done " + number));
+        ASSERT_EQ("save-done " + number + (c.succeeds ? " 1" : " 0"), Save(c.command, number))
+            << "the save was not answered";
         EXPECT_EQ(c.saved ? std::vector<bool>{c.shutdown} : std::vector<bool>{}, m_heard.saves);
         if (c.shutdown)
         {
             // The log-out goes on elsewhere: this one is called off.
             ASSERT_TRUE(m_manager.Send("cancel"));
-            EXPECT_TRUE(PumpUntil([&] { return m_heard.cancels == 1; }));
+            ASSERT_TRUE(PumpUntil([&] { return m_heard.cancels == 1; }, kHelperStartMs))
+                << "the called-off shutdown was not heard";
             m_heard.cancels = 0;
         }
     }
@@ -161,16 +202,85 @@ TEST_F(SessionClientTest, EachSaveIsAnsweredAtOnceWithoutAskingThePerson)
     EXPECT_EQ(0, m_heard.dies);
 }
 
+// Another client's person calls the log-out off. xsm tells every client
+// (shutdown cancelled); xfce4-session turns the log-out into a checkpoint
+// and tells nothing but that the save is complete; a session manager may
+// as well start a new save without shutdown. Each is a log-out called off,
+// heard once; a save complete after a checkpoint (xfce4-session sends one
+// after every save, the session's first among them) calls nothing off.
+TEST_F(SessionClientTest, ALogOutCalledOffIsHeardHoweverTheSessionManagerTellsIt)
+{
+    ASSERT_FALSE(m_manager.Address().empty()) << "the session manager did not start";
+    for (const char* way : {"cancel", "complete"})
+    {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(m_manager.Send(std::string("call-off ") + way));
+        m_heard = Heard();
+        SessionClient client(m_heard.Handlers());
+        std::string number;
+        ASSERT_NO_FATAL_FAILURE(Join(client, number));
+        const SessionManagerVariable variable(m_manager.Address());
+        SessionCanceller canceller(kHelperStartMs);
+        ASSERT_TRUE(canceller.Joined()) << "the cancelling client did not join";
+        ASSERT_FALSE(m_manager.ReadyClientOf("zvn_session_canceller", kHelperStartMs).empty())
+            << "the cancelling client did not answer its first save";
+
+        // A checkpoint first.
+        ASSERT_EQ("save-done " + number + " 1", Save("save both 0 any 0", number))
+            << "the checkpoint was not answered";
+        if (std::string(way) == "complete")
+        {
+            ASSERT_TRUE(canceller.WaitFor("save both 0", kHelperStartMs));
+            ASSERT_TRUE(canceller.WaitFor("save-complete", kHelperStartMs)) << "no save complete after it";
+        }
+        PumpPending();
+        EXPECT_EQ(0, m_heard.cancels) << "a checkpoint called nothing off";
+
+        ASSERT_EQ("save-done " + number + " 1", Save("save both 1 any 0", number))
+            << "the log-out's save was not answered";
+        ASSERT_TRUE(canceller.WaitFor("called-off", kHelperStartMs))
+            << "the other client did not call it off";
+        ASSERT_TRUE(PumpUntil([&] { return m_heard.cancels == 1; }, kHelperStartMs))
+            << "the log-out called off was not heard";
+        EXPECT_EQ((std::vector<bool>{false, true}), m_heard.saves);
+        EXPECT_EQ(0, m_heard.dies);
+        // Heard once: what follows is as after any checkpoint.
+        ASSERT_EQ("save-done " + number + " 1", Save("save both 0 any 0", number))
+            << "the checkpoint was not answered";
+        PumpPending();
+        EXPECT_EQ(1, m_heard.cancels);
+    }
+
+    // A new save without shutdown in place of die.
+    ASSERT_TRUE(m_manager.Send("call-off cancel"));
+    m_heard = Heard();
+    SessionClient client(m_heard.Handlers());
+    std::string number;
+    ASSERT_NO_FATAL_FAILURE(Join(client, number));
+    ASSERT_EQ("save-done " + number + " 1", Save("save both 1 any 0", number))
+        << "the log-out's save was not answered";
+    ASSERT_EQ("save-done " + number + " 1", Save("save global 0 none 0", number))
+        << "the checkpoint was not answered";
+    EXPECT_EQ(1, m_heard.cancels);
+    EXPECT_EQ((std::vector<bool>{true, false}), m_heard.saves);
+    // And the end that does come is no call-off.
+    ASSERT_EQ("save-done " + number + " 1", Save("save both 1 any 0", number))
+        << "the log-out's save was not answered";
+    ASSERT_TRUE(m_manager.Send("die"));
+    ASSERT_TRUE(PumpUntil([&] { return m_heard.dies == 1; }, kHelperStartMs)) << "the end was not heard";
+    EXPECT_EQ(1, m_heard.cancels);
+}
+
 TEST_F(SessionClientTest, TheEndOfTheSessionIsHeardAndTheClientLeavesWhenTheProgramEnds)
 {
     ASSERT_FALSE(m_manager.Address().empty()) << "the session manager did not start";
     SessionClient client(m_heard.Handlers());
-    const std::string number = Join(client);
-    ASSERT_FALSE(number.empty());
-    ASSERT_TRUE(m_manager.Send("save both 1 none 0"));
-    EXPECT_EQ("save-done " + number + " 1", Await("save-done " + number));
+    std::string number;
+    ASSERT_NO_FATAL_FAILURE(Join(client, number));
+    ASSERT_EQ("save-done " + number + " 1", Save("save both 1 none 0", number))
+        << "the log-out's save was not answered";
     ASSERT_TRUE(m_manager.Send("die"));
-    EXPECT_TRUE(PumpUntil([&] { return m_heard.dies == 1; }, kHelperStartMs));
+    ASSERT_TRUE(PumpUntil([&] { return m_heard.dies == 1; }, kHelperStartMs)) << "the end was not heard";
     // Still part of the session while the program saves and ends.
     EXPECT_TRUE(client.IsConnected());
     EXPECT_FALSE(m_manager.Reported("closed"));
@@ -188,16 +298,114 @@ TEST_F(SessionClientTest, ASessionManagerThatGoesAwayLeavesTheProgramRunning)
     {
         TestSessionManager gone;
         ASSERT_FALSE(gone.Address().empty());
-        wxString error;
         const SessionManagerVariable variable(gone.Address());
-        ASSERT_TRUE(client.Connect(kRestart, error)) << error;
-        const std::string number = gone.ClientOf("/opt/zelvanor/zelvanor", kHelperStartMs);
-        ASSERT_FALSE(number.empty());
+        ASSERT_TRUE(client.Connect(kRestart));
+        std::string number;
+        ASSERT_TRUE(PumpUntil([&] { return !(number = gone.ClientOf("/opt/zelvanor/zelvanor", 20)).empty(); },
+                              kHelperStartMs))
+            << "the client did not join";
     }
-    EXPECT_TRUE(PumpUntil([&] { return !client.IsConnected(); }, kHelperStartMs));
+    ASSERT_TRUE(PumpUntil([&] { return !client.IsConnected(); }, kHelperStartMs))
+        << "the client did not see the session manager go";
     EXPECT_TRUE(m_heard.saves.empty());
     EXPECT_EQ(0, m_heard.dies);
 
     // A session manager that is there again is joined anew.
-    EXPECT_FALSE(Join(client).empty());
+    std::string number;
+    ASSERT_NO_FATAL_FAILURE(Join(client, number));
+}
+
+// A session manager whose socket takes the connection and says nothing (hung
+// or stopped), or answers with what is not the protocol, at an address of
+// the local socket or at one whose name is looked up: the client starts to
+// join and returns, the event loop runs meanwhile, and once the wait is over
+// the client says once that it got no answer and takes no part in the
+// session. (The connection was once opened where the program waited for
+// the answer without end.)
+TEST_F(SessionClientTest, ASessionManagerThatDoesNotAnswerHoldsNothing)
+{
+    for (const auto& c : MuteSessionManager::Kinds())
+    {
+        SCOPED_TRACE(c.name);
+        m_mute = std::make_unique<MuteSessionManager>(c.answer, c.place);
+        ASSERT_FALSE(m_mute->Address().empty()) << "the socket did not listen";
+        m_heard = Heard();
+        SessionClient client(m_heard.Handlers());
+        bool ranWhileJoining = false;
+        {
+            const SessionManagerVariable variable(m_mute->Address());
+            ASSERT_TRUE(client.Connect(kRestart, kShortWaitMs));
+            wxTheApp->CallAfter([&] { ranWhileJoining = client.IsJoining(); });
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !m_heard.failures.empty(); }, kHelperStartMs))
+            << "the session manager that did not answer was never given up";
+        EXPECT_TRUE(ranWhileJoining) << "the event loop waited for the session manager";
+        EXPECT_EQ(1, m_mute->Connections()) << "the client never reached it";
+        EXPECT_FALSE(client.IsJoining());
+        EXPECT_FALSE(client.IsConnected());
+        EXPECT_TRUE(m_heard.failures.front().StartsWith("no answer within")) << m_heard.failures.front();
+
+        // Its socket closes: the open ends, and says no more.
+        m_mute.reset();
+        ASSERT_TRUE(PumpUntil([] { return !SessionClient::OpenUnderWay(); }, kHelperStartMs))
+            << "the open did not end with the socket";
+        PumpPending();
+        EXPECT_EQ(1u, m_heard.failures.size());
+        EXPECT_TRUE(m_heard.saves.empty());
+    }
+}
+
+// The program ends while the session manager has not answered yet (SIGTERM,
+// the kill file or Quit meanwhile): the client goes at once, and the open,
+// ending later, finds nothing of it.
+TEST_F(SessionClientTest, AClientGoneWhileItsSessionManagerDoesNotAnswerLeavesNothingBehind)
+{
+    m_mute = std::make_unique<MuteSessionManager>(MuteSessionManager::Answer::None,
+                                                  MuteSessionManager::Place::LocalSocket);
+    ASSERT_FALSE(m_mute->Address().empty()) << "the socket did not listen";
+    {
+        auto client = std::make_unique<SessionClient>(m_heard.Handlers());
+        const SessionManagerVariable variable(m_mute->Address());
+        ASSERT_TRUE(client->Connect(kRestart, kHelperStartMs));
+        ASSERT_TRUE(PumpUntil([&] { return m_mute->Connections() == 1; }, kHelperStartMs))
+            << "the client never reached the session manager";
+        EXPECT_TRUE(client->IsJoining());
+    }
+    EXPECT_TRUE(SessionClient::OpenUnderWay());
+    m_mute.reset();
+    ASSERT_TRUE(PumpUntil([] { return !SessionClient::OpenUnderWay(); }, kHelperStartMs))
+        << "the open did not end with the socket";
+    PumpPending();
+    EXPECT_TRUE(m_heard.failures.empty());
+    EXPECT_TRUE(m_heard.saves.empty());
+}
+
+// A session manager that answers only after the client gave it up is left:
+// the client leaves the session it was let into, and nothing of it reaches
+// the program.
+TEST_F(SessionClientTest, ASessionManagerThatAnswersTooLateIsLeft)
+{
+    ASSERT_FALSE(m_manager.Address().empty()) << "the session manager did not start";
+    ASSERT_TRUE(m_manager.Send("hold"));
+    ASSERT_FALSE(m_manager.WaitFor("held", kHelperStartMs).empty()) << "the session manager did not hold";
+    SessionClient client(m_heard.Handlers());
+    {
+        const SessionManagerVariable variable(m_manager.Address());
+        ASSERT_TRUE(client.Connect(kRestart, kShortWaitMs));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !m_heard.failures.empty(); }, kHelperStartMs))
+        << "the session manager that did not answer was never given up";
+
+    ASSERT_TRUE(m_manager.Send("release"));
+    std::string registered;
+    ASSERT_TRUE(PumpUntil([&] { return !(registered = m_manager.WaitFor("registered ", 20)).empty(); },
+                          kHelperStartMs))
+        << "the session manager never took the client";
+    const std::string number = registered.substr(11, registered.find(' ', 11) - 11);
+    EXPECT_EQ("closed " + number, Await("closed " + number)) << "the client did not leave";
+    PumpPending();
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_FALSE(client.IsJoining());
+    EXPECT_EQ(1u, m_heard.failures.size());
+    EXPECT_TRUE(m_heard.saves.empty());
 }

@@ -3,6 +3,7 @@
 // with the test process should it crash, and stopped again by the test.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -29,6 +30,11 @@ void TerminateDaemon(pid_t& pid);
 // the dropped ones left out.
 std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& overrides,
                                          const std::vector<std::string>& dropped = {});
+
+// Polls what a helper program or a started program does (a file it writes,
+// a request it sends) until the condition holds; false when it did not
+// within timeoutMs. Their progress is real time, no seam can move it.
+bool PollUntil(const std::function<bool()>& condition, int timeoutMs);
 
 // A whole file (a daemon's log), empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);

@@ -86,6 +86,44 @@ std::string TestSessionManager::ClientOf(const std::string& name, int timeoutMs)
     }
 }
 
+std::string TestSessionManager::ReadyClientOf(const std::string& name, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const std::string number = ClientOf(name, timeoutMs);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (number.empty() ||
+        WaitFor("save-done " + number + " ", static_cast<int>(std::max<long>(0, left.count()))).empty())
+        return std::string();
+    return number;
+}
+
+SessionCanceller::SessionCanceller(int timeoutMs)
+{
+    m_joined = m_process.Start(ZVN_SESSION_CANCELLER, {}, true) && WaitFor("registered ", timeoutMs);
+}
+
+bool SessionCanceller::WaitFor(const std::string& start, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;)
+    {
+        for (; m_taken < m_lines.size(); ++m_taken)
+            if (ReportStartsWith(m_lines[m_taken], start))
+            {
+                ++m_taken;
+                return true;
+            }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                .count();
+        std::string line;
+        if (left <= 0 || !m_process.ReadLine(line, static_cast<int>(left)))
+            return false;
+        m_lines.push_back(line);
+    }
+}
+
 SessionManagerVariable::SessionManagerVariable(const std::string& address)
 {
     m_had = wxGetEnv("SESSION_MANAGER", &m_old);

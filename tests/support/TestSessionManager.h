@@ -39,6 +39,9 @@ public:
     // `name` and that no call named before, as text; empty when none came
     // within timeoutMs.
     std::string ClientOf(const std::string& name, int timeoutMs);
+    // The same, once it answered the first save (every new client gets
+    // one): a save sent after it is the only one the client has.
+    std::string ReadyClientOf(const std::string& name, int timeoutMs);
 
 private:
     // Reads one more report before `end`; false when none came.
@@ -48,6 +51,30 @@ private:
     std::string m_address;
     std::vector<std::string> m_reports;
     std::vector<bool> m_taken;
+};
+
+// The tests' own client that calls every log-out off
+// (session_canceller/SessionCanceller.cpp), in the session that
+// SESSION_MANAGER names when it starts.
+class SessionCanceller
+{
+public:
+    // Starts it; Joined() tells whether it joined within timeoutMs.
+    explicit SessionCanceller(int timeoutMs);
+
+    bool Joined() const { return m_joined; }
+    // Waits for a line of it ("called-off", "save-complete", see that file)
+    // that starts with `start` and that no wait took before; false when
+    // none came within timeoutMs.
+    bool WaitFor(const std::string& start, int timeoutMs);
+    // Every line read so far.
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    ChildProcess m_process;
+    std::vector<std::string> m_lines;
+    size_t m_taken = 0;
+    bool m_joined = false;
 };
 
 // SESSION_MANAGER set to an address (unset for an empty one) while the

@@ -13,12 +13,25 @@
 //                                        as its number, lists as their items
 //   save-done <n> <1|0>                  the client's answer to a save
 //   interact-request <n>                 the client asked to talk to the user
+//   called-off <n>                       the client called the shutdown off
 //   closed <n>                           the client left the session
 //   lost <n>                             its connection broke without that
 // and reads commands from its input, each sent to every registered client:
 //   save <local|global|both> <shutdown 0|1> <none|errors|any> <fast 0|1>
 //   die
 //   cancel
+// and these, for itself:
+//   call-off <cancel|complete>   how it answers a client that calls a
+//                                shutdown off: shutdown cancelled to every
+//                                client at once (as xsm does, the default),
+//                                or as xfce4-session does: the shutdown
+//                                turns into a checkpoint, and each
+//                                checkpoint ends, once every client answered
+//                                its save, with save complete to every
+//                                client (the first save of a new one too)
+//   hold | release               takes no new connection (a session manager
+//                                that does not answer yet) | takes them;
+//                                says "held" | "released"
 // It ends at the end of its input. Every new client gets the save that the
 // protocol asks for at once (local, no shutdown, no interaction).
 #include <cstdio>
@@ -51,10 +64,19 @@ struct Client
     // The client said it leaves; the connection goes once its message
     // was handled.
     bool leaving = false;
+    // A save was sent that it has not answered yet.
+    bool saving = false;
+    // It took part in the save under way.
+    bool saved = false;
 };
 
 std::vector<std::unique_ptr<Client>> g_clients;
 int g_lastNumber = 0;
+// Checkpoints end with save complete (call-off complete).
+bool g_completeWhenSaved = false;
+// The save under way is for a shutdown that no client called off.
+bool g_shutdownSave = false;
+bool g_held = false;
 
 void Say(const std::string& line)
 {
@@ -95,6 +117,7 @@ Status OnRegister(SmsConn sms, SmPointer data, char* previousId)
     client->registered = true;
     Say(Numbered("registered", *client) + " " + id);
     std::free(id);
+    client->saving = client->saved = true;
     SmsSaveYourself(sms, SmSaveLocal, False, SmInteractStyleNone, False);
     return 1;
 }
@@ -105,7 +128,22 @@ void OnInteractRequest(SmsConn sms, SmPointer data, int)
     SmsInteract(sms);
 }
 
-void OnInteractDone(SmsConn, SmPointer, Bool) {}
+void OnInteractDone(SmsConn, SmPointer data, Bool cancelShutdown)
+{
+    if (!cancelShutdown)
+        return;
+    Say(Numbered("called-off", *static_cast<Client*>(data)));
+    if (g_completeWhenSaved)
+    {
+        g_shutdownSave = false;
+        return;
+    }
+    // Every other client; the one that called it off knows, and answers
+    // its save.
+    for (const auto& client : g_clients)
+        if (client->registered && client.get() != data)
+            SmsShutdownCancelled(client->sms);
+}
 
 void OnSaveYourselfRequest(SmsConn, SmPointer, int, Bool, int, Bool, Bool) {}
 
@@ -116,7 +154,22 @@ void OnSaveYourselfPhase2Request(SmsConn sms, SmPointer)
 
 void OnSaveYourselfDone(SmsConn, SmPointer data, Bool success)
 {
-    Say(Numbered("save-done", *static_cast<Client*>(data)) + (success ? " 1" : " 0"));
+    auto* done = static_cast<Client*>(data);
+    Say(Numbered("save-done", *done) + (success ? " 1" : " 0"));
+    done->saving = false;
+    for (const auto& client : g_clients)
+        if (client->registered && client->saving)
+            return;
+    // The save is over: complete for those that took part in it, unless it
+    // was for a shutdown that goes ahead.
+    const bool complete = g_completeWhenSaved && !g_shutdownSave;
+    for (const auto& client : g_clients)
+        if (client->registered && client->saved)
+        {
+            client->saved = false;
+            if (complete)
+                SmsSaveComplete(client->sms);
+        }
 }
 
 void OnCloseConnection(SmsConn, SmPointer data, int count, char** reasons)
@@ -223,11 +276,26 @@ void Command(const std::string& line)
     std::string verb, type, interact;
     int shutdown = 0, fast = 0;
     words >> verb >> type >> shutdown >> interact >> fast;
+    if (verb == "call-off")
+    {
+        g_completeWhenSaved = type == "complete";
+        return;
+    }
+    if (verb == "hold" || verb == "release")
+    {
+        g_held = verb == "hold";
+        Say(g_held ? "held" : "released");
+        return;
+    }
+    if (verb == "save")
+        g_shutdownSave = shutdown != 0;
     for (const auto& client : g_clients)
     {
         if (!client->registered)
             continue;
         if (verb == "save")
+        {
+            client->saving = client->saved = true;
             SmsSaveYourself(
                 client->sms,
                 Choice(type, {{"local", SmSaveLocal}, {"global", SmSaveGlobal}, {"both", SmSaveBoth}}),
@@ -236,6 +304,7 @@ void Command(const std::string& line)
                                   {"errors", SmInteractStyleErrors},
                                   {"any", SmInteractStyleAny}}),
                 fast ? True : False);
+        }
         else if (verb == "die")
             SmsDie(client->sms);
         else if (verb == "cancel")
@@ -271,8 +340,11 @@ int main()
     for (;;)
     {
         std::vector<pollfd> fds = {{STDIN_FILENO, POLLIN, 0}};
+        // Held, the connections wait in the socket's queue: their clients
+        // hear nothing.
         for (int i = 0; i < listenCount; ++i)
-            fds.push_back({IceGetListenConnectionNumber(listens[i]), POLLIN, 0});
+            fds.push_back(
+                {IceGetListenConnectionNumber(listens[i]), static_cast<short>(g_held ? 0 : POLLIN), 0});
         std::vector<Client*> watched;
         for (const auto& client : g_clients)
         {
