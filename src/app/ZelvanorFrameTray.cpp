@@ -115,6 +115,16 @@ void ZelvanorFrame::FollowTray()
         else if (wanted)
             ShowTaskBarIcon(true);
     }
+    // A window hidden in a tray that went could not be reached any more: it
+    // comes back on the screen (a window that is closing stays as it is).
+    if (!available && !IsShown() && m_CloseReason == -1)
+    {
+        Show(true);
+        if (IsIconized())
+            Iconize(false);
+        if (m_MenuItemHideApplication != nullptr)
+            RelabelHideApplication(_("&Hide application\tCTRL+H"));
+    }
     // An icon kept through a tray that went docks into the next one by
     // itself; the entry follows the tray.
     if (m_MenuItemHideApplication != nullptr)

@@ -242,6 +242,23 @@ TEST_F(TaskBarIconTrayHostTest, ATrayThatComesAfterTheWindowIsUsedAndOneThatGoes
     EXPECT_TRUE(followed(true)) << "the icon in the next tray, and the entry on";
 }
 
+// A window hidden into a tray that then goes (a panel that ends or restarts)
+// could not be reached any more: it comes back on the screen.
+TEST_F(TaskBarIconTrayHostTest, AWindowHiddenInATrayThatGoesIsShownAgain)
+{
+    ASSERT_TRUE(OpenInTray());
+    wxMenuItem* hideShow = m_frame->GetMenuBar()->FindItem(ZelvanorFrame::idMenuHideApplication);
+    KeyboardDriver keys;
+    ASSERT_TRUE(keys.Focus(m_frame->FindWindow("ID_LST_ITEMS")));
+    keys.Press('H', wxMOD_CONTROL);
+    ASSERT_TRUE(WindowComes(false)) << "CTRL+H hid the window into the tray";
+
+    m_host.Stop();
+    EXPECT_TRUE(WindowComes(true)) << "the window came back when its tray went";
+    EXPECT_FALSE(hideShow->IsEnabled());
+    EXPECT_EQ(wxString("&Hide application"), hideShow->GetItemLabel().BeforeFirst('\t'));
+}
+
 TEST_F(TaskBarIconTrayHostTest, RightClickOpensTheMenuWhoseEntriesReachTheWindow)
 {
     ASSERT_TRUE(OpenInTray());
