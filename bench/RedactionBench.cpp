@@ -116,7 +116,7 @@ void BM_RedactLongSlashAddress(benchmark::State& state)
 // is many "a" and a "b", the text "a" all through.
 wxString HideInLongText(const wxString& text)
 {
-    static const std::vector<wxString> passwords = {wxString('a', 999) + "b", "s3cret"};
+    static const std::vector<PasswordText> passwords = {wxString('a', 999) + "b", wxString("s3cret")};
     return HidePasswordTexts(text, passwords);
 }
 wxString PlainText(const std::string& value)

@@ -423,26 +423,55 @@ bool FindAuthorityPassword(const wxString& text, size_t start, bool blankEnds, s
     return true;
 }
 
-// Where a password stands in an address, in characters.
+// Where a password stands in an address, in characters, and where the user
+// name before it begins.
 struct PasswordRange
 {
+    size_t user = 0;
     size_t start = 0;
     size_t end = 0;
+    bool backslashes = false; // the scheme's slashes written as backslashes
 };
 
+// Where the authority begins in an address written "scheme:" and a run of
+// slashes and backslashes that holds a backslash ("http:\\host"): a browser
+// reads that run as the scheme's "//", and so does a person, while libcurl
+// takes the scheme's name for a user name. npos when the address is not so
+// written.
+size_t BackslashAuthority(const wxString& address, size_t begin)
+{
+    size_t name = begin;
+    while (name < address.length() && IsSchemeChar(address[name]))
+        ++name;
+    if (name == begin || name >= address.length() || address[name] != ':')
+        return wxString::npos;
+    bool backslash = false;
+    size_t end = name + 1;
+    for (; end < address.length() && (address[end] == '/' || address[end] == '\\'); ++end)
+        backslash = backslash || address[end] == '\\';
+    return backslash ? end : wxString::npos;
+}
+
 // The password of an address as a person reads one typed: "scheme://" if
-// the text begins with one, else the authority begins the text; blanks
-// inside go out escaped, so they do not end it.
+// the text begins with one (or with backslashes for its slashes), else the
+// authority begins the text; blanks inside go out escaped, so they do not
+// end it.
 bool FindTypedPassword(const wxString& address, PasswordRange& range)
 {
     size_t begin = 0;
     while (begin < address.length() && IsLineBlank(address[begin]))
         ++begin;
-    size_t name = begin;
-    while (name < address.length() && IsSchemeChar(address[name]))
-        ++name;
-    const bool hasScheme = StartsWithAt(address, name, "://");
-    return FindAuthorityPassword(address, hasScheme ? name + 3 : begin, false, range.start, range.end);
+    size_t authority = BackslashAuthority(address, begin);
+    range.backslashes = authority != wxString::npos;
+    if (!range.backslashes)
+    {
+        size_t name = begin;
+        while (name < address.length() && IsSchemeChar(address[name]))
+            ++name;
+        authority = StartsWithAt(address, name, "://") ? name + 3 : begin;
+    }
+    range.user = authority;
+    return FindAuthorityPassword(address, authority, false, range.start, range.end);
 }
 
 // Whether the password found is rather the name of a mail address
@@ -464,6 +493,15 @@ wxString LoginText(const std::string& bytes)
     return text;
 }
 
+// The character of the address whose bytes hold the wire's byte at.
+size_t CharacterAt(const std::vector<size_t>& offsets, size_t at)
+{
+    auto found = std::lower_bound(offsets.begin(), offsets.end(), at);
+    if (found == offsets.end() || (*found != at && found != offsets.begin()))
+        --found;
+    return static_cast<size_t>(found - offsets.begin());
+}
+
 // The password that the transfer sends, where it stands in the typed
 // address: libcurl reads it from the address as the transfer hands it over.
 bool FindSentPassword(const wxString& address, PasswordRange& range, UrlLogin& login)
@@ -480,13 +518,11 @@ bool FindSentPassword(const wxString& address, PasswordRange& range, UrlLogin& l
     const size_t wireStart = at + login.user.size() + 1;
     const size_t wireEnd = wireStart + login.password.size();
     // The characters whose bytes hold it.
-    auto first = std::lower_bound(offsets.begin(), offsets.end(), wireStart);
-    if (first == offsets.end() || *first != wireStart)
-        --first;
-    const auto last = std::lower_bound(first, offsets.end(), wireEnd);
+    const auto last = std::lower_bound(offsets.begin(), offsets.end(), wireEnd);
     if (last == offsets.end())
         return false;
-    range.start = static_cast<size_t>(first - offsets.begin());
+    range.user = CharacterAt(offsets, at);
+    range.start = CharacterAt(offsets, wireStart);
     range.end = static_cast<size_t>(last - offsets.begin());
     return range.start < range.end;
 }
@@ -509,12 +545,32 @@ AddressPassword FindAddressPassword(const wxString& address)
     if (hasTyped && IsMailAddress(address, typed))
         return found;
     PasswordRange sent;
-    const bool hasSent = FindSentPassword(address, sent, found.login);
+    bool hasSent = false;
+    if (hasTyped && typed.backslashes)
+    {
+        // Backslashes for the scheme's slashes: libcurl sends the scheme's
+        // name as the user and all up to the "@" as the password, which ends
+        // with the one a person reads. That one is hidden, in the forms
+        // libcurl gives it once the slashes stand right.
+        const wxString scheme = address.Left(address.rfind(':', typed.user - 1) + 1) + "//";
+        hasSent = FindSentPassword(scheme + address.Mid(typed.user), sent, found.login);
+        if (hasSent && sent.user >= scheme.length())
+        {
+            sent.user = sent.user - scheme.length() + typed.user;
+            sent.start = sent.start - scheme.length() + typed.user;
+            sent.end = sent.end - scheme.length() + typed.user;
+        }
+        else
+            hasSent = false;
+    }
+    else
+        hasSent = FindSentPassword(address, sent, found.login);
     if (!hasSent)
         found.login = UrlLogin();
     if (hasSent && hasTyped && sent.start <= typed.end && typed.start <= sent.end)
     {
-        found.ranges.push_back({std::min(sent.start, typed.start), std::max(sent.end, typed.end)});
+        const PasswordRange& first = sent.start <= typed.start ? sent : typed;
+        found.ranges.push_back({first.user, first.start, std::max(sent.end, typed.end)});
         return found;
     }
     if (hasSent)
@@ -526,31 +582,63 @@ AddressPassword FindAddressPassword(const wxString& address)
     return found;
 }
 
-void AddText(std::vector<wxString>& texts, const wxString& text)
+// Gathers the texts of one password, each with the user name before it.
+class PasswordTexts
 {
-    if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end())
-        texts.push_back(text);
-}
+public:
+    void Add(const wxString& user, const wxString& password)
+    {
+        if (password.empty())
+            return;
+        const PasswordText text(password, user + ":", "@");
+        if (std::find(m_texts.begin(), m_texts.end(), text) == m_texts.end())
+            m_texts.push_back(text);
+    }
 
-// The forms of a password that libcurl found: as it stands in what the
-// transfer hands over, as it is sent, and that %-escaped.
-void AddLoginTexts(std::vector<wxString>& texts, const UrlLogin& login)
-{
-    AddText(texts, LoginText(login.password));
-    AddText(texts, LoginText(login.unescaped));
-    AddText(texts, LoginText(UrlEscaped(login.unescaped)));
-}
+    // The forms of a password that libcurl found: as it stands in what the
+    // transfer hands over, as it is sent, and that %-escaped.
+    void AddLogin(const UrlLogin& login)
+    {
+        Add(LoginText(login.user), LoginText(login.password));
+        Add(LoginText(login.unescapedUser), LoginText(login.unescaped));
+        Add(LoginText(UrlEscaped(login.unescapedUser)), LoginText(UrlEscaped(login.unescaped)));
+    }
 
-// Marks in reach where each occurrence of password in text ends, found in
-// one pass (Knuth-Morris-Pratt): the text may be a server's, and a
-// password is whatever a person chose.
-void MarkOccurrences(const wxString& text, const wxString& password, std::vector<size_t>& reach)
+    // A password whose every form is longer than a short one is hidden
+    // wherever it stands.
+    std::vector<PasswordText> Take()
+    {
+        const bool isShort =
+            std::any_of(m_texts.begin(), m_texts.end(),
+                        [](const PasswordText& text) { return text.password.length() <= kShortPassword; });
+        if (isShort)
+            return std::move(m_texts);
+        std::vector<PasswordText> texts;
+        for (const PasswordText& text : m_texts)
+            if (std::find(texts.begin(), texts.end(), PasswordText(text.password)) == texts.end())
+                texts.emplace_back(text.password);
+        return texts;
+    }
+
+private:
+    // The most characters of a password that is hidden only in its place.
+    static constexpr size_t kShortPassword = 2;
+
+    std::vector<PasswordText> m_texts;
+};
+
+// Marks in reach where each occurrence of the password in text ends, found
+// in one pass (Knuth-Morris-Pratt) for the password with what stands
+// around it: the text may be a server's, and a password is whatever a
+// person chose.
+void MarkOccurrences(const wxString& text, const PasswordText& password, std::vector<size_t>& reach)
 {
-    const size_t m = password.length();
+    const wxString needle = password.before + password.password + password.after;
+    const size_t m = needle.length();
     const size_t n = text.length();
-    if (m == 0 || m > n)
+    if (password.password.empty() || m > n)
         return;
-    const wxStringCharType* p = password.wx_str();
+    const wxStringCharType* p = needle.wx_str();
     const wxStringCharType* t = text.wx_str();
     std::vector<size_t> border(m, 0);
     for (size_t i = 1, k = 0; i < m; ++i)
@@ -571,8 +659,8 @@ void MarkOccurrences(const wxString& text, const wxString& password, std::vector
         {
             if (reach.empty())
                 reach.assign(n, 0);
-            const size_t start = i + 1 - m;
-            reach[start] = std::max(reach[start], i + 1);
+            const size_t start = i + 1 - m + password.before.length();
+            reach[start] = std::max(reach[start], start + password.password.length());
             k = border[k - 1];
         }
     }
@@ -680,42 +768,44 @@ wxString RedactAddressIn(const wxString& text, const wxString& address)
     return HidePasswordTexts(out, AddressPasswordTexts(address));
 }
 
-std::vector<wxString> AddressPasswordTexts(const wxString& address)
+std::vector<PasswordText> AddressPasswordTexts(const wxString& address)
 {
-    std::vector<wxString> texts;
     if (address.find('@') == wxString::npos)
-        return texts;
+        return {};
     const AddressPassword found = FindAddressPassword(address);
+    PasswordTexts texts;
     for (const PasswordRange& range : found.ranges)
-        AddText(texts, address.substr(range.start, range.end - range.start));
+        texts.Add(address.substr(range.user, range.start - 1 - range.user),
+                  address.substr(range.start, range.end - range.start));
     if (!found.ranges.empty())
-        AddLoginTexts(texts, found.login);
-    return texts;
+        texts.AddLogin(found.login);
+    return texts.Take();
 }
 
-std::vector<wxString> ProxyPasswordTexts(const wxString& proxy)
+std::vector<PasswordText> ProxyPasswordTexts(const wxString& proxy)
 {
-    std::vector<wxString> texts;
     if (proxy.find('@') == wxString::npos)
-        return texts;
+        return {};
+    PasswordTexts texts;
     // The transfer hands the proxy to libcurl as it is, not escaped.
     UrlLogin login;
     const wxScopedCharBuffer utf8 = proxy.utf8_str();
     if (ReadUrlLogin(std::string(utf8.data(), utf8.length()), login))
-        AddLoginTexts(texts, login);
+        texts.AddLogin(login);
     // A slip that libcurl refuses still shows in its message, as typed.
     PasswordRange typed;
     if (FindTypedPassword(proxy, typed) && !IsMailAddress(proxy, typed))
-        AddText(texts, proxy.substr(typed.start, typed.end - typed.start));
-    return texts;
+        texts.Add(proxy.substr(typed.user, typed.start - 1 - typed.user),
+                  proxy.substr(typed.start, typed.end - typed.start));
+    return texts.Take();
 }
 
-wxString HidePasswordTexts(const wxString& text, const std::vector<wxString>& passwords)
+wxString HidePasswordTexts(const wxString& text, const std::vector<PasswordText>& passwords)
 {
     // reach[i]: where a password found at i ends (0: none begins there);
     // made only once one is found, as most texts hold none.
     std::vector<size_t> reach;
-    for (const wxString& password : passwords)
+    for (const PasswordText& password : passwords)
         MarkOccurrences(text, password, reach);
     if (reach.empty())
         return text;

@@ -56,21 +56,43 @@ wxString RedactAddress(const wxString& address);
 // shows it, and its password's texts hidden wherever they stand.
 wxString RedactAddressIn(const wxString& text, const wxString& address);
 
+// A text by which a password may show in a line about its address. A
+// password of one or two characters stands for too many words of a line to
+// be hidden wherever it stands: it is hidden only between its user name and
+// the "@", which before and after then hold; a longer one has neither.
+struct PasswordText
+{
+    PasswordText(const wxString& password_ = wxString(), const wxString& before_ = wxString(),
+                 const wxString& after_ = wxString())
+        : password(password_), before(before_), after(after_)
+    {
+    }
+    bool operator==(const PasswordText& other) const
+    {
+        return password == other.password && before == other.before && after == other.after;
+    }
+
+    wxString password;
+    wxString before;
+    wxString after;
+};
+
 // The texts by which the password of an address may show in a line about
 // it: as written in it, as it goes out (%-escaped), as it is sent
 // (unescaped) and that %-escaped. Empty when the address holds none.
-std::vector<wxString> AddressPasswordTexts(const wxString& address);
+std::vector<PasswordText> AddressPasswordTexts(const wxString& address);
 
 // The same for a transfer's proxy as typed into the settings
 // ("user:password@host:port", the scheme perhaps written), which libcurl
 // reads as it is; a proxy that libcurl refuses (a slip in it) still gives
 // the password a person reads in it, since libcurl's message names the
 // proxy.
-std::vector<wxString> ProxyPasswordTexts(const wxString& proxy);
+std::vector<PasswordText> ProxyPasswordTexts(const wxString& proxy);
 
-// Every occurrence of any of the passwords in the text shown as "***";
-// occurrences that overlap or adjoin make one mark.
-wxString HidePasswordTexts(const wxString& text, const std::vector<wxString>& passwords);
+// Every occurrence of any of the passwords in the text (between its before
+// and after, where it has them) shown as "***"; occurrences that overlap or
+// adjoin make one mark.
+wxString HidePasswordTexts(const wxString& text, const std::vector<PasswordText>& passwords);
 
 // The mark that replaces one secret value: "[redacted, N chars, #XXXX]".
 // An empty value stays empty. Equal values give equal marks within one run

@@ -121,6 +121,11 @@ bool ReadUrlLogin(const std::string& url, UrlLogin& login)
     // A password without a user name (":secret@host") has an empty one.
     if (found && curl_url_get(parsed, CURLUPART_USER, &part, 0) == CURLUE_OK)
         login.user = Taken(part);
+    part = nullptr;
+    if (found && curl_url_get(parsed, CURLUPART_USER, &part, CURLU_URLDECODE) == CURLUE_OK)
+        login.unescapedUser = Taken(part);
+    else
+        login.unescapedUser = login.user;
     curl_url_cleanup(parsed);
     if (!found)
         login = UrlLogin();

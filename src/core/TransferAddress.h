@@ -22,9 +22,10 @@ std::string WireAddress(const wxString& address, std::vector<size_t>* offsets = 
 // The user part of an address (or of a proxy) that libcurl reads from it.
 struct UrlLogin
 {
-    std::string user;      // as it stands in the address
-    std::string password;  // as it stands in the address
-    std::string unescaped; // the password as it is sent
+    std::string user;          // as it stands in the address
+    std::string password;      // as it stands in the address
+    std::string unescaped;     // the password as it is sent
+    std::string unescapedUser; // the user name as it is sent
 };
 
 // What libcurl reads from a text handed to a transfer as its address or its

@@ -16,6 +16,7 @@
 #include <wx/string.h>
 
 #include "CurlSettings.h"
+#include "SecretRedaction.h"
 
 class CurlManager;
 class wxEvtHandler;
@@ -34,7 +35,7 @@ struct CurlHandleData
     wxString status_text;    // "OK", or the last failure
     // The texts of the passwords that the transfer's address and proxy hold:
     // libcurl's messages may name either.
-    std::vector<wxString> passwords;
+    std::vector<PasswordText> passwords;
 
     // The running transfer: its own copy of the settings, how to tell that its
     // owner wants it stopped, its limits, and the reason a callback ended it.

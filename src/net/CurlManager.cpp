@@ -256,7 +256,7 @@ bool CurlManager::GetContent(unsigned index, const DownloadRequest& request, Abo
     data->url = ToBytes(request.address);
     data->guid = ToBytes(request.guid);
     data->passwords = AddressPasswordTexts(request.address);
-    for (const wxString& text : ProxyPasswordTexts(request.proxy_server))
+    for (const PasswordText& text : ProxyPasswordTexts(request.proxy_server))
         data->passwords.push_back(text);
     data->header_text.clear();
     data->header_bytes = 0;

@@ -1,6 +1,7 @@
 // Secrets in log texts: header lines in any case, folded lines, cookie lists
 // as the download layer logs them, the transfer library's cookie notices,
 // secrets quoted inside error messages, and texts that must stay as they are.
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -9,6 +10,14 @@
 #include "LogCapture.h"
 #include "LogManager.h"
 #include "SecretRedaction.h"
+
+// A password's text in a failure message: what stands before it, itself and
+// what stands after it.
+void PrintTo(const PasswordText& text, std::ostream* out)
+{
+    *out << "{\"" << text.before.utf8_str() << "\" \"" << text.password.utf8_str() << "\" \""
+         << text.after.utf8_str() << "\"}";
+}
 
 namespace
 {
@@ -28,12 +37,12 @@ wxString Expand(const wxString& pattern)
     }
 }
 
-// UTF-8 literals as texts.
-std::vector<wxString> Texts(const std::vector<const char*>& literals)
+// UTF-8 literals as the texts of a password hidden wherever it stands.
+std::vector<PasswordText> Texts(const std::vector<const char*>& literals)
 {
-    std::vector<wxString> texts;
+    std::vector<PasswordText> texts;
     for (const char* literal : literals)
-        texts.push_back(wxString::FromUTF8(literal));
+        texts.emplace_back(wxString::FromUTF8(literal));
     return texts;
 }
 
@@ -248,6 +257,14 @@ TEST(SecretRedaction, ATypedAddressShowsItsPasswordAsStars)
          "http:/j\xc3\xb6rg:***@b\xc3\xbc"
          "cher.example/"},
         {"one slash, a blank in the password", "http:/alice:my s3cret@h/", "http:/alice:***@h/"},
+        // Backslashes for the slashes after the scheme: libcurl takes the
+        // scheme's name for the user and sends the rest up to the "@" as the
+        // password, but a person reads the user name there, as a browser does.
+        {"two backslashes after the scheme", "http:\\\\alice:s3cret@h/p", "http:\\\\alice:***@h/p"},
+        {"one backslash after the scheme", "http:\\alice:s3cret@h", "http:\\alice:***@h"},
+        {"a backslash and a slash, which libcurl refuses", "http:\\/alice:s3cret@h/", "http:\\/alice:***@h/"},
+        {"backslashes, a one-character password", "http:\\\\u:e@h/", "http:\\\\u:***@h/"},
+        {"a one-character password", "http://u:e@h/", "http://u:***@h/"},
         // Not a password.
         {"a port", "h:8080/p", "h:8080/p"},
         {"a port, an \"@\" in the path", "h:8080/a@b", "h:8080/a@b"},
@@ -316,6 +333,47 @@ TEST(SecretRedaction, APasswordShowsInNoFormInALineAboutItsAddress)
                                                  "--user=alice:my s\xc3\xa4"
                                                  "cret --escaped=my%20s%C3%A4cret"),
                               address));
+}
+
+// A password of one or two characters would star those letters all
+// through a line; it is hidden where it stands between its user name and the
+// "@", in every form the address takes, and the rest reads as written. A
+// longer one is hidden wherever it stands.
+TEST(SecretRedaction, AShortPasswordIsHiddenOnlyBetweenItsUserAndTheAt)
+{
+    const struct
+    {
+        const char* quirk;
+        const char* address;
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"one letter", "http://u:e@127.0.0.1:8080/p",
+         "tool http://u:e@127.0.0.1:8080/p \"The item's page\" --user=u:e@127.0.0.1",
+         "tool http://u:***@127.0.0.1:8080/p \"The item's page\" --user=u:***@127.0.0.1"},
+        {"a digit of the host", "http://u:0@127.0.0.1/", "Failed to connect to 127.0.0.1 port 80 after 0 ms",
+         "Failed to connect to 127.0.0.1 port 80 after 0 ms"},
+        {"two letters", "http://bob:ab@h/", "about the tab: bob:ab@h, not ab@h or b:ab",
+         "about the tab: bob:***@h, not ab@h or b:ab"},
+        {"escaped as typed: sent as one letter", "http://u:%65@h/", "engine u:e@h u:%65@h",
+         "engine u:***@h u:***@h"},
+        {"beyond ASCII: as sent and as it goes out", "http://j\xc3\xb6:\xc3\xa9@h/",
+         "caf\xc3\xa9 %C3%A9 j\xc3\xb6:\xc3\xa9@h j%C3%B6:%C3%A9@h",
+         "caf\xc3\xa9 %C3%A9 j\xc3\xb6:***@h j%C3%B6:***@h"},
+        {"no user name", "http://:e@h/", "see :e@h", "see :***@h"},
+        {"one slash after the scheme", "http:/u:e@h/", "Getting content of URL failed: u:e@h",
+         "Getting content of URL failed: u:***@h"},
+        {"backslashes after the scheme", "http:\\\\u:e@h/", "user 'http' here: http:\\\\u:e@h",
+         "user 'http' here: http:\\\\u:***@h"},
+        {"three characters: hidden wherever they stand", "http://u:abc@h/", "abc and u:abc@h",
+         "*** and u:***@h"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(wxString::FromUTF8(c.expected),
+                  RedactAddressIn(wxString::FromUTF8(c.text), wxString::FromUTF8(c.address)))
+            << c.quirk;
+    }
 }
 
 // The proxy as typed into the settings, handed to libcurl as it is: a slip

@@ -796,17 +796,21 @@ protected:
             },
             windowText, fileText);
 
+        // The command's line quotes its arguments, which doubles a backslash.
+        wxString quotedAddress = shownAddress;
+        quotedAddress.Replace("\\", "\\\\");
         const auto expectHidden = [&](const wxString& text, const char* where)
         {
             EXPECT_FALSE(text.Contains(password)) << where << ":\n" << Utf8(text);
             size_t lines = 0;
             bool command = false;
-            for (const wxString& line : wxSplit(text, '\n'))
+            // A backslash in an address is no escape character here.
+            for (const wxString& line : wxSplit(text, '\n', '\0'))
             {
                 lines += line.Contains(shownAddress) && line.Contains(description) ? 1 : 0;
                 command =
                     command || (line.Contains("Could not issue command on update for GUID='" + Guid(REGEX)) &&
-                                line.Contains(shownAddress));
+                                line.Contains(quotedAddress));
             }
             EXPECT_GE(lines, 3u)
                 << where
@@ -906,6 +910,15 @@ TEST_F(EngineLogWindowPasswordTest, APasswordWithABackslashAndAQuoteIsWrittenNow
 {
     ExpectOnlyThePasswordHidden("alice:x\\y\"s3cret@", "alice:***@127.0.0.1:", "alice:x\\y\"s3cret",
                                 "s3cret");
+}
+
+// Backslashes for the slashes after the scheme: libcurl sends the scheme's
+// name as the user and the rest up to the "@" as the password; the line
+// shows the user name a person reads there.
+TEST_F(EngineLogWindowPasswordTest, AnAddressWithBackslashesForTheSlashesShowsItsUserName)
+{
+    ExpectOnlyThePasswordHidden("http:\\\\alice:secret@",
+                                "http:\\\\alice:***@127.0.0.1:", "http:\\\\alice:secret");
 }
 
 // A proxy typed with its user and password into the settings, with a slip

@@ -469,6 +469,25 @@ TEST_F(UpdateActionsTest, StartFailuresShowNoPasswordOfTheItemsAddresses)
     EXPECT_EQ(item.address, desktop.executed[0][1]) << "the program gets the address as typed";
 }
 
+// A password of one or two characters is hidden in the address alone: the
+// rest of the line (the program's path, the description) reads as written.
+TEST_F(UpdateActionsTest, AStartFailureWithAShortPasswordReadsAsWrittenButForThePassword)
+{
+    const wxString commandLine = "/opt/tools/item-command %addr %altaddr %desc";
+    ConfigItem item = Item(ACTION_TRIGGER_ITEM_EVERY_UPDATE);
+    item.address = "http://u:e@127.0.0.1:8080/p";
+    item.alt_address = "bob:%31@127.0.0.1/q"; // "1" as sent
+    item.description = "Concert 10:e@Arena, 21:1 here";
+    const wxString shown = "/opt/tools/item-command http://u:***@127.0.0.1:8080/p bob:***@127.0.0.1/q "
+                           "\"Concert 10:e@Arena, 21:1 here\"";
+
+    ScriptedDesktop desktop;
+    desktop.ExecuteAnswer(0);
+    wxString text;
+    EXPECT_EQ(0, StartItemCommand(item, commandLine, text));
+    EXPECT_EQ(shown, text);
+}
+
 // The toolkit's launcher: the program receives every value as one literal
 // argument, and nothing of what the values hold is ever run.
 TEST_F(UpdateActionsTest, DownloadedContentReachesTheProgramAsLiteralArguments)

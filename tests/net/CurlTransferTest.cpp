@@ -366,6 +366,11 @@ TEST_F(CurlTest, ThePasswordHiddenIsTheOneTheTransferSends)
         {"three slashes", "http:///alice:s3cret@", "alice:s3cret", "http:///alice:***@"},
         {"the scheme in capitals", "HTTP:/alice:s3cret@", "alice:s3cret", "HTTP:/alice:***@"},
         {"a backslash after one slash", "http:/\\alice:s3cret@", "\\alice:s3cret", "http:/\\alice:***@"},
+        // libcurl takes the scheme's name for the user; a person reads the
+        // user name after the backslashes, and the password hidden ends the
+        // one that is sent.
+        {"backslashes for the slashes", "http:\\\\alice:s3cret@", "http:\\\\alice:s3cret",
+         "http:\\\\alice:***@"},
         {"no scheme, a backslash and a quote", "alice:x\\y\"s3cret@", "alice:x\\y\"s3cret", "alice:***@"},
         {"no scheme, a blank", "alice:my s3cret@", "alice:my s3cret", "alice:***@"},
         {"no scheme, an escaped \"@\"", "alice:p%40ss@", "alice:p@ss", "alice:***@"},
@@ -390,7 +395,57 @@ TEST_F(CurlTest, ThePasswordHiddenIsTheOneTheTransferSends)
     ASSERT_TRUE(curl->GetContent(0, request)) << curl->GetStatusText(0);
     EXPECT_EQ("Basic " + Text(wxBase64Encode("alice:p@ss", 10)),
               proxy.LastRequest().Header("Proxy-Authorization"));
-    EXPECT_EQ((std::vector<wxString>{"p%40ss", "p@ss"}), ProxyPasswordTexts(request.proxy_server));
+    EXPECT_EQ((std::vector<PasswordText>{wxString("p%40ss"), wxString("p@ss")}),
+              ProxyPasswordTexts(request.proxy_server));
+}
+
+// A password of one or two characters stays hidden in the address, while
+// libcurl's messages about the transfer, where it stands in many a word,
+// read as libcurl wrote them.
+TEST_F(CurlTest, AShortPasswordLeavesLibcurlsMessagesReadable)
+{
+    LoopbackServer server;
+    server.Script("/drop", ScriptedResponse::Text(std::string(1000, 'd')).DropAfter(400));
+    TransferEventRecorder events;
+    curl->SetEventHandler(0, &events);
+    CurlSettings settings = FastSettings();
+    settings.verbose = 1;
+    Use(settings);
+    const std::string refused = "127.0.0.1:" + std::to_string(LoopbackServer::ClosedPort());
+    const std::string dropped = server.Url("/drop").substr(7);
+    const struct
+    {
+        const char* password;
+        std::string hostAndPath;
+        const char* status; // the start of the status text
+    } rows[] = {
+        {"e", refused + "/", "Getting content of URL failed: Failed to connect to 127.0.0.1 port "},
+        {"1", refused + "/", "Getting content of URL failed: Failed to connect to 127.0.0.1 port "},
+        {"%6F", refused + "/", "Getting content of URL failed: Failed to connect to 127.0.0.1 port "}, // "o"
+        {"ed", refused + "/", "Getting content of URL failed: Failed to connect to 127.0.0.1 port "},
+        {"e", dropped, "Getting content of URL failed: transfer closed with 600 bytes remaining to read"},
+        {"0", dropped, "Getting content of URL failed: transfer closed with 600 bytes remaining to read"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.password);
+        SCOPED_TRACE(row.hostAndPath);
+        events.seen.clear();
+        const wxString address = "http://u:" + wxString(row.password) + "@" + wxString(row.hostAndPath);
+        EXPECT_FALSE(curl->GetContent(0, RequestFor(address)));
+        PumpPending();
+        const std::string status = Text(curl->GetStatusText(0));
+        EXPECT_EQ(row.status, status.substr(0, std::strlen(row.status)));
+        EXPECT_EQ(std::string::npos, status.find("***")) << status;
+        bool named = false;
+        for (const SeenEvent& event : events.Debug())
+        {
+            EXPECT_FALSE(event.text.Contains("***")) << Text(event.text);
+            named = named || event.text.Contains("127.0.0.1");
+        }
+        EXPECT_TRUE(named) << "libcurl's debug text names the host";
+        EXPECT_EQ("http://u:***@" + wxString(row.hostAndPath), RedactAddress(address));
+    }
 }
 
 // A proxy typed with its user and password and a slip in it: libcurl
