@@ -517,9 +517,6 @@ void ZelvanorFrame::ApplyCurlOptions()
     options.user_agent.Trim(true);
     options.ca_info.Trim(true);
     options.dns_servers.Trim(true);
-    long seconds = 0;
-    if (!settings->GetCurlTCPKeepAliveDelay(seconds))
-        options.tcp_keep_idle = 120;
     curl->SetSettings(options);
     settings->SetCurlCAInfoCache(curl->GetDefaultCAInfo());
 }

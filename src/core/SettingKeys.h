@@ -244,9 +244,8 @@ inline constexpr Bool CurlSSLVerifyStatus{"/CURL/SSLVerifyStatus", false};
 inline constexpr Bool CurlFollowLocation{"/CURL/FollowLocation", true};
 inline constexpr Long CurlMaxRedirs = Any("/CURL/MaxRedirs", 16);
 inline constexpr Bool CurlTCPKeepAlive{"/CURL/TCPKeepAlive", false};
-// 60 s, also for the transfer-settings record: a record default of its own
-// would make a fresh file (key missing) and the next start (key recorded)
-// use different delays.
+// 60 s here and in the settings dialog; the transfer-settings record keeps
+// its own 120 s while the key is missing (a store that never wrote it).
 inline constexpr Long CurlTCPKeepAliveDelay = Any("/CURL/TCPKeepAliveDelay", 60);
 inline constexpr Long CurlTCPKeepAliveFrequency = Any("/CURL/TCPKeepAliveFrequency", 60);
 inline constexpr Long CurlReUse = Any("/CURL/ReUse", 0);

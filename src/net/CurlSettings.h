@@ -31,7 +31,7 @@ struct CurlSettings
     int follow_location = 1;
     int max_redirs = 16;
     int tcp_keep_alive = 0;
-    int tcp_keep_idle = 60; // seconds, the settings store's default as well
+    int tcp_keep_idle = 120; // seconds; the settings store's default is 60
     int tcp_keep_interval = 60;
     int forbid_reuse = 0;
     int max_lifetime = 0; // seconds a connection may be re-used; 0 no limit

@@ -1,6 +1,7 @@
 // The settings' choices as libcurl values, the cookie lines, and the record
 // read from the settings store.
 #include <climits>
+#include <vector>
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -193,7 +194,8 @@ TEST(CurlManagerSettings, SetSettingsMapsTheChoices)
     EXPECT_EQ(60, defaults.timeout);
     EXPECT_EQ(1, defaults.ssl_verify_peer);
     EXPECT_EQ(1, defaults.ssl_verify_host);
-    EXPECT_EQ(60, defaults.tcp_keep_idle);
+    EXPECT_EQ(120, defaults.tcp_keep_idle);
+    EXPECT_EQ(60, defaults.tcp_keep_interval);
     EXPECT_EQ(16, defaults.max_redirs);
     EXPECT_TRUE(fresh.AreHandlesValid());
 }
@@ -229,13 +231,63 @@ TEST_F(CurlSettingsStoreTest, AbsentKeysGiveTheRecordDefaults)
     EXPECT_EQ(1, s.follow_location);
     EXPECT_EQ(16, s.max_redirs);
     EXPECT_EQ(0, s.tcp_keep_alive);
-    // The same delay whether the key is missing or recorded with its default.
-    EXPECT_EQ(60, s.tcp_keep_idle);
+    // The record's own default, not the settings store's 60.
+    EXPECT_EQ(120, s.tcp_keep_idle);
     EXPECT_EQ(60, s.tcp_keep_interval);
     EXPECT_EQ(0, s.forbid_reuse);
     EXPECT_EQ(0, s.max_lifetime);
     EXPECT_EQ(0, s.verbose);
     EXPECT_EQ(settings.Store()->GetCurlCAInfoPath(), s.ca_info);
+}
+
+// Each number of the record keeps the record's default while its key is
+// absent and takes the stored value once the key is there, the store's own
+// default included (which for the keep-alive delay is not the record's).
+TEST_F(CurlSettingsStoreTest, ANumberTakesItsKeyOnlyWhenTheKeyIsStored)
+{
+    const struct
+    {
+        const char* key;
+        int CurlSettings::*field;
+        int recordDefault;
+        std::vector<long> stored; // each read back as it is
+    } rows[] = {
+        {"/CURL/ConnectTimeout", &CurlSettings::connect_timeout, 10, {10, 3, 0}},
+        {"/CURL/Timeout", &CurlSettings::timeout, 60, {60, 7, 0}},
+        {"/CURL/AcceptEncoding", &CurlSettings::accept_encoding, 0, {0, 2, 6}},
+        {"/CURL/HTTPVersion", &CurlSettings::http_version, 4, {4, 2, 0}},
+        {"/CURL/SSLVersion", &CurlSettings::ssl_version, 0, {0, 6, 7}},
+        {"/CURL/MaxRedirs", &CurlSettings::max_redirs, 16, {16, 4, 0}},
+        {"/CURL/TCPKeepAliveDelay", &CurlSettings::tcp_keep_idle, 120, {60, 120, 30, 0}},
+        {"/CURL/TCPKeepAliveFrequency", &CurlSettings::tcp_keep_interval, 60, {60, 15, 0}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.key);
+        LoadedSettings settings;
+        // A read records the store's default for a missing key, which the
+        // file of the row before then holds.
+        settings.Config()->DeleteEntry(row.key);
+        EXPECT_EQ(row.recordDefault, ReadCurlSettings(*settings.Store()).*row.field) << "absent";
+        for (const long value : row.stored)
+        {
+            settings.Config()->Write(row.key, value);
+            EXPECT_EQ(value, ReadCurlSettings(*settings.Store()).*row.field) << "stored " << value;
+        }
+        ASSERT_TRUE(settings.Config()->DeleteEntry(row.key));
+        EXPECT_EQ(row.recordDefault, ReadCurlSettings(*settings.Store()).*row.field) << "removed again";
+    }
+
+    // The lifetime, which only re-use mode 2 reads.
+    LoadedSettings settings;
+    settings.Config()->Write("/CURL/ReUse", 2L);
+    settings.Config()->DeleteEntry("/CURL/ReUseMaxLifetime");
+    EXPECT_EQ(0, ReadCurlSettings(*settings.Store()).max_lifetime) << "absent";
+    for (const long value : {0L, 90L})
+    {
+        settings.Config()->Write("/CURL/ReUseMaxLifetime", value);
+        EXPECT_EQ(value, ReadCurlSettings(*settings.Store()).max_lifetime) << "stored " << value;
+    }
 }
 
 TEST_F(CurlSettingsStoreTest, StoredValuesReachTheRecord)
