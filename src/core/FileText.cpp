@@ -219,6 +219,12 @@ size_t FileText::RepairUtf8(std::string& bytes)
     return replaced;
 }
 
+bool FileText::BeginsWithMark(const std::string& bytes)
+{
+    const wxBOM mark = MarkOf(bytes);
+    return mark != wxBOM_None && mark != wxBOM_Unknown;
+}
+
 wxString FileText::DecodeUtf8(const std::string& bytes, bool& invalid)
 {
     wxString text;

@@ -41,6 +41,9 @@ public:
     // the first line (a settings group, a CSV header) must not begin with one.
     static void DropMarks(wxString& text);
 
+    // Whether the bytes begin with a byte-order mark (UTF-8, UTF-16, UTF-32).
+    static bool BeginsWithMark(const std::string& bytes);
+
     // How the program's own files are decoded: a byte-order mark decides as
     // above, otherwise UTF-8 with U+FFFD for each invalid byte (a file of the
     // program is never Latin-1, and one bad byte must not garble every other

@@ -185,6 +185,34 @@ bool DeclaresOtherEncoding(const std::string& bytes)
     return !value.StartsWith("utf-8") && !value.StartsWith("utf8");
 }
 
+// The text of a file that begins with a byte-order mark, as UTF-8 for the
+// parser: read as the settings file is (every mark at the start dropped,
+// UTF-16 and UTF-32 decoded), its XML declaration naming UTF-8. A mark over
+// bytes its encoding does not allow leaves the bytes as they are: the parser
+// then refuses them and says why.
+void MarkedTextAsUtf8(std::string& bytes)
+{
+    if (!FileText::BeginsWithMark(bytes))
+        return;
+    bool invalid = false;
+    const wxString text = FileText::DecodeUtf8(bytes, invalid);
+    if (invalid)
+        return;
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    std::string decoded(utf8.data(), utf8.length());
+    const size_t end = decoded.find("?>");
+    if (decoded.compare(0, 5, "<?xml") == 0 && end != std::string::npos)
+    {
+        const size_t name = decoded.substr(0, end).find("encoding");
+        const size_t open = name == std::string::npos ? name : decoded.find_first_of("\"'", name);
+        const size_t close = open == std::string::npos || open > end ? std::string::npos
+                                                                     : decoded.find(decoded[open], open + 1);
+        if (close != std::string::npos && close < end)
+            decoded.replace(open + 1, close - open - 1, "UTF-8");
+    }
+    bytes.swap(decoded);
+}
+
 // The reason a file that exists could not be parsed, for the user.
 wxString WhyNotParsed(const std::string& bytes, const wxString& parserMessage)
 {
@@ -299,6 +327,9 @@ bool MenuAccelManager::Load(const wxString& filePath)
         m_document = std::make_unique<wxXmlDocument>();
         return false;
     }
+
+    // An editor may have written the mark twice, or the file in UTF-16.
+    MarkedTextAsUtf8(bytes);
 
     // The toolkit frees its XML tree recursively: a file nested a million
     // levels deep would overflow the stack when the document goes.

@@ -1,8 +1,10 @@
 // The accelerator store over real toolkit menus: what it collects, setting and
 // removing accelerators with their twins, conflicts per scope, key names as
 // the toolkit parses them, and the accelerator file with its checksum marker.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/accel.h>
@@ -626,6 +628,81 @@ TEST_F(MenuAccelTest, TheFileIsWrittenAsUtf8WhateverALoadedFileDeclared)
     bool crcOk = false;
     ASSERT_TRUE(VerifyCrcMarker(path, CRC_MARKER_XML, crcOk));
     EXPECT_TRUE(crcOk);
+}
+
+namespace
+{
+// ASCII text in UTF-16 or UTF-32, after its byte-order mark written marks
+// times.
+std::string Wide(const std::string& ascii, size_t width, bool bigEndian, size_t marks = 1)
+{
+    std::vector<uint32_t> codes(marks, 0xFEFF);
+    codes.insert(codes.end(), ascii.begin(), ascii.end());
+    std::string wide;
+    for (const uint32_t code : codes)
+        for (size_t i = 0; i < width; ++i)
+            wide += static_cast<char>((code >> (8 * (bigEndian ? width - 1 - i : i))) & 0xFF);
+    return wide;
+}
+} // namespace
+
+// An editor may write the mark twice, or the file in UTF-16: the settings
+// file and the item lists read such bytes, and so does the accelerator
+// file. The next save writes it as the program always does.
+TEST_F(MenuAccelTest, AFileWithMoreMarksOrInUtf16IsReadWithItsShortcuts)
+{
+    const std::string good = File(Accel("Save", "File", "", " flags=\"1\" keycode=\"75\"", "Save\tALT-K"));
+    std::string declared16 = good;
+    declared16.replace(declared16.find("UTF-8"), 5, "UTF-16");
+    const struct
+    {
+        const char* what;
+        std::string content;
+    } rows[] = {
+        {"two UTF-8 marks", "\xEF\xBB\xBF\xEF\xBB\xBF" + good},
+        {"three UTF-8 marks", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF" + good},
+        {"UTF-16 little-endian", Wide(good, 2, false)},
+        {"UTF-16 big-endian", Wide(good, 2, true)},
+        {"UTF-16 little-endian, declared so", Wide(declared16, 2, false)},
+        {"UTF-16 big-endian, declared so, the mark twice", Wide(declared16, 2, true, 2)},
+        {"UTF-32 little-endian", Wide(good, 4, false)},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(WriteFileBytes(path, row.content));
+        LogCapture log;
+        EXPECT_TRUE(Restart());
+        EXPECT_FALSE(log.Contains("accelerator", LOG_LEVEL_RED));
+        EXPECT_TRUE(manager->IsLoaded());
+        EXPECT_EQ(std::make_pair(1, int('K')), LiveAccel(E_SAVE));
+        EXPECT_EQ("&Save\tALT-K", Entry(E_SAVE).label);
+
+        // Left unchanged, the file stays as it is.
+        manager.reset();
+        EXPECT_EQ(row.content, ReadFileBytes(path));
+
+        // A change writes it in UTF-8 without a mark, with its marker.
+        EXPECT_TRUE(Restart());
+        ASSERT_TRUE(manager->SetAccel(E_NEW, false, true, false, false, "F2"));
+        manager.reset();
+        const std::string written = ReadFileBytes(path);
+        EXPECT_EQ(
+            0u,
+            written.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZelvanorMenuAccel version=\"1.1\">\n"))
+            << written;
+        EXPECT_NE(std::string::npos,
+                  written.find("<Accel label_text=\"Save\" parent=\"File\" group=\"\" flags=\"1\" "
+                               "keycode=\"75\">&amp;Save\tALT-K</Accel>"))
+            << written;
+        bool crcOk = false;
+        ASSERT_TRUE(VerifyCrcMarker(path, CRC_MARKER_XML, crcOk));
+        EXPECT_TRUE(crcOk);
+        EXPECT_TRUE(Restart());
+        EXPECT_EQ(std::make_pair(1, int('K')), LiveAccel(E_SAVE));
+        EXPECT_EQ(std::make_pair(2, int(WXK_F2)), LiveAccel(E_NEW));
+        manager.reset();
+    }
 }
 
 TEST_F(MenuAccelTest, OtherTopLevelNodesSurviveASave)
