@@ -150,6 +150,28 @@ bool ItemListTransfer::Import(const wxString& path, const AskAboutCommands& ask,
     // Items the list holds were skipped: no command is known.
     ReviewCommands(items, nullptr, ask);
     // One added while the question was open stays as it is.
-    report.knownRows += static_cast<int>(list->AppendNewItems(std::move(items)));
+    const size_t read = items.size();
+    const size_t skipped = list->AppendNewItems(std::move(items));
+    report.knownRows += static_cast<int>(skipped);
+    report.addedRows = static_cast<int>(read - skipped);
     return true;
+}
+
+wxString ItemListTransfer::NoItemReason(const ConfigManager::CsvImportReport& report)
+{
+    if (report.addedRows > 0 || report.knownRows > 0)
+        return wxString();
+    if (!report.itemColumns)
+        return _(
+            "its first line does not name the columns \"address\" and \"description\".\nThe cells must be "
+            "separated by \";\".");
+    if (report.dataRows == 0)
+        return _("it holds no row below its first line.");
+    const auto refused = static_cast<unsigned long>(report.invalidRows);
+    return wxString::Format(wxPLURAL("its %lu row was refused (an item needs an address, a description and "
+                                     "values the item editor allows; the log names the rows).",
+                                     "its %lu rows were refused (an item needs an address, a description and "
+                                     "values the item editor allows; the log names the rows).",
+                                     static_cast<unsigned>(refused)),
+                            refused);
 }

@@ -58,4 +58,8 @@ public:
     static bool Import(const wxString& path, const AskAboutCommands& ask,
                        ConfigManager::CsvImportReport& report);
     static bool Import(const wxString& path, const AskAboutCommands& ask, int& invalidRows);
+    // Why an import added not one item, neither did it find one listed
+    // already; empty when it added or found one. A file that cannot be read
+    // at all (or holds nothing) fails the import instead.
+    static wxString NoItemReason(const ConfigManager::CsvImportReport& report);
 };

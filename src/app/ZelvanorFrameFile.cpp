@@ -269,6 +269,17 @@ void ZelvanorFrame::ImportConfig()
                        wxOK | wxICON_EXCLAMATION, this);
         return;
     }
+    // A file that gave not one item is no success, whatever it held.
+    const wxString noItem = ItemListTransfer::NoItemReason(report);
+    if (!noItem.empty())
+    {
+        const wxString message = wxString::Format(_("No item could be read from the file: %s"), noItem);
+        wxString line = message; // one line in the log
+        line.Replace("\n", " ");
+        log->AddLog(line, LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+        ShowMessageBox(message, _("Zelvanor Warning"), wxOK | wxICON_EXCLAMATION, this);
+        return;
+    }
     const auto invalidRows = static_cast<unsigned long>(report.invalidRows);
     const auto knownRows = static_cast<unsigned long>(report.knownRows);
     log->AddLog(wxString::Format(_("Config imported. Invalid rows: %lu."), invalidRows), LOG_LEVEL_DEFAULT,

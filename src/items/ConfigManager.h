@@ -152,6 +152,12 @@ public:
         // Skipped: an item with the row's GUID is already listed, here or in
         // known (may be null).
         int knownRows = 0;
+        // The rows below the header line, and those that became items.
+        int dataRows = 0;
+        int addedRows = 0;
+        // Whether the header line names the address and the description
+        // column, without which no row is an item.
+        bool itemColumns = true;
     };
     // Items keep the file's GUID unless it is malformed or repeated in the
     // file (then a new one, with a yellow log line).

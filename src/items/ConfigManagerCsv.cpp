@@ -5,6 +5,7 @@
 #include "ConfigManager.h"
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -197,7 +198,8 @@ bool ConfigManager::ImportCsv(const wxString& path, CsvImportReport& report, con
     std::vector<ConfigItem> items;
     if (!ReadCsvItems(path, report, known, items))
         return false;
-    AppendNewItems(std::move(items));
+    const size_t read = items.size();
+    report.addedRows = static_cast<int>(read - AppendNewItems(std::move(items)));
     return true;
 }
 
@@ -226,6 +228,13 @@ bool ConfigManager::ReadCsvItems(const wxString& path, CsvImportReport& report, 
             if (fields[f].Imported() && name == fields[f].name)
                 position[f] = static_cast<int>(cell);
     }
+
+    report.dataRows = static_cast<int>(table.size() - 1);
+    for (size_t f = 0; f < fields.size(); ++f)
+        if ((std::strcmp(fields[f].name, "address") == 0 ||
+             std::strcmp(fields[f].name, "description") == 0) &&
+            position[f] < 0)
+            report.itemColumns = false;
 
     size_t logged = 0;
     items.reserve(table.size() - 1);

@@ -272,6 +272,52 @@ TEST_F(ZelvanorFrameFileTest, ImportOfACsvWithTheUtf8MarkAndAStrayByteTakesItsRo
     EXPECT_EQ(4, m_list->GetItemCount());
 }
 
+// A file from which not one item can be read is no success: the box and the
+// log say that no item could be read, and why.
+TEST_F(ZelvanorFrameFileTest, AnImportThatReadsNoItemSaysSoAndWhy)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } rows[] = {
+        // The mark says UTF-16 and every line reads as one word of Chinese.
+        {"a UTF-16 mark over UTF-8 text",
+         "\xFF\xFE"
+         "description;address\nGood;http://127.0.0.1:9/g\n",
+         "its first line does not name the columns \"address\" and \"description\""},
+        {"another separator", "description,address\nGood,http://127.0.0.1:9/g\n",
+         "its first line does not name the columns \"address\" and \"description\""},
+        {"a header line alone", "description;address\n", "it holds no row below its first line"},
+        {"every row refused", "description;address\n;http://127.0.0.1:9/x\nNo address;\n",
+         "its 2 rows were refused"},
+    };
+    OpenTwo();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const wxString csv = Dir().File("nothing.csv");
+        ASSERT_TRUE(WriteFileBytes(csv, row.bytes));
+        desktop->messages.clear();
+        log->Clear();
+        desktop->ChooseFileAnswer(csv);
+        desktop->MessageAnswer(wxOK);
+        Command(ZelvanorFrame::idMenuImport);
+        ASSERT_EQ(1u, desktop->messages.size());
+        const wxString message = desktop->messages[0].message;
+        EXPECT_TRUE(message.StartsWith("No item could be read from the file: ")) << message;
+        EXPECT_NE(wxNOT_FOUND, message.Find(row.reason)) << message;
+        EXPECT_EQ("Zelvanor Warning", desktop->messages[0].caption);
+        EXPECT_EQ(wxICON_EXCLAMATION, desktop->messages[0].icon);
+        EXPECT_TRUE(log->Contains("No item could be read from the file", LOG_LEVEL_YELLOW));
+        EXPECT_TRUE(log->Contains(row.reason, LOG_LEVEL_YELLOW));
+        EXPECT_FALSE(log->Contains("Config imported."));
+        EXPECT_EQ(2u, ConfigManager::Instance()->GetCount());
+        EXPECT_EQ(2, m_list->GetItemCount());
+    }
+}
+
 TEST_F(ZelvanorFrameFileTest, FailedImportAndExportAreReportedAndChangeNothing)
 {
     OpenTwo();
