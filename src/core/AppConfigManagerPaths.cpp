@@ -309,31 +309,33 @@ bool AppConfigManager::ApplyLayout(wxTopLevelWindow* frame, bool trayIconInstall
     frame->Layout();
     if (trayIconInstalled && GetShowTaskbarIcon() && GetMinimiseHideOnStartup())
     {
-        if (GetHideOnMinimise())
-        {
-            frame->Hide();
-        }
-        else
+        const bool hidden = GetHideOnMinimise();
+        if (!hidden)
         {
             // The toolkit works the window's smallest size out again once
             // it shows the window; minimised by then, the window's inside
             // counts as empty, and the smallest size comes out as large as
             // the screen. The one worked out already is kept.
             frame->SetMinSize(frame->GetMinSize());
-            // A window whose size was set is shown only once the window
-            // manager has told the frame's size, and meanwhile the toolkit
-            // holds it at 2x1 pixels. The window manager takes a window that
-            // starts minimised under its care at that size and says so, and
-            // the toolkit then lays the window's content out at that size
-            // (a tool bar of -5 pixels). Its size set as a client size, the
-            // window is shown at once at its own; where it appears once
-            // framed is put right when it is restored (FramedWindow).
-            frame->SetClientSize(frame->GetClientSize());
-            frame->Show();
-            frame->Iconize(true);
-            return true;
         }
-        return false;
+        // A window whose size was set is shown only once the window manager
+        // has told the frame's size, and meanwhile the toolkit holds it at
+        // 2x1 pixels and lays its content out at that size (a tool bar of -5
+        // pixels): so would a window that starts minimised, which the window
+        // manager takes under its care at that size, and one that starts
+        // hidden in the tray and is first shown when the tray goes. Its size
+        // set as a client size, the window is shown at once at its own
+        // whenever it first shows; where it appears once framed is put right
+        // then (FramedWindow).
+        frame->SetClientSize(frame->GetClientSize());
+        if (hidden)
+        {
+            frame->Hide();
+            return false;
+        }
+        frame->Show();
+        frame->Iconize(true);
+        return true;
     }
     frame->Show();
     frame->Restore();

@@ -1,8 +1,10 @@
 // What the real program writes to its standard error is read by its tests:
 // a warning or critical of GLib or GTK there fails the test that started the
-// program, as one in the test's own process does. Shown with the program
-// made to complain through GTK (a probe preloaded into it), and the lines
-// that count as such a complaint with a table of GLib's own formats.
+// program, as one in the test's own process does, on both roads by which the
+// tests start it (the program fixture's, and the whole program on a desktop
+// of its own). Shown with the program made to complain through GTK (a probe
+// preloaded into it), and the lines that count as such a complaint with a
+// table of GLib's own formats.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "BatchOnScreen.h"
 #include "ChildProcess.h"
 #include "ProgramTestSupport.h"
 #include "SystemLocale.h"
@@ -21,6 +24,28 @@ namespace
 {
 class ProgramOutputTest : public ProgramFixture
 {
+};
+
+// The programs started while it lives have the probe preloaded: their GTK
+// complains once it has started.
+class PlantedComplaint
+{
+public:
+    PlantedComplaint()
+        : m_preload("LD_PRELOAD", ZVN_COMPLAINT_PROBE), m_sanitizer("ASAN_OPTIONS", Order().c_str())
+    {
+    }
+
+private:
+    // A sanitizer's library wants to come first; the probe has none.
+    static std::string Order()
+    {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        return std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+    }
+
+    ScopedEnv m_preload;
+    ScopedEnv m_sanitizer;
 };
 } // namespace
 
@@ -80,17 +105,38 @@ TEST_F(ProgramOutputTest, ACriticalOfGtkInTheProgramFailsItsTest)
         ChildProcess program;
         if (planted)
         {
-            ScopedEnv preload("LD_PRELOAD", ZVN_COMPLAINT_PROBE);
-            // A sanitizer's library wants to come first; the probe has none.
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            const std::string order = std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
-            ScopedEnv sanitizer("ASAN_OPTIONS", order.c_str());
+            const PlantedComplaint probe;
             ASSERT_TRUE(Start(program, {"-l", Utf8(LogFile())}));
         }
         else
             ASSERT_TRUE(Start(program, {"-l", Utf8(LogFile())}));
         ASSERT_TRUE(program.WaitForLine(kProgramShown, kProgramStartMs));
         ASSERT_EQ(0, EndByKillFile(program));
+        if (planted)
+            EXPECT_NONFATAL_FAILURE(ToolkitMessages::JudgeProgramErrors(), "Gtk-CRITICAL **: ");
+        else
+            ToolkitMessages::JudgeProgramErrors();
+    }
+}
+
+// The same on the road of the tests that watch the whole program on a
+// desktop of its own (BatchOnScreen: the session, regular-expression,
+// drawing and notice tests).
+TEST_F(ProgramOutputTest, ACriticalOfGtkInTheProgramOnADesktopOfItsOwnFailsItsTest)
+{
+    for (const bool planted : {true, false})
+    {
+        SCOPED_TRACE(planted ? "a critical planted" : "the program as it is");
+        BatchOnScreen batch(ZVN_PROGRAM, DataDir(), m_work);
+        ASSERT_EQ("", batch.StartScreen());
+        if (planted)
+        {
+            const PlantedComplaint probe;
+            ASSERT_EQ("", batch.StartProgram(1));
+        }
+        else
+            ASSERT_EQ("", batch.StartProgram(1));
+        ASSERT_EQ(0, batch.End());
         if (planted)
             EXPECT_NONFATAL_FAILURE(ToolkitMessages::JudgeProgramErrors(), "Gtk-CRITICAL **: ");
         else

@@ -7,7 +7,9 @@
 // well as its size. Both are read from the X server, as the screen shows
 // them, not from the toolkit. Under twm, which announces no frame, a window
 // the person moved opens where it was left. A tray that starts after the
-// program is used, and "Hide application" goes grey while none is there.
+// program is used, and "Hide application" goes grey while none is there. A
+// window started hidden in the tray first shows at its place and size, laid
+// out at that size, when the tray goes or its icon is clicked.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -504,6 +506,30 @@ protected:
             << "the Tools menu did not open";
         pixels = DrawnAnew(area);
         ASSERT_FALSE(pixels.empty()) << "the Tools menu was not drawn";
+    }
+
+    // The menu bar and the tool bar of the window whose inside is given, as
+    // drawn once at rest, down to where the list begins (its white, beside
+    // the tool bar's end), the pointer away; empty when not drawn.
+    std::vector<uint32_t> Bars(const wxRect& inside) const
+    {
+        if (!m_person->MoveTo(kScreen.GetRight() - 10, kScreen.GetBottom() - 10))
+            return {};
+        int listTop = -1;
+        WaitFor(
+            [&]
+            {
+                const std::vector<uint32_t> column =
+                    m_person->Read(wxRect(inside.GetRight() - 20, inside.y, 1, inside.height / 2));
+                for (size_t y = 30; y < column.size() && listTop < 0; ++y)
+                    if ((column[y] & 0xffffff) == 0xffffff)
+                        listTop = static_cast<int>(y);
+                return listTop >= 0;
+            },
+            kProgramStartMs);
+        if (listTop < 0)
+            return {};
+        return DrawnAnew(wxRect(inside.x, inside.y, inside.width, listTop));
     }
 
     void CloseTheMenu(unsigned long window)
@@ -1131,4 +1157,64 @@ TEST_F(ProgramWindowSizeTest, ATrayThatStartsAfterTheProgramIsUsedAndOneThatGoes
     m_program->Signal(SIGTERM);
     ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
     ExpectCleanEnd(LogFile());
+}
+
+// Started hidden in the tray ("Minimise / hide on start-up", where a window
+// minimised hides in the tray), the window has never been on the screen
+// when the tray goes away (a panel that ends or restarts) or its icon is
+// clicked: it comes back where and as large as the settings say, its menu
+// bar and tool bar drawn as at a start on the screen, and GTK does not
+// complain (the test fails on what the program prints).
+TEST_F(ProgramWindowSizeTest, AWindowStartedHiddenInATrayThatGoesComesBackAtItsPlaceAndSize)
+{
+    WriteSettings("[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n"
+                  "[Layout]\nX=150\nY=120\nWidth=1000\nHeight=700\n");
+    const wxRect stored(150, 120, 1000, 700);
+    // A start on the screen first, which draws the bars to compare with.
+    const unsigned long first = Start();
+    ASSERT_NE(0u, first) << "the program did not show its window";
+    const wxRect shown = AtRest(first);
+    ASSERT_FALSE(shown.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+    const std::vector<uint32_t> bars = Bars(shown);
+    ASSERT_FALSE(bars.empty()) << "the bars were not drawn at a start on the screen";
+    m_program->Signal(SIGTERM);
+    ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+    {
+        LoadedSettings store;
+        store.Config()->Write("/Misc/MinimiseHideOnStartup", true);
+        ASSERT_TRUE(store.Store()->Flush());
+    }
+
+    const struct
+    {
+        const char* what;
+        bool trayGoes; // else its icon is clicked
+    } runs[] = {
+        {"the tray goes", true},
+        {"the tray's icon clicked", false},
+        {"the tray goes", true},
+        {"the tray goes", true},
+    };
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.what);
+        if (m_tray <= 0)
+            ASSERT_NO_FATAL_FAILURE(StartTray());
+        m_program = std::make_unique<ChildProcess>();
+        ASSERT_TRUE(ProgramFixture::Start(*m_program, {"-l", Utf8(LogFile())}));
+        ASSERT_TRUE(WaitFor([&] { return TrayIcon() != 0; }, kProgramStartMs)) << "the tray shows no icon";
+        EXPECT_EQ(0u, MainWindow()) << "started on the screen";
+        if (run.trayGoes)
+            TerminateDaemon(m_tray);
+        else
+            ASSERT_NO_FATAL_FAILURE(ClickTheTrayIcon());
+        unsigned long window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = MainWindow()) != 0; }, kProgramStartMs))
+            << "the window stayed hidden";
+        const wxRect inside = AtRest(window);
+        ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+        EXPECT_EQ(Size(shown), Size(inside)) << "as large as at a start on the screen";
+        EXPECT_TRUE(Bars(inside) == bars) << "the bars are not drawn as at a start on the screen";
+        ASSERT_NO_FATAL_FAILURE(ExpectAsStoredUntilTheEnd(window, stored));
+    }
 }

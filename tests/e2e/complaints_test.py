@@ -1,6 +1,7 @@
 """The desktop session's reading of the program's standard error: every
 complaint of GLib and GTK is found, with or without a log domain, and only
-the toolkit's own line is let through."""
+the toolkit's own line and the machine's missing storage service are let
+through."""
 
 import os
 import sys
@@ -29,6 +30,21 @@ class Complaints(unittest.TestCase):
              "gtk_notebook_get_tab_label: assertion 'list != NULL' failed", True),
             ("the toolkit's line and more", "(zelvanor:1234): Gtk-CRITICAL **: 13:31:47.545: "
              "gtk_notebook_get_tab_label: assertion 'list != NULL' failed; and more", True),
+            ("a machine without a storage service", "(zelvanor:1234): GVFS-RemoteVolumeMonitor-WARNING **: "
+             "13:31:47.545: remote volume monitor with dbus name org.gtk.vfs.UDisks2VolumeMonitor is not supported",
+             False),
+            ("another volume monitor", "(zelvanor:1234): GVFS-RemoteVolumeMonitor-WARNING **: 13:31:47.545: "
+             "remote volume monitor with dbus name org.gtk.vfs.GPhoto2VolumeMonitor is not supported", True),
+            ("the storage service's line in another domain", "(zelvanor:1234): GVFS-WARNING **: 13:31:47.545: "
+             "remote volume monitor with dbus name org.gtk.vfs.UDisks2VolumeMonitor is not supported", True),
+            ("the storage service's line as a critical", "(zelvanor:1234): GVFS-RemoteVolumeMonitor-CRITICAL **: "
+             "13:31:47.545: remote volume monitor with dbus name org.gtk.vfs.UDisks2VolumeMonitor is not supported",
+             True),
+            # gvfsd out of the program's reach: the session's fault, which
+            # the session must not make.
+            ("gvfsd not found", "(zelvanor:1234): GVFS-WARNING **: 13:31:47.545: The peer-to-peer connection "
+             "failed: Error when getting information for file \u201c/tmp/h/run/gvfsd\u201d: No such file or "
+             "directory. Falling back to the session bus.", True),
             ("a message", "Gtk-Message: 13:31:47.545: Failed to load module \"canberra-gtk-module\"", False),
             ("the program's own line", "13:31:47: Debug: started", False),
             ("an empty line", "", False),

@@ -1,5 +1,6 @@
 """The desktop a person would have, started for one scripted session: a
-D-Bus session (given by dbus-run-session), the accessibility bus, the dunst
+D-Bus session (given by dbus-run-session) whose services it starts live in
+the session, the accessibility bus, the dunst
 notification daemon printing what it receives, the trayer tray host and an
 unlocked gnome-keyring; a loopback web server whose pages the session
 changes; the program itself with a fresh HOME; and the accessibility tree
@@ -119,9 +120,27 @@ class Daemons:
         env.update(extra)
         return env
 
+    # What places a program in the session: where its files and its runtime
+    # folder are.
+    SESSION_VARIABLES = ("HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME")
+
+    def join_bus(self):
+        """Has the session bus start its services (gvfsd and its volume
+        monitors, dconf) in this session, as a desktop's session manager
+        does: the bus was started with the account's own HOME and runtime
+        folder, so gvfsd put its sockets where the program does not look for
+        them (and the services wrote into the account's files). gvfsd mounts
+        no FUSE file system: one in the session's runtime folder would
+        outlive the session."""
+        env = self.environment()
+        subprocess.run(["dbus-update-activation-environment"] +
+                       ["%s=%s" % (name, env[name]) for name in self.SESSION_VARIABLES] + ["GVFS_DISABLE_FUSE=1"],
+                       check=True, env=env, stdout=subprocess.DEVNULL)
+
     def start_desktop(self):
         for sub in ("run", ".config", ".local/share", ".cache"):
             os.makedirs(os.path.join(self.home, sub), mode=0o700, exist_ok=True)
+        self.join_bus()
         self.start("at-spi-bus", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         # Line-buffered: dunst writes its notices through stdio.
         self.start("dunst", ["stdbuf", "-oL", "dunst", "-print"])
