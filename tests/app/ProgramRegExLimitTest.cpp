@@ -22,6 +22,7 @@
 #include "DisplayUser.h"
 #include "LoopbackServer.h"
 #include "ProgramTestSupport.h"
+#include "RegExWorkLimit.h"
 #include "TestLimits.h"
 
 using namespace program_test;
@@ -32,7 +33,10 @@ namespace regex_limit_test
 const size_t kRun = 3000000;
 const char* const kNoMatch =
     "Regular expression is not applicable for the selected content (no matches found).";
-const char* const kStopped = "Regular expression did not finish in time (limit: 1000 ms).";
+// The reason of an expression stopped at the work limit of the real program.
+const std::string kStopped = "Regular expression did not finish within its work limit (" +
+                             std::to_string(RegExWorkLimit::kBudget.base) + " steps plus " +
+                             std::to_string(RegExWorkLimit::kBudget.perCharacter) + " per character of the text).";
 
 // The rules of the settings: a RegEx replace rule and a line-by-line RegEx
 // filter rule that drops the matching lines; they apply to every item that
@@ -101,7 +105,7 @@ TEST_F(ProgramRegExLimitTest, LongRunsOfWhatAnExpressionBeginsWithEndTheCheckAnd
         {"[0-9]+ EUR", digits, "RegEx '[0-9]+ EUR' error: 'Regular expression is not applicable"},
         {nullptr, digits, "[Unchanged]: "},
         // It follows the run: every start fails, the limit stops it.
-        {"a+b", as + "</body>", "RegEx 'a+b' error: 'Regular expression did not finish in time"},
+        {"a+b", as + "</body>", "RegEx 'a+b' error: 'Regular expression did not finish within its work limit"},
         {nullptr, digits + " EUX R", "Ignore #1, RegEx '[0-9]+ EUR' stopped: "},
         {nullptr, xs + "-y", "Ignore #2, RegEx '(x+)y' stopped: "},
     };

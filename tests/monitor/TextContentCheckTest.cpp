@@ -1,7 +1,6 @@
 // The text content check: every step of the pipeline, the failures with
 // their result codes, events and dump files, the checksum road with its
 // length and text comparison, and the value interpreter road.
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +16,7 @@
 #include "EventRecorder.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 #include "SettingsLogTest.h"
 #include "TextContentCheck.h"
 #include "ZVNEventBase.h"
@@ -122,12 +121,12 @@ TEST_F(TextCheckTest, StartAndStopTagsTable)
          "<b>1</"},
         {"expression stop with a group: the group's start", "", false, "[0-9]+(<)", true, "price 42<br>",
          true, "price 42"},
+        // The reason's full stop ends the line: one, not two.
         {"invalid start expression", "(", true, "", false, "abc", false,
-         "RegEx start tag '(' not found: %s: Regular expression is not valid (and cannot be compiled).."},
+         "RegEx start tag '(' not found: %s: Regular expression is not valid (and cannot be compiled)."},
         {"stop expression without a match", "a", false, "[0-9]", true, "abc", false,
          "RegEx stop tag '[0-9]' not found: %s: Regular expression is not applicable for the selected "
-         "content "
-         "(no matches found).."},
+         "content (no matches found)."},
     };
     for (const auto& c : cases)
     {
@@ -701,12 +700,14 @@ TEST_F(TextCheckTest, InterpreterAgainstThePreviousResultOverThreeChecks)
 // Each step that runs a person's expression, on a page that repeats what
 // the expression begins with and holds the character it ends with only
 // after that run: the expression fails at every start of the run, which
-// took hours, and now stops at the check's time limit. The check fails as
+// took hours, and now stops at the check's work limit. The check fails as
 // that step fails, with a yellow line naming the item and the expression.
-TEST_F(TextCheckTest, AnExpressionStoppedAtTheTimeLimitFailsTheCheckWithAYellowLine)
+TEST_F(TextCheckTest, AnExpressionStoppedAtTheWorkLimitFailsTheCheckWithAYellowLine)
 {
     const wxString page = wxString(std::string(1000000, 'a')) + "xb";
-    const char* const kStopped = "Regular expression did not finish in time (limit: 200 ms).";
+    const RegExWorkLimit::TestBudget small({20000000, 16});
+    const char* const kStopped =
+        "Regular expression did not finish within its work limit (20000000 steps plus 16 per character of the text).";
     enum Where
     {
         START_TAG,
@@ -748,11 +749,7 @@ TEST_F(TextCheckTest, AnExpressionStoppedAtTheTimeLimitFailsTheCheckWithAYellowL
             ASSERT_TRUE(
                 settings->Store()->SetIgnore(1, 2, "", "", 0, "a+b", "-", "", false, true, false, true, ""));
         log->Clear();
-        Run run;
-        {
-            const RegExTimeLimit limit(std::chrono::milliseconds(200));
-            run = Check(page);
-        }
+        const Run run = Check(page);
         EXPECT_EQ(CHECK_OUTCOME_FAILED, run.outcome) << c.quirk;
         EXPECT_EQ(c.result, run.record.result) << c.quirk;
         EXPECT_TRUE(run.record.failure.Contains(kStopped)) << c.quirk << ": " << run.record.failure;
@@ -767,6 +764,7 @@ TEST_F(TextCheckTest, AnExpressionStoppedAtTheTimeLimitFailsTheCheckWithAYellowL
             EXPECT_TRUE(entry.text.StartsWith(expected)) << c.quirk << ": " << entry.text;
             EXPECT_TRUE(entry.text.Contains(kTail)) << c.quirk << ": " << entry.text;
             EXPECT_TRUE(entry.text.Contains(kStopped)) << c.quirk << ": " << entry.text;
+            EXPECT_FALSE(entry.text.EndsWith("..")) << c.quirk << ": " << entry.text;
         }
     }
 }

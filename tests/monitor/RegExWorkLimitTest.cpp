@@ -3,15 +3,14 @@
 // of what it begins with, each try scanning the rest of the run: without the
 // required character anywhere after the run, nothing can match, and the
 // search ends at once over any length; with it (a hostile page), the search
-// stops at the time limit of the check's regular expressions and counts as
+// stops at the work limit of the check's regular expressions and counts as
 // not found. Before the limit, either took hours over 3,000,000 characters.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "JsonSelection.h"
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 #include "TestText.h"
 #include "TextFunctions.h"
 
@@ -21,8 +20,10 @@ namespace regex_time_limit_test
 const char* const kNoMatch =
     "Regular expression is not applicable for the selected content (no matches found).";
 
-// A short limit for the hostile cases: what it stops runs for hours.
-constexpr std::chrono::milliseconds kShortLimit{200};
+// A small budget for the hostile cases: what it stops runs for hours.
+constexpr RegExWorkLimit::Budget kSmallBudget{20000000, 16};
+const char* const kStopped =
+    "Regular expression did not finish within its work limit (20000000 steps plus 16 per character of the text).";
 
 // The expressions of the report, each with a run of what it begins with.
 const struct
@@ -45,11 +46,11 @@ wxString Page(char fill, size_t length, const char* tail = "")
 
 using namespace regex_time_limit_test;
 
-TEST(RegExTimeLimit, ARunOfWhatTheExpressionBeginsWithIsNoMatchAtOnce)
+TEST(RegExWorkLimit, ARunOfWhatTheExpressionBeginsWithIsNoMatchAtOnce)
 {
     for (const auto& e : kExpressions)
     {
-        const RegExTimeLimit limit;
+        const RegExWorkLimit limit;
         const wxString page = Page(e.fill, 3000000);
         const RegExOptions options;
 
@@ -76,20 +77,21 @@ TEST(RegExTimeLimit, ARunOfWhatTheExpressionBeginsWithIsNoMatchAtOnce)
     }
 }
 
-TEST(RegExTimeLimit, AMatchFailingAtEveryStartStopsAtTheLimit)
+TEST(RegExWorkLimit, AMatchFailingAtEveryStartStopsAtTheLimit)
 {
+    const RegExWorkLimit::TestBudget small(kSmallBudget);
     for (const auto& e : kExpressions)
     {
         const wxString page = Page(e.fill, 1000000, e.hostileTail);
         const RegExOptions options;
         {
-            const RegExTimeLimit limit(kShortLimit);
+            const RegExWorkLimit limit;
             wxString result;
             wxString error;
             size_t start = 0;
             size_t length = 0;
             EXPECT_FALSE(SelectByRegEx(page, e.pattern, result, start, length, error, options)) << e.pattern;
-            EXPECT_EQ("Regular expression did not finish in time (limit: 200 ms).", Utf8(error)) << e.pattern;
+            EXPECT_EQ(kStopped, Utf8(error)) << e.pattern;
             EXPECT_TRUE(limit.Reached()) << e.pattern;
             // The expressions of one check share the limit: the next one
             // finds nothing either, however simple.
@@ -98,7 +100,7 @@ TEST(RegExTimeLimit, AMatchFailingAtEveryStartStopsAtTheLimit)
             EXPECT_EQ("a1", text) << e.pattern;
         }
         {
-            const RegExTimeLimit limit(kShortLimit);
+            const RegExWorkLimit limit;
             wxString replaced = page;
             EXPECT_EQ(0, ReplaceByRegEx(replaced, e.pattern, "-", options)) << e.pattern;
             EXPECT_EQ(page, replaced) << e.pattern;
@@ -106,7 +108,7 @@ TEST(RegExTimeLimit, AMatchFailingAtEveryStartStopsAtTheLimit)
         }
         for (const bool lineByLine : {false, true})
         {
-            const RegExTimeLimit limit(kShortLimit);
+            const RegExWorkLimit limit;
             wxString filtered = page;
             EXPECT_EQ(0, FilterByRegEx(filtered, e.pattern, lineByLine, true, options)) << e.pattern;
             EXPECT_EQ(page, filtered) << e.pattern;
@@ -117,9 +119,10 @@ TEST(RegExTimeLimit, AMatchFailingAtEveryStartStopsAtTheLimit)
 
 // A pattern of many states over a long string: each character passes every
 // state (9,000 here), minutes over a page.
-TEST(RegExTimeLimit, AJsonPathMatchStopsAtTheLimit)
+TEST(RegExWorkLimit, AJsonPathMatchStopsAtTheLimit)
 {
-    const RegExTimeLimit limit(kShortLimit);
+    const RegExWorkLimit::TestBudget small(kSmallBudget);
+    const RegExWorkLimit limit;
     const wxString content = "[\"" + Page('a', 1000000) + "\", \"a0\"]";
     wxString result;
     wxString error;
