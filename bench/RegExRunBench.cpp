@@ -19,11 +19,11 @@
 // 2,000,000 characters the cost grew with the square of the length).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
 
+#include "PricePages.h"
 #include "RegExWorkLimit.h"
 #include "TextFunctions.h"
 
@@ -35,37 +35,17 @@ enum Page
     HTML_TABLE
 };
 
-// A JSON price list or an HTML table of prices, one article a line, of at
-// least millions million characters; made once for each size.
+// A JSON price list or an HTML table of prices of at least millions
+// million characters; made once for each size.
 const wxString& PageOf(Page kind, int millions)
 {
     static std::map<std::pair<int, int>, wxString> pages;
     wxString& page = pages[{kind, millions}];
-    if (!page.empty())
-        return page;
-    const size_t length = static_cast<size_t>(millions) * 1000000;
-    std::string text = kind == JSON_LIST ? "{\"articles\":[\n" : "<html><body>\n<table>\n";
-    text.reserve(length + 400);
-    char line[400];
-    for (unsigned i = 0; text.size() < length; ++i)
+    if (page.empty())
     {
-        const int n = kind == JSON_LIST
-                          ? std::snprintf(line, sizeof line,
-                                          "  {\"sku\":\"S%06u\", \"name\":\"Article %u <b>blue</b>&nbsp;M\", "
-                                          "\"price\":\"%u.%02u EUR\", \"was\":\"$%u.99\", \"stock\":%u, "
-                                          "\"rating\":%u.%u, \"updated\":\"2024-05-%02uT10:%02u:00Z\", "
-                                          "\"session\":\"%08x%08x%08x%08x\", \"avail\":\"%s\"},\n",
-                                          i % 1000000, i, i % 900, i % 100, i % 90, i % 37, i % 5, i % 10,
-                                          i % 28 + 1, i % 60, i * 2654435761u, i * 40503u, i ^ 0x5bd1e995u,
-                                          i * 97u, i % 3 == 0 ? "Out of stock" : "In stock")
-                          : std::snprintf(line, sizeof line,
-                                          "<tr><td><a href=\"/article/%u?ref=%08x\">Article %u</a></td>"
-                                          "<td class=\"price\">%u.%02u EUR</td><td>%s</td></tr>\n",
-                                          i, i * 2654435761u, i, i % 900, i % 100, i % 3 == 0 ? "sold out" : "");
-        text.append(line, static_cast<size_t>(n));
+        const size_t length = static_cast<size_t>(millions) * 1000000;
+        page = kind == JSON_LIST ? JsonPriceList(length) : HtmlPriceTable(length);
     }
-    text += kind == JSON_LIST ? "]}\n" : "</table>\n</body></html>\n";
-    page = wxString::FromUTF8(text);
     return page;
 }
 

@@ -36,3 +36,32 @@ TEST(RegExTrial, EachTrialStopsAtTheWorkLimitAndSaysSo)
         EXPECT_EQ(stopped, Utf8(trial.error)) << lineByLine;
     }
 }
+
+// Each trial has a budget of its own: the testbed's window lives long, and
+// a trial after one that used much of its budget still has all of its own.
+// The lines a trial filters share the trial's. The expression tries every
+// way to split the run of a's before it finds "cd" after it.
+TEST(RegExTrial, EachTrialHasABudgetOfItsOwnThatItsLinesShare)
+{
+    const wxString input = wxString(std::string(25, 'a')) + "b cd";
+    const wxString pattern = "(?:a|aa)+d|cd";
+    const RegExOptions options;
+    uint64_t work = 0;
+    {
+        const RegExWorkLimit::TestBudget plenty({uint64_t(1) << 50, 0});
+        const RegExWorkLimit limit;
+        ASSERT_TRUE(TryMatch(input, pattern, options).ok);
+        work = limit.Spent();
+    }
+    const RegExWorkLimit::TestBudget budget({work + work / 2, 0});
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ("cd", Utf8(TryMatch(input, pattern, options).result)) << i;
+        EXPECT_TRUE(TryReplace(input, pattern, "-", options).ok) << i;
+        EXPECT_TRUE(TryFilter(input, pattern, false, true, options).ok) << i;
+        EXPECT_TRUE(TryFilter(input, pattern, true, true, options).ok) << i;
+    }
+    const RegExTrialResult lines = TryFilter(input + "\n" + input, pattern, true, true, options);
+    EXPECT_FALSE(lines.ok);
+    EXPECT_EQ(Utf8(RegExWorkLimitError()), Utf8(lines.error));
+}
