@@ -394,7 +394,11 @@ TEST(RegExScanner, ARequiredCharacterIsFoundInEveryCaseOfTheEnginePastItsLookAhe
         ASSERT_TRUE(ToolkitMatch(pattern, c.flags, wxString(' ', 10) + U(c.tail), expected)) << c.pattern;
         RegExScanner scanner(pattern, c.flags, 0);
         std::vector<RegExSpan> parts;
-        ASSERT_TRUE(scanner.Start(longBlanks + U(c.tail), parts)) << c.pattern;
+        if (!scanner.Start(longBlanks + U(c.tail), parts))
+        {
+            ADD_FAILURE() << c.pattern << " not found";
+            continue;
+        }
         EXPECT_EQ(expected[0].start - 10 + longBlanks.length(), parts[0].start) << c.pattern;
         EXPECT_EQ(expected[0].length, parts[0].length) << c.pattern;
     }
