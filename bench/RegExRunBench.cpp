@@ -23,6 +23,9 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
+#include "JsonPath.h"
 #include "PricePages.h"
 #include "RegExWorkLimit.h"
 #include "TextFunctions.h"
@@ -249,3 +252,30 @@ static void BM_RegExOverARun(benchmark::State& state)
 BENCHMARK(BM_RegExOverARun)
     ->ArgsProduct({{0, 1, 2, 3}, {SELECT, REPLACE, FILTER_LINES}, {1, 3, 10}})
     ->Unit(benchmark::kMillisecond);
+
+// JSONPath's search() over a string of a million characters, with a pattern
+// of some (argument) states: the work counted for each live state and
+// character against the time it takes, with a budget that does not stop it.
+static void BM_RegExJsonPathSearchWork(benchmark::State& state)
+{
+    const std::string states = std::to_string(state.range(0));
+    const size_t length = 1000000;
+    const nlohmann::json doc = nlohmann::json::array({std::string(length, 'a'), "a0"});
+    const std::string query = "$[?search(@, '[a-z]{1," + states + "}0')]";
+    const RegExWorkLimit::TestBudget plenty({uint64_t(1) << 50, 0});
+    uint64_t work = 0;
+    for (auto _ : state)
+    {
+        const RegExWorkLimit limit;
+        // The long string has no digit: only "a0" is selected.
+        if (JsonPathQuery(doc, query).values.size() != 1)
+            state.SkipWithError("not the short string alone");
+        work = limit.Spent();
+    }
+    ReportPerCharacter(state, length, work);
+    state.counters["time/work"] = benchmark::Counter(static_cast<double>(work),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+    state.SetLabel("[a-z]{1," + states + "}0");
+}
+BENCHMARK(BM_RegExJsonPathSearchWork)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

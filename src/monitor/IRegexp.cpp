@@ -17,8 +17,8 @@ constexpr int kMaxGroupDepth = 100;
 // Larger counts in {n,m} cannot fit under the state limit anyway.
 constexpr int kMaxCount = 1000000;
 // The work of one live state for one character, in the units of
-// RegExWorkLimit: a class looked up and the next states added.
-constexpr uint64_t kStateWork = 4;
+// RegExWorkLimit: a class looked up and the next states added, some 8 ns.
+constexpr uint64_t kStateWork = 16;
 
 // Strict decoder for the pattern: false on malformed UTF-8 or a surrogate.
 bool DecodeStrict(const std::string& s, size_t& i, uint32_t& cp)
