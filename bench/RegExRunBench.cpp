@@ -127,6 +127,20 @@ uint64_t RunOnce(benchmark::State& state, const Expression& e, const wxString& p
     return work;
 }
 
+// Runs of an expression that must finish; the work of the last.
+uint64_t RunsToTheEnd(benchmark::State& state, const Expression& e, const wxString& page)
+{
+    uint64_t work = 0;
+    for (auto _ : state)
+    {
+        bool stopped = false;
+        work = RunOnce(state, e, page, stopped);
+        if (stopped)
+            state.SkipWithError("stopped at the work limit");
+    }
+    return work;
+}
+
 void ReportPerCharacter(benchmark::State& state, size_t length, uint64_t work)
 {
     // Seconds per character, shown with its prefix ("1.5n": 1.5 ns).
@@ -143,15 +157,7 @@ static void BM_RegExOrdinaryRule(benchmark::State& state)
 {
     const Expression& e = kOrdinary[state.range(0)];
     const wxString& page = PageOf(e.page, static_cast<int>(state.range(1)));
-    uint64_t work = 0;
-    for (auto _ : state)
-    {
-        bool stopped = false;
-        work = RunOnce(state, e, page, stopped);
-        if (stopped)
-            state.SkipWithError("stopped at the work limit");
-    }
-    ReportPerCharacter(state, page.length(), work);
+    ReportPerCharacter(state, page.length(), RunsToTheEnd(state, e, page));
     static const char* const kMatcherNames[] = {"select", "replace", "filter line by line"};
     state.SetLabel(std::string(e.pattern) + ", " + kMatcherNames[e.matcher]);
 }
@@ -238,15 +244,7 @@ static void BM_RegExOverARun(benchmark::State& state)
     const Expression e{JSON_LIST, static_cast<Matcher>(state.range(1)), run.pattern, "-"};
     const size_t length = static_cast<size_t>(state.range(2)) * 1000000;
     const wxString content(std::string(length, run.fill));
-    uint64_t work = 0;
-    for (auto _ : state)
-    {
-        bool stopped = false;
-        work = RunOnce(state, e, content, stopped);
-        if (stopped)
-            state.SkipWithError("stopped at the work limit");
-    }
-    ReportPerCharacter(state, length, work);
+    ReportPerCharacter(state, length, RunsToTheEnd(state, e, content));
     state.SetLabel(run.pattern);
 }
 BENCHMARK(BM_RegExOverARun)

@@ -46,15 +46,17 @@ wxString Page(char fill, size_t length, const char* tail = "")
     return wxString(std::string(length, fill) + tail);
 }
 
-bool Select(const wxString& content, const wxString& pattern, int flags = 0)
+// A selection as the RegEx filter makes it; error receives its reason.
+bool Select(const wxString& content, const wxString& pattern, wxString* error = nullptr)
 {
     wxString result;
-    wxString error;
+    wxString reason;
     size_t start = 0;
     size_t length = 0;
-    RegExOptions options;
-    options.compileFlags = flags;
-    return SelectByRegEx(content, pattern, result, start, length, error, options);
+    const bool selected = SelectByRegEx(content, pattern, result, start, length, reason, RegExOptions());
+    if (error != nullptr)
+        *error = reason;
+    return selected;
 }
 
 // The work of a selection within a budget of its own, and whether it was
@@ -85,11 +87,8 @@ TEST(RegExWorkLimit, ARunOfWhatTheExpressionBeginsWithIsNoMatchAtOnce)
         const wxString page = Page(e.fill, 3000000);
         const RegExOptions options;
 
-        wxString result;
         wxString error;
-        size_t start = 0;
-        size_t length = 0;
-        EXPECT_FALSE(SelectByRegEx(page, e.pattern, result, start, length, error, options)) << e.pattern;
+        EXPECT_FALSE(Select(page, e.pattern, &error)) << e.pattern;
         EXPECT_EQ(kNoMatch, Utf8(error)) << e.pattern;
 
         wxString replaced = page;
@@ -117,11 +116,8 @@ TEST(RegExWorkLimit, AMatchFailingAtEveryStartStopsAtTheLimit)
         const RegExOptions options;
         {
             const RegExWorkLimit limit;
-            wxString result;
             wxString error;
-            size_t start = 0;
-            size_t length = 0;
-            EXPECT_FALSE(SelectByRegEx(page, e.pattern, result, start, length, error, options)) << e.pattern;
+            EXPECT_FALSE(Select(page, e.pattern, &error)) << e.pattern;
             EXPECT_EQ(kStopped, Utf8(error)) << e.pattern;
             EXPECT_TRUE(limit.Reached()) << e.pattern;
             // The expressions of one check share the limit: the next one
