@@ -129,8 +129,8 @@ std::vector<wchar_t> EngineCases(uint32_t c, uint32_t options)
     return cases;
 }
 
-// Where the engine's pattern holds a back reference: \\1 to \\9 (and more
-// digits), \\g, \\k, (?P=. The engine compares the group's text there without
+// Where the engine's pattern holds a back reference: \1 to \9 (and more
+// digits), \g, \k, (?P=. The engine compares the group's text there without
 // a step of its own. A position is looked at only where the engine calls
 // back, at the start of an item, so an escaped backslash or a class is never
 // taken for one.
@@ -320,8 +320,8 @@ int RegExScanner::OnCallout(pcre2_callout_block_32* block, void* data)
 void* RegExScanner::Allocate(size_t size, void* data)
 {
     // Memory beyond the first is work the budget pays for: a repeated group
-    // keeps it for each repeat, and its pages cost time to get. None once the
-    // budget is used up (the engine then gives up, out of memory).
+    // keeps it for each repeat, and its pages cost time to get. None that
+    // the budget cannot pay for (the engine then gives up, out of memory).
     const Watch& watch = *static_cast<const Watch*>(data);
     if (size > kFreeMemory && watch.limit->Spend(size * RegExWorkLimit::kMemoryByteWork))
         return nullptr;
