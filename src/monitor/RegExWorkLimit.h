@@ -48,11 +48,11 @@ public:
     // What the work units stand for: a character that the engine passes
     // costs one, a step of the engine (an item of the pattern tried, mostly
     // with a backtrack) some forty, a search started sixteen, a byte of the
-    // engine's backtracking memory four. A unit is about half a nanosecond
-    // on a current processor. The base is a few tenths of a second of such
+    // engine's backtracking memory eight. A unit is about half a nanosecond
+    // on a current processor. The base is about a tenth of a second of such
     // work; the allowance per character is some ten times what ordinary
-    // rules spend, so an expression that cannot finish stops after about a
-    // second on a page of 10 million characters.
+    // rules spend (bench/RegExRunBench.cpp), so an expression that cannot
+    // finish stops after about a second on a page of 10 million characters.
     static constexpr uint64_t kCharacterWork = 1;
     static constexpr uint64_t kStepWork = 40;
     static constexpr uint64_t kSearchWork = 16;
