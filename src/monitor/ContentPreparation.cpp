@@ -9,7 +9,7 @@
 #include "GlobalIgnoreRules.h"
 #include "ItemCodeTexts.h"
 #include "LogManager.h"
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 #include "SecretRedaction.h"
 #include "TextContentCheck.h"
 #include "TextFunctions.h"
@@ -18,14 +18,14 @@
 namespace
 {
 // The item's ignore rules. A rule whose regular expression was stopped at
-// the check's time limit fails the check as a failed RegEx filter does,
+// the check's work limit fails the check as a failed RegEx filter does,
 // with a yellow line naming the item and the rule.
 int ApplyIgnoreRules(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits)
 {
     StoppedIgnoreRule stopped;
     if (ApplyIgnores(content, item.ignore_groups, countHits, &stopped))
         return PREPARATION_OK;
-    const wxString reason = RegExTimeLimitError();
+    const wxString reason = RegExWorkLimitError();
     record.result = CHECK_RESULT_REGEX_INVALID;
     record.failure =
         ResultToShownText(CHECK_RESULT_REGEX_INVALID) + ": " +
@@ -75,8 +75,8 @@ int FinishPreparation(CheckEvaluation& record, const ConfigItem& item, wxString&
 
 int PrepareContent(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits)
 {
-    // The regular expressions of all steps share one time limit.
-    const RegExTimeLimit limit;
+    // The regular expressions of all steps share one work budget.
+    const RegExWorkLimit limit;
     int failure = PrepareFilterInput(record, item, content, countHits);
     if (failure == PREPARATION_OK)
         failure = ApplyContentFilters(record, item, content);

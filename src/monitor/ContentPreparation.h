@@ -23,7 +23,7 @@ enum PreparationFailure
 // The text the filters read: the tagged part, then the ignore rules when the
 // settings apply them before the filter. PREPARATION_OK, PREPARATION_TAGS,
 // or PREPARATION_REGEX for an ignore rule whose regular expression was
-// stopped at the time limit (RegExTimeLimit), logged in yellow; on failure
+// stopped at the work limit (RegExWorkLimit), logged in yellow; on failure
 // record.result and record.failure are set. countHits false (a try-out, with
 // record.try_out set) leaves the ignore rules' hit counts alone and logs
 // nothing.
@@ -34,11 +34,11 @@ int ApplyContentFilters(CheckEvaluation& record, const ConfigItem& item, wxStrin
 
 // After the filters: the ignore rules when the settings apply them after the
 // filter, then the whitespace step. PREPARATION_OK or, for a rule stopped at
-// the time limit, PREPARATION_REGEX.
+// the work limit, PREPARATION_REGEX.
 int FinishPreparation(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits);
 
 // All of it, as a check does, the regular expressions of every step within
-// one time limit. On failure content holds the text the failing step was
+// one work budget. On failure content holds the text the failing step was
 // given (the rules before a stopped one applied).
 int PrepareContent(CheckEvaluation& record, const ConfigItem& item, wxString& content, bool countHits);
 

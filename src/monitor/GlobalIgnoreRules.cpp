@@ -15,7 +15,7 @@
 #include "IgnoreDefinition.h"
 #include "IgnoreRuleChecks.h"
 #include "LogManager.h"
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 #include "TextFunctions.h"
 #include "TextHelpers.h"
 #include "UnicodeCase.h"
@@ -442,8 +442,8 @@ bool ApplyIgnores(wxString& content, const wxString& itemGroups, bool countHits,
 {
     if (content.length() < 2)
         return true;
-    // The rules' expressions share the check's time limit.
-    const RegExTimeLimit limit;
+    // The rules' expressions share the check's work budget.
+    const RegExWorkLimit limit;
     AppConfigManager* settings = AppConfigManager::Instance();
     LogManager* log = LogManager::Instance();
     // A try-out (no hits counted) is no check: it logs nothing.

@@ -9,8 +9,8 @@
 
 #include <wx/string.h>
 
-// A rule whose regular expression did not finish within the time limit of
-// the check's regular expressions (RegExTimeLimit).
+// A rule whose regular expression did not finish within the work limit of
+// the check's regular expressions (RegExWorkLimit).
 struct StoppedIgnoreRule
 {
     long number = 0;
@@ -20,7 +20,7 @@ struct StoppedIgnoreRule
 // Applies every rule that is valid and applies to an item with the groups
 // itemGroups (names joined with "|"). A content of fewer than 2 characters
 // is left alone. True, unless a rule's regular expression was stopped at the
-// time limit: then false, the content as the rules before that one left it,
+// work limit: then false, the content as the rules before that one left it,
 // and that rule in stopped (when given). countHits false (the item editor's
 // try-outs) leaves the rules' hit counts as they are and logs nothing.
 bool ApplyIgnores(wxString& content, const wxString& itemGroups, bool countHits = true,

@@ -7,7 +7,7 @@
 
 #include <glib.h>
 
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 
 namespace
 {
@@ -16,6 +16,9 @@ namespace
 constexpr int kMaxGroupDepth = 100;
 // Larger counts in {n,m} cannot fit under the state limit anyway.
 constexpr int kMaxCount = 1000000;
+// The work of one live state for one character, in the units of
+// RegExWorkLimit: a class looked up and the next states added, some 8 ns.
+constexpr uint64_t kStateWork = 16;
 
 // Strict decoder for the pattern: false on malformed UTF-8 or a surrogate.
 bool DecodeStrict(const std::string& s, size_t& i, uint32_t& cp)
@@ -784,11 +787,12 @@ bool IRegexp::Search(const std::string& text) const
 bool IRegexp::Run(const std::string& text, bool anchored) const
 {
     // Every step passes all live states: a pattern of many states over a
-    // long text counts against the check's time limit.
-    RegExTimeLimit limit;
-    RegExTimeLimit::Run run(limit);
-    if (run.Over())
+    // long text counts against the check's work budget, which the text
+    // brings its allowance to.
+    RegExWorkLimit limit;
+    if (limit.Reached())
         return false;
+    limit.Allow(text.size());
 
     const std::vector<State>& states = m_program->states;
     std::vector<uint32_t> mark(states.size(), 0);
@@ -836,7 +840,7 @@ bool IRegexp::Run(const std::string& text, bool anchored) const
 
     for (size_t i = 0; i < text.size();)
     {
-        if (run.Step(current.size() + 1))
+        if (limit.Spend((current.size() + 1) * kStateWork))
             return false;
         const uint32_t c = DecodeLenient(text, i);
         ++generation;

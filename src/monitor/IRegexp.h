@@ -5,7 +5,7 @@
 // downloaded documents, so the matcher is a Thompson automaton: time is
 // linear in the subject, memory is bounded by the pattern, and nothing
 // recurses over the subject. The time also grows with the pattern's states,
-// so every search counts against the thread's RegExTimeLimit and finds
+// so every search counts against the thread's RegExWorkLimit and finds
 // nothing once that is used up. Unicode categories (\p{L}, \P{Nd}, ...) are
 // looked up in the Unicode tables of GLib.
 #pragma once

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "IRegexp.h"
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 #include "TextHelpers.h"
 
 using nlohmann::json;
@@ -1285,7 +1285,7 @@ private:
         Tick(text.size() / 64 + 1);
         const IRegexp& re = Regex(pattern.Get().get_ref<const std::string&>());
         const bool found = e.fn->fn == Fn::Match ? re.Matches(text) : re.Search(text);
-        // A search stopped at the time limit tells nothing: the query is too costly.
+        // A search stopped at the work limit tells nothing: the query is too costly.
         if (m_regexLimit.Reached())
             throw WorkLimitReached{};
         return found;
@@ -1389,8 +1389,8 @@ private:
     const json& m_root;
     uint64_t m_work = 0;
     std::unordered_map<std::string, std::unique_ptr<IRegexp>> m_regexes;
-    // The searches of match() and search() share one time limit (the check's).
-    RegExTimeLimit m_regexLimit;
+    // The searches of match() and search() share one work budget (the check's).
+    RegExWorkLimit m_regexLimit;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // text: the toolkit's syntax and options (ToolkitRegExSyntax) compiled for
 // the toolkit's engine (PCRE2, UTF-32, as wxString holds the text), with the
 // toolkit's verdict on the pattern and its count of parts, but searched
-// directly, in one pass from an offset, within a time limit.
+// directly, in one pass from an offset, within a budget of work.
 //
 // Why the limit: PCRE2 tries a pattern at every start position, and an
 // expression that begins with a repeat (a+b, [0-9]+ EUR) spends at each
@@ -14,11 +14,17 @@
 // libraries), so the cost jumps there; and wherever the character does occur
 // later (in a page's closing markup), every start is tried, on a page of any
 // length. So:
-// - the required character is looked for here too, over any length: missing
-//   from the rest of the text, nothing matches there;
-// - every search runs with PCRE2's automatic callouts, which look at the time
-//   limit (RegExTimeLimit) as the search goes on; a search that reaches it
-//   gives up (TimedOut), as if it had found nothing.
+// - the required character is looked for here too, over any length, in
+//   every case the engine takes for it: missing from the rest of the text,
+//   nothing matches there;
+// - every search runs with PCRE2's automatic callouts, which count the
+//   engine's work against the budget of the check's expressions
+//   (RegExWorkLimit) as the search goes on: each step, the characters passed
+//   between steps, the characters a back reference compares, the memory the
+//   engine takes for backtracking; a search that uses the budget up gives up
+//   (Stopped), as if it had found nothing. So does one that the engine's own
+//   limits end (steps, depth, memory): an expression that cannot finish ends
+//   the same way whichever limit ends it.
 #pragma once
 
 #include <cstddef>
@@ -28,12 +34,13 @@
 
 #include <wx/string.h>
 
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 
 class wxRegEx;
 struct pcre2_real_code_32;
 struct pcre2_real_match_data_32;
 struct pcre2_real_match_context_32;
+struct pcre2_real_general_context_32;
 
 // Where one part of a match lies; start is wxString::npos for a group that
 // took no part in the match.
@@ -49,7 +56,9 @@ class RegExScanner
 {
 public:
     // The flags as wxRegEx takes them (wxRE_*). The scanner's searches
-    // count against the thread's RegExTimeLimit (its own when there is none).
+    // count against the thread's RegExWorkLimit (its own when there is none);
+    // each text it starts on (Start, Matches, Find on another text) brings
+    // the allowance of its characters.
     RegExScanner(const wxString& pattern, int compileFlags, int matchFlags);
     ~RegExScanner();
     RegExScanner(const RegExScanner&) = delete;
@@ -70,20 +79,26 @@ public:
     // their own, match (the toolkit's Matches on that text).
     bool Matches(const wxString& text, size_t start, size_t length);
 
-    // Whether a search gave up at the time limit; every later one fails.
-    bool TimedOut() const { return m_run.Over(); }
+    // Whether the budget was used up (by this scanner's search or one
+    // before it in the same check); every later search fails.
+    bool Stopped() const { return m_limit.Reached(); }
 
 private:
     struct Watch
     {
-        RegExTimeLimit::Run* run = nullptr;
+        RegExWorkLimit* limit = nullptr;
         size_t position = 0; // of the callout before
+        // Where the pattern holds a back reference (by offset).
+        const std::vector<char>* backReferences = nullptr;
     };
 
     bool Search(const wchar_t* subject, size_t length, size_t from, std::vector<RegExSpan>* parts);
     // Whether the required character occurs in subject[from, length).
     bool MayMatchFrom(const wchar_t* subject, size_t length, size_t from);
     static int OnCallout(struct pcre2_callout_block_32* block, void* data);
+    // The engine's memory for backtracking, counted as work.
+    static void* Allocate(size_t size, void* data);
+    static void Free(void* block, void* data);
 
     std::unique_ptr<wxRegEx> m_regex;
     size_t m_parts = 0;
@@ -91,8 +106,13 @@ private:
     pcre2_real_code_32* m_code = nullptr;
     pcre2_real_match_data_32* m_matchData = nullptr;
     pcre2_real_match_context_32* m_context = nullptr;
+    pcre2_real_general_context_32* m_memory = nullptr;
+    std::vector<char> m_backReferences;
 
-    // The required character in its cases; none when the pattern has none.
+    // The required character (none: 0xFFFFFFFF) and, once needed, every
+    // character the engine takes for it.
+    uint32_t m_requiredUnit = 0xFFFFFFFF;
+    uint32_t m_caseOptions = 0;
     std::vector<wchar_t> m_required;
     // The subject it was last looked for in, from where, and where it was
     // found (npos: missing from there to the end).
@@ -105,7 +125,6 @@ private:
     const wchar_t* m_text = nullptr;
     bool m_textValid = false;
 
-    RegExTimeLimit m_limit;
-    RegExTimeLimit::Run m_run;
+    RegExWorkLimit m_limit;
     Watch m_watch;
 };

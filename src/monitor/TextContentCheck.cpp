@@ -19,7 +19,7 @@
 #include "ItemCodeTexts.h"
 #include "JsonSelection.h"
 #include "LogManager.h"
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 #include "TextFunctions.h"
 #include "ValueInterpreter.h"
 #include "XPathSelection.h"
@@ -148,11 +148,18 @@ Verdict CompareWithPrevious(const CheckEvaluation& record, const ConfigItem& ite
     return verdict;
 }
 
-// A selection stopped at the time limit of the check's regular expressions
+// A selection stopped at the work limit of the check's regular expressions
 // is told in yellow: the expression may be right, the page is too much for it.
-LogLevel FailureLevel(const RegExTimeLimit& limit)
+LogLevel FailureLevel(const RegExWorkLimit& limit)
 {
     return limit.Reached() ? LOG_LEVEL_YELLOW : LOG_LEVEL_RED;
+}
+
+// A reason at the end of a line that ends with a full stop of its own: the
+// reason's own full stop goes, so that the line ends with one.
+wxString WithoutFullStop(const wxString& reason)
+{
+    return reason.EndsWith(".") ? reason.Left(reason.length() - 1) : reason;
 }
 
 // Replaces content by the selection of one filter. selection returns
@@ -164,7 +171,7 @@ bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& cont
 {
     if (expression.empty())
         return true;
-    const RegExTimeLimit limit;
+    const RegExWorkLimit limit;
     wxString result;
     wxString error;
     if (!selection(result, error))
@@ -188,7 +195,7 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
     const bool hasStop = !item.tag_stop.empty();
     if (!hasStart && !hasStop)
         return true;
-    const RegExTimeLimit limit;
+    const RegExWorkLimit limit;
 
     // p: where the selected part begins; length: the length of the start match.
     size_t p = 0;
@@ -223,7 +230,7 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
                 if (!record.try_out)
                     AddCheckLog(wxString::Format(_("RegEx start tag '%s' not found: %s (GUID='%s', %s): %s."),
                                                  item.tag_start, item.description, item.guid,
-                                                 RedactAddress(item.address), error),
+                                                 RedactAddress(item.address), WithoutFullStop(error)),
                                 FailureLevel(limit), LOG_MSG_TYPE_NONE);
                 return false;
             }
@@ -268,7 +275,7 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
             if (!record.try_out)
                 AddCheckLog(wxString::Format(_("RegEx stop tag '%s' not found: %s (GUID='%s', %s): %s."),
                                              item.tag_stop, item.description, item.guid,
-                                             RedactAddress(item.address), error),
+                                             RedactAddress(item.address), WithoutFullStop(error)),
                             FailureLevel(limit), LOG_MSG_TYPE_NONE);
             return false;
         }

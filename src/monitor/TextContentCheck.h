@@ -24,7 +24,7 @@ int CheckTextContent(CheckEvaluation& record, const ConfigItem& item, const wxSt
 // success. On failure record.result is set (8 or 9 for the tags, 10, 11, 12
 // for the filters) with the reason in record.failure, a red line is logged
 // (not for a try-out; yellow when a regular expression was stopped at the
-// time limit of the check's regular expressions, RegExTimeLimit) and content
+// work limit of the check's regular expressions, RegExWorkLimit) and content
 // stays as it was. A step whose expression is empty does nothing and
 // succeeds.
 bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxString& content);

@@ -11,7 +11,7 @@
 #include "AppConfigManager.h"
 #include "LogManager.h"
 #include "RegExScanner.h"
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 
 namespace
 {
@@ -141,11 +141,14 @@ RegExOptions RegExOptions::FromSettings()
     return options;
 }
 
-wxString RegExTimeLimitError()
+wxString RegExWorkLimitError()
 {
-    const RegExTimeLimit limit;
-    return wxString::Format(_("Regular expression did not finish in time (limit: %ld ms)."),
-                            limit.BudgetMs());
+    const RegExWorkLimit limit;
+    const RegExWorkLimit::Budget budget = limit.GetBudget();
+    return wxString::Format(
+        _("Regular expression did not finish within its work limit (%llu steps plus %llu per character "
+          "of the text)."),
+        static_cast<unsigned long long>(budget.base), static_cast<unsigned long long>(budget.perCharacter));
 }
 
 wxString RegExCompileError(const wxString& pattern, const RegExOptions& options)
@@ -192,8 +195,8 @@ bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& r
     std::vector<RegExSpan> parts;
     if (!scanner.Start(content, parts))
     {
-        error = scanner.TimedOut()
-                    ? RegExTimeLimitError()
+        error = scanner.Stopped()
+                    ? RegExWorkLimitError()
                     : _("Regular expression is not applicable for the selected content (no matches found).");
         return false;
     }
@@ -282,12 +285,13 @@ int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& r
         if (next > size || !scanner.Find(content, next, parts))
             break;
     }
-    // Stopped at the time limit: the content stays as it was.
-    if (count == 0 || scanner.TimedOut())
+    // Stopped at the work limit: the content stays as it was, not replaced
+    // in part.
+    if (count == 0 || scanner.Stopped())
         return 0;
     if (copied < size)
         out.append(content, copied, wxString::npos);
-    content = out;
+    content.swap(out);
     return count;
 }
 
@@ -307,6 +311,9 @@ int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, b
     if (lineByLine)
     {
         const size_t size = content.length();
+        // Never longer than the content and a line break: one buffer, whose
+        // pages are taken only as lines are written.
+        out.reserve(size + 1);
         size_t pos = 0;
         while (pos < size)
         {
@@ -337,10 +344,10 @@ int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, b
             }
         }
     }
-    // Stopped at the time limit: the content stays as it was.
-    if (scanner.TimedOut())
+    // Stopped at the work limit: the content stays as it was.
+    if (scanner.Stopped())
         return 0;
-    content = out;
+    content.swap(out);
     return lines;
 }
 

@@ -3,8 +3,8 @@
 // dialog behaves exactly as it will in a check. They keep no state; while
 // they compile and match, the toolkit's own log output is off, so an invalid
 // pattern never raises a toolkit message. They match through RegExScanner,
-// within the time limit of the check's regular expressions (RegExTimeLimit):
-// an expression stopped there counts as not found.
+// within the work budget of the check's regular expressions
+// (RegExWorkLimit): an expression stopped there counts as not found.
 //
 // The engine behind the toolkit's regular expressions is PCRE2 on this
 // system, so the flavour settings do not mean what their names say:
@@ -45,14 +45,14 @@ struct RegExOptions
 wxString RegExCompileError(const wxString& pattern, const RegExOptions& options);
 
 // The reason a regular expression gives when it did not finish within the
-// time limit of the check's regular expressions (RegExTimeLimit): it counts
-// as not found.
-wxString RegExTimeLimitError();
+// work budget of the check's regular expressions (RegExWorkLimit), or within
+// the engine's own limits: it counts as not found.
+wxString RegExWorkLimitError();
 
 // True when exactly one value was selected: the first match's only group,
 // or the whole match when the pattern has no group. result is cleared first;
 // start and length (in characters) are set on success, error on failure
-// (RegExTimeLimitError when stopped at the time limit).
+// (RegExWorkLimitError when stopped at the work limit).
 bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& result, size_t& start,
                    size_t& length, wxString& error);
 bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& result, size_t& start,
@@ -62,7 +62,7 @@ bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& r
 // a backslash before any other character for that character) and returns
 // the number of replacements; 0 and the content unchanged for an empty or
 // invalid pattern, no match, a back reference to a group the pattern does
-// not have, or a search stopped at the time limit. A match of nothing is
+// not have, or a search stopped at the work limit. A match of nothing is
 // replaced once and the search goes on after the next character.
 int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& replacement);
 int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& replacement,
@@ -72,7 +72,7 @@ int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& r
 // keepOnMatch. Otherwise: the first match and each of its groups, one per
 // line. Each written line ends with LF; the result replaces the content.
 // Returns the number of lines written; 0 and the content unchanged for an
-// empty or invalid pattern, or a search stopped at the time limit.
+// empty or invalid pattern, or a search stopped at the work limit.
 int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, bool keepOnMatch);
 int FilterByRegEx(wxString& content, const wxString& pattern, bool lineByLine, bool keepOnMatch,
                   const RegExOptions& options);

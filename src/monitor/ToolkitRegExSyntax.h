@@ -4,7 +4,7 @@
 // boundaries of the advanced flavour, and the basic flavour's syntax are
 // rewritten as the toolkit rewrites them. The toolkit keeps these steps to
 // itself, so they are repeated here; the program matches through PCRE2
-// directly, with a time limit that the toolkit's matching cannot have.
+// directly, with a bound on its work that the toolkit's matching cannot have.
 #pragma once
 
 #include <cstdint>

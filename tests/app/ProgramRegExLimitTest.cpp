@@ -1,13 +1,15 @@
-// The whole program on pages of 3,000,000 characters that repeat what an
-// item's regular expression (or an ignore rule's) begins with. The checks
-// run their expressions on the window's thread: each such expression was
-// tried from every character of the run, hours of scanning, while the
-// window drew nothing, took no key, and an end of the session waited behind
-// it. Now a page without the expression's last character anywhere after the
-// run is no match at once, and a page that holds it there stops at the time
-// limit of the check's expressions, a failed check with a line naming the
-// item and the expression; a key pressed meanwhile is drawn, and SIGTERM
-// ends the program in order.
+// The whole program on pages of 1,000,000 to 3,000,000 characters that
+// repeat what an item's regular expression (or an ignore rule's) begins
+// with. The checks run their expressions on the window's thread: each such
+// expression was tried from every character of the run, hours of scanning,
+// while the window drew nothing, took no key, and an end of the session
+// waited behind it. Now a page without the expression's last character
+// anywhere after the run is no match at once, and a page that holds it there
+// (or that makes nested repeats, a lazy group or a back reference try every
+// way) stops at the work limit of the check's expressions, a failed check
+// with a line naming the item and the expression; a key pressed meanwhile is
+// drawn, and SIGTERM ends the program in order. An ordinary table of
+// 10,000,000 characters between tags given as expressions passes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,7 +23,9 @@
 #include "ConfigItem.h"
 #include "DisplayUser.h"
 #include "LoopbackServer.h"
+#include "PricePages.h"
 #include "ProgramTestSupport.h"
+#include "RegExWorkLimit.h"
 #include "TestLimits.h"
 
 using namespace program_test;
@@ -32,7 +36,10 @@ namespace regex_limit_test
 const size_t kRun = 3000000;
 const char* const kNoMatch =
     "Regular expression is not applicable for the selected content (no matches found).";
-const char* const kStopped = "Regular expression did not finish in time (limit: 1000 ms).";
+// The reason of an expression stopped at the work limit of the real program.
+const std::string kStopped = "Regular expression did not finish within its work limit (" +
+                             std::to_string(RegExWorkLimit::kBudget.base) + " steps plus " +
+                             std::to_string(RegExWorkLimit::kBudget.perCharacter) + " per character of the text).";
 
 // The rules of the settings: a RegEx replace rule and a line-by-line RegEx
 // filter rule that drops the matching lines; they apply to every item that
@@ -46,7 +53,18 @@ struct Page
     const char* regEx; // the item's RegEx filter; none: the item uses the rules
     std::string text;
     const char* line; // what the item's check logs
+    bool tags = false; // the table's tags as expressions, instead of the filter
 };
+
+// The unit repeated to length characters, then the tail.
+std::string Repeated(const char* unit, size_t length, const char* tail)
+{
+    std::string text;
+    text.reserve(length + 16);
+    while (text.size() < length)
+        text += unit;
+    return text + tail;
+}
 
 class ProgramRegExLimitTest : public BatchProgramFixture
 {
@@ -101,9 +119,21 @@ TEST_F(ProgramRegExLimitTest, LongRunsOfWhatAnExpressionBeginsWithEndTheCheckAnd
         {"[0-9]+ EUR", digits, "RegEx '[0-9]+ EUR' error: 'Regular expression is not applicable"},
         {nullptr, digits, "[Unchanged]: "},
         // It follows the run: every start fails, the limit stops it.
-        {"a+b", as + "</body>", "RegEx 'a+b' error: 'Regular expression did not finish in time"},
+        {"a+b", as + "</body>", "RegEx 'a+b' error: 'Regular expression did not finish within its work limit"},
         {nullptr, digits + " EUX R", "Ignore #1, RegEx '[0-9]+ EUR' stopped: "},
         {nullptr, xs + "-y", "Ignore #2, RegEx '(x+)y' stopped: "},
+        // Nested repeats, a lazy group, a back reference, a look-behind.
+        {"(a|aa)+$", Repeated("a", 1000000, "b"), "RegEx '(a|aa)+$' error: 'Regular expression did not finish"},
+        {"(a*)*b", Repeated("a", 1000000, "</body>"), "RegEx '(a*)*b' error: 'Regular expression did not finish"},
+        {"(?:a|b)*d", Repeated("ab", 1000000, "c</div>"),
+         "RegEx '(?:a|b)*d' error: 'Regular expression did not finish"},
+        {"(.*?,){11}P", Repeated("a,", 1000000, "bP"),
+         "RegEx '(.*?,){11}P' error: 'Regular expression did not finish"},
+        {"(a+)\\1b", Repeated("a", 1000000, "xb"), "RegEx '(a+)\\1b' error: 'Regular expression did not finish"},
+        {"(?<=a)a*?b", Repeated("a", 3000000, "xb"),
+         "RegEx '(?<=a)a*?b' error: 'Regular expression did not finish"},
+        // An ordinary page, longer than all of them.
+        {nullptr, std::string(HtmlPriceTable(10000000).utf8_str()), "[Unchanged]: ", true},
     };
     ASSERT_EQ("", m_batch->StartDesktop());
     m_batch->AdjustItems(
@@ -111,7 +141,14 @@ TEST_F(ProgramRegExLimitTest, LongRunsOfWhatAnExpressionBeginsWithEndTheCheckAnd
         {
             const Page& page = pages[static_cast<size_t>(n - 1)];
             item.reg_ex = page.regEx != nullptr ? page.regEx : "";
-            item.ignores = page.regEx == nullptr;
+            item.ignores = page.regEx == nullptr && !page.tags;
+            if (page.tags)
+            {
+                item.tag_start = "<ta[a-z]+>";
+                item.tag_start_regex = true;
+                item.tag_stop = "</ta[a-z]+>";
+                item.tag_stop_regex = true;
+            }
         });
     ASSERT_EQ("", m_batch->StartProgram(static_cast<int>(pages.size()), false, "", kRules));
     for (size_t i = 0; i < pages.size(); ++i)
@@ -128,7 +165,7 @@ TEST_F(ProgramRegExLimitTest, LongRunsOfWhatAnExpressionBeginsWithEndTheCheckAnd
     const std::vector<wxString> texts = Texts();
     EXPECT_EQ(2, std::count_if(texts.begin(), texts.end(),
                                [](const wxString& text) { return text.Contains(kNoMatch); }));
-    EXPECT_EQ(3, std::count_if(texts.begin(), texts.end(),
+    EXPECT_EQ(9, std::count_if(texts.begin(), texts.end(),
                                [](const wxString& text) { return text.Contains(kStopped); }));
 
     // Checked again: SIGTERM while the stopped pages are checked ends the

@@ -16,10 +16,12 @@
 #include "KeyboardDriver.h"
 #include "LogCapture.h"
 #include "LoopbackServer.h"
+#include "RegExWorkLimit.h"
 #include "Screenshot.h"
 #include "ScriptedDesktop.h"
 #include "TestText.h"
 #include "TextContentCheck.h"
+#include "TextFunctions.h"
 
 namespace
 {
@@ -290,4 +292,61 @@ TEST_F(ItemDlgTryOutsTest, TypedTagsStayInTheirFieldWhileTheFilterFollowsWithout
     ui.Click("ID_BTN_REGEX_TRY");
     ASSERT_EQ(1u, desktop->messages.size());
     EXPECT_EQ("Zelvanor Error", desktop->messages[0].caption);
+}
+
+// The filter try-out runs the tag step and then the filter, as the check
+// does, within one work budget of the try-out's own. Both expressions try
+// every way to split a run of a's before they find their text; the budget
+// lies half-way between the work of the tag alone and of both, where the
+// filter alone finishes: the try-out says the filter was stopped.
+TEST_F(ItemDlgTryOutsTest, TheFilterTryOutSharesOneBudgetWithTheTags)
+{
+    const std::string run(25, 'a');
+    const std::string content = run + "b <main>" + run + "b PRICE 42</main>";
+    const wxString tag = "(?:(?:a|aa)+c|<main>)";
+    const wxString filter = "(?:(?:a|aa)+c|PRICE [0-9]+)";
+    uint64_t tagged = 0;
+    uint64_t both = 0;
+    uint64_t alone = 0;
+    {
+        const RegExWorkLimit::TestBudget plenty({uint64_t(1) << 50, 0});
+        ConfigItem steps;
+        steps.tag_start = tag;
+        steps.tag_start_regex = true;
+        CheckEvaluation record;
+        wxString text = wxString::FromUTF8(content);
+        wxString result;
+        wxString error;
+        size_t start = 0;
+        size_t length = 0;
+        const RegExWorkLimit limit;
+        ASSERT_TRUE(ApplyStartStopTags(record, steps, text));
+        tagged = limit.Spent();
+        ASSERT_TRUE(SelectByRegEx(text, filter, result, start, length, error, RegExOptions()));
+        both = limit.Spent();
+        alone = both - tagged;
+    }
+    const uint64_t base = tagged + (both - tagged) / 2;
+    ASSERT_LE(alone, base);
+    const RegExWorkLimit::TestBudget budget({base, 0});
+
+    OpenWithPreview(content);
+    WindowDriver ui(dialog);
+    ui.SetCheck("ID_CHK_USE_TAG_START", true);
+    ui.SetCheck("ID_CHK_TAG_START_REG_EX", true);
+    ui.SetText("ID_TXT_TAG_START", tag);
+    ui.SetText("ID_TXT_REGEX", filter);
+    EXPECT_TRUE(desktop->messages.empty());
+    // Switched on, the filter is applied; "Try" applies it again.
+    desktop->MessageAnswer(wxOK);
+    ui.SetCheck("ID_CHK_USE_REGEX", true);
+    desktop->MessageAnswer(wxOK);
+    ui.Click("ID_BTN_REGEX_TRY");
+    ASSERT_EQ(2u, desktop->messages.size());
+    for (const auto& box : desktop->messages)
+    {
+        EXPECT_EQ("Zelvanor Error", box.caption);
+        EXPECT_TRUE(box.message.Contains(RegExWorkLimitError())) << box.message;
+    }
+    EXPECT_TRUE(ui.Text("ID_TXT_FILTER_REGEX").empty());
 }

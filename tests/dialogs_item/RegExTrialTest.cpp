@@ -1,39 +1,67 @@
 // The RegEx testbed's trials on a text that repeats what the expression
 // begins with and holds its last character only after that run: the
 // expression fails at every start of the run, which took hours; each trial
-// now stops at the time limit of the regular expressions and says so.
+// now stops at the work limit of the regular expressions and says so.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 #include "RegExTrial.h"
 #include "TestText.h"
 
-TEST(RegExTrial, EachTrialStopsAtTheTimeLimitAndSaysSo)
+// Each trial with its own budget, without a scope of the test's around it:
+// the trial's own budget is the one that stops it, and the one it names.
+TEST(RegExTrial, EachTrialStopsAtTheWorkLimitAndSaysSo)
 {
     const wxString input = wxString(std::string(1000000, 'a')) + "xb";
     const RegExOptions options;
-    const std::chrono::milliseconds shortLimit(200);
-    const std::string stopped = "Regular expression did not finish in time (limit: 200 ms).";
+    const RegExWorkLimit::TestBudget small({20000000, 16});
+    const std::string stopped =
+        "Regular expression did not finish within its work limit (20000000 steps plus 16 per character of the text).";
     {
-        const RegExTimeLimit limit(shortLimit);
         const RegExTrialResult trial = TryMatch(input, "a+b", options);
         EXPECT_FALSE(trial.ok);
         EXPECT_EQ(stopped, Utf8(trial.error));
     }
     {
-        const RegExTimeLimit limit(shortLimit);
         const RegExTrialResult trial = TryReplace(input, "a+b", "-", options);
         EXPECT_FALSE(trial.ok);
         EXPECT_EQ(stopped, Utf8(trial.error));
     }
     for (const bool lineByLine : {false, true})
     {
-        const RegExTimeLimit limit(shortLimit);
         const RegExTrialResult trial = TryFilter(input, "a+b", lineByLine, true, options);
         EXPECT_FALSE(trial.ok) << lineByLine;
         EXPECT_EQ(stopped, Utf8(trial.error)) << lineByLine;
     }
+}
+
+// Each trial has a budget of its own: the testbed's window lives long, and
+// a trial after one that used much of its budget still has all of its own.
+// The lines a trial filters share the trial's. The expression tries every
+// way to split the run of a's before it finds "cd" after it.
+TEST(RegExTrial, EachTrialHasABudgetOfItsOwnThatItsLinesShare)
+{
+    const wxString input = wxString(std::string(25, 'a')) + "b cd";
+    const wxString pattern = "(?:a|aa)+d|cd";
+    const RegExOptions options;
+    uint64_t work = 0;
+    {
+        const RegExWorkLimit::TestBudget plenty({uint64_t(1) << 50, 0});
+        const RegExWorkLimit limit;
+        ASSERT_TRUE(TryMatch(input, pattern, options).ok);
+        work = limit.Spent();
+    }
+    const RegExWorkLimit::TestBudget budget({work + work / 2, 0});
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ("cd", Utf8(TryMatch(input, pattern, options).result)) << i;
+        EXPECT_TRUE(TryReplace(input, pattern, "-", options).ok) << i;
+        EXPECT_TRUE(TryFilter(input, pattern, false, true, options).ok) << i;
+        EXPECT_TRUE(TryFilter(input, pattern, true, true, options).ok) << i;
+    }
+    const RegExTrialResult lines = TryFilter(input + "\n" + input, pattern, true, true, options);
+    EXPECT_FALSE(lines.ok);
+    EXPECT_EQ(Utf8(RegExWorkLimitError()), Utf8(lines.error));
 }

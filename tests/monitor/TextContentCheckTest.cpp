@@ -1,7 +1,6 @@
 // The text content check: every step of the pipeline, the failures with
 // their result codes, events and dump files, the checksum road with its
 // length and text comparison, and the value interpreter road.
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +16,10 @@
 #include "EventRecorder.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 #include "SettingsLogTest.h"
 #include "TextContentCheck.h"
+#include "TextFunctions.h"
 #include "ZVNEventBase.h"
 #include "TestText.h"
 
@@ -122,12 +122,12 @@ TEST_F(TextCheckTest, StartAndStopTagsTable)
          "<b>1</"},
         {"expression stop with a group: the group's start", "", false, "[0-9]+(<)", true, "price 42<br>",
          true, "price 42"},
+        // The reason's full stop ends the line: one, not two.
         {"invalid start expression", "(", true, "", false, "abc", false,
-         "RegEx start tag '(' not found: %s: Regular expression is not valid (and cannot be compiled).."},
+         "RegEx start tag '(' not found: %s: Regular expression is not valid (and cannot be compiled)."},
         {"stop expression without a match", "a", false, "[0-9]", true, "abc", false,
          "RegEx stop tag '[0-9]' not found: %s: Regular expression is not applicable for the selected "
-         "content "
-         "(no matches found).."},
+         "content (no matches found)."},
     };
     for (const auto& c : cases)
     {
@@ -701,12 +701,14 @@ TEST_F(TextCheckTest, InterpreterAgainstThePreviousResultOverThreeChecks)
 // Each step that runs a person's expression, on a page that repeats what
 // the expression begins with and holds the character it ends with only
 // after that run: the expression fails at every start of the run, which
-// took hours, and now stops at the check's time limit. The check fails as
+// took hours, and now stops at the check's work limit. The check fails as
 // that step fails, with a yellow line naming the item and the expression.
-TEST_F(TextCheckTest, AnExpressionStoppedAtTheTimeLimitFailsTheCheckWithAYellowLine)
+TEST_F(TextCheckTest, AnExpressionStoppedAtTheWorkLimitFailsTheCheckWithAYellowLine)
 {
     const wxString page = wxString(std::string(1000000, 'a')) + "xb";
-    const char* const kStopped = "Regular expression did not finish in time (limit: 200 ms).";
+    const RegExWorkLimit::TestBudget small({20000000, 16});
+    const char* const kStopped =
+        "Regular expression did not finish within its work limit (20000000 steps plus 16 per character of the text).";
     enum Where
     {
         START_TAG,
@@ -748,11 +750,7 @@ TEST_F(TextCheckTest, AnExpressionStoppedAtTheTimeLimitFailsTheCheckWithAYellowL
             ASSERT_TRUE(
                 settings->Store()->SetIgnore(1, 2, "", "", 0, "a+b", "-", "", false, true, false, true, ""));
         log->Clear();
-        Run run;
-        {
-            const RegExTimeLimit limit(std::chrono::milliseconds(200));
-            run = Check(page);
-        }
+        const Run run = Check(page);
         EXPECT_EQ(CHECK_OUTCOME_FAILED, run.outcome) << c.quirk;
         EXPECT_EQ(c.result, run.record.result) << c.quirk;
         EXPECT_TRUE(run.record.failure.Contains(kStopped)) << c.quirk << ": " << run.record.failure;
@@ -767,6 +765,203 @@ TEST_F(TextCheckTest, AnExpressionStoppedAtTheTimeLimitFailsTheCheckWithAYellowL
             EXPECT_TRUE(entry.text.StartsWith(expected)) << c.quirk << ": " << entry.text;
             EXPECT_TRUE(entry.text.Contains(kTail)) << c.quirk << ": " << entry.text;
             EXPECT_TRUE(entry.text.Contains(kStopped)) << c.quirk << ": " << entry.text;
+            EXPECT_FALSE(entry.text.EndsWith("..")) << c.quirk << ": " << entry.text;
         }
+    }
+}
+
+namespace
+{
+// The one yellow line of a check, after no red one; empty otherwise.
+wxString OnlyYellowLine(LogCapture& log)
+{
+    if (log.CountLevel(LOG_LEVEL_YELLOW) != 1 || log.CountLevel(LOG_LEVEL_RED) != 0)
+        return wxString();
+    for (const CapturedLog& entry : log.Entries())
+        if (entry.level == LOG_LEVEL_YELLOW)
+            return entry.text;
+    return wxString();
+}
+} // namespace
+
+// Expressions whose work grows faster than the page, each over a page of a
+// million characters that makes it try every way, in each step that runs a
+// person's expression, with the program's own budget: each stops, and its
+// check fails with one yellow line that names it. Plain rules before and
+// after a hostile one change nothing: the hostile one used the budget up.
+TEST_F(TextCheckTest, EveryHostileExpressionStopsWithALineThatNamesIt)
+{
+    enum Where
+    {
+        START_TAG,
+        STOP_TAG,
+        REGEX,
+        REPLACE_RULE,
+        LINE_FILTER_RULE,
+    };
+    const struct
+    {
+        Where where;
+        const char* pattern;
+        const char* unit; // repeated to a million characters
+        const char* tail;
+        const char* line; // the yellow line begins so
+    } cases[] = {
+        {REGEX, "a+b", "a", "</body>", "RegEx 'a+b' error: "},
+        {START_TAG, "(a|aa)+$", "a", "b", "RegEx start tag '(a|aa)+$' not found: "},
+        {STOP_TAG, "(a*)*b", "a", "</body>", "RegEx stop tag '(a*)*b' not found: "},
+        {REPLACE_RULE, "(?:a|b)*d", "ab", "c</div>", "Ignore #2, RegEx '(?:a|b)*d' stopped: "},
+        {LINE_FILTER_RULE, "(.*?,){11}P", "a,", "bP", "Ignore #2, RegEx '(.*?,){11}P' stopped: "},
+        {REGEX, "(a+)\\1b", "a", "xb", "RegEx '(a+)\\1b' error: "},
+        {REPLACE_RULE, "(?<=a)a*?b", "a", "xb", "Ignore #2, RegEx '(?<=a)a*?b' stopped: "},
+        {REPLACE_RULE, "[^<]+EUR", "x", "EUx R<", "Ignore #2, RegEx '[^<]+EUR' stopped: "},
+    };
+    const wxString reason = RegExWorkLimitError();
+    for (const auto& c : cases)
+    {
+        std::string text;
+        while (text.size() < 1000000)
+            text += c.unit;
+        text += c.tail;
+        item.tag_start = c.where == START_TAG ? c.pattern : "";
+        item.tag_start_regex = true;
+        item.tag_stop = c.where == STOP_TAG ? c.pattern : "";
+        item.tag_stop_regex = true;
+        item.reg_ex = c.where == REGEX ? c.pattern : "";
+        item.ignores = c.where == REPLACE_RULE || c.where == LINE_FILTER_RULE;
+        // A plain word before and after the hostile rule.
+        AppConfigManager* store = settings->Store();
+        ASSERT_TRUE(store->SetIgnore(1, 2, "", "", 0, "EUR", "Euro", "", false, true, false, true, ""));
+        if (c.where == LINE_FILTER_RULE)
+            ASSERT_TRUE(store->SetIgnore(2, 3, "", "", 0, "", "", c.pattern, true, true, false, true, ""));
+        else
+            ASSERT_TRUE(store->SetIgnore(2, 2, "", "", 0, c.pattern, "-", "", false, true, false, true, ""));
+        ASSERT_TRUE(store->SetIgnore(3, 2, "", "", 0, "EUR", "Euro", "", false, true, false, true, ""));
+        log->Clear();
+        const Run run = Check(wxString(text));
+        EXPECT_EQ(CHECK_OUTCOME_FAILED, run.outcome) << c.pattern;
+        EXPECT_TRUE(run.record.failure.Contains(reason)) << c.pattern << ": " << run.record.failure;
+        const wxString line = OnlyYellowLine(*log);
+        EXPECT_TRUE(line.StartsWith(c.line)) << c.pattern << ": " << line;
+        EXPECT_TRUE(line.Contains(kTail)) << c.pattern << ": " << line;
+        EXPECT_TRUE(line.Contains(reason.Left(reason.length() - 1))) << c.pattern << ": " << line;
+    }
+}
+
+// An expression that cannot finish ends the same way whichever limit ends
+// it: the engine's own limit on the steps from one start (which the
+// program's budget at its size leaves to come first), or the budget. Either
+// way the ignore rule fails the check with its yellow line. (The engine's
+// limit counted as no match, and the check went on.)
+TEST_F(TextCheckTest, AnIgnoreRuleThatCannotFinishEndsAlikeWhicheverLimitEndsIt)
+{
+    ASSERT_TRUE(
+        settings->Store()->SetIgnore(1, 2, "", "", 0, "(x+)+y", "", "", false, true, false, true, ""));
+    item.ignores = true;
+    const wxString page = "price 5 " + wxString(std::string(30, 'x')) + "-y";
+    for (const bool engineFirst : {true, false})
+    {
+        const RegExWorkLimit::Budget budget{engineFirst ? uint64_t(1) << 50 : 1000000, 0};
+        const RegExWorkLimit::TestBudget test(budget);
+        const RegExWorkLimit limit;
+        log->Clear();
+        const Run run = Check(page);
+        // Which limit ended it.
+        EXPECT_EQ(engineFirst, limit.Spent() < budget.base) << engineFirst;
+        EXPECT_EQ(CHECK_OUTCOME_FAILED, run.outcome) << engineFirst;
+        EXPECT_EQ(CHECK_RESULT_REGEX_INVALID, run.record.result) << engineFirst;
+        EXPECT_EQ("RegEx invalid: Ignore #1, RegEx '(x+)+y': " + RegExWorkLimitError(), run.record.failure)
+            << engineFirst;
+        EXPECT_TRUE(OnlyYellowLine(*log).StartsWith("Ignore #1, RegEx '(x+)+y' stopped: Shop (GUID="))
+            << engineFirst;
+    }
+}
+
+// The expressions of one check share one budget: two expressions that each
+// finish within it alone do not both finish within it in one check, and
+// the second, which used the budget up, is the one named. Each pair: the
+// work of the whole check and of the check without the second expression
+// are counted first; the budget lies half-way between.
+TEST_F(TextCheckTest, TheExpressionsOfACheckShareOneBudget)
+{
+    // Each expression tries every way to split a run of a's: a few million
+    // steps. The tag and the filter find "<main>" behind the first run.
+    const std::string run(25, 'a');
+    const wxString page = run + "b <main>" + run + "b cd";
+    const char* const tag = "(?:(?:a|aa)+c|<main>)";
+    const char* const filter = "(?:(?:a|aa)+c|<main>.*)";
+    const char* const rule1 = "(?:a|aa)+c";
+    const char* const rule2 = "(?:a|aa)+d";
+    // A rule that stays before the second, which an empty one would end.
+    const char* const word = "EUR";
+    // The same part as the tag or the filter, found without an expression.
+    const char* const plainTag = "<main>";
+    struct Expressions
+    {
+        const char* tagStart;
+        bool tagRegEx;
+        const char* regEx;
+        const char* firstRule;
+        const char* secondRule;
+        bool rulesBeforeFilter;
+    };
+    const struct
+    {
+        const char* quirk;
+        Expressions both;
+        Expressions first;  // without the second expression
+        Expressions second; // without the first, over the text the second sees
+        const char* line;   // the second's yellow line begins so
+    } cases[] = {
+        {"two ignore rules", {"", false, "", rule1, rule2, false}, {"", false, "", rule1, "", false},
+         {"", false, "", word, rule2, false}, "Ignore #2, RegEx '(?:a|aa)+d' stopped: "},
+        {"a start tag and an ignore rule", {tag, true, "", word, rule2, false}, {tag, true, "", word, "", false},
+         {plainTag, false, "", word, rule2, false}, "Ignore #2, RegEx '(?:a|aa)+d' stopped: "},
+        {"an ignore rule and the RegEx filter", {"", false, filter, rule1, "", true},
+         {"", false, "", rule1, "", true}, {"", false, filter, word, "", true},
+         "RegEx '(?:(?:a|aa)+c|<main>.*)' error: "},
+        {"the RegEx filter and an ignore rule", {"", false, filter, word, rule2, false},
+         {"", false, filter, word, "", false}, {plainTag, false, "", word, rule2, false},
+         "Ignore #2, RegEx '(?:a|aa)+d' stopped: "},
+    };
+    auto configure = [&](const Expressions& e)
+    {
+        item.tag_start = e.tagStart;
+        item.tag_start_regex = e.tagRegEx;
+        item.reg_ex = e.regEx;
+        item.ignores = true;
+        Set("/Ignores/BeforeContentFilter", e.rulesBeforeFilter);
+        Set("/Ignores/AfterContentFilter", !e.rulesBeforeFilter);
+        AppConfigManager* store = settings->Store();
+        ASSERT_TRUE(store->SetIgnore(1, 2, "", "", 0, e.firstRule, "", "", false, true, false, true, ""));
+        ASSERT_TRUE(store->SetIgnore(2, 2, "", "", 0, e.secondRule, "", "", false, true, false, true, ""));
+    };
+    // The work of a check with plenty of budget; it must pass.
+    auto work = [&](const Expressions& e)
+    {
+        configure(e);
+        const RegExWorkLimit::TestBudget plenty({uint64_t(1) << 50, 0});
+        const RegExWorkLimit limit;
+        const Run run = Check(page);
+        EXPECT_NE(CHECK_OUTCOME_FAILED, run.outcome) << run.record.failure;
+        return limit.Spent();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.quirk);
+        const uint64_t both = work(c.both);
+        const uint64_t first = work(c.first);
+        const uint64_t base = first + (both - first) / 2;
+        // Alone, within its own budget of that size, the second finishes.
+        ASSERT_LE(work(c.second), base);
+
+        configure(c.both);
+        const RegExWorkLimit::TestBudget budget({base, 0});
+        log->Clear();
+        const Run run = Check(page);
+        EXPECT_EQ(CHECK_OUTCOME_FAILED, run.outcome);
+        EXPECT_EQ(CHECK_RESULT_REGEX_INVALID, run.record.result);
+        const wxString line = OnlyYellowLine(*log);
+        EXPECT_TRUE(line.StartsWith(c.line)) << line;
     }
 }

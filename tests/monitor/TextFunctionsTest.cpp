@@ -361,6 +361,49 @@ TEST(RegExScanner, FindGoesOnInTheSameText)
     }
 }
 
+// Past 2,000,000 characters the engine no longer looks for an expression's
+// required character itself; the scanner does, in every case that the
+// engine matches for it, which are the engine's own: ß and the capital ẞ,
+// the Roman numerals and the circled letters in their two forms, which
+// the desktop's Unicode tables give no other case. The scanner finds on a
+// page of 2,100,000 blanks what the toolkit finds on the same page with ten.
+TEST(RegExScanner, ARequiredCharacterIsFoundInEveryCaseOfTheEnginePastItsLookAhead)
+{
+    const struct
+    {
+        const char* pattern;
+        int flags;
+        const char* tail;
+    } cases[] = {
+        {"groß", wxRE_ICASE, "<h1>PREIS: GROẞ</h1>"},
+        {"GROẞ", wxRE_ICASE, "<h1>preis: groß</h1>"},
+        {"GRO[ßẞ]", wxRE_EXTENDED, "<h1>PREIS: GROẞ</h1>"},
+        {"Kapitel ⅻ", wxRE_ICASE, "<h2>KAPITEL Ⅻ</h2>"},
+        {"Kapitel Ⅳ", wxRE_ICASE, "<h2>kapitel ⅳ</h2>"},
+        {"Punkt ⓚ", wxRE_ICASE, "<li>PUNKT Ⓚ</li>"},
+        // Letters whose cases the desktop's tables know too.
+        {"grün", wxRE_ICASE, "<p>GRÜN</p>"},
+        {"preis", wxRE_ICASE, "<b>PREIſ</b>"},
+        {"kelvin", wxRE_ICASE, "<b>\xE2\x84\xAA" "ELVIN</b>"},
+    };
+    const wxString longBlanks(' ', 2100000);
+    for (const auto& c : cases)
+    {
+        const wxString pattern = U(c.pattern);
+        std::vector<RegExSpan> expected;
+        ASSERT_TRUE(ToolkitMatch(pattern, c.flags, wxString(' ', 10) + U(c.tail), expected)) << c.pattern;
+        RegExScanner scanner(pattern, c.flags, 0);
+        std::vector<RegExSpan> parts;
+        if (!scanner.Start(longBlanks + U(c.tail), parts))
+        {
+            ADD_FAILURE() << c.pattern << " not found";
+            continue;
+        }
+        EXPECT_EQ(expected[0].start - 10 + longBlanks.length(), parts[0].start) << c.pattern;
+        EXPECT_EQ(expected[0].length, parts[0].length) << c.pattern;
+    }
+}
+
 TEST(FilterByRegEx, Table)
 {
     const struct

@@ -134,17 +134,12 @@ void ItemDlg::GoToTag(bool stopTag)
         ShowError(_("You need to enter a tag to go to."));
         return;
     }
-    // The stop tag is searched behind the start tag, as the tag step does.
-    size_t from = 0;
-    if (stopTag && startTag.Active())
-    {
-        const TagMatch start = FindTag(downloadedContent, startTag);
-        if (start.found)
-            from = start.start + start.length;
-        else if (!start.error.empty())
-            ShowError(start.error);
-    }
-    const TagMatch match = FindTag(downloadedContent, tag, from);
+    // The stop tag is searched behind the start tag, as the tag step does;
+    // the boxes come after the search, whose budget ends before their loops.
+    wxString startError;
+    const TagMatch match = FindTagToShow(downloadedContent, startTag, tag, stopTag, startError);
+    if (!startError.empty())
+        ShowError(startError);
     if (match.found)
         SelectInContent(match.start, match.length);
     else if (!tag.regex)

@@ -16,7 +16,7 @@
 #include "ConfigItem.h"
 #include "ContentPreparation.h"
 #include "JsonSelection.h"
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 #include "TextFunctions.h"
 #include "ValueInterpreter.h"
 #include "XPathSelection.h"
@@ -143,9 +143,9 @@ wxString ItemDlg::ApplyFilter(const FilterControls& filter, bool tellTagFailure)
     wxString error;
     bool selected = false;
     {
-        // Their regular expressions within one time limit, as in a check;
+        // Their regular expressions within one work budget, as in a check;
         // it ends before a box runs its event loop, where a check may run.
-        const RegExTimeLimit limit;
+        const RegExWorkLimit limit;
         if (PrepareFilterInput(record, steps, input, false) != PREPARATION_OK)
         {
             if (tellTagFailure)

@@ -2,7 +2,7 @@
 
 #include <wx/intl.h>
 
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 
 namespace
 {
@@ -37,13 +37,13 @@ RegExTrialResult TryReplace(const wxString& input, const wxString& pattern, cons
     RegExTrialResult trial;
     if (!pattern.empty() && !Compiles(pattern, options, trial))
         return trial;
-    const RegExTimeLimit limit;
+    const RegExWorkLimit limit;
     trial.result = input;
     trial.ok = ReplaceByRegEx(trial.result, pattern, replacement, options) > 0;
     if (!trial.ok)
     {
         trial.result.clear();
-        trial.error = limit.Reached() ? RegExTimeLimitError() : _("RegEx replace failed.");
+        trial.error = limit.Reached() ? RegExWorkLimitError() : _("RegEx replace failed.");
     }
     return trial;
 }
@@ -54,13 +54,13 @@ RegExTrialResult TryFilter(const wxString& input, const wxString& pattern, bool 
     RegExTrialResult trial;
     if (!pattern.empty() && !Compiles(pattern, options, trial))
         return trial;
-    const RegExTimeLimit limit;
+    const RegExWorkLimit limit;
     trial.result = input;
     trial.ok = FilterByRegEx(trial.result, pattern, lineByLine, keepOnMatch, options) > 0;
     if (!trial.ok)
     {
         trial.result.clear();
-        trial.error = limit.Reached() ? RegExTimeLimitError() : _("RegEx filter failed.");
+        trial.error = limit.Reached() ? RegExWorkLimitError() : _("RegEx filter failed.");
     }
     return trial;
 }

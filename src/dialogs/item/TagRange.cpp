@@ -1,6 +1,6 @@
 #include "TagRange.h"
 
-#include "RegExTimeLimit.h"
+#include "RegExWorkLimit.h"
 #include "TextFunctions.h"
 
 TagMatch FindTag(const wxString& content, const TagSpec& tag, size_t from)
@@ -30,10 +30,29 @@ TagMatch FindTag(const wxString& content, const TagSpec& tag, size_t from)
     return match;
 }
 
+TagMatch FindTagToShow(const wxString& content, const TagSpec& startTag, const TagSpec& stopTag, bool stop,
+                       wxString& startError)
+{
+    const RegExWorkLimit limit;
+    startError.clear();
+    if (!stop)
+        return FindTag(content, startTag);
+    size_t from = 0;
+    if (startTag.Active())
+    {
+        const TagMatch start = FindTag(content, startTag);
+        if (start.found)
+            from = start.start + start.length;
+        else
+            startError = start.error;
+    }
+    return FindTag(content, stopTag, from);
+}
+
 TagRange TagRange::Find(const wxString& content, const TagSpec& startTag, const TagSpec& stopTag)
 {
-    // Both tags' expressions within one time limit, as in a check.
-    const RegExTimeLimit limit;
+    // Both tags' expressions within one work budget, as in a check.
+    const RegExWorkLimit limit;
     TagRange range;
     range.end = content.length();
     size_t searchFrom = 0;

@@ -42,3 +42,10 @@ struct TagRange
 
 // The first occurrence of tag in content at or behind from.
 TagMatch FindTag(const wxString& content, const TagSpec& tag, size_t from = 0);
+
+// The tag that "Go to" selects: the start tag, or the stop tag behind the
+// start tag wherever that stands (from the content's start when the start
+// tag is not found, its regular expression's reason then in startError).
+// Both tags' expressions within one work budget, as in a check.
+TagMatch FindTagToShow(const wxString& content, const TagSpec& startTag, const TagSpec& stopTag, bool stop,
+                       wxString& startError);
