@@ -786,15 +786,16 @@ bool IRegexp::Search(const std::string& text) const
 
 bool IRegexp::Run(const std::string& text, bool anchored) const
 {
-    // Every step passes all live states: a pattern of many states over a
-    // long text counts against the check's work budget, which the text
-    // brings its allowance to.
+    // Every step passes all live states, never more than the automaton has:
+    // its work grows with the text alone, so the text brings the allowance
+    // of that many states per character and the search always finishes
+    // (unless an expression before it in the check used the budget up).
+    const std::vector<State>& states = m_program->states;
     RegExWorkLimit limit;
     if (limit.Reached())
         return false;
-    limit.Allow(text.size());
+    limit.Allow(text.size(), (states.size() + 1) * kStateWork);
 
-    const std::vector<State>& states = m_program->states;
     std::vector<uint32_t> mark(states.size(), 0);
     uint32_t generation = 0;
     std::vector<int> current, next, stack;

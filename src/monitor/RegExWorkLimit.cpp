@@ -45,12 +45,13 @@ RegExWorkLimit::~RegExWorkLimit()
     delete m_state;
 }
 
-void RegExWorkLimit::Allow(size_t characters)
+void RegExWorkLimit::Allow(size_t characters, uint64_t perCharacter)
 {
     // The end of the text is a place to try too: an empty text gets the
     // allowance of one character.
     State& state = *m_state;
-    const uint64_t allowance = SaturatingProduct(state.budget.perCharacter, uint64_t(characters) + 1);
+    const uint64_t allowance =
+        SaturatingProduct(std::max(perCharacter, state.budget.perCharacter), uint64_t(characters) + 1);
     state.balance =
         std::min(SaturatingAdd(state.balance, allowance), SaturatingAdd(state.budget.base, allowance));
 }

@@ -74,7 +74,11 @@ public:
     uint64_t Spent() const { return m_state->spent; }
 
     // A text that a matcher starts on: its characters' allowance.
-    void Allow(size_t characters);
+    void Allow(size_t characters) { Allow(characters, m_state->budget.perCharacter); }
+    // The same for a matcher whose work per character has a known bound of
+    // its own (an automaton that passes each character once): never less
+    // than the budget's allowance.
+    void Allow(size_t characters, uint64_t perCharacter);
     // Counts work: true once the budget is used up.
     bool Spend(uint64_t work)
     {

@@ -146,18 +146,33 @@ TEST(RegExWorkLimit, AMatchFailingAtEveryStartStopsAtTheLimit)
 
 // A pattern of many states over a long string: each character passes every
 // state (9,000 here), minutes over a page.
-TEST(RegExWorkLimit, AJsonPathMatchStopsAtTheLimit)
+// JSONPath's matcher is an automaton that passes each character once with
+// at most all its states: its work grows with the text alone, so a search
+// with many states over a long string finds its match, however small the
+// allowance for other matchers. Once an expression of the check used the
+// budget up, the query stops and says so.
+TEST(RegExWorkLimit, AJsonPathSearchGrowsWithItsTextAndFinishesButStopsWithTheCheck)
 {
-    const RegExWorkLimit::TestBudget small(kSmallBudget);
-    const RegExWorkLimit limit;
-    const wxString content = "[\"" + Page('a', 1000000) + "\", \"a0\"]";
+    const RegExWorkLimit::TestBudget small({1000, 16});
+    const wxString content = "[\"" + Page('a', 50000) + "\", \"a0\"]";
+    const wxString query = "$[?search(@, '[a-z]{1,40}0')]";
     wxString result;
     wxString error;
-    EXPECT_FALSE(SelectByJson(content, "$[?search(@, '[a-z]{1,9000}0')]", false, result, error));
-    EXPECT_TRUE(limit.Reached());
-    EXPECT_TRUE(Utf8(error).find("Evaluation stopped: the query needs more work than allowed") !=
-                std::string::npos)
-        << Utf8(error);
+    {
+        const RegExWorkLimit limit;
+        EXPECT_TRUE(SelectByJson(content, query, false, result, error)) << Utf8(error);
+        EXPECT_FALSE(limit.Reached());
+        EXPECT_EQ("a0", Utf8(result));
+    }
+    {
+        const RegExWorkLimit limit;
+        EXPECT_FALSE(Select(Page('a', 5000, "xb"), "a+b"));
+        ASSERT_TRUE(limit.Reached());
+        EXPECT_FALSE(SelectByJson(content, query, false, result, error));
+        EXPECT_TRUE(Utf8(error).find("Evaluation stopped: the query needs more work than allowed") !=
+                    std::string::npos)
+            << Utf8(error);
+    }
 }
 
 // The work is counted, not timed. The same search counts the same work on
