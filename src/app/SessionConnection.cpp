@@ -389,10 +389,7 @@ SessionConnection::SessionConnection(std::string address, std::vector<std::strin
 
 SessionConnection::~SessionConnection()
 {
-    const std::lock_guard<std::mutex> lock(m_shared->lock);
-    m_shared->leaving = true;
-    m_shared->notify = nullptr;
-    Wake(*m_shared);
+    Leave(0);
 }
 
 std::vector<SessionConnection::Message> SessionConnection::Take()
@@ -427,7 +424,7 @@ bool SessionConnection::Leave(int waitMs)
     Wake(*m_shared);
     if (!m_started || m_shared->done)
         return true;
-    if (!m_shared->joined)
+    if (!m_shared->joined || waitMs <= 0)
         return false;
     if (m_shared->ended.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_shared->done; }))
         return true;

@@ -56,7 +56,7 @@ public:
     // clone commands), and never to start it again. Started() is false when
     // no thread could be started.
     SessionConnection(std::string address, std::vector<std::string> restart, Notify notify);
-    // Leaves without waiting (Leave(0)).
+    // Leaves without waiting.
     ~SessionConnection();
     SessionConnection(const SessionConnection&) = delete;
     SessionConnection& operator=(const SessionConnection&) = delete;
@@ -67,11 +67,11 @@ public:
     // The answer to the last save: the program's data saved or not.
     void SaveDone(bool saved);
     // Leaves the session: the thread tells the session manager and ends.
-    // Waits up to waitMs for that, once joined (an open under way is not
-    // waited for: what it brings is closed when it returns); a thread still
-    // in a read or a write of the connection then has its socket shut down,
-    // which ends it. True when the thread ended within the wait. Nothing
-    // more is notified after this.
+    // Waits up to waitMs (0: not at all) for that, once joined (an open
+    // under way is not waited for: what it brings is closed when it
+    // returns); a thread still in a read or a write of the connection when
+    // the wait is over has its socket shut down, which ends it. True when
+    // the thread is done. Nothing more is notified after this.
     bool Leave(int waitMs);
 
     // The connections' threads still running in the process: one whose
