@@ -122,6 +122,22 @@ std::string Joined(const std::vector<wxString>& lines)
     return text;
 }
 
+// The real session managers the tests start, by name.
+struct RealSessionKind
+{
+    const char* name;
+    std::function<std::unique_ptr<RealSession>()> make;
+};
+
+const std::vector<RealSessionKind>& RealSessionKinds()
+{
+    static const std::vector<RealSessionKind> kinds = {
+        {"xfce4-session", [] { return std::make_unique<XfceSession>(); }},
+        {"mate-session", [] { return std::make_unique<MateSession>(); }},
+    };
+    return kinds;
+}
+
 // Ends the program as `end` does: its exit status (-1: it did not end
 // within kProgramEndMs), and in `ms` how long it took.
 int EndTimed(ChildProcess& program, const std::function<void()>& end, long& ms)
@@ -303,6 +319,24 @@ protected:
         EXPECT_EQ(1, std::count(texts.begin(), texts.end(), wxString(kQueried)));
     }
 
+    // The program on the screen of `batch`, in a real session started on
+    // that screen, once it joined; misc: more lines of the settings' group
+    // "Misc".
+    static void StartInRealSession(BatchOnScreen& batch, RealSession& session, int items,
+                                   const std::string& misc = std::string())
+    {
+        std::string why;
+        wxString display;
+        ASSERT_TRUE(wxGetEnv("DISPLAY", &display));
+        ASSERT_TRUE(session.Start(Utf8(display), kProgramStartMs, why)) << why;
+        {
+            const SessionManagerVariable variable(session.Address());
+            ASSERT_EQ("", batch.StartProgram(items, false, "ConfigSave=120\n" + misc));
+        }
+        ASSERT_TRUE(WaitFor([&] { return session.HasClient(batch.Program().Pid()); }, kProgramStartMs))
+            << "the program did not join the session";
+    }
+
     static std::string HistorySettings(const wxString& history)
     {
         return "[Log]\nStateDBEnabled=1\nStateDB=" + Utf8(history) + "\n";
@@ -404,38 +438,36 @@ TEST_F(ProgramSessionTest, ALogOutAnotherProgramCallsOffLeavesTheProgramAsBefore
     }
 }
 
-// The same in a real XFCE session: xfce4-session, whose log-out (the
-// desktop's log-out command) another program of the session calls off.
-// (A stand-in answers only what it was written to answer.)
-TEST_F(ProgramSessionTest, ALogOutCalledOffInAnXfceSessionLeavesTheProgramAsBeforeTheQuery)
+// The same in real sessions, whose log-out (the desktop's, without a
+// question) another program of the session calls off: xfce4-session tells
+// it only by completing the save, mate-session by shutdown cancelled after
+// its save complete. (A stand-in answers only what it was written to
+// answer.)
+TEST_F(ProgramSessionTest, ALogOutCalledOffInARealSessionLeavesTheProgramAsBeforeTheQuery)
 {
     constexpr int kItems = 6;
-    BatchOnScreen batch(ZVN_PROGRAM, DataDir(), m_work);
-    Tray tray;
-    ASSERT_EQ("", batch.StartScreen());
-    ASSERT_EQ("", tray.Start());
-    XfceSession xfce;
-    std::string why;
-    wxString display;
-    ASSERT_TRUE(wxGetEnv("DISPLAY", &display));
-    ASSERT_TRUE(xfce.Start(Utf8(display), kProgramStartMs, why)) << why;
+    for (const RealSessionKind& kind : RealSessionKinds())
     {
-        const SessionManagerVariable variable(xfce.Address());
-        ASSERT_EQ("", batch.StartProgram(kItems, false, "ConfigSave=120\nHideOnClose=1\n"));
-    }
-    ASSERT_TRUE(WaitFor([&] { return xfce.HasClient(batch.Program().Pid()); }, kProgramStartMs))
-        << "the program did not join the session";
-    ASSERT_TRUE(WaitFor([&] { return ShowsWindow(batch, false); }, kProgramStartMs))
-        << "the program's icon did not come into the tray";
-    const SessionManagerVariable variable(xfce.Address());
-    SessionCanceller canceller(kHelperStartMs);
-    ASSERT_TRUE(canceller.Joined()) << "the cancelling program did not join the session";
+        SCOPED_TRACE(kind.name);
+        BatchOnScreen batch(ZVN_PROGRAM, DataDir(), Dir().SubDir(kind.name));
+        Tray tray;
+        ASSERT_EQ("", batch.StartScreen());
+        ASSERT_EQ("", tray.Start());
+        const std::unique_ptr<RealSession> session = kind.make();
+        ASSERT_NO_FATAL_FAILURE(StartInRealSession(batch, *session, kItems, "HideOnClose=1\n"));
+        ASSERT_TRUE(WaitFor([&] { return ShowsWindow(batch, false); }, kProgramStartMs))
+            << "the program's icon did not come into the tray";
+        const SessionManagerVariable variable(session->Address());
+        SessionCanceller canceller(kHelperStartMs);
+        ASSERT_TRUE(canceller.Joined()) << "the cancelling program did not join the session";
 
-    ASSERT_TRUE(xfce.LogOut(why)) << why;
-    ASSERT_TRUE(canceller.WaitFor("called-off", kHelperStartMs))
-        << "the other program did not call it off: " << xfce.Output();
-    ExpectAsBeforeTheQuery(batch);
-    EXPECT_TRUE(xfce.Running()) << "the session ended";
+        std::string why;
+        ASSERT_TRUE(session->LogOut(why)) << why;
+        ASSERT_TRUE(canceller.WaitFor("called-off", kHelperStartMs))
+            << "the other program did not call it off: " << session->Output();
+        ExpectAsBeforeTheQuery(batch);
+        EXPECT_TRUE(session->Running()) << "the session ended";
+    }
 }
 
 // A log-out that goes ahead in a real desktop session, "Check all" done:
@@ -448,36 +480,20 @@ TEST_F(ProgramSessionTest, ALogOutCalledOffInAnXfceSessionLeavesTheProgramAsBefo
 TEST_F(ProgramSessionTest, ALogOutThatGoesAheadInARealSessionEndsTheProgramInOrderWithoutACallOff)
 {
     constexpr int kItems = 6;
-    const struct
-    {
-        const char* name;
-        std::function<std::unique_ptr<RealSession>()> make;
-    } sessions[] = {
-        {"xfce4-session", [] { return std::make_unique<XfceSession>(); }},
-        {"mate-session", [] { return std::make_unique<MateSession>(); }},
-    };
-    for (const auto& kind : sessions)
+    for (const RealSessionKind& kind : RealSessionKinds())
     {
         SCOPED_TRACE(kind.name);
         const wxString folder = Dir().SubDir(kind.name);
         BatchOnScreen batch(ZVN_PROGRAM, DataDir(), folder);
         ASSERT_EQ("", batch.StartScreen());
         const std::unique_ptr<RealSession> session = kind.make();
-        std::string why;
-        wxString display;
-        ASSERT_TRUE(wxGetEnv("DISPLAY", &display));
-        ASSERT_TRUE(session->Start(Utf8(display), kProgramStartMs, why)) << why;
-        {
-            const SessionManagerVariable variable(session->Address());
-            ASSERT_EQ("", batch.StartProgram(kItems, false, "ConfigSave=120\n"));
-        }
-        ASSERT_TRUE(WaitFor([&] { return session->HasClient(batch.Program().Pid()); }, kProgramStartMs))
-            << "the program did not join the session";
+        ASSERT_NO_FATAL_FAILURE(StartInRealSession(batch, *session, kItems));
         ASSERT_EQ("", batch.CheckAll());
         ASSERT_TRUE(WaitFor([&] { return CheckResults(batch.LogFile()) == static_cast<size_t>(kItems); },
                             kProgramStartMs))
             << "the items were not checked";
 
+        std::string why;
         ASSERT_TRUE(session->LogOut(why)) << why;
         EXPECT_EQ(0, batch.Program().WaitForExit(kProgramEndMs)) << "the log-out did not end the program";
         EXPECT_EQ(0, batch.Program().EndSignal());

@@ -102,6 +102,22 @@ protected:
         EXPECT_TRUE(client.IsConnected());
     }
 
+    // The manager told how to tell a call-off ("cancel", "complete"), the
+    // client joins (its wait after a save complete ended by the test alone),
+    // then a client that calls every log-out off, ready for the log-out.
+    void JoinBesideACanceller(SessionClient& client, std::string& number, const std::string& callOff,
+                              std::unique_ptr<SessionCanceller>& canceller)
+    {
+        ASSERT_TRUE(m_manager.Send("call-off " + callOff));
+        client.SetCallOffWait(SessionClient::kNoEnd);
+        ASSERT_NO_FATAL_FAILURE(Join(client, number));
+        const SessionManagerVariable variable(m_manager.Address());
+        canceller = std::make_unique<SessionCanceller>(kHelperStartMs);
+        ASSERT_TRUE(canceller->Joined()) << "the cancelling client did not join";
+        ASSERT_FALSE(m_manager.ReadyClientOf("zvn_session_canceller", kHelperStartMs).empty())
+            << "the cancelling client did not answer its first save";
+    }
+
     // Sends the manager a save for the client and awaits its answer: the
     // manager's report of it, empty when none came.
     std::string Save(const std::string& command, const std::string& number,
@@ -229,32 +245,26 @@ TEST_F(SessionClientTest, ALogOutCalledOffIsHeardHoweverTheSessionManagerTellsIt
     for (const char* way : {"cancel", "complete"})
     {
         SCOPED_TRACE(way);
-        ASSERT_TRUE(m_manager.Send(std::string("call-off ") + way));
         m_heard = Heard();
         SessionClient client(m_heard.Handlers());
-        client.SetCallOffWait(SessionClient::kNoEnd);
         std::string number;
-        ASSERT_NO_FATAL_FAILURE(Join(client, number));
-        const SessionManagerVariable variable(m_manager.Address());
-        SessionCanceller canceller(kHelperStartMs);
-        ASSERT_TRUE(canceller.Joined()) << "the cancelling client did not join";
-        ASSERT_FALSE(m_manager.ReadyClientOf("zvn_session_canceller", kHelperStartMs).empty())
-            << "the cancelling client did not answer its first save";
+        std::unique_ptr<SessionCanceller> canceller;
+        ASSERT_NO_FATAL_FAILURE(JoinBesideACanceller(client, number, way, canceller));
 
         // A checkpoint first.
         ASSERT_EQ("save-done " + number + " 1", Save("save both 0 any 0", number))
             << "the checkpoint was not answered";
         if (std::string(way) == "complete")
         {
-            ASSERT_TRUE(canceller.WaitFor("save both 0", kHelperStartMs));
-            ASSERT_TRUE(canceller.WaitFor("save-complete", kHelperStartMs)) << "no save complete after it";
+            ASSERT_TRUE(canceller->WaitFor("save both 0", kHelperStartMs));
+            ASSERT_TRUE(canceller->WaitFor("save-complete", kHelperStartMs)) << "no save complete after it";
         }
         PumpPending();
         EXPECT_EQ(0, m_heard.cancels) << "a checkpoint called nothing off";
 
         ASSERT_EQ("save-done " + number + " 1", Save("save both 1 any 0", number))
             << "the log-out's save was not answered";
-        ASSERT_TRUE(canceller.WaitFor("called-off", kHelperStartMs))
+        ASSERT_TRUE(canceller->WaitFor("called-off", kHelperStartMs))
             << "the other client did not call it off";
         if (std::string(way) == "complete")
         {
@@ -332,20 +342,14 @@ TEST_F(SessionClientTest, ALogOutWhoseSavesAreEachCompletedGoesAheadOrIsCalledOf
     }
     {
         SCOPED_TRACE("another client calls it off");
-        ASSERT_TRUE(m_manager.Send("call-off cancel"));
         m_heard = Heard();
         SessionClient client(m_heard.Handlers());
-        client.SetCallOffWait(SessionClient::kNoEnd);
         std::string number;
-        ASSERT_NO_FATAL_FAILURE(Join(client, number));
-        const SessionManagerVariable variable(m_manager.Address());
-        SessionCanceller canceller(kHelperStartMs);
-        ASSERT_TRUE(canceller.Joined()) << "the cancelling client did not join";
-        ASSERT_FALSE(m_manager.ReadyClientOf("zvn_session_canceller", kHelperStartMs).empty())
-            << "the cancelling client did not answer its first save";
+        std::unique_ptr<SessionCanceller> canceller;
+        ASSERT_NO_FATAL_FAILURE(JoinBesideACanceller(client, number, "cancel", canceller));
         ASSERT_EQ("save-done " + number + " 1", Save("save global 1 any 0", number))
             << "the log-out's save was not answered";
-        ASSERT_TRUE(canceller.WaitFor("called-off", kHelperStartMs))
+        ASSERT_TRUE(canceller->WaitFor("called-off", kHelperStartMs))
             << "the other client did not call it off";
         ASSERT_TRUE(PumpUntil([&] { return m_heard.cancels == 1; }, kHelperStartMs))
             << "the log-out called off was not heard";

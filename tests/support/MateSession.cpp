@@ -1,34 +1,24 @@
 #include "MateSession.h"
 
-#include <fstream>
-
-#include <wx/filename.h>
-
 namespace
 {
 const char* const kManager = "org.gnome.SessionManager";
 
 // No program the session must have, none of its own to start, no question
 // and no saved session at a log-out.
-const char* const kSessionSettings = "[org/mate/session]\n"
-                                     "required-components-list=@as []\n"
-                                     "default-session=@as []\n"
-                                     "gnome-compat-startup=@as []\n"
-                                     "logout-prompt=false\n"
-                                     "auto-save-session=false\n";
+const char* const kMateSettings = "[org/mate/session]\n"
+                                  "required-components-list=@as []\n"
+                                  "default-session=@as []\n"
+                                  "gnome-compat-startup=@as []\n"
+                                  "logout-prompt=false\n"
+                                  "auto-save-session=false\n";
 } // namespace
 
 MateSession::MateSession() : RealSession("mate-session-manager", {"mate-session", "dbus-send"}) {}
 
 bool MateSession::WriteSettings(const std::string& root, std::string& why)
 {
-    const std::string folder = Config(root) + "/glib-2.0/settings";
-    wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    std::ofstream out(folder + "/keyfile");
-    out << kSessionSettings;
-    if (!out)
-        why = "the session's settings were not written";
-    return static_cast<bool>(out);
+    return WriteFile(Config(root) + "/glib-2.0/settings", "keyfile", kMateSettings, why);
 }
 
 std::vector<std::pair<std::string, std::string>> MateSession::MoreVariables(const std::string&) const

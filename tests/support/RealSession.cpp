@@ -43,6 +43,16 @@ bool RealSession::StartServices(const std::vector<std::string>&, int, int, std::
     return true;
 }
 
+bool RealSession::WriteFile(const std::string& folder, const std::string& name, const std::string& text,
+                            std::string& why)
+{
+    wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    if (WriteText(folder + "/" + name, text))
+        return true;
+    why = "the session's settings were not written";
+    return false;
+}
+
 bool RealSession::Start(const std::string& display, int timeoutMs, std::string& why)
 {
     for (const std::string& program : m_programs)

@@ -56,6 +56,10 @@ protected:
 
     // Its own settings; false with the reason.
     virtual bool WriteSettings(const std::string& root, std::string& why) = 0;
+    // Writes a settings file into the folder, made as needed; false with the
+    // reason.
+    static bool WriteFile(const std::string& folder, const std::string& name, const std::string& text,
+                          std::string& why);
     // More of its environment.
     virtual std::vector<std::pair<std::string, std::string>> MoreVariables(const std::string& root) const;
     // What it needs on its bus before it starts (each started through

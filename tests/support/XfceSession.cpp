@@ -2,8 +2,6 @@
 
 #include <fstream>
 
-#include <wx/filename.h>
-
 #include "DaemonProcess.h"
 
 namespace
@@ -11,7 +9,7 @@ namespace
 // The session's settings: a failsafe session that starts one program that
 // ends at once (a session needs one), no agents, no lock, no question and no
 // saved session at a log-out.
-const char* const kSessionSettings =
+const char* const kXfceSettings =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<channel name=\"xfce4-session\" version=\"1.0\">\n"
     "  <property name=\"general\" type=\"empty\">\n"
@@ -61,13 +59,8 @@ XfceSession::XfceSession()
 
 bool XfceSession::WriteSettings(const std::string& root, std::string& why)
 {
-    const std::string folder = System(root) + "/xfce4/xfconf/xfce-perchannel-xml";
-    wxFileName::Mkdir(wxString::FromUTF8(folder), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    std::ofstream out(folder + "/xfce4-session.xml");
-    out << kSessionSettings;
-    if (!out)
-        why = "the session's settings were not written";
-    return static_cast<bool>(out);
+    return WriteFile(System(root) + "/xfce4/xfconf/xfce-perchannel-xml", "xfce4-session.xml", kXfceSettings,
+                     why);
 }
 
 bool XfceSession::StartServices(const std::vector<std::string>& environment, int log, int timeoutMs,
