@@ -606,7 +606,9 @@ TEST_F(SessionClientTest, ASessionManagerThatAnswersTooLateIsLeft)
                           kHelperStartMs))
         << "the session manager never took the client";
     const std::string number = registered.substr(11, registered.find(' ', 11) - 11);
-    EXPECT_EQ("closed " + number, Await("closed " + number)) << "the client did not leave";
+    EXPECT_EQ("closed " + number, Await("closed " + number))
+        << (m_manager.Reported("lost " + number) ? "the client left without telling the session manager"
+                                                 : "the client did not leave");
     PumpPending();
     EXPECT_FALSE(client.IsConnected());
     EXPECT_FALSE(client.IsJoining());
