@@ -118,6 +118,22 @@ protected:
             << "the cancelling client did not answer its first save";
     }
 
+    // A session manager of a case's own, and a client joined in its session
+    // (gone before the manager).
+    struct OwnSession
+    {
+        TestSessionManager manager;
+        std::unique_ptr<SessionClient> client;
+        std::string number;
+    };
+    void JoinOwnSession(OwnSession& session)
+    {
+        ASSERT_FALSE(session.manager.Address().empty()) << "the session manager did not start";
+        m_heard = Heard();
+        session.client = std::make_unique<SessionClient>(m_heard.Handlers());
+        ASSERT_NO_FATAL_FAILURE(Join(*session.client, session.number, &session.manager));
+    }
+
     // Sends the manager a save for the client and awaits its answer: the
     // manager's report of it, empty when none came.
     std::string Save(const std::string& command, const std::string& number,
@@ -401,19 +417,15 @@ TEST_F(SessionClientTest, ASessionManagerThatLeavesAfterTheSaveForAShutdownEndsN
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TestSessionManager manager;
-        ASSERT_FALSE(manager.Address().empty()) << "the session manager did not start";
-        m_heard = Heard();
-        SessionClient client(m_heard.Handlers());
-        std::string number;
-        ASSERT_NO_FATAL_FAILURE(Join(client, number, &manager));
+        OwnSession session;
+        ASSERT_NO_FATAL_FAILURE(JoinOwnSession(session));
         if (c.save != nullptr)
         {
-            ASSERT_EQ("save-done " + number + " 1", Save(c.save, number, &manager))
+            ASSERT_EQ("save-done " + session.number + " 1", Save(c.save, session.number, &session.manager))
                 << "the save was not answered";
         }
-        ASSERT_TRUE(manager.Send("drop"));
-        ASSERT_TRUE(PumpUntil([&] { return !client.IsConnected(); }, kHelperStartMs))
+        ASSERT_TRUE(session.manager.Send("drop"));
+        ASSERT_TRUE(PumpUntil([&] { return !session.client->IsConnected(); }, kHelperStartMs))
             << "the client did not see the session manager go";
         PumpPending();
         EXPECT_EQ(c.lefts, m_heard.lefts);
@@ -434,12 +446,11 @@ TEST_F(SessionClientTest, ASessionManagerThatStopsInAMessageOrFloodsHoldsNothing
     for (const char* behaviour : {"half-message", "flood"})
     {
         SCOPED_TRACE(behaviour);
-        TestSessionManager manager;
-        ASSERT_FALSE(manager.Address().empty()) << "the session manager did not start";
-        m_heard = Heard();
-        SessionClient client(m_heard.Handlers());
-        std::string number;
-        ASSERT_NO_FATAL_FAILURE(Join(client, number, &manager));
+        OwnSession session;
+        ASSERT_NO_FATAL_FAILURE(JoinOwnSession(session));
+        TestSessionManager& manager = session.manager;
+        SessionClient& client = *session.client;
+        const std::string& number = session.number;
         ASSERT_TRUE(manager.Send(behaviour));
         ASSERT_FALSE(
             manager
