@@ -3,8 +3,7 @@
 #include <curl/curl.h>
 #include <libxml/parser.h>
 
-#include <wx/utils.h>
-#include <wx/versioninfo.h>
+#include <wx/version.h>
 
 #include "LibraryInfo.h"
 #include "SqliteApi.h"
@@ -27,7 +26,6 @@ std::vector<LinkedLibrary> GetLinkedLibraries()
     wxString regEx, tidy, pugixml, json, charsetDetector;
     GetLibraryVersions(regEx, tidy, pugixml, json, charsetDetector);
     const curl_version_info_data* curl = curl_version_info(CURLVERSION_NOW);
-    const wxVersionInfo toolkit = wxGetLibraryVersionInfo();
     // pugixml's number 1130 stands for 1.13, 190 for 1.9.
     long number = 0;
     if (pugixml.ToLong(&number) && number >= 1000)
@@ -38,8 +36,10 @@ std::vector<LinkedLibrary> GetLinkedLibraries()
         {"libcurl",
          curl != nullptr && curl->version != nullptr ? wxString::FromUTF8(curl->version) : wxString()},
         {"SQLite", wxString::FromUTF8(sqlite3_libversion())},
-        {"wxWidgets",
-         wxString::Format("%d.%d.%d", toolkit.GetMajor(), toolkit.GetMinor(), toolkit.GetMicro())},
+        // The toolkit's version as built against: its own report at run
+        // time comes with its platform information, which names the
+        // desktop, which the toolkit may ask the session manager for.
+        {"wxWidgets", wxString::Format("%d.%d.%d", wxMAJOR_VERSION, wxMINOR_VERSION, wxRELEASE_NUMBER)},
         {"HTML Tidy", tidy},
         {"pugixml", pugixml},
         {"libxml2", Libxml2Version()},

@@ -1,7 +1,8 @@
 // The libraries the program links, with the versions they report: asked of
 // the libraries themselves at run time where they can say (libcurl, SQLite,
-// wxWidgets, HTML Tidy, libxml2), else the version of the headers built
-// against.
+// HTML Tidy, libxml2), else the version of the headers built against
+// (wxWidgets among them: nothing here asks the toolkit's platform
+// information).
 #pragma once
 
 #include <vector>

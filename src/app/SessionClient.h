@@ -10,31 +10,33 @@
 //   die                          the log-out goes ahead: end in order
 //   shutdown cancelled           the log-out was called off: run on
 //
-// A log-out called off is also told by a save complete (or a new save
-// without shutdown) that follows the save for the shutdown in place of die:
-// xfce4-session turns a log-out that a client called off into a checkpoint
-// and sends no shutdown cancelled.
+// How a log-out that goes ahead or is called off reads, after the save for
+// the shutdown (every client's first save aside):
+//
+//   xsm, KDE, XFCE    go ahead: die; called off: shutdown cancelled, or
+//                     (xfce4-session) save complete and nothing more
+//   MATE, GNOME       go ahead: save complete, a second save for the
+//                     shutdown, save complete, die; called off: save
+//                     complete, then shutdown cancelled
+//
+// So a save complete after the save for a shutdown leaves the end open: the
+// client waits for what follows. A new save for the shutdown or die: the
+// log-out goes on; shutdown cancelled or a save without shutdown: called
+// off; nothing within the wait: called off. A session manager that leaves
+// after the save for a shutdown, before die, ends nothing either.
 //
 // The program asks never to be restarted by the session manager: the
 // desktop's autostart starts it, and a second start would meet the
 // single-instance guard.
 //
 // Without a session manager (SESSION_MANAGER unset) nothing happens. The
-// connection library has no open that returns before the session manager
-// answers, and one that accepts the connection and never answers (hung,
-// stopped, or no session manager at all) would hold its caller for good: the
-// connection is opened on a thread of its own, and handed to the GUI thread
-// once open. A session manager that has not answered within the wait is
-// given up, and a connection it opens later is closed at once. The thread
-// of an open that never returns is left to the process's end: it touches
-// nothing but the library and what it shares with the client.
-//
-// Once open, the connection is watched in the GLib main loop the toolkit
-// runs, so every handler runs on the GUI thread from the event loop (also
-// from a modal window's loop). The library keeps its state in globals,
-// without locks of its own: one open runs at a time in the process, and a
-// connection is used on the GUI thread only once its open's thread has left
-// the library.
+// connection lives on a thread of its own (SessionConnection): whatever the
+// session manager does, the GUI thread never waits for it, but for a
+// bounded while at the program's end, so that the session manager hears the
+// program leave. A session manager that has not answered the open within
+// the wait is given up, and a connection it opens later is closed at once.
+// Every handler runs on the GUI thread from the event loop (also from a
+// modal window's loop).
 #pragma once
 
 #include <functional>
@@ -42,9 +44,11 @@
 #include <string>
 #include <vector>
 
+#include <wx/event.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 
-struct _SmcConn;
+#include "SessionConnection.h"
 
 class SessionClient
 {
@@ -56,15 +60,31 @@ public:
         std::function<bool(bool shutdown)> save;
         // The session ends: the program is to end in order.
         std::function<void()> die;
-        // The end the last save announced does not come.
+        // The end the last save announced does not come: called off.
         std::function<void()> cancelled;
-        // The session manager could not be reached, or has not answered
-        // within the wait: why. The program takes no part in the session.
+        // The session manager left after the save for a shutdown, before
+        // it ended the session: that end does not come either.
+        std::function<void()> left;
+        // The session manager could not be reached: why. The program takes
+        // no part in the session.
         std::function<void(const wxString& why)> failed;
+        // The session manager was reached and did not answer within the
+        // wait (in whole seconds). The program takes no part in the session.
+        std::function<void(int seconds)> unanswered;
     };
 
     // How long a session manager has to answer the open.
     static constexpr int kAnswerWaitMs = 5000;
+    // How long after a save complete that followed the save for a shutdown
+    // the log-out may still go on (MATE and GNOME send their second save
+    // for it at once; they wait a second for a slow client, then ask the
+    // person) before it counts as called off.
+    static constexpr int kCallOffWaitMs = 3000;
+    // How long the program's end waits for the connection's thread to tell
+    // the session manager that the program leaves.
+    static constexpr int kLeaveWaitMs = 2000;
+    // A wait that only its handler ends (tests).
+    static constexpr int kNoEnd = -1;
 
     explicit SessionClient(Handlers handlers);
     // Leaves the session, or gives up an open still under way.
@@ -74,58 +94,62 @@ public:
 
     // Starts joining the session the environment names and returns at once;
     // the session manager's answer comes in the event loop: connected, or
-    // the handler failed. restart: the program and its arguments as started
-    // (the protocol's restart and clone commands, which the session manager
-    // is asked not to use). False when there is nothing to join (no session
-    // manager, or joined or joining already).
+    // a handler said why not. restart: the program and its arguments as
+    // started (the protocol's restart and clone commands, which the session
+    // manager is asked not to use). False when there is nothing to join (no
+    // session manager, or joined or joining already).
     bool Connect(const std::vector<std::string>& restart, int answerWaitMs = kAnswerWaitMs);
-    bool IsConnected() const { return m_connection != nullptr; }
+    bool IsConnected() const { return m_connection != nullptr && m_joined; }
     // An open is awaited: neither connected nor given up yet.
-    bool IsJoining() const { return m_open != nullptr && m_connection == nullptr; }
+    bool IsJoining() const { return m_connection != nullptr && !m_joined; }
     // The identity the session manager gave, empty when not connected.
     const std::string& ClientId() const { return m_clientId; }
     // Leaves the session: the session manager hears that the program is
-    // gone. An open under way is given up. Nothing when not connected.
+    // gone, within kLeaveWaitMs at most. An open under way is given up.
+    // Nothing when not connected.
     void Close();
 
-    // Whether a thread of the process is still in the library's open: one
-    // of a session manager given up that never answers stays there.
-    static bool OpenUnderWay();
+    // The wait after a save complete that followed the save for a
+    // shutdown: its length (kNoEnd: only the handler ends it), whether it
+    // runs, and its end.
+    void SetCallOffWait(int ms) { m_callOffWaitMs = ms; }
+    bool AwaitsCallOff() const { return m_awaitingCallOff; }
+    void OnCallOffWaitOver();
+
+    // Whether a thread of a connection still runs: one whose session
+    // manager never answers the open stays until its socket closes.
+    static bool ThreadUnderWay();
 
 private:
-    struct Open;
-    struct Opened;
-    friend struct SessionClientInput;
-
-    static void OnSaveYourself(_SmcConn* connection, void* open, int saveType, int shutdown,
-                               int interactStyle, int fast);
-    static void OnDie(_SmcConn* connection, void* open);
-    static void OnSaveComplete(_SmcConn* connection, void* open);
-    static void OnShutdownCancelled(_SmcConn* connection, void* open);
-    // The client whose open the callback's data is, on the GUI thread;
-    // null while the open's thread still holds the connection.
-    static SessionClient* ClientOf(void* open);
-    // On the GUI thread, when the open's thread is done.
-    static int OnOpened(void* opened);
-    // On the GUI thread, when the wait is over.
-    static int OnWaitOver(void* self);
-    void TakeConnection(Opened& opened);
-    void GiveUp();
+    // The messages the connection's thread handed over, in order.
+    void OnMessages(wxThreadEvent& event);
+    void Handle(const SessionConnection::Message& message);
+    void OnSaveYourself(int saveType, bool shutdown);
+    void OnAnswerWaitOver(wxTimerEvent& event);
+    void OnCallOffTimer(wxTimerEvent& event);
     // The save for a shutdown was answered, and neither die nor a call-off
     // came yet.
     void CalledOff();
-    void SetProperties();
-    void StopWatching();
+    void StopCallOffWait();
+    // Forgets the connection; its thread is done or left.
+    void Drop();
 
     Handlers m_handlers;
     std::vector<std::string> m_restart;
-    // The open awaited, shared with its thread, then the one the
-    // connection came from (its callbacks' data); null once given up.
-    std::shared_ptr<Open> m_open;
-    unsigned m_waitTimer = 0;
+    // The connection's messages arrive here, as the program's events.
+    wxEvtHandler m_receiver;
+    wxTimer m_answerTimer, m_callOffTimer;
+    std::unique_ptr<SessionConnection> m_connection;
+    bool m_joined = false;
     int m_answerWaitMs = kAnswerWaitMs;
-    _SmcConn* m_connection = nullptr;
+    int m_callOffWaitMs = kCallOffWaitMs;
     std::string m_clientId;
-    unsigned m_watch = 0;
     bool m_shutdownSaved = false;
+    bool m_awaitingCallOff = false;
+    // Messages taken, not handled yet: a handler that runs an event loop
+    // (the end's questions) meets the next ones after it.
+    std::vector<SessionConnection::Message> m_pending;
+    bool m_handling = false;
+    // Cleared when the client goes: a handler may end it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -12,6 +12,7 @@
 #include <wx/utils.h>
 
 #include "AppConfigManager.h"
+#include "AppTraits.h"
 #include "CommandLine.h"
 #include "DesktopServices.h"
 #include "DisplayLoss.h"
@@ -46,6 +47,11 @@ bool ZelvanorApp::Initialize(int& argc, wxChar** argv)
     const bool started = StartWithoutOpenGL([&] { return wxApp::Initialize(argc, argv); });
     FileNames::AfterToolkitStart();
     return started;
+}
+
+wxAppTraits* ZelvanorApp::CreateTraits()
+{
+    return new AppTraits;
 }
 
 bool ZelvanorApp::StartWithoutOpenGL(const std::function<bool()>& start)
@@ -247,7 +253,12 @@ void ZelvanorApp::JoinDesktopSession()
     handlers.cancelled = [this]
     {
         if (m_Frame)
-            m_Frame->CancelSessionEnd();
+            m_Frame->CancelSessionEnd(true);
+    };
+    handlers.left = [this]
+    {
+        if (m_Frame)
+            m_Frame->CancelSessionEnd(false);
     };
     handlers.failed = [](const wxString& why)
     {
@@ -255,6 +266,18 @@ void ZelvanorApp::JoinDesktopSession()
             wxString::Format(_("The session manager of the desktop could not be reached (%s): the program "
                                "takes no part in the desktop's session."),
                              why),
+            LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
+    };
+    handlers.unanswered = [](int seconds)
+    {
+        LogManager::Instance()->AddLog(
+            wxString::Format(
+                wxPLURAL("The session manager of the desktop did not answer within %d second: the "
+                         "program takes no part in the desktop's session.",
+                         "The session manager of the desktop did not answer within %d seconds: the "
+                         "program takes no part in the desktop's session.",
+                         seconds),
+                seconds),
             LOG_LEVEL_YELLOW, LOG_MSG_TYPE_NONE);
     };
     m_Session = std::make_unique<SessionClient>(std::move(handlers));
@@ -269,10 +292,12 @@ void ZelvanorApp::JoinDesktopSession()
 
 bool ZelvanorApp::SaveForSession(bool shutdown)
 {
-    if (shutdown)
+    // The log-out asks: the toolkit's query, which the person is never
+    // shown. Once: the second save for the same log-out (MATE's and
+    // GNOME's) saves again without asking again.
+    const bool queried = m_Frame && (m_Frame->GetCloseReason() == 0 || m_Frame->GetCloseReason() == 2);
+    if (shutdown && !queried)
     {
-        // The log-out asks: the toolkit's query, which the person is never
-        // shown.
         wxCloseEvent event(wxEVT_QUERY_END_SESSION);
         event.SetEventObject(this);
         event.SetCanVeto(false);

@@ -26,6 +26,8 @@ public:
 
     // Starts the toolkit without its OpenGL support.
     bool Initialize(int& argc, wxChar** argv) override;
+    // The toolkit's traits that never ask the session manager (AppTraits).
+    wxAppTraits* CreateTraits() override;
     // Runs `start` with the toolkit's OpenGL switch (GDK_GL) set to
     // "disable" unless the user set it; the environment is as it was once
     // `start` returns, for the programs started later.

@@ -85,8 +85,9 @@ public:
     // The desktop session's end that a query (reason 0 or 2) announced was
     // called off: the window is as it was before the query (a close by the
     // person hides it into the tray again, asks about a list that cannot be
-    // saved). Nothing once the end is under way.
-    void CancelSessionEnd();
+    // saved). Nothing once the end is under way. calledOff: said so;
+    // else the session manager went away before it ended the session.
+    void CancelSessionEnd(bool calledOff = true);
     bool IsSessionEnding() const;
     void Quit();
     // The orderly end for the close reason set: open modal windows are ended

@@ -132,11 +132,14 @@ void ZelvanorFrame::SetCloseReason(int code)
     m_CloseReason = code;
 }
 
-void ZelvanorFrame::CancelSessionEnd()
+void ZelvanorFrame::CancelSessionEnd(bool calledOff)
 {
     if (m_CloseReason != 0 && m_CloseReason != 2)
         return;
-    LogManager::Instance()->AddLog(_("The end of the desktop session was called off; the program goes on."));
+    LogManager::Instance()->AddLog(
+        calledOff ? _("The end of the desktop session was called off; the program goes on.")
+                  : _("The session manager of the desktop went away before it ended the desktop session; the "
+                      "program goes on."));
     m_CloseReason = m_ReasonBeforeQuery;
 }
 

@@ -3,11 +3,20 @@
 // side) that saves for a shut-down and then ends the session, one that
 // calls the shut-down off, and a display server that ends under the
 // program. Each time the results of "Check all" are in the saved item list
-// and the history is whole. A log-out that another program calls off,
-// also in a real xfce4-session, leaves the window as before; a session
-// manager that does not answer holds neither the start nor the window.
+// and the history is whole. A log-out that goes ahead in a real
+// xfce4-session and mate-session ends the program in order; one that
+// another program calls off, also in a real xfce4-session, and one whose
+// session manager goes away, leave the window as before. A session manager
+// that does not answer, that stops in the middle of a message or floods
+// the connection holds neither the start, the window, its about box and
+// state report, nor the end: no call of the connection's library is made
+// on the window's thread.
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -15,6 +24,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
@@ -24,8 +34,11 @@
 #include "DaemonProcess.h"
 #include "DisplayUser.h"
 #include "LoopbackServer.h"
+#include "MateSession.h"
 #include "MuteSessionManager.h"
 #include "ProgramTestSupport.h"
+#include "SessionClient.h"
+#include "SystemLocale.h"
 #include "TestSessionManager.h"
 #include "WxPrinters.h"
 #include "XfceSession.h"
@@ -42,8 +55,101 @@ const char* const kDisplayLost =
     "history are saved, and the program ends.";
 const char* const kEndedWithoutDisplay = "The program ends without its display.";
 const char* const kPersonClose = "Application close initiated; shut-down/log-off: no.";
-const char* const kNoAnswer = "The session manager of the desktop could not be reached (no answer within 5 "
-                              "seconds): the program takes no part in the desktop's session.";
+const char* const kManagerLeft = "The session manager of the desktop went away before it ended the desktop "
+                                 "session; the program goes on.";
+const char* const kNoAnswer =
+    "The session manager of the desktop did not answer within 5 seconds: the program "
+    "takes no part in the desktop's session.";
+
+// The calls of the session connection's library in the program started
+// while it lives, one line each in the file ("SmcOpenConnection main"; see
+// session_probe/SessionProbe.cpp), the toolkit's own among them.
+class SessionProbe
+{
+public:
+    explicit SessionProbe(const wxString& file)
+        : m_file(Utf8(file)), m_preload("LD_PRELOAD", ZVN_SESSION_PROBE),
+          m_path("ZVN_SESSION_PROBE_FILE", m_file.c_str()), m_order("ASAN_OPTIONS", SanitizerOrder().c_str())
+    {
+    }
+
+    // The calls the file holds that were made on the window's thread.
+    static std::vector<wxString> OnTheWindowsThread(const wxString& file)
+    {
+        std::vector<wxString> calls;
+        for (const wxString& line : wxSplit(ReadText(file), '\n', '\0'))
+            if (line.EndsWith(" main"))
+                calls.push_back(line);
+        return calls;
+    }
+
+    // How often the file holds the call.
+    static long Count(const wxString& file, const wxString& call)
+    {
+        const wxArrayString lines = wxSplit(ReadText(file), '\n', '\0');
+        return static_cast<long>(std::count(lines.begin(), lines.end(), call));
+    }
+
+private:
+    // A sanitizer's library wants to come first; the probe has none.
+    static std::string SanitizerOrder()
+    {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        return std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+    }
+
+    std::string m_file;
+    ScopedEnv m_preload, m_path, m_order;
+};
+
+// The window the window manager names active (it has the keyboard focus),
+// by number; empty for none.
+std::string ActiveWindow()
+{
+    ChildProcess xdotool;
+    std::string line;
+    if (xdotool.Start(FindProgram("xdotool"), {"getactivewindow"}))
+        xdotool.ReadLine(line, kHelperStartMs);
+    xdotool.WaitForExit(kHelperStartMs);
+    return line;
+}
+
+std::string Joined(const std::vector<wxString>& lines)
+{
+    std::string text;
+    for (const wxString& line : lines)
+        text += Utf8(line) + "\n";
+    return text;
+}
+
+// The real session managers the tests start, by name.
+struct RealSessionKind
+{
+    const char* name;
+    std::function<std::unique_ptr<RealSession>()> make;
+};
+
+const std::vector<RealSessionKind>& RealSessionKinds()
+{
+    static const std::vector<RealSessionKind> kinds = {
+        {"xfce4-session", [] { return std::make_unique<XfceSession>(); }},
+        {"mate-session", [] { return std::make_unique<MateSession>(); }},
+    };
+    return kinds;
+}
+
+// Ends the program as `end` does: its exit status (-1: it did not end
+// within kProgramEndMs), and in `ms` how long it took.
+int EndTimed(ChildProcess& program, const std::function<void()>& end, long& ms)
+{
+    const auto start = std::chrono::steady_clock::now();
+    end();
+    const int status = program.WaitForExit(kProgramEndMs);
+    ms = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count());
+    return status;
+}
 
 // A tray on the screen the environment names: trayer at its top right, as a
 // panel shows it. Ended with the object.
@@ -185,13 +291,14 @@ protected:
         EXPECT_FALSE(m_manager.Reported("interact-request " + number)) << "the person was asked";
     }
 
-    // The log-out was called off: the program is as before it was asked.
+    // The log-out was called off (or its session manager went away, `told`
+    // says which): the program is as before it was asked, and said so once.
     // Its window's close button hides the window into the tray (a close
     // by the person, which the query had turned into the program's end),
     // and the program runs on until the end of the session (SIGTERM).
-    static void ExpectAsBeforeTheQuery(BatchOnScreen& batch)
+    static void ExpectAsBeforeTheQuery(BatchOnScreen& batch, const char* told = kCalledOff)
     {
-        ASSERT_TRUE(WaitFor([&] { return Contains(LogTexts(batch.LogFile()), kCalledOff); }, kProgramEndMs))
+        ASSERT_TRUE(WaitFor([&] { return Contains(LogTexts(batch.LogFile()), told); }, kProgramEndMs))
             << "the program did not see the log-out called off";
         EXPECT_TRUE(Contains(LogTexts(batch.LogFile()), kQueried));
         // The window manager's key for the close button.
@@ -206,7 +313,28 @@ protected:
         batch.Program().Signal(SIGTERM);
         EXPECT_EQ(0, batch.Program().WaitForExit(kProgramEndMs));
         ExpectCleanEnd(batch.LogFile());
-        EXPECT_TRUE(Contains(LogTexts(batch.LogFile()), kSessionClose));
+        const std::vector<wxString> texts = LogTexts(batch.LogFile());
+        EXPECT_TRUE(Contains(texts, kSessionClose));
+        EXPECT_EQ(1, std::count(texts.begin(), texts.end(), wxString(told)));
+        EXPECT_EQ(1, std::count(texts.begin(), texts.end(), wxString(kQueried)));
+    }
+
+    // The program on the screen of `batch`, in a real session started on
+    // that screen, once it joined; misc: more lines of the settings' group
+    // "Misc".
+    static void StartInRealSession(BatchOnScreen& batch, RealSession& session, int items,
+                                   const std::string& misc = std::string())
+    {
+        std::string why;
+        wxString display;
+        ASSERT_TRUE(wxGetEnv("DISPLAY", &display));
+        ASSERT_TRUE(session.Start(Utf8(display), kProgramStartMs, why)) << why;
+        {
+            const SessionManagerVariable variable(session.Address());
+            ASSERT_EQ("", batch.StartProgram(items, false, "ConfigSave=120\n" + misc));
+        }
+        ASSERT_TRUE(WaitFor([&] { return session.HasClient(batch.Program().Pid()); }, kProgramStartMs))
+            << "the program did not join the session";
     }
 
     static std::string HistorySettings(const wxString& history)
@@ -310,38 +438,256 @@ TEST_F(ProgramSessionTest, ALogOutAnotherProgramCallsOffLeavesTheProgramAsBefore
     }
 }
 
-// The same in a real XFCE session: xfce4-session, whose log-out (the
-// desktop's log-out command) another program of the session calls off.
-// (A stand-in answers only what it was written to answer.)
-TEST_F(ProgramSessionTest, ALogOutCalledOffInAnXfceSessionLeavesTheProgramAsBeforeTheQuery)
+// The same in real sessions, whose log-out (the desktop's, without a
+// question) another program of the session calls off: xfce4-session tells
+// it only by completing the save, mate-session by shutdown cancelled after
+// its save complete. (A stand-in answers only what it was written to
+// answer.)
+TEST_F(ProgramSessionTest, ALogOutCalledOffInARealSessionLeavesTheProgramAsBeforeTheQuery)
+{
+    constexpr int kItems = 6;
+    for (const RealSessionKind& kind : RealSessionKinds())
+    {
+        SCOPED_TRACE(kind.name);
+        BatchOnScreen batch(ZVN_PROGRAM, DataDir(), Dir().SubDir(kind.name));
+        Tray tray;
+        ASSERT_EQ("", batch.StartScreen());
+        ASSERT_EQ("", tray.Start());
+        const std::unique_ptr<RealSession> session = kind.make();
+        ASSERT_NO_FATAL_FAILURE(StartInRealSession(batch, *session, kItems, "HideOnClose=1\n"));
+        ASSERT_TRUE(WaitFor([&] { return ShowsWindow(batch, false); }, kProgramStartMs))
+            << "the program's icon did not come into the tray";
+        const SessionManagerVariable variable(session->Address());
+        SessionCanceller canceller(kHelperStartMs);
+        ASSERT_TRUE(canceller.Joined()) << "the cancelling program did not join the session";
+
+        std::string why;
+        ASSERT_TRUE(session->LogOut(why)) << why;
+        ASSERT_TRUE(canceller.WaitFor("called-off", kHelperStartMs))
+            << "the other program did not call it off: " << session->Output();
+        ExpectAsBeforeTheQuery(batch);
+        EXPECT_TRUE(session->Running()) << "the session ended";
+    }
+}
+
+// A log-out that goes ahead in a real desktop session, "Check all" done:
+// the program ends in order with every result saved, asked once, and its
+// log tells of no call-off. xfce4-session asks once and ends the session;
+// mate-session (as gnome-session) asks twice, the query and the end, and
+// completes each save before it ends the session. (Each save complete was
+// once taken for a call-off: a MATE log-out was logged as called off
+// twice, and the close reason was put back between the saves.)
+TEST_F(ProgramSessionTest, ALogOutThatGoesAheadInARealSessionEndsTheProgramInOrderWithoutACallOff)
+{
+    constexpr int kItems = 6;
+    for (const RealSessionKind& kind : RealSessionKinds())
+    {
+        SCOPED_TRACE(kind.name);
+        const wxString folder = Dir().SubDir(kind.name);
+        BatchOnScreen batch(ZVN_PROGRAM, DataDir(), folder);
+        ASSERT_EQ("", batch.StartScreen());
+        const std::unique_ptr<RealSession> session = kind.make();
+        ASSERT_NO_FATAL_FAILURE(StartInRealSession(batch, *session, kItems));
+        ASSERT_EQ("", batch.CheckAll());
+        ASSERT_TRUE(WaitFor([&] { return CheckResults(batch.LogFile()) == static_cast<size_t>(kItems); },
+                            kProgramStartMs))
+            << "the items were not checked";
+
+        std::string why;
+        ASSERT_TRUE(session->LogOut(why)) << why;
+        EXPECT_EQ(0, batch.Program().WaitForExit(kProgramEndMs)) << "the log-out did not end the program";
+        EXPECT_EQ(0, batch.Program().EndSignal());
+        ExpectCleanEnd(batch.LogFile());
+        const std::vector<wxString> texts = LogTexts(batch.LogFile());
+        EXPECT_FALSE(Contains(texts, kCalledOff)) << "a log-out that went ahead was logged as called off";
+        EXPECT_EQ(1, std::count(texts.begin(), texts.end(), wxString(kQueried)));
+        EXPECT_TRUE(Contains(texts, kSessionClose));
+        EXPECT_EQ(kItems, CheckedItems(folder + "/items.config")) << "every result is saved";
+        EXPECT_TRUE(WaitFor([&] { return !session->Running(); }, kProgramEndMs))
+            << "the session did not end: " << session->Output();
+    }
+}
+
+// The session manager goes away right after the program answered the save
+// for a log-out, before it could end the session or call the log-out off:
+// the program is as before the log-out asked, and says why. With the
+// window's close set to hide it into the tray, the person's close hides it.
+// (The close reason of the query once stayed: the person's close ended the
+// program.)
+TEST_F(ProgramSessionTest, ASessionManagerGoneRightAfterTheSaveForALogOutLeavesTheProgramAsBeforeTheQuery)
 {
     constexpr int kItems = 6;
     BatchOnScreen batch(ZVN_PROGRAM, DataDir(), m_work);
     Tray tray;
-    ASSERT_EQ("", batch.StartScreen());
-    ASSERT_EQ("", tray.Start());
-    XfceSession xfce;
-    std::string why;
-    wxString display;
-    ASSERT_TRUE(wxGetEnv("DISPLAY", &display));
-    ASSERT_TRUE(xfce.Start(Utf8(display), kProgramStartMs, why)) << why;
-    {
-        const SessionManagerVariable variable(xfce.Address());
-        ASSERT_EQ("", batch.StartProgram(kItems, false, "ConfigSave=120\nHideOnClose=1\n"));
-    }
-    ASSERT_TRUE(WaitFor([&] { return xfce.HasClient("/zelvanor"); }, kProgramStartMs))
-        << "the program did not join the session";
-    ASSERT_TRUE(WaitFor([&] { return ShowsWindow(batch, false); }, kProgramStartMs))
-        << "the program's icon did not come into the tray";
-    const SessionManagerVariable variable(xfce.Address());
-    SessionCanceller canceller(kHelperStartMs);
-    ASSERT_TRUE(canceller.Joined()) << "the cancelling program did not join the session";
+    const std::string number = Start(batch, kItems, true, std::string(), &tray, "HideOnClose=1\n");
+    ASSERT_FALSE(number.empty()) << "the program did not join the session";
+    SaveForShutdown(number);
+    ASSERT_TRUE(m_manager.Send("drop"));
+    ASSERT_EQ("dropped " + number, m_manager.WaitFor("dropped " + number, kHelperStartMs));
+    ExpectAsBeforeTheQuery(batch, kManagerLeft);
+    EXPECT_FALSE(Contains(LogTexts(batch.LogFile()), kCalledOff));
+}
 
-    ASSERT_TRUE(xfce.LogOut(why)) << why;
-    ASSERT_TRUE(canceller.WaitFor("called-off", kHelperStartMs))
-        << "the other program did not call it off: " << xfce.Output();
-    ExpectAsBeforeTheQuery(batch);
-    EXPECT_TRUE(xfce.Running()) << "the session ended";
+// The program beside a session manager that takes the connection and never
+// answers: once the program gave it up, F1 (the about box, with the
+// libraries in use) and the log window's "Log state" show their texts at
+// once, and SIGTERM then ends the program in order with every result saved.
+// Neither the program nor its toolkit opened a connection to the session
+// manager, or read one, on the window's thread. (The about box's library
+// versions once came from the toolkit's platform information, which asked
+// the session manager for the desktop's name on the window's thread, without
+// end: F1 froze the program for good.)
+TEST_F(ProgramSessionTest, TheAboutBoxAndTheStateReportNeverWaitForTheSessionManager)
+{
+    constexpr int kItems = 6;
+    MuteSessionManager mute(MuteSessionManager::Answer::None, MuteSessionManager::Place::LocalSocket);
+    ASSERT_FALSE(mute.Address().empty()) << "the socket did not listen";
+    BatchOnScreen batch(ZVN_PROGRAM, DataDir(), m_work);
+    ASSERT_EQ("", batch.StartScreen());
+    const wxString calls = m_work + "/session-calls.txt";
+    {
+        const SessionManagerVariable variable(mute.Address());
+        const SessionProbe probe(calls);
+        ASSERT_EQ("", batch.StartProgram(kItems, false, "ConfigSave=120\n"));
+    }
+    ASSERT_TRUE(WaitFor([&] { return Contains(LogTexts(batch.LogFile()), kNoAnswer); }, kProgramStartMs))
+        << "the program did not give the session manager up";
+    ASSERT_EQ("", batch.CheckAll());
+    ASSERT_TRUE(WaitFor([&] { return CheckResults(batch.LogFile()) == static_cast<size_t>(kItems); },
+                        kProgramStartMs))
+        << "the items were not checked";
+
+    // The about box, unattended, is written out as it shows.
+    ASSERT_TRUE(batch.Person().PressKeys({"F1"}));
+    std::vector<std::string> about;
+    EXPECT_TRUE(batch.Program().WaitForLine("- utilising wxWidgets version ", kEffectMs, &about))
+        << "F1 showed no about box with the libraries";
+    EXPECT_TRUE(std::any_of(about.begin(), about.end(),
+                            [](const std::string& line)
+                            { return line.rfind("Welcome to Zelvanor 3.01.: ", 0) == 0; }))
+        << "no about box";
+
+    // The log window; once it is active, its text has the keyboard focus,
+    // and three Tabs reach "Log state".
+    ASSERT_TRUE(batch.Person().PressKeys({"Control_L", "l"}));
+    ASSERT_TRUE(WaitFor(
+        []
+        {
+            const std::vector<std::string> logs = SearchWindows({"--onlyvisible", "--name", "^Log$"});
+            return std::find(logs.begin(), logs.end(), ActiveWindow()) != logs.end();
+        },
+        kEffectMs))
+        << "the log window did not open";
+    for (const char* key : {"Tab", "Tab", "Tab", "space"})
+        ASSERT_TRUE(batch.Person().PressKeys({key}));
+    // The report's lines are the log's own, written as they are.
+    const auto reported = [&]
+    { return ReadText(batch.LogFile()).Contains("\n<Logger:> Libraries in use: "); };
+    EXPECT_TRUE(WaitFor(reported, kEffectMs)) << "Log state wrote no report";
+
+    batch.Program().Signal(SIGTERM);
+    EXPECT_EQ(0, batch.Program().WaitForExit(kProgramEndMs));
+    EXPECT_EQ(0, batch.Program().EndSignal());
+    ExpectCleanEnd(batch.LogFile());
+    EXPECT_EQ(kItems, CheckedItems(m_work + "/items.config")) << "every result is saved";
+    EXPECT_EQ("", Joined(SessionProbe::OnTheWindowsThread(calls)))
+        << "calls of the session's library on the window's thread";
+    EXPECT_EQ(1, SessionProbe::Count(calls, "SmcOpenConnection other")) << "the probe saw no open";
+}
+
+// A session manager that, once the program joined, sends half a message and
+// stops (hung in the middle of it), or floods the connection with pings: the
+// window takes a key and draws it, "Check all" checks every item, and
+// SIGTERM, the kill file or Quit end the program in order within a few
+// seconds with every result saved. No call of the connection's library is
+// made on the window's thread. (The connection was once read on the
+// window's thread: half a message froze the program for good, and a flood
+// held its end as long as it lasted and stalled the checks.)
+TEST_F(ProgramSessionTest, ASessionManagerThatStopsInAMessageOrFloodsHoldsNeitherTheWindowNorTheEnd)
+{
+    constexpr int kItems = 12;
+    const struct
+    {
+        const char* behaviour;
+        const char* end;
+    } cases[] = {
+        {"half-message", "SIGTERM"},
+        {"flood", "kill file"},
+        {"half-message", "Quit"},
+        {"flood", "SIGTERM"},
+    };
+    int row = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.behaviour) + ", ended by " + c.end);
+        const wxString folder = Dir().SubDir(wxString::Format("row%d", ++row));
+        BatchOnScreen batch(ZVN_PROGRAM, DataDir(), folder);
+        const wxString calls = folder + "/session-calls.txt";
+        std::string number;
+        {
+            const SessionProbe probe(calls);
+            number = Start(batch, kItems, true);
+        }
+        ASSERT_FALSE(number.empty()) << "the program did not join the session";
+        // The person's Down moves the selection a row down, as drawn (the
+        // first also settles what the start's click into the list did).
+        const auto keyDrawn = [&]
+        {
+            const int before = batch.FirstSelectedLine();
+            return batch.Person().PressKeys({"Down"}) &&
+                   WaitFor([&] { return batch.FirstSelectedLine() > before; }, kEffectMs);
+        };
+        ASSERT_TRUE(keyDrawn()) << "the key was not drawn before the session manager's turn";
+        const auto reads = [&]
+        {
+            return SessionProbe::Count(calls, "IceProcessMessages other") +
+                   SessionProbe::Count(calls, "IceProcessMessages main");
+        };
+        const long readsBefore = reads();
+        ASSERT_TRUE(m_manager.Send(c.behaviour));
+        ASSERT_FALSE(
+            m_manager
+                .WaitFor(std::string(c.behaviour) == "flood" ? "flooding " + number : "half-sent " + number,
+                         kHelperStartMs)
+                .empty())
+            << "the session manager did not start it";
+        // The program reads what came before the person's key.
+        ASSERT_TRUE(WaitFor([&] { return reads() > readsBefore; }, kEffectMs))
+            << "the program read nothing of it";
+
+        EXPECT_TRUE(keyDrawn()) << "the key was not drawn";
+        ASSERT_EQ("", batch.CheckAll());
+        ASSERT_TRUE(WaitFor([&] { return CheckResults(batch.LogFile()) == static_cast<size_t>(kItems); },
+                            kProgramStartMs))
+            << "the items were not checked";
+
+        long ms = 0;
+        const int status = EndTimed(
+            batch.Program(),
+            [&]
+            {
+                if (std::string(c.end) == "SIGTERM")
+                    batch.Program().Signal(SIGTERM);
+                else if (std::string(c.end) == "kill file")
+                    wxFFile(DataDir() + "Zelvanor.kill", "wb").Close();
+                else
+                    batch.Person().PressKeys({"Alt_L", "F4"});
+            },
+            ms);
+        ASSERT_EQ(0, status) << "the program did not end";
+        // The connection's thread is waited for that long at most.
+        EXPECT_LT(ms, SessionClient::kLeaveWaitMs + kEffectMs) << "the end was held";
+        EXPECT_EQ(0, batch.Program().EndSignal());
+        ExpectCleanEnd(batch.LogFile());
+        EXPECT_EQ(kItems, CheckedItems(folder + "/items.config")) << "every result is saved";
+        EXPECT_TRUE(WholeFile(folder + "/items.config", CRC_MARKER_XML));
+        EXPECT_TRUE(WholeFile(DataDir() + "Zelvanor.ini", CRC_MARKER_INI));
+        EXPECT_EQ("ended " + number, m_manager.WaitFor("ended " + number, kEffectMs))
+            << "the connection did not end with the program";
+        EXPECT_EQ("", Joined(SessionProbe::OnTheWindowsThread(calls)))
+            << "calls of the session's library on the window's thread";
+        EXPECT_NE(0, SessionProbe::Count(calls, "IceProcessMessages other")) << "the probe saw no read";
+    }
 }
 
 // A session manager whose socket takes the connection and never answers
@@ -392,6 +738,33 @@ TEST_F(ProgramSessionTest, ASessionManagerThatDoesNotAnswerHoldsNeitherTheStartN
         EXPECT_EQ(1, std::count(texts.begin(), texts.end(), wxString(kNoAnswer)));
         EXPECT_FALSE(Contains(texts, kQueried));
     }
+}
+
+// In German too, the line of a session manager that took the connection and
+// stayed silent says that it did not answer, not that it could not be
+// reached. (It once said "war nicht erreichbar".)
+TEST_F(ProgramSessionTest, TheLineOfASilentSessionManagerSaysInGermanThatItDidNotAnswer)
+{
+    const wxString kGerman = wxString::FromUTF8("Die Sitzungsverwaltung der Arbeitsumgebung hat nicht "
+                                                "innerhalb von 5 Sekunden geantwortet: das Programm "
+                                                "nimmt nicht an der Sitzung der Arbeitsumgebung teil.");
+    MuteSessionManager mute(MuteSessionManager::Answer::None, MuteSessionManager::Place::LocalSocket);
+    ASSERT_FALSE(mute.Address().empty()) << "the socket did not listen";
+    BatchOnScreen batch(ZVN_PROGRAM, DataDir(), m_work);
+    ASSERT_EQ("", batch.StartScreen());
+    {
+        const SessionManagerVariable variable(mute.Address());
+        ASSERT_EQ(
+            "", batch.StartProgram(3, false, "ConfigSave=120\n", "[Translation]\nEnabled=1\nActive=de_DE\n"));
+    }
+    EXPECT_TRUE(WaitFor([&] { return Contains(LogTexts(batch.LogFile()), kGerman); }, kProgramStartMs))
+        << "no German line of the silent session manager";
+    batch.Program().Signal(SIGTERM);
+    EXPECT_EQ(0, batch.Program().WaitForExit(kProgramEndMs));
+    const std::vector<wxString> texts = LogTexts(batch.LogFile());
+    EXPECT_EQ(1, std::count(texts.begin(), texts.end(), kGerman));
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(),
+                             [](const wxString& text) { return text.Contains("nicht erreichbar"); }));
 }
 
 // The display ends under the program after "Check all" (as a display

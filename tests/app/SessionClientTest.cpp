@@ -11,6 +11,7 @@
 // Each wait fails its case at once, naming what did not come: a client
 // that does not join or does not answer fails after one wait, not after
 // every wait of the case.
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <string>
@@ -35,7 +36,9 @@ struct Heard
     std::vector<bool> saves; // the shutdown flag of each save
     int dies = 0;
     int cancels = 0;
+    int lefts = 0;
     std::vector<wxString> failures;
+    std::vector<int> unanswered; // the seconds waited
     bool saveSucceeds = true;
 
     SessionClient::Handlers Handlers()
@@ -48,9 +51,14 @@ struct Heard
         };
         handlers.die = [this] { ++dies; };
         handlers.cancelled = [this] { ++cancels; };
+        handlers.left = [this] { ++lefts; };
         handlers.failed = [this](const wxString& why) { failures.push_back(why); };
+        handlers.unanswered = [this](int seconds) { unanswered.push_back(seconds); };
         return handlers;
     }
+
+    // Whether the client took part in a session and was given up by none.
+    bool Failed() const { return !failures.empty() || !unanswered.empty(); }
 };
 
 const std::vector<std::string> kRestart = {"/opt/zelvanor/zelvanor", "-l", "/tmp/run log.txt"};
@@ -68,43 +76,80 @@ protected:
         // The thread of an open that a mute session manager held ends with
         // its socket: the next case opens alone.
         m_mute.reset();
-        EXPECT_TRUE(PumpUntil([] { return !SessionClient::OpenUnderWay(); }, kHelperStartMs))
-            << "an open of the session's connection did not end with its socket";
+        EXPECT_TRUE(PumpUntil([] { return !SessionClient::ThreadUnderWay(); }, kHelperStartMs))
+            << "a thread of the session's connection did not end with its socket";
         PumpPending();
         ZvnTest::TearDown();
     }
 
-    // The client joins the manager's session; number: its number there,
-    // once the first save (the session's own) was answered.
-    void Join(SessionClient& client, std::string& number)
+    // The client joins the session of the manager (the case's own when
+    // none is given); number: its number there, once the first save (the
+    // session's own) was answered.
+    void Join(SessionClient& client, std::string& number, TestSessionManager* manager = nullptr)
     {
-        const SessionManagerVariable variable(m_manager.Address());
+        TestSessionManager& to = manager != nullptr ? *manager : m_manager;
+        const SessionManagerVariable variable(to.Address());
         ASSERT_TRUE(client.Connect(kRestart)) << "the client did not start to join";
-        // The connection is handed to the event loop once open, which then
-        // tells the session manager what the client is.
-        ASSERT_TRUE(
-            PumpUntil([&] { return !(number = m_manager.ClientOf("/opt/zelvanor/zelvanor", 20)).empty(); },
-                      kHelperStartMs))
+        // The connection's thread tells the session manager what the
+        // client is, once open.
+        ASSERT_TRUE(PumpUntil([&] { return !(number = to.ClientOf("/opt/zelvanor/zelvanor", 20)).empty(); },
+                              kHelperStartMs))
             << "the client did not join: the session manager heard no program of it"
-            << (m_heard.failures.empty() ? "" : ", it failed: " + m_heard.failures.back());
-        EXPECT_TRUE(client.IsConnected());
-        ASSERT_EQ("save-done " + number + " 1", Await("save-done " + number))
+            << (m_heard.failures.empty() ? "" : ", it failed: " + m_heard.failures.back())
+            << (m_heard.unanswered.empty() ? "" : ", it had no answer");
+        ASSERT_EQ("save-done " + number + " 1", Await("save-done " + number, manager))
             << "the session's first save was not answered";
+        EXPECT_TRUE(client.IsConnected());
+    }
+
+    // The manager told how to tell a call-off ("cancel", "complete"), the
+    // client joins (its wait after a save complete ended by the test alone),
+    // then a client that calls every log-out off, ready for the log-out.
+    void JoinBesideACanceller(SessionClient& client, std::string& number, const std::string& callOff,
+                              std::unique_ptr<SessionCanceller>& canceller)
+    {
+        ASSERT_TRUE(m_manager.Send("call-off " + callOff));
+        client.SetCallOffWait(SessionClient::kNoEnd);
+        ASSERT_NO_FATAL_FAILURE(Join(client, number));
+        const SessionManagerVariable variable(m_manager.Address());
+        canceller = std::make_unique<SessionCanceller>(kHelperStartMs);
+        ASSERT_TRUE(canceller->Joined()) << "the cancelling client did not join";
+        ASSERT_FALSE(m_manager.ReadyClientOf("zvn_session_canceller", kHelperStartMs).empty())
+            << "the cancelling client did not answer its first save";
+    }
+
+    // A session manager of a case's own, and a client joined in its session
+    // (gone before the manager).
+    struct OwnSession
+    {
+        TestSessionManager manager;
+        std::unique_ptr<SessionClient> client;
+        std::string number;
+    };
+    void JoinOwnSession(OwnSession& session)
+    {
+        ASSERT_FALSE(session.manager.Address().empty()) << "the session manager did not start";
+        m_heard = Heard();
+        session.client = std::make_unique<SessionClient>(m_heard.Handlers());
+        ASSERT_NO_FATAL_FAILURE(Join(*session.client, session.number, &session.manager));
     }
 
     // Sends the manager a save for the client and awaits its answer: the
     // manager's report of it, empty when none came.
-    std::string Save(const std::string& command, const std::string& number)
+    std::string Save(const std::string& command, const std::string& number,
+                     TestSessionManager* manager = nullptr)
     {
-        return m_manager.Send(command) ? Await("save-done " + number) : std::string();
+        TestSessionManager& to = manager != nullptr ? *manager : m_manager;
+        return to.Send(command) ? Await("save-done " + number, manager) : std::string();
     }
 
     // Pumps the event loop until the manager reported `start`: the report,
     // empty when it did not come.
-    std::string Await(const std::string& start)
+    std::string Await(const std::string& start, TestSessionManager* manager = nullptr)
     {
+        TestSessionManager& from = manager != nullptr ? *manager : m_manager;
         std::string report;
-        PumpUntil([&] { return !(report = m_manager.WaitFor(start, 20)).empty(); }, kHelperStartMs);
+        PumpUntil([&] { return !(report = from.WaitFor(start, 20)).empty(); }, kHelperStartMs);
         return report;
     }
 
@@ -122,7 +167,7 @@ TEST_F(SessionClientTest, WithoutASessionManagerNothingHappens)
     EXPECT_FALSE(client.IsJoining());
     EXPECT_FALSE(client.IsConnected());
     PumpPending();
-    EXPECT_TRUE(m_heard.failures.empty());
+    EXPECT_FALSE(m_heard.Failed());
 }
 
 TEST_F(SessionClientTest, JoinsWithItsCommandAndAsksNeverToBeStartedAgain)
@@ -155,7 +200,7 @@ TEST_F(SessionClientTest, JoinsWithItsCommandAndAsksNeverToBeStartedAgain)
     client.Close();
     EXPECT_FALSE(client.IsConnected());
     EXPECT_EQ("closed " + number, m_manager.WaitFor("closed " + number, kHelperStartMs));
-    EXPECT_TRUE(m_heard.failures.empty());
+    EXPECT_FALSE(m_heard.Failed());
 }
 
 // Each save is answered at once, also where the session manager would let
@@ -204,44 +249,50 @@ TEST_F(SessionClientTest, EachSaveIsAnsweredAtOnceWithoutAskingThePerson)
 
 // Another client's person calls the log-out off. xsm tells every client
 // (shutdown cancelled); xfce4-session turns the log-out into a checkpoint
-// and tells nothing but that the save is complete; a session manager may
-// as well start a new save without shutdown. Each is a log-out called off,
-// heard once; a save complete after a checkpoint (xfce4-session sends one
-// after every save, the session's first among them) calls nothing off.
+// and tells nothing but that the save is complete, which leaves the end
+// open until the wait after it is over (the test ends it); a session
+// manager may as well start a new save without shutdown. Each is a log-out
+// called off, heard once; a save complete after a checkpoint
+// (xfce4-session sends one after every save, the session's first among
+// them) calls nothing off.
 TEST_F(SessionClientTest, ALogOutCalledOffIsHeardHoweverTheSessionManagerTellsIt)
 {
     ASSERT_FALSE(m_manager.Address().empty()) << "the session manager did not start";
     for (const char* way : {"cancel", "complete"})
     {
         SCOPED_TRACE(way);
-        ASSERT_TRUE(m_manager.Send(std::string("call-off ") + way));
         m_heard = Heard();
         SessionClient client(m_heard.Handlers());
         std::string number;
-        ASSERT_NO_FATAL_FAILURE(Join(client, number));
-        const SessionManagerVariable variable(m_manager.Address());
-        SessionCanceller canceller(kHelperStartMs);
-        ASSERT_TRUE(canceller.Joined()) << "the cancelling client did not join";
-        ASSERT_FALSE(m_manager.ReadyClientOf("zvn_session_canceller", kHelperStartMs).empty())
-            << "the cancelling client did not answer its first save";
+        std::unique_ptr<SessionCanceller> canceller;
+        ASSERT_NO_FATAL_FAILURE(JoinBesideACanceller(client, number, way, canceller));
 
         // A checkpoint first.
         ASSERT_EQ("save-done " + number + " 1", Save("save both 0 any 0", number))
             << "the checkpoint was not answered";
         if (std::string(way) == "complete")
         {
-            ASSERT_TRUE(canceller.WaitFor("save both 0", kHelperStartMs));
-            ASSERT_TRUE(canceller.WaitFor("save-complete", kHelperStartMs)) << "no save complete after it";
+            ASSERT_TRUE(canceller->WaitFor("save both 0", kHelperStartMs));
+            ASSERT_TRUE(canceller->WaitFor("save-complete", kHelperStartMs)) << "no save complete after it";
         }
         PumpPending();
         EXPECT_EQ(0, m_heard.cancels) << "a checkpoint called nothing off";
 
         ASSERT_EQ("save-done " + number + " 1", Save("save both 1 any 0", number))
             << "the log-out's save was not answered";
-        ASSERT_TRUE(canceller.WaitFor("called-off", kHelperStartMs))
+        ASSERT_TRUE(canceller->WaitFor("called-off", kHelperStartMs))
             << "the other client did not call it off";
+        if (std::string(way) == "complete")
+        {
+            ASSERT_TRUE(
+                PumpUntil([&] { return client.AwaitsCallOff() || m_heard.cancels > 0; }, kHelperStartMs))
+                << "the save complete after the log-out's save was not heard";
+            EXPECT_EQ(0, m_heard.cancels) << "called off before the wait after the save complete was over";
+            client.OnCallOffWaitOver();
+        }
         ASSERT_TRUE(PumpUntil([&] { return m_heard.cancels == 1; }, kHelperStartMs))
             << "the log-out called off was not heard";
+        EXPECT_FALSE(client.AwaitsCallOff());
         EXPECT_EQ((std::vector<bool>{false, true}), m_heard.saves);
         EXPECT_EQ(0, m_heard.dies);
         // Heard once: what follows is as after any checkpoint.
@@ -269,6 +320,166 @@ TEST_F(SessionClientTest, ALogOutCalledOffIsHeardHoweverTheSessionManagerTellsIt
     ASSERT_TRUE(m_manager.Send("die"));
     ASSERT_TRUE(PumpUntil([&] { return m_heard.dies == 1; }, kHelperStartMs)) << "the end was not heard";
     EXPECT_EQ(1, m_heard.cancels);
+}
+
+// MATE's and GNOME's log-out: each save a client answers is completed at
+// once, the query's and the end's, and die follows; a call-off there is a
+// save complete and then shutdown cancelled. The wait after each save
+// complete never ends here but by what follows it: a log-out that goes
+// ahead is heard as such, one called off as called off once, and a session
+// manager that goes away after the query's save complete, before the end
+// came, ends nothing. (Each save complete after a save for a shutdown was
+// once taken for a call-off: a log-out that went ahead was heard as called
+// off twice.)
+TEST_F(SessionClientTest, ALogOutWhoseSavesAreEachCompletedGoesAheadOrIsCalledOffOnce)
+{
+    ASSERT_FALSE(m_manager.Address().empty()) << "the session manager did not start";
+    ASSERT_TRUE(m_manager.Send("complete-each"));
+    {
+        SCOPED_TRACE("it goes ahead");
+        SessionClient client(m_heard.Handlers());
+        client.SetCallOffWait(SessionClient::kNoEnd);
+        std::string number;
+        ASSERT_NO_FATAL_FAILURE(Join(client, number));
+        for (const char* save : {"save global 1 any 0", "save global 1 none 1"})
+        {
+            ASSERT_EQ("save-done " + number + " 1", Save(save, number)) << save << " was not answered";
+            ASSERT_TRUE(
+                PumpUntil([&] { return client.AwaitsCallOff() || m_heard.cancels > 0; }, kHelperStartMs))
+                << "the save complete after " << save << " was not heard";
+            ASSERT_EQ(0, m_heard.cancels) << "the save complete after " << save << " was heard as a call-off";
+        }
+        ASSERT_TRUE(m_manager.Send("die"));
+        ASSERT_TRUE(PumpUntil([&] { return m_heard.dies == 1; }, kHelperStartMs)) << "the end was not heard";
+        EXPECT_FALSE(client.AwaitsCallOff());
+        EXPECT_EQ(0, m_heard.cancels) << "a log-out that goes ahead was heard as called off";
+        EXPECT_EQ(0, m_heard.lefts);
+        EXPECT_EQ((std::vector<bool>{true, true}), m_heard.saves);
+    }
+    {
+        SCOPED_TRACE("another client calls it off");
+        m_heard = Heard();
+        SessionClient client(m_heard.Handlers());
+        std::string number;
+        std::unique_ptr<SessionCanceller> canceller;
+        ASSERT_NO_FATAL_FAILURE(JoinBesideACanceller(client, number, "cancel", canceller));
+        ASSERT_EQ("save-done " + number + " 1", Save("save global 1 any 0", number))
+            << "the log-out's save was not answered";
+        ASSERT_TRUE(canceller->WaitFor("called-off", kHelperStartMs))
+            << "the other client did not call it off";
+        ASSERT_TRUE(PumpUntil([&] { return m_heard.cancels == 1; }, kHelperStartMs))
+            << "the log-out called off was not heard";
+        ASSERT_EQ("save-done " + number + " 1", Save("save global 0 none 0", number))
+            << "the checkpoint was not answered";
+        PumpPending();
+        EXPECT_EQ(1, m_heard.cancels);
+        EXPECT_FALSE(client.AwaitsCallOff());
+    }
+    {
+        SCOPED_TRACE("it goes away after the query's save complete");
+        m_heard = Heard();
+        SessionClient client(m_heard.Handlers());
+        client.SetCallOffWait(SessionClient::kNoEnd);
+        std::string number;
+        ASSERT_NO_FATAL_FAILURE(Join(client, number));
+        ASSERT_EQ("save-done " + number + " 1", Save("save global 1 any 0", number))
+            << "the log-out's save was not answered";
+        ASSERT_TRUE(PumpUntil([&] { return client.AwaitsCallOff(); }, kHelperStartMs))
+            << "the save complete after the log-out's save was not heard";
+        ASSERT_TRUE(m_manager.Send("drop"));
+        ASSERT_TRUE(PumpUntil([&] { return !client.IsConnected(); }, kHelperStartMs))
+            << "the client did not see the session manager go";
+        EXPECT_EQ(1, m_heard.lefts);
+        EXPECT_EQ(0, m_heard.cancels);
+        EXPECT_FALSE(client.AwaitsCallOff());
+    }
+}
+
+// A session manager that goes away right after the save for a shutdown,
+// before die or a call-off could come: the end it announced never comes,
+// and the client says so once (the program is as before the log-out
+// asked). One that goes away at another time ends nothing that was
+// announced. (The close reason of the query once stayed: the person's next
+// close ended the program instead of hiding it into the tray.)
+TEST_F(SessionClientTest, ASessionManagerThatLeavesAfterTheSaveForAShutdownEndsNothing)
+{
+    const struct
+    {
+        const char* name;
+        const char* save; // the last save before it goes, or none
+        int lefts;
+    } cases[] = {
+        {"after the save for a shutdown", "save both 1 any 0", 1},
+        {"after a fast one", "save global 1 none 1", 1},
+        {"after a checkpoint", "save both 0 any 0", 0},
+        {"after the first save alone", nullptr, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OwnSession session;
+        ASSERT_NO_FATAL_FAILURE(JoinOwnSession(session));
+        if (c.save != nullptr)
+        {
+            ASSERT_EQ("save-done " + session.number + " 1", Save(c.save, session.number, &session.manager))
+                << "the save was not answered";
+        }
+        ASSERT_TRUE(session.manager.Send("drop"));
+        ASSERT_TRUE(PumpUntil([&] { return !session.client->IsConnected(); }, kHelperStartMs))
+            << "the client did not see the session manager go";
+        PumpPending();
+        EXPECT_EQ(c.lefts, m_heard.lefts);
+        EXPECT_EQ(0, m_heard.cancels);
+        EXPECT_EQ(0, m_heard.dies);
+    }
+}
+
+// A session manager that, once joined, sends half a message and stops (hung
+// in the middle of it), or floods the connection with pings: the event loop
+// runs on, and the client leaves within its bound, the session manager
+// hearing the connection end and the connection's thread gone. (The
+// connection was once read in the event loop, whole messages at a time:
+// half a message held the GUI thread for good, a flood held it from the
+// program's end.)
+TEST_F(SessionClientTest, ASessionManagerThatStopsInAMessageOrFloodsHoldsNothing)
+{
+    for (const char* behaviour : {"half-message", "flood"})
+    {
+        SCOPED_TRACE(behaviour);
+        OwnSession session;
+        ASSERT_NO_FATAL_FAILURE(JoinOwnSession(session));
+        TestSessionManager& manager = session.manager;
+        SessionClient& client = *session.client;
+        const std::string& number = session.number;
+        ASSERT_TRUE(manager.Send(behaviour));
+        ASSERT_FALSE(
+            manager
+                .WaitFor(std::string(behaviour) == "flood" ? "flooding " + number : "half-sent " + number,
+                         kHelperStartMs)
+                .empty())
+            << "the session manager did not start it";
+        for (int turn = 0; turn < 3; ++turn)
+        {
+            bool ran = false;
+            wxTheApp->CallAfter([&] { ran = true; });
+            ASSERT_TRUE(PumpUntil([&] { return ran; }, kEffectMs)) << "the event loop was held";
+        }
+        EXPECT_TRUE(client.IsConnected());
+
+        const auto start = std::chrono::steady_clock::now();
+        client.Close();
+        const auto closeMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count();
+        EXPECT_LT(closeMs, SessionClient::kLeaveWaitMs + kEffectMs) << "the leave was held";
+        EXPECT_FALSE(client.IsConnected());
+        EXPECT_EQ("ended " + number, manager.WaitFor("ended " + number, kHelperStartMs))
+            << "the connection did not end";
+        ASSERT_TRUE(PumpUntil([] { return !SessionClient::ThreadUnderWay(); }, kHelperStartMs))
+            << "the connection's thread did not end";
+        EXPECT_TRUE(m_heard.saves.empty());
+        EXPECT_FALSE(m_heard.Failed());
+    }
 }
 
 TEST_F(SessionClientTest, TheEndOfTheSessionIsHeardAndTheClientLeavesWhenTheProgramEnds)
@@ -305,10 +516,11 @@ TEST_F(SessionClientTest, ASessionManagerThatGoesAwayLeavesTheProgramRunning)
                               kHelperStartMs))
             << "the client did not join";
     }
-    ASSERT_TRUE(PumpUntil([&] { return !client.IsConnected(); }, kHelperStartMs))
+    ASSERT_TRUE(PumpUntil([&] { return !client.IsConnected() && !client.IsJoining(); }, kHelperStartMs))
         << "the client did not see the session manager go";
     EXPECT_TRUE(m_heard.saves.empty());
     EXPECT_EQ(0, m_heard.dies);
+    EXPECT_EQ(0, m_heard.lefts) << "no end was announced";
 
     // A session manager that is there again is joined anew.
     std::string number;
@@ -337,20 +549,23 @@ TEST_F(SessionClientTest, ASessionManagerThatDoesNotAnswerHoldsNothing)
             ASSERT_TRUE(client.Connect(kRestart, kShortWaitMs));
             wxTheApp->CallAfter([&] { ranWhileJoining = client.IsJoining(); });
         }
-        ASSERT_TRUE(PumpUntil([&] { return !m_heard.failures.empty(); }, kHelperStartMs))
+        ASSERT_TRUE(PumpUntil([&] { return m_heard.Failed(); }, kHelperStartMs))
             << "the session manager that did not answer was never given up";
         EXPECT_TRUE(ranWhileJoining) << "the event loop waited for the session manager";
         EXPECT_EQ(1, m_mute->Connections()) << "the client never reached it";
         EXPECT_FALSE(client.IsJoining());
         EXPECT_FALSE(client.IsConnected());
-        EXPECT_TRUE(m_heard.failures.front().StartsWith("no answer within")) << m_heard.failures.front();
+        // Reached, and silent: not told as a session manager not reached.
+        EXPECT_EQ(std::vector<int>{(kShortWaitMs + 999) / 1000}, m_heard.unanswered);
+        EXPECT_TRUE(m_heard.failures.empty()) << m_heard.failures.front();
 
         // Its socket closes: the open ends, and says no more.
         m_mute.reset();
-        ASSERT_TRUE(PumpUntil([] { return !SessionClient::OpenUnderWay(); }, kHelperStartMs))
+        ASSERT_TRUE(PumpUntil([] { return !SessionClient::ThreadUnderWay(); }, kHelperStartMs))
             << "the open did not end with the socket";
         PumpPending();
-        EXPECT_EQ(1u, m_heard.failures.size());
+        EXPECT_EQ(1u, m_heard.unanswered.size());
+        EXPECT_TRUE(m_heard.failures.empty());
         EXPECT_TRUE(m_heard.saves.empty());
     }
 }
@@ -371,12 +586,12 @@ TEST_F(SessionClientTest, AClientGoneWhileItsSessionManagerDoesNotAnswerLeavesNo
             << "the client never reached the session manager";
         EXPECT_TRUE(client->IsJoining());
     }
-    EXPECT_TRUE(SessionClient::OpenUnderWay());
+    EXPECT_TRUE(SessionClient::ThreadUnderWay());
     m_mute.reset();
-    ASSERT_TRUE(PumpUntil([] { return !SessionClient::OpenUnderWay(); }, kHelperStartMs))
+    ASSERT_TRUE(PumpUntil([] { return !SessionClient::ThreadUnderWay(); }, kHelperStartMs))
         << "the open did not end with the socket";
     PumpPending();
-    EXPECT_TRUE(m_heard.failures.empty());
+    EXPECT_FALSE(m_heard.Failed());
     EXPECT_TRUE(m_heard.saves.empty());
 }
 
@@ -393,7 +608,7 @@ TEST_F(SessionClientTest, ASessionManagerThatAnswersTooLateIsLeft)
         const SessionManagerVariable variable(m_manager.Address());
         ASSERT_TRUE(client.Connect(kRestart, kShortWaitMs));
     }
-    ASSERT_TRUE(PumpUntil([&] { return !m_heard.failures.empty(); }, kHelperStartMs))
+    ASSERT_TRUE(PumpUntil([&] { return m_heard.Failed(); }, kHelperStartMs))
         << "the session manager that did not answer was never given up";
 
     ASSERT_TRUE(m_manager.Send("release"));
@@ -402,10 +617,13 @@ TEST_F(SessionClientTest, ASessionManagerThatAnswersTooLateIsLeft)
                           kHelperStartMs))
         << "the session manager never took the client";
     const std::string number = registered.substr(11, registered.find(' ', 11) - 11);
-    EXPECT_EQ("closed " + number, Await("closed " + number)) << "the client did not leave";
+    EXPECT_EQ("closed " + number, Await("closed " + number))
+        << (m_manager.Reported("lost " + number) ? "the client left without telling the session manager"
+                                                 : "the client did not leave");
     PumpPending();
     EXPECT_FALSE(client.IsConnected());
     EXPECT_FALSE(client.IsJoining());
-    EXPECT_EQ(1u, m_heard.failures.size());
+    EXPECT_EQ(1u, m_heard.unanswered.size());
+    EXPECT_TRUE(m_heard.failures.empty());
     EXPECT_TRUE(m_heard.saves.empty());
 }

@@ -14,13 +14,27 @@
 //   save-done <n> <1|0>                  the client's answer to a save
 //   interact-request <n>                 the client asked to talk to the user
 //   called-off <n>                       the client called the shutdown off
-//   closed <n>                           the client left the session
+//   closed <n>                           the client left the session (its
+//                                        goodbye read, also where the
+//                                        manager's own message to it found
+//                                        it gone first)
 //   lost <n>                             its connection broke without that
+//   half-sent <n> | flooding <n>         see below
+//   ended <n>                            the connection of a client sent
+//                                        half a message or flooded ended
+//   dropped <n>                          the manager closed its connection
 // and reads commands from its input, each sent to every registered client:
 //   save <local|global|both> <shutdown 0|1> <none|errors|any> <fast 0|1>
 //   die
 //   cancel
-// and these, for itself:
+//   half-message   the first half of a message (an ICE ping), and nothing
+//                  more: a session manager that hangs in the middle
+//   flood          ICE pings without pause, as fast as the client takes
+//                  them; what it sends is read and dropped
+//   drop           its connection closed, as a session manager that goes
+//                  away closes it
+// (after half-message or flood, the manager says nothing more to that
+// client and only waits for its connection's end) and these, for itself:
 //   call-off <cancel|complete>   how it answers a client that calls a
 //                                shutdown off: shutdown cancelled to every
 //                                client at once (as xsm does, the default),
@@ -29,11 +43,18 @@
 //                                checkpoint ends, once every client answered
 //                                its save, with save complete to every
 //                                client (the first save of a new one too)
+//   complete-each                as mate-session and gnome-session do: each
+//                                save a client answers is completed at once
+//                                with save complete to it, a save for a
+//                                shutdown too (before its die or shutdown
+//                                cancelled)
 //   hold | release               takes no new connection (a session manager
 //                                that does not answer yet) | takes them;
 //                                says "held" | "released"
 // It ends at the end of its input. Every new client gets the save that the
 // protocol asks for at once (local, no shutdown, no interaction).
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +63,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <X11/ICE/ICElib.h>
@@ -68,12 +91,18 @@ struct Client
     bool saving = false;
     // It took part in the save under way.
     bool saved = false;
+    // Sent half a message or flooded: its socket is read and dropped, the
+    // library no longer reads it.
+    bool raw = false;
+    bool flooding = false;
 };
 
 std::vector<std::unique_ptr<Client>> g_clients;
 int g_lastNumber = 0;
 // Checkpoints end with save complete (call-off complete).
 bool g_completeWhenSaved = false;
+// Each save answered ends with save complete to its client.
+bool g_completeEach = false;
 // The save under way is for a shutdown that no client called off.
 bool g_shutdownSave = false;
 bool g_held = false;
@@ -152,11 +181,17 @@ void OnSaveYourselfPhase2Request(SmsConn sms, SmPointer)
     SmsSaveYourselfPhase2(sms);
 }
 
-void OnSaveYourselfDone(SmsConn, SmPointer data, Bool success)
+void OnSaveYourselfDone(SmsConn sms, SmPointer data, Bool success)
 {
     auto* done = static_cast<Client*>(data);
     Say(Numbered("save-done", *done) + (success ? " 1" : " 0"));
     done->saving = false;
+    if (g_completeEach)
+    {
+        done->saved = false;
+        SmsSaveComplete(sms);
+        return;
+    }
     for (const auto& client : g_clients)
         if (client->registered && client->saving)
             return;
@@ -262,6 +297,60 @@ Bool AcceptHost(char*)
 // loop below sees it and drops the client.
 void IgnoreIOError(IceConn) {}
 
+// Whether the client's goodbye (close connection) is among the messages it
+// sent that the library did not read: the library stops reading at the
+// first write that fails, and the manager's own message to a client that
+// said goodbye and went at once meets such a write. The messages left start
+// at a message's start; the client runs on this host, in its byte order.
+bool GoodbyeUnread(IceConn ice)
+{
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(IceConnectionNumber(ice), buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+        bytes.append(buffer, static_cast<size_t>(n));
+    for (size_t at = 0; at + 8 <= bytes.size();)
+    {
+        // Major opcode 0 is the connection's own (ICE), any other a
+        // protocol's on it.
+        if (bytes[at] != 0 && bytes[at + 1] == SM_CloseConnection)
+            return true;
+        uint32_t units = 0;
+        std::memcpy(&units, &bytes[at + 4], sizeof units);
+        at += 8 + 8 * static_cast<size_t>(units);
+    }
+    return false;
+}
+
+// The first half of an ICE ping (major opcode 0, ICE_Ping, no data), or a
+// whole one.
+const unsigned char kPing[8] = {0, ICE_Ping, 0, 0, 0, 0, 0, 0};
+
+// The client's socket, from now on the manager's alone: what it sends is
+// dropped, and the library says nothing more to it.
+void GoRaw(Client& client)
+{
+    IceFlush(client.ice);
+    client.raw = true;
+    const int fd = IceConnectionNumber(client.ice);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// As many pings as the socket takes now.
+void Flood(Client& client)
+{
+    static const std::string pings = []
+    {
+        std::string text;
+        for (int i = 0; i < 512; ++i)
+            text.append(reinterpret_cast<const char*>(kPing), sizeof kPing);
+        return text;
+    }();
+    const int fd = IceConnectionNumber(client.ice);
+    while (::send(fd, pings.data(), pings.size(), MSG_DONTWAIT | MSG_NOSIGNAL) > 0)
+    {
+    }
+}
+
 int Choice(const std::string& word, const std::vector<std::pair<const char*, int>>& choices)
 {
     for (const auto& choice : choices)
@@ -281,6 +370,21 @@ void Command(const std::string& line)
         g_completeWhenSaved = type == "complete";
         return;
     }
+    if (verb == "complete-each")
+    {
+        g_completeEach = true;
+        return;
+    }
+    if (verb == "drop")
+    {
+        std::vector<Client*> registered;
+        for (const auto& client : g_clients)
+            if (client->registered)
+                registered.push_back(client.get());
+        for (Client* client : registered)
+            Drop(client, "dropped");
+        return;
+    }
     if (verb == "hold" || verb == "release")
     {
         g_held = verb == "hold";
@@ -291,9 +395,21 @@ void Command(const std::string& line)
         g_shutdownSave = shutdown != 0;
     for (const auto& client : g_clients)
     {
-        if (!client->registered)
+        if (!client->registered || client->raw)
             continue;
-        if (verb == "save")
+        if (verb == "half-message")
+        {
+            GoRaw(*client);
+            (void)!::send(IceConnectionNumber(client->ice), kPing, sizeof kPing / 2, MSG_NOSIGNAL);
+            Say(Numbered("half-sent", *client));
+        }
+        else if (verb == "flood")
+        {
+            GoRaw(*client);
+            client->flooding = true;
+            Say(Numbered("flooding", *client));
+        }
+        else if (verb == "save")
         {
             client->saving = client->saved = true;
             SmsSaveYourself(
@@ -348,7 +464,8 @@ int main()
         std::vector<Client*> watched;
         for (const auto& client : g_clients)
         {
-            fds.push_back({IceConnectionNumber(client->ice), POLLIN, 0});
+            fds.push_back({IceConnectionNumber(client->ice),
+                           static_cast<short>(client->flooding ? POLLIN | POLLOUT : POLLIN), 0});
             watched.push_back(client.get());
         }
         if (::poll(fds.data(), fds.size(), -1) < 0)
@@ -385,14 +502,28 @@ int main()
         for (size_t i = 0; i < watched.size(); ++i)
         {
             Client* client = watched[i];
-            if (fds[1 + listenCount + i].revents == 0)
+            const short events = fds[1 + listenCount + i].revents;
+            if (events == 0)
                 continue;
+            if (client->raw)
+            {
+                char dropped[4096];
+                const ssize_t n =
+                    ::recv(IceConnectionNumber(client->ice), dropped, sizeof dropped, MSG_DONTWAIT);
+                if ((events & (POLLIN | POLLHUP | POLLERR)) != 0 && n == 0)
+                    Drop(client, "ended");
+                else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                    Drop(client, "ended");
+                else if (client->flooding && (events & POLLOUT) != 0)
+                    Flood(*client);
+                continue;
+            }
             const IceProcessMessagesStatus status = IceProcessMessages(client->ice, nullptr, nullptr);
             if (client->leaving)
                 Drop(client, "closed");
             else if (status != IceProcessMessagesSuccess ||
                      IceConnectionStatus(client->ice) == IceConnectRejected)
-                Drop(client, "lost");
+                Drop(client, GoodbyeUnread(client->ice) ? "closed" : "lost");
         }
     }
     IceFreeListenObjs(listenCount, listens);
