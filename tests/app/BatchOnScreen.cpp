@@ -273,14 +273,23 @@ std::string BatchOnScreen::StartProgram(int items, bool throughProxy, const std:
     m_status = wxRect(m_inside.x, m_inside.GetBottom() - 26, kStripWidth, 22);
 
     // A click into the list beside the rows' names gives it the keyboard
-    // focus and selects nothing.
-    if (!m_person->Click(m_inside.x + 250, m_list.y + 30))
+    // focus and selects the row it hits; once that is drawn, CTRL+Space
+    // takes the selection back, so the tests begin with the focus in the
+    // list and nothing selected. (Read before the click was drawn, "nothing
+    // selected" told nothing.)
+    if (!m_person->Click(m_inside.x + 250, m_list.y + 8))
         return "the click into the list failed";
     // The hand leaves the list then: a pointer resting on it holds the list
     // still.
     if (!m_person->MoveTo(m_inside.GetRight() + 40, m_inside.y + m_inside.height / 2))
         return "the pointer did not leave the list";
-    return SelectedLines() == 0 ? std::string() : "a row is selected";
+    if (!batch_on_screen::WaitFor([&] { return SelectedLines() > 0; }, kEffectMs))
+        return "the click into the list selected no row";
+    if (!m_person->PressKeys({"Control_L", "space"}))
+        return "CTRL+Space was not pressed";
+    if (!batch_on_screen::WaitFor([&] { return SelectedLines() == 0; }, kEffectMs))
+        return "CTRL+Space left a row selected";
+    return std::string();
 }
 
 int BatchOnScreen::SelectedLines() const

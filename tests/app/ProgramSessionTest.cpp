@@ -629,8 +629,8 @@ TEST_F(ProgramSessionTest, ASessionManagerThatStopsInAMessageOrFloodsHoldsNeithe
             number = Start(batch, kItems, true);
         }
         ASSERT_FALSE(number.empty()) << "the program did not join the session";
-        // The person's Down moves the selection a row down, as drawn (the
-        // first also settles what the start's click into the list did).
+        // The person's Down moves the selection a row down (the first makes
+        // one), as drawn.
         const auto keyDrawn = [&]
         {
             const int before = batch.FirstSelectedLine();
