@@ -15,10 +15,10 @@ bool ReportStartsWith(const std::string& text, const std::string& start)
 }
 } // namespace
 
-TestSessionManager::TestSessionManager()
+TestSessionManager::TestSessionManager(const std::string& vendor)
 {
     std::string line;
-    if (m_process.Start(ZVN_SESSION_MANAGER, {}, true) && m_process.ReadLine(line, kHelperStartMs) &&
+    if (m_process.Start(ZVN_SESSION_MANAGER, {vendor}, true) && m_process.ReadLine(line, kHelperStartMs) &&
         ReportStartsWith(line, "listening "))
         m_address = line.substr(10);
 }

@@ -16,8 +16,10 @@
 class TestSessionManager
 {
 public:
-    // Starts it; Address() is empty when it did not start.
-    TestSessionManager();
+    // Starts it, telling its clients that vendor (SmcVendor; the way of
+    // "call-off complete" is xfce4-session's, "xfce4-session"); Address() is
+    // empty when it did not start.
+    explicit TestSessionManager(const std::string& vendor = "zelvanor-tests");
 
     // SESSION_MANAGER's value for its clients.
     const std::string& Address() const { return m_address; }

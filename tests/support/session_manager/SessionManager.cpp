@@ -23,6 +23,8 @@
 //   ended <n>                            the connection of a client sent
 //                                        half a message or flooded ended
 //   dropped <n>                          the manager closed its connection
+//   pong <n>                             the client answered a ping: it read
+//                                        everything sent to it before
 // and reads commands from its input, each sent to every registered client:
 //   save <local|global|both> <shutdown 0|1> <none|errors|any> <fast 0|1>
 //   die
@@ -33,6 +35,8 @@
 //                  them; what it sends is read and dropped
 //   drop           its connection closed, as a session manager that goes
 //                  away closes it
+//   ping           an ICE ping, which the client's library answers once it
+//                  reads that far
 // (after half-message or flood, the manager says nothing more to that
 // client and only waits for its connection's end) and these, for itself:
 //   call-off <cancel|complete>   how it answers a client that calls a
@@ -53,6 +57,10 @@
 //                                says "held" | "released"
 // It ends at the end of its input. Every new client gets the save that the
 // protocol asks for at once (local, no shutdown, no interaction).
+//
+// Its only argument, optional, is the vendor it tells its clients
+// (SmcVendor), "zelvanor-tests" when none is given: clients tell some
+// session managers' ways by it.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -321,6 +329,11 @@ bool GoodbyeUnread(IceConn ice)
     return false;
 }
 
+void OnPingReply(IceConn, IcePointer data)
+{
+    Say(Numbered("pong", *static_cast<Client*>(data)));
+}
+
 // The first half of an ICE ping (major opcode 0, ICE_Ping, no data), or a
 // whole one.
 const unsigned char kPing[8] = {0, ICE_Ping, 0, 0, 0, 0, 0, 0};
@@ -403,6 +416,8 @@ void Command(const std::string& line)
             (void)!::send(IceConnectionNumber(client->ice), kPing, sizeof kPing / 2, MSG_NOSIGNAL);
             Say(Numbered("half-sent", *client));
         }
+        else if (verb == "ping")
+            IcePing(client->ice, &OnPingReply, client.get());
         else if (verb == "flood")
         {
             GoRaw(*client);
@@ -429,11 +444,12 @@ void Command(const std::string& line)
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     IceSetIOErrorHandler(&IgnoreIOError);
     char error[256] = {};
-    if (!SmsInitialize("zelvanor-tests", "1.0", &OnNewClient, nullptr, &AcceptHost, sizeof error, error))
+    const char* const vendor = argc > 1 ? argv[1] : "zelvanor-tests";
+    if (!SmsInitialize(vendor, "1.0", &OnNewClient, nullptr, &AcceptHost, sizeof error, error))
     {
         std::fprintf(stderr, "SmsInitialize: %s\n", error);
         return 1;
