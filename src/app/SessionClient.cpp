@@ -9,9 +9,7 @@ SessionClient::SessionClient(Handlers handlers) : m_handlers(std::move(handlers)
 {
     m_receiver.Bind(wxEVT_THREAD, &SessionClient::OnMessages, this);
     m_answerTimer.SetOwner(&m_receiver);
-    m_callOffTimer.SetOwner(&m_receiver);
     m_receiver.Bind(wxEVT_TIMER, &SessionClient::OnAnswerWaitOver, this, m_answerTimer.GetId());
-    m_receiver.Bind(wxEVT_TIMER, &SessionClient::OnCallOffTimer, this, m_callOffTimer.GetId());
 }
 
 SessionClient::~SessionClient()
@@ -53,7 +51,6 @@ bool SessionClient::Connect(const std::vector<std::string>& restart, int answerW
 void SessionClient::Close()
 {
     m_answerTimer.Stop();
-    StopCallOffWait();
     if (m_connection)
         m_connection->Leave(m_joined ? kLeaveWaitMs : 0);
     Drop();
@@ -64,6 +61,7 @@ void SessionClient::Drop()
     m_connection.reset();
     m_joined = false;
     m_clientId.clear();
+    m_vendor.clear();
     m_shutdownSaved = false;
     m_pending.clear();
 }
@@ -108,6 +106,7 @@ void SessionClient::Handle(const SessionConnection::Message& message)
         m_answerTimer.Stop();
         m_joined = true;
         m_clientId = message.text;
+        m_vendor = message.vendor;
         break;
     case Message::NotJoined:
         m_answerTimer.Stop();
@@ -121,20 +120,16 @@ void SessionClient::Handle(const SessionConnection::Message& message)
     case Message::Die:
         // The connection closes at the program's end: until then the
         // session manager knows the program is still saving.
-        StopCallOffWait();
         m_shutdownSaved = false;
         if (m_handlers.die)
             m_handlers.die();
         break;
     case Message::SaveComplete:
-        // After the save for a shutdown: the end may still come (MATE,
-        // GNOME) or not (xfce4-session, called off).
-        if (m_shutdownSaved && !m_awaitingCallOff)
-        {
-            m_awaitingCallOff = true;
-            if (m_callOffWaitMs != kNoEnd)
-                m_callOffTimer.StartOnce(m_callOffWaitMs);
-        }
+        // After the save for a shutdown: xfce4-session's call-off; from
+        // others (MATE, GNOME) the end may still come, however late, and
+        // die or shutdown cancelled tells which.
+        if (m_shutdownSaved && m_vendor == kCompleteCallsOffVendor)
+            CalledOff();
         break;
     case Message::ShutdownCancelled:
         CalledOff();
@@ -143,7 +138,6 @@ void SessionClient::Handle(const SessionConnection::Message& message)
     {
         // The thread is done; the session manager went away.
         const bool endAnnounced = m_shutdownSaved;
-        StopCallOffWait();
         Drop();
         if (endAnnounced && m_handlers.left)
             m_handlers.left();
@@ -154,9 +148,6 @@ void SessionClient::Handle(const SessionConnection::Message& message)
 
 void SessionClient::OnSaveYourself(int saveType, bool shutdown)
 {
-    // The answer to the save the last message asked for; another save
-    // before this one was answered cannot come.
-    StopCallOffWait();
     // A new save without shutdown after the save for one: the shutdown was
     // called off, said so or not. A second save for it (MATE's and GNOME's
     // end after their query) goes on with the same log-out.
@@ -178,26 +169,8 @@ void SessionClient::OnSaveYourself(int saveType, bool shutdown)
     m_connection->SaveDone(saved);
 }
 
-void SessionClient::OnCallOffTimer(wxTimerEvent&)
-{
-    OnCallOffWaitOver();
-}
-
-void SessionClient::OnCallOffWaitOver()
-{
-    if (m_awaitingCallOff)
-        CalledOff();
-}
-
-void SessionClient::StopCallOffWait()
-{
-    m_callOffTimer.Stop();
-    m_awaitingCallOff = false;
-}
-
 void SessionClient::CalledOff()
 {
-    StopCallOffWait();
     m_shutdownSaved = false;
     if (m_handlers.cancelled)
         m_handlers.cancelled();

@@ -13,17 +13,23 @@
 // How a log-out that goes ahead or is called off reads, after the save for
 // the shutdown (every client's first save aside):
 //
-//   xsm, KDE, XFCE    go ahead: die; called off: shutdown cancelled, or
-//                     (xfce4-session) save complete and nothing more
+//   xsm, KDE          go ahead: die; called off: shutdown cancelled
+//   XFCE              go ahead: die; called off: save complete and nothing
+//                     more (xfce4-session turns the log-out into a
+//                     checkpoint)
 //   MATE, GNOME       go ahead: save complete, a second save for the
-//                     shutdown, save complete, die; called off: save
-//                     complete, then shutdown cancelled
+//                     shutdown (after a pause: they wait a second for a
+//                     slow client, then may ask the person), save complete,
+//                     die; called off: save complete, then shutdown
+//                     cancelled
 //
-// So a save complete after the save for a shutdown leaves the end open: the
-// client waits for what follows. A new save for the shutdown or die: the
-// log-out goes on; shutdown cancelled or a save without shutdown: called
-// off; nothing within the wait: called off. A session manager that leaves
-// after the save for a shutdown, before die, ends nothing either.
+// So a save complete after the save for a shutdown is a call-off when the
+// session manager is xfce4-session (its vendor, which the session manager
+// names at the open, says so), and says nothing of the end from any other:
+// those tell it by die or shutdown cancelled, as the protocol has it. A save
+// without shutdown after the save for a shutdown is a call-off from any
+// session manager, said so or not. A session manager that leaves after the
+// save for a shutdown, before die, ends nothing either.
 //
 // The program asks never to be restarted by the session manager: the
 // desktop's autostart starts it, and a second start would meet the
@@ -75,16 +81,12 @@ public:
 
     // How long a session manager has to answer the open.
     static constexpr int kAnswerWaitMs = 5000;
-    // How long after a save complete that followed the save for a shutdown
-    // the log-out may still go on (MATE and GNOME send their second save
-    // for it at once; they wait a second for a slow client, then ask the
-    // person) before it counts as called off.
-    static constexpr int kCallOffWaitMs = 3000;
     // How long the program's end waits for the connection's thread to tell
     // the session manager that the program leaves.
     static constexpr int kLeaveWaitMs = 2000;
-    // A wait that only its handler ends (tests).
-    static constexpr int kNoEnd = -1;
+    // The vendor of the session manager whose save complete after the save
+    // for a shutdown calls the shutdown off: XFCE's.
+    static constexpr const char* kCompleteCallsOffVendor = "xfce4-session";
 
     explicit SessionClient(Handlers handlers);
     // Leaves the session, or gives up an open still under way.
@@ -104,17 +106,13 @@ public:
     bool IsJoining() const { return m_connection != nullptr && !m_joined; }
     // The identity the session manager gave, empty when not connected.
     const std::string& ClientId() const { return m_clientId; }
+    // The session manager's vendor as it named itself, empty when not
+    // connected.
+    const std::string& Vendor() const { return m_vendor; }
     // Leaves the session: the session manager hears that the program is
     // gone, within kLeaveWaitMs at most. An open under way is given up.
     // Nothing when not connected.
     void Close();
-
-    // The wait after a save complete that followed the save for a
-    // shutdown: its length (kNoEnd: only the handler ends it), whether it
-    // runs, and its end.
-    void SetCallOffWait(int ms) { m_callOffWaitMs = ms; }
-    bool AwaitsCallOff() const { return m_awaitingCallOff; }
-    void OnCallOffWaitOver();
 
     // Whether a thread of a connection still runs: one whose session
     // manager never answers the open stays until its socket closes.
@@ -126,11 +124,8 @@ private:
     void Handle(const SessionConnection::Message& message);
     void OnSaveYourself(int saveType, bool shutdown);
     void OnAnswerWaitOver(wxTimerEvent& event);
-    void OnCallOffTimer(wxTimerEvent& event);
-    // The save for a shutdown was answered, and neither die nor a call-off
-    // came yet.
+    // The shutdown the last save for one announced does not come.
     void CalledOff();
-    void StopCallOffWait();
     // Forgets the connection; its thread is done or left.
     void Drop();
 
@@ -138,14 +133,15 @@ private:
     std::vector<std::string> m_restart;
     // The connection's messages arrive here, as the program's events.
     wxEvtHandler m_receiver;
-    wxTimer m_answerTimer, m_callOffTimer;
+    wxTimer m_answerTimer;
     std::unique_ptr<SessionConnection> m_connection;
     bool m_joined = false;
     int m_answerWaitMs = kAnswerWaitMs;
-    int m_callOffWaitMs = kCallOffWaitMs;
     std::string m_clientId;
+    std::string m_vendor;
+    // The save for a shutdown was answered, and neither die nor a call-off
+    // came yet.
     bool m_shutdownSaved = false;
-    bool m_awaitingCallOff = false;
     // Messages taken, not handled yet: a handler that runs an event loop
     // (the end's questions) meets the next ones after it.
     std::vector<SessionConnection::Message> m_pending;

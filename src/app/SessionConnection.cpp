@@ -230,6 +230,7 @@ struct SessionConnectionThread
     static SmcConn Open(Shared& shared, std::string& address)
     {
         char* clientId = nullptr;
+        char* vendor = nullptr;
         char reason[256] = {};
         SmcConn connection = nullptr;
         {
@@ -250,12 +251,16 @@ struct SessionConnectionThread
                                            SmcSaveYourselfProcMask | SmcDieProcMask |
                                                SmcSaveCompleteProcMask | SmcShutdownCancelledProcMask,
                                            &callbacks, nullptr, &clientId, sizeof reason, reason);
+            if (connection != nullptr)
+                vendor = SmcVendor(connection);
         }
         Message message;
         message.kind = connection != nullptr ? Message::Joined : Message::NotJoined;
         message.text = connection != nullptr ? (clientId != nullptr ? clientId : "")
                                              : (*reason != '\0' ? reason : address);
+        message.vendor = vendor != nullptr ? vendor : "";
         std::free(clientId);
+        std::free(vendor);
         if (connection == nullptr)
         {
             Hand(shared, std::move(message));

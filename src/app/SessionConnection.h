@@ -31,7 +31,7 @@ public:
     {
         enum Kind
         {
-            Joined,            // text: the client identity it gave
+            Joined,            // text: the client identity it gave; vendor: its own
             NotJoined,         // text: why
             SaveYourself,      // the save's fields below
             Die,               //
@@ -41,6 +41,9 @@ public:
         };
         Kind kind = Gone;
         std::string text;
+        // The session manager's vendor (SmcVendor), with Joined: some tell
+        // the end of a session their own way.
+        std::string vendor;
         int saveType = 0;
         bool shutdown = false;
         int interactStyle = 0;

@@ -209,23 +209,25 @@ class ProgramSessionTest : public ProgramFixture
 {
 protected:
     // The program on a screen of its own with that many items, in the
-    // session of m_manager when inSession; the number of its client there,
-    // once the session's first save was answered (empty: it joined none).
+    // session of the manager (m_manager when none is given) when inSession;
+    // the number of its client there, once the session's first save was
+    // answered (empty: it joined none).
     // moreSettings: as BatchOnScreen::StartProgram takes them.
     // With a tray, the program's icon is in it first; misc: more lines of
     // the settings' group "Misc".
     std::string Start(BatchOnScreen& batch, int items, bool inSession,
                       const std::string& moreSettings = std::string(), Tray* tray = nullptr,
-                      const std::string& misc = std::string())
+                      const std::string& misc = std::string(), TestSessionManager* manager = nullptr)
     {
-        EXPECT_FALSE(m_manager.Address().empty()) << "the session manager did not start";
+        TestSessionManager& in = manager != nullptr ? *manager : m_manager;
+        EXPECT_FALSE(in.Address().empty()) << "the session manager did not start";
         EXPECT_EQ("", batch.StartScreen());
         if (tray != nullptr)
         {
             EXPECT_EQ("", tray->Start());
         }
         {
-            const SessionManagerVariable variable(inSession ? m_manager.Address() : std::string());
+            const SessionManagerVariable variable(inSession ? in.Address() : std::string());
             // No automatic save of the list meanwhile.
             EXPECT_EQ("", batch.StartProgram(items, false, "ConfigSave=120\n" + misc, moreSettings));
         }
@@ -236,12 +238,12 @@ protected:
         }
         if (!inSession)
             return std::string();
-        const std::string number = m_manager.ClientOf("/zelvanor", kProgramStartMs);
+        const std::string number = in.ClientOf("/zelvanor", kProgramStartMs);
         if (number.empty())
             return number;
-        EXPECT_EQ("save-done " + number + " 1", m_manager.WaitFor("save-done " + number, kProgramStartMs));
+        EXPECT_EQ("save-done " + number + " 1", in.WaitFor("save-done " + number, kProgramStartMs));
         EXPECT_EQ("property " + number + " RestartStyleHint 3",
-                  m_manager.WaitFor("property " + number + " RestartStyleHint", kEffectMs))
+                  in.WaitFor("property " + number + " RestartStyleHint", kEffectMs))
             << "never started again by the session manager";
         return number;
     }
@@ -282,13 +284,24 @@ protected:
         EXPECT_EQ(std::to_string(items), HistoryValue(history, "select count(*) from zvn_stats;"));
     }
 
-    // The desktop's log-out asks: saved and answered at once, the person
-    // never asked.
-    void SaveForShutdown(const std::string& number)
+    // The desktop's log-out asks (the session of the manager, m_manager when
+    // none is given): saved and answered at once, the person never asked.
+    void SaveForShutdown(const std::string& number, TestSessionManager* manager = nullptr,
+                         const std::string& save = "save both 1 any 0")
     {
-        ASSERT_TRUE(m_manager.Send("save both 1 any 0"));
-        EXPECT_EQ("save-done " + number + " 1", m_manager.WaitFor("save-done " + number, kProgramEndMs));
-        EXPECT_FALSE(m_manager.Reported("interact-request " + number)) << "the person was asked";
+        TestSessionManager& in = manager != nullptr ? *manager : m_manager;
+        ASSERT_TRUE(in.Send(save));
+        EXPECT_EQ("save-done " + number + " 1", in.WaitFor("save-done " + number, kProgramEndMs));
+        EXPECT_FALSE(in.Reported("interact-request " + number)) << "the person was asked";
+    }
+
+    // The program answered a ping of the manager, which its connection
+    // reads only once the program took everything the manager sent before.
+    static void Taken(TestSessionManager& manager, const std::string& number)
+    {
+        ASSERT_TRUE(manager.Send("ping"));
+        ASSERT_EQ("pong " + number, manager.WaitFor("pong " + number, kEffectMs))
+            << "the program did not take what the session manager sent";
     }
 
     // The log-out was called off (or its session manager went away, `told`
@@ -296,17 +309,25 @@ protected:
     // Its window's close button hides the window into the tray (a close
     // by the person, which the query had turned into the program's end),
     // and the program runs on until the end of the session (SIGTERM).
-    static void ExpectAsBeforeTheQuery(BatchOnScreen& batch, const char* told = kCalledOff)
+    // taken: the program took the news (Taken): the person closes at once,
+    // before its line is read; else once the line is there.
+    static void ExpectAsBeforeTheQuery(BatchOnScreen& batch, const char* told = kCalledOff,
+                                       bool taken = false)
     {
-        ASSERT_TRUE(WaitFor([&] { return Contains(LogTexts(batch.LogFile()), told); }, kProgramEndMs))
-            << "the program did not see the log-out called off";
-        EXPECT_TRUE(Contains(LogTexts(batch.LogFile()), kQueried));
+        const auto toldInLog = [&]
+        { return WaitFor([&] { return Contains(LogTexts(batch.LogFile()), told); }, kProgramEndMs); };
+        if (!taken)
+        {
+            ASSERT_TRUE(toldInLog()) << "the program did not see the log-out called off";
+        }
         // The window manager's key for the close button.
         ASSERT_TRUE(batch.Person().PressKeys({"Alt_L", "F4"}));
         ASSERT_TRUE(WaitFor([&] { return batch.Program().WaitForExit(0) != -1 || !ShowsWindow(batch, true); },
                             kProgramEndMs))
             << "the window did not close";
         EXPECT_EQ(-1, batch.Program().WaitForExit(0)) << "the program ended at the person's close";
+        EXPECT_TRUE(toldInLog()) << "the program did not see the log-out called off";
+        EXPECT_TRUE(Contains(LogTexts(batch.LogFile()), kQueried));
         EXPECT_TRUE(ShowsWindow(batch, false)) << "its icon is not in the tray";
         EXPECT_FALSE(Contains(LogTexts(batch.LogFile()), kPersonClose));
 
@@ -410,31 +431,45 @@ TEST_F(ProgramSessionTest, ACancelledShutDownLeavesTheProgramChecking)
 // Another program of the session calls the log-out off (its person said
 // no), and the session manager tells the program so as xsm does (shutdown
 // cancelled) or as xfce4-session does (the save is complete, as after a
-// checkpoint): the program is as before the log-out asked. With the
-// window's close set to hide it into the tray, the person's close hides it
-// and the program runs on. (Told only by the save complete, the program
-// once kept the log-out's close reason: the person's close ended it.)
+// checkpoint; told by the vendor it names): once the program took it, it is
+// as before the log-out asked. With the window's close set to hide it into
+// the tray, the person's close at once hides it and the program runs on.
+// (Told only by the save complete, the program once kept the log-out's
+// close reason: the person's close ended it; later it kept it 3 s more,
+// and a close within them ended it.)
 TEST_F(ProgramSessionTest, ALogOutAnotherProgramCallsOffLeavesTheProgramAsBeforeTheQuery)
 {
     constexpr int kItems = 6;
-    for (const char* way : {"cancel", "complete"})
+    const struct
     {
-        SCOPED_TRACE(way);
-        BatchOnScreen batch(ZVN_PROGRAM, DataDir(), Dir().SubDir(way));
+        const char* way;
+        const char* vendor;
+    } cases[] = {{"cancel", "zelvanor-tests"}, {"complete", "xfce4-session"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.way);
+        BatchOnScreen batch(ZVN_PROGRAM, DataDir(), Dir().SubDir(c.way));
         Tray tray;
-        ASSERT_TRUE(m_manager.Send(std::string("call-off ") + way));
-        const std::string number = Start(batch, kItems, true, std::string(), &tray, "HideOnClose=1\n");
+        TestSessionManager manager(c.vendor);
+        ASSERT_TRUE(manager.Send(std::string("call-off ") + c.way));
+        const std::string number =
+            Start(batch, kItems, true, std::string(), &tray, "HideOnClose=1\n", &manager);
         ASSERT_FALSE(number.empty()) << "the program did not join the session";
-        const SessionManagerVariable variable(m_manager.Address());
+        const SessionManagerVariable variable(manager.Address());
         SessionCanceller canceller(kHelperStartMs);
         ASSERT_TRUE(canceller.Joined()) << "the cancelling program did not join the session";
-        ASSERT_FALSE(m_manager.ReadyClientOf("zvn_session_canceller", kHelperStartMs).empty())
-            << "the cancelling program did not answer its first save";
+        const std::string cancellerNumber = manager.ReadyClientOf("zvn_session_canceller", kHelperStartMs);
+        ASSERT_FALSE(cancellerNumber.empty()) << "the cancelling program did not answer its first save";
 
-        SaveForShutdown(number);
+        SaveForShutdown(number, &manager);
         ASSERT_TRUE(canceller.WaitFor("called-off", kHelperStartMs))
             << "the other program did not call it off";
-        ExpectAsBeforeTheQuery(batch);
+        // Its answer to the save is the last: what the session manager
+        // tells of the call-off is sent by then.
+        ASSERT_FALSE(manager.WaitFor("save-done " + cancellerNumber + " ", kHelperStartMs).empty())
+            << "the other program did not answer the save";
+        ASSERT_NO_FATAL_FAILURE(Taken(manager, number));
+        ExpectAsBeforeTheQuery(batch, kCalledOff, true);
     }
 }
 
@@ -506,6 +541,46 @@ TEST_F(ProgramSessionTest, ALogOutThatGoesAheadInARealSessionEndsTheProgramInOrd
         EXPECT_TRUE(WaitFor([&] { return !session->Running(); }, kProgramEndMs))
             << "the session did not end: " << session->Output();
     }
+}
+
+// A log-out of a session manager that completes each save, as mate-session
+// and gnome-session do, whose end comes late: they wait a second for a slow
+// program, then ask the person whether to log out all the same, and only
+// once the person said yes send the second save for the end, its save
+// complete and die. Meanwhile nothing is called off (a save complete says
+// nothing of the end there), and the end then ends the program in order,
+// every result saved, asked once, with no call-off in its log. (A save
+// complete after the query's save was once a call-off unless the end came
+// within 3 s: a log-out that went ahead after the person's answer was
+// logged as called off, and its close reason put back before the end.)
+TEST_F(ProgramSessionTest, ALogOutWhoseEndComesLateAfterCompletedSavesEndsTheProgramWithoutACallOff)
+{
+    // As long as a person takes to read the question and answer it.
+    constexpr int kPersonsAnswerMs = 5000;
+    constexpr int kItems = 6;
+    const wxString history = m_work + "/history.db";
+    BatchOnScreen batch(ZVN_PROGRAM, DataDir(), m_work);
+    ASSERT_TRUE(m_manager.Send("complete-each"));
+    const std::string number = Start(batch, kItems, true, HistorySettings(history));
+    ASSERT_FALSE(number.empty()) << "the program did not join the session";
+    CheckAll(batch, history, kItems);
+
+    SaveForShutdown(number, nullptr, "save global 1 any 0");
+    ASSERT_NO_FATAL_FAILURE(Taken(m_manager, number));
+    EXPECT_FALSE(WaitFor([&] { return Contains(LogTexts(batch.LogFile()), kCalledOff); }, kPersonsAnswerMs))
+        << "called off while the person was asked";
+    SaveForShutdown(number, nullptr, "save global 1 none 1");
+    ASSERT_NO_FATAL_FAILURE(Taken(m_manager, number));
+    ASSERT_TRUE(m_manager.Send("die"));
+    EXPECT_EQ(0, batch.Program().WaitForExit(kProgramEndMs)) << "the log-out did not end the program";
+    EXPECT_EQ(0, batch.Program().EndSignal());
+    EXPECT_EQ("closed " + number, m_manager.WaitFor("closed " + number, kEffectMs)) << "left the session";
+    ExpectCleanEnd(batch.LogFile());
+    const std::vector<wxString> texts = LogTexts(batch.LogFile());
+    EXPECT_FALSE(Contains(texts, kCalledOff)) << "a log-out that went ahead was logged as called off";
+    EXPECT_EQ(1, std::count(texts.begin(), texts.end(), wxString(kQueried)));
+    EXPECT_TRUE(Contains(texts, kSessionClose));
+    ExpectAllSaved(m_work + "/items.config", history, kItems);
 }
 
 // The session manager goes away right after the program answered the save

@@ -4,9 +4,10 @@
 // without asking the person, saves its data for a log-out and a save of it
 // (not for the session's own records), hears the end and a cancelled end
 // (also where the session manager tells it only by a save complete, as
-// xfce4-session does), and outlives a session manager that goes away. A
-// session manager that does not answer, or answers with what is not the
-// protocol, holds nothing: the client gives it up after its wait.
+// xfce4-session, known by the vendor it names, does), and outlives a
+// session manager that goes away. A session manager that does not answer,
+// or answers with what is not the protocol, holds nothing: the client
+// gives it up after its wait.
 //
 // Each wait fails its case at once, naming what did not come: a client
 // that does not join or does not answer fails after one wait, not after
@@ -102,29 +103,18 @@ protected:
         EXPECT_TRUE(client.IsConnected());
     }
 
-    // The manager told how to tell a call-off ("cancel", "complete"), the
-    // client joins (its wait after a save complete ended by the test alone),
-    // then a client that calls every log-out off, ready for the log-out.
-    void JoinBesideACanceller(SessionClient& client, std::string& number, const std::string& callOff,
-                              std::unique_ptr<SessionCanceller>& canceller)
-    {
-        ASSERT_TRUE(m_manager.Send("call-off " + callOff));
-        client.SetCallOffWait(SessionClient::kNoEnd);
-        ASSERT_NO_FATAL_FAILURE(Join(client, number));
-        const SessionManagerVariable variable(m_manager.Address());
-        canceller = std::make_unique<SessionCanceller>(kHelperStartMs);
-        ASSERT_TRUE(canceller->Joined()) << "the cancelling client did not join";
-        ASSERT_FALSE(m_manager.ReadyClientOf("zvn_session_canceller", kHelperStartMs).empty())
-            << "the cancelling client did not answer its first save";
-    }
-
-    // A session manager of a case's own, and a client joined in its session
-    // (gone before the manager).
+    // A session manager of a case's own, telling its clients that vendor,
+    // and a client joined in its session (gone before the manager); beside
+    // it, a client that calls every log-out off, when the case has one.
     struct OwnSession
     {
+        explicit OwnSession(const std::string& vendor = "zelvanor-tests") : manager(vendor) {}
+
         TestSessionManager manager;
         std::unique_ptr<SessionClient> client;
         std::string number;
+        std::unique_ptr<SessionCanceller> canceller;
+        std::string cancellerNumber;
     };
     void JoinOwnSession(OwnSession& session)
     {
@@ -132,6 +122,43 @@ protected:
         m_heard = Heard();
         session.client = std::make_unique<SessionClient>(m_heard.Handlers());
         ASSERT_NO_FATAL_FAILURE(Join(*session.client, session.number, &session.manager));
+    }
+
+    // The session's manager told how to tell a call-off ("cancel",
+    // "complete"), the client joins, then a client that calls every log-out
+    // off, ready for the log-out.
+    void JoinBesideACanceller(OwnSession& session, const std::string& callOff)
+    {
+        ASSERT_TRUE(session.manager.Send("call-off " + callOff));
+        ASSERT_NO_FATAL_FAILURE(JoinOwnSession(session));
+        const SessionManagerVariable variable(session.manager.Address());
+        session.canceller = std::make_unique<SessionCanceller>(kHelperStartMs);
+        ASSERT_TRUE(session.canceller->Joined()) << "the cancelling client did not join";
+        session.cancellerNumber = session.manager.ReadyClientOf("zvn_session_canceller", kHelperStartMs);
+        ASSERT_FALSE(session.cancellerNumber.empty())
+            << "the cancelling client did not answer its first save";
+    }
+
+    // The cancelling client called the log-out off, the session manager
+    // told the others whatever it tells them, and the client took it.
+    void CalledOffBeside(OwnSession& session)
+    {
+        ASSERT_TRUE(session.canceller->WaitFor("called-off", kHelperStartMs))
+            << "the other client did not call it off";
+        // Its answer to the save is the last: what the session manager
+        // tells of the call-off is sent by then.
+        ASSERT_FALSE(Await("save-done " + session.cancellerNumber + " ", &session.manager).empty())
+            << "the other client did not answer the save";
+        ASSERT_TRUE(Taken(session.number, &session.manager)) << "the client did not take what came";
+    }
+
+    // Pumps the event loop until the client answered a ping of the manager,
+    // which its connection reads only once the client took everything the
+    // manager sent before: by then the client handled it.
+    bool Taken(const std::string& number, TestSessionManager* manager = nullptr)
+    {
+        TestSessionManager& to = manager != nullptr ? *manager : m_manager;
+        return to.Send("ping") && !Await("pong " + number, manager).empty();
     }
 
     // Sends the manager a save for the client and awaits its answer: the
@@ -177,6 +204,8 @@ TEST_F(SessionClientTest, JoinsWithItsCommandAndAsksNeverToBeStartedAgain)
     std::string number;
     ASSERT_NO_FATAL_FAILURE(Join(client, number));
     EXPECT_FALSE(client.ClientId().empty());
+    // As the session manager names itself.
+    EXPECT_EQ("zelvanor-tests", client.Vendor());
     // Its program (the property Program) is how Join found it.
     const std::string prefix = "property " + number + " ";
     const struct
@@ -249,61 +278,74 @@ TEST_F(SessionClientTest, EachSaveIsAnsweredAtOnceWithoutAskingThePerson)
 
 // Another client's person calls the log-out off. xsm tells every client
 // (shutdown cancelled); xfce4-session turns the log-out into a checkpoint
-// and tells nothing but that the save is complete, which leaves the end
-// open until the wait after it is over (the test ends it); a session
-// manager may as well start a new save without shutdown. Each is a log-out
-// called off, heard once; a save complete after a checkpoint
-// (xfce4-session sends one after every save, the session's first among
-// them) calls nothing off.
+// and tells nothing but that the save is complete: from it (told by its
+// vendor) that is the call-off, heard at once, while a save complete after
+// a checkpoint (it sends one after every save, the session's first among
+// them) calls nothing off. From any other session manager a save complete
+// says nothing of the end (the protocol's call-off is shutdown cancelled):
+// the log-out is called off once that comes. A session manager may as well
+// start a new save without shutdown. Each is a log-out called off, heard
+// once. (xfce4-session's call-off was once heard only after a wait of 3 s,
+// and any session manager's save complete with nothing after it read as
+// one.)
 TEST_F(SessionClientTest, ALogOutCalledOffIsHeardHoweverTheSessionManagerTellsIt)
 {
-    ASSERT_FALSE(m_manager.Address().empty()) << "the session manager did not start";
-    for (const char* way : {"cancel", "complete"})
+    const struct
     {
-        SCOPED_TRACE(way);
-        m_heard = Heard();
-        SessionClient client(m_heard.Handlers());
-        std::string number;
-        std::unique_ptr<SessionCanceller> canceller;
-        ASSERT_NO_FATAL_FAILURE(JoinBesideACanceller(client, number, way, canceller));
+        const char* name;
+        const char* vendor;
+        const char* callOff; // how the session manager tells the others
+        const char* then;    // what it sends after that, if anything
+    } cases[] = {
+        {"xsm's way", "zelvanor-tests", "cancel", nullptr},
+        {"xfce4-session's way", "xfce4-session", "complete", nullptr},
+        {"completed by another session manager", "zelvanor-tests", "complete", "cancel"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OwnSession session(c.vendor);
+        ASSERT_NO_FATAL_FAILURE(JoinBesideACanceller(session, c.callOff));
+        TestSessionManager& manager = session.manager;
+        const std::string& number = session.number;
+        const bool completes = std::string(c.callOff) == "complete";
 
         // A checkpoint first.
-        ASSERT_EQ("save-done " + number + " 1", Save("save both 0 any 0", number))
+        ASSERT_EQ("save-done " + number + " 1", Save("save both 0 any 0", number, &manager))
             << "the checkpoint was not answered";
-        if (std::string(way) == "complete")
+        ASSERT_FALSE(Await("save-done " + session.cancellerNumber + " ", &manager).empty())
+            << "the other client did not answer the checkpoint";
+        if (completes)
         {
-            ASSERT_TRUE(canceller->WaitFor("save both 0", kHelperStartMs));
-            ASSERT_TRUE(canceller->WaitFor("save-complete", kHelperStartMs)) << "no save complete after it";
+            ASSERT_TRUE(session.canceller->WaitFor("save-complete", kHelperStartMs))
+                << "no save complete after it";
         }
-        PumpPending();
+        ASSERT_TRUE(Taken(number, &manager)) << "the client did not take what came";
         EXPECT_EQ(0, m_heard.cancels) << "a checkpoint called nothing off";
 
-        ASSERT_EQ("save-done " + number + " 1", Save("save both 1 any 0", number))
+        ASSERT_EQ("save-done " + number + " 1", Save("save both 1 any 0", number, &manager))
             << "the log-out's save was not answered";
-        ASSERT_TRUE(canceller->WaitFor("called-off", kHelperStartMs))
-            << "the other client did not call it off";
-        if (std::string(way) == "complete")
+        ASSERT_NO_FATAL_FAILURE(CalledOffBeside(session));
+        if (c.then != nullptr)
         {
-            ASSERT_TRUE(
-                PumpUntil([&] { return client.AwaitsCallOff() || m_heard.cancels > 0; }, kHelperStartMs))
-                << "the save complete after the log-out's save was not heard";
-            EXPECT_EQ(0, m_heard.cancels) << "called off before the wait after the save complete was over";
-            client.OnCallOffWaitOver();
+            EXPECT_EQ(0, m_heard.cancels) << "called off before the session manager said so";
+            ASSERT_TRUE(manager.Send(c.then));
+            ASSERT_TRUE(Taken(number, &manager)) << "the client did not take what came";
         }
-        ASSERT_TRUE(PumpUntil([&] { return m_heard.cancels == 1; }, kHelperStartMs))
-            << "the log-out called off was not heard";
-        EXPECT_FALSE(client.AwaitsCallOff());
+        EXPECT_EQ(1, m_heard.cancels) << "the log-out called off was not heard at once";
         EXPECT_EQ((std::vector<bool>{false, true}), m_heard.saves);
         EXPECT_EQ(0, m_heard.dies);
         // Heard once: what follows is as after any checkpoint.
-        ASSERT_EQ("save-done " + number + " 1", Save("save both 0 any 0", number))
+        ASSERT_EQ("save-done " + number + " 1", Save("save both 0 any 0", number, &manager))
             << "the checkpoint was not answered";
-        PumpPending();
+        ASSERT_FALSE(Await("save-done " + session.cancellerNumber + " ", &manager).empty())
+            << "the other client did not answer the checkpoint";
+        ASSERT_TRUE(Taken(number, &manager)) << "the client did not take what came";
         EXPECT_EQ(1, m_heard.cancels);
     }
 
     // A new save without shutdown in place of die.
-    ASSERT_TRUE(m_manager.Send("call-off cancel"));
+    ASSERT_FALSE(m_manager.Address().empty()) << "the session manager did not start";
     m_heard = Heard();
     SessionClient client(m_heard.Handlers());
     std::string number;
@@ -324,74 +366,64 @@ TEST_F(SessionClientTest, ALogOutCalledOffIsHeardHoweverTheSessionManagerTellsIt
 
 // MATE's and GNOME's log-out: each save a client answers is completed at
 // once, the query's and the end's, and die follows; a call-off there is a
-// save complete and then shutdown cancelled. The wait after each save
-// complete never ends here but by what follows it: a log-out that goes
-// ahead is heard as such, one called off as called off once, and a session
-// manager that goes away after the query's save complete, before the end
-// came, ends nothing. (Each save complete after a save for a shutdown was
-// once taken for a call-off: a log-out that went ahead was heard as called
-// off twice.)
+// save complete and then shutdown cancelled. Their save completes say
+// nothing of the end: a log-out that goes ahead is heard as such, one
+// called off as called off once, and a session manager that goes away
+// after the query's save complete, before the end came, ends nothing.
+// (Each save complete after a save for a shutdown was once taken for a
+// call-off: a log-out that went ahead was heard as called off twice.)
 TEST_F(SessionClientTest, ALogOutWhoseSavesAreEachCompletedGoesAheadOrIsCalledOffOnce)
 {
-    ASSERT_FALSE(m_manager.Address().empty()) << "the session manager did not start";
-    ASSERT_TRUE(m_manager.Send("complete-each"));
     {
         SCOPED_TRACE("it goes ahead");
-        SessionClient client(m_heard.Handlers());
-        client.SetCallOffWait(SessionClient::kNoEnd);
-        std::string number;
-        ASSERT_NO_FATAL_FAILURE(Join(client, number));
+        OwnSession session;
+        ASSERT_TRUE(session.manager.Send("complete-each"));
+        ASSERT_NO_FATAL_FAILURE(JoinOwnSession(session));
         for (const char* save : {"save global 1 any 0", "save global 1 none 1"})
         {
-            ASSERT_EQ("save-done " + number + " 1", Save(save, number)) << save << " was not answered";
-            ASSERT_TRUE(
-                PumpUntil([&] { return client.AwaitsCallOff() || m_heard.cancels > 0; }, kHelperStartMs))
-                << "the save complete after " << save << " was not heard";
+            ASSERT_EQ("save-done " + session.number + " 1", Save(save, session.number, &session.manager))
+                << save << " was not answered";
+            ASSERT_TRUE(Taken(session.number, &session.manager))
+                << "the client did not take the save complete after " << save;
             ASSERT_EQ(0, m_heard.cancels) << "the save complete after " << save << " was heard as a call-off";
         }
-        ASSERT_TRUE(m_manager.Send("die"));
+        ASSERT_TRUE(session.manager.Send("die"));
         ASSERT_TRUE(PumpUntil([&] { return m_heard.dies == 1; }, kHelperStartMs)) << "the end was not heard";
-        EXPECT_FALSE(client.AwaitsCallOff());
         EXPECT_EQ(0, m_heard.cancels) << "a log-out that goes ahead was heard as called off";
         EXPECT_EQ(0, m_heard.lefts);
         EXPECT_EQ((std::vector<bool>{true, true}), m_heard.saves);
     }
     {
         SCOPED_TRACE("another client calls it off");
-        m_heard = Heard();
-        SessionClient client(m_heard.Handlers());
-        std::string number;
-        std::unique_ptr<SessionCanceller> canceller;
-        ASSERT_NO_FATAL_FAILURE(JoinBesideACanceller(client, number, "cancel", canceller));
-        ASSERT_EQ("save-done " + number + " 1", Save("save global 1 any 0", number))
+        OwnSession session;
+        ASSERT_TRUE(session.manager.Send("complete-each"));
+        ASSERT_NO_FATAL_FAILURE(JoinBesideACanceller(session, "cancel"));
+        ASSERT_EQ("save-done " + session.number + " 1",
+                  Save("save global 1 any 0", session.number, &session.manager))
             << "the log-out's save was not answered";
-        ASSERT_TRUE(canceller->WaitFor("called-off", kHelperStartMs))
-            << "the other client did not call it off";
-        ASSERT_TRUE(PumpUntil([&] { return m_heard.cancels == 1; }, kHelperStartMs))
-            << "the log-out called off was not heard";
-        ASSERT_EQ("save-done " + number + " 1", Save("save global 0 none 0", number))
+        ASSERT_NO_FATAL_FAILURE(CalledOffBeside(session));
+        EXPECT_EQ(1, m_heard.cancels) << "the log-out called off was not heard";
+        ASSERT_EQ("save-done " + session.number + " 1",
+                  Save("save global 0 none 0", session.number, &session.manager))
             << "the checkpoint was not answered";
-        PumpPending();
+        ASSERT_TRUE(Taken(session.number, &session.manager)) << "the client did not take what came";
         EXPECT_EQ(1, m_heard.cancels);
-        EXPECT_FALSE(client.AwaitsCallOff());
     }
     {
         SCOPED_TRACE("it goes away after the query's save complete");
-        m_heard = Heard();
-        SessionClient client(m_heard.Handlers());
-        client.SetCallOffWait(SessionClient::kNoEnd);
-        std::string number;
-        ASSERT_NO_FATAL_FAILURE(Join(client, number));
-        ASSERT_EQ("save-done " + number + " 1", Save("save global 1 any 0", number))
+        OwnSession session;
+        ASSERT_TRUE(session.manager.Send("complete-each"));
+        ASSERT_NO_FATAL_FAILURE(JoinOwnSession(session));
+        ASSERT_EQ("save-done " + session.number + " 1",
+                  Save("save global 1 any 0", session.number, &session.manager))
             << "the log-out's save was not answered";
-        ASSERT_TRUE(PumpUntil([&] { return client.AwaitsCallOff(); }, kHelperStartMs))
-            << "the save complete after the log-out's save was not heard";
-        ASSERT_TRUE(m_manager.Send("drop"));
-        ASSERT_TRUE(PumpUntil([&] { return !client.IsConnected(); }, kHelperStartMs))
+        ASSERT_TRUE(Taken(session.number, &session.manager))
+            << "the client did not take the save complete after the log-out's save";
+        ASSERT_TRUE(session.manager.Send("drop"));
+        ASSERT_TRUE(PumpUntil([&] { return !session.client->IsConnected(); }, kHelperStartMs))
             << "the client did not see the session manager go";
         EXPECT_EQ(1, m_heard.lefts);
         EXPECT_EQ(0, m_heard.cancels);
-        EXPECT_FALSE(client.AwaitsCallOff());
     }
 }
 
