@@ -144,8 +144,9 @@ uint64_t RunsToTheEnd(benchmark::State& state, const Expression& e, const wxStri
 void ReportPerCharacter(benchmark::State& state, size_t length, uint64_t work)
 {
     // Seconds per character, shown with its prefix ("1.5n": 1.5 ns).
-    state.counters["time/char"] = benchmark::Counter(
-        static_cast<double>(length), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time/char"] =
+        benchmark::Counter(static_cast<double>(length),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     const double perCharacter = static_cast<double>(work) / static_cast<double>(length);
     state.counters["work/char"] = perCharacter;
     state.counters["headroom"] = static_cast<double>(RegExWorkLimit::kBudget.perCharacter) / perCharacter;
@@ -214,8 +215,8 @@ static void BM_RegExHostileStops(benchmark::State& state)
     if (!stopped)
         state.SkipWithError("the search was not stopped");
     state.counters["work"] = static_cast<double>(work);
-    state.counters["budget"] = static_cast<double>(RegExWorkLimit::kBudget.base +
-                                                   RegExWorkLimit::kBudget.perCharacter * (page.length() + 1));
+    state.counters["budget"] = static_cast<double>(
+        RegExWorkLimit::kBudget.base + RegExWorkLimit::kBudget.perCharacter * (page.length() + 1));
     state.SetLabel(h.pattern);
 }
 BENCHMARK(BM_RegExHostileStops)
@@ -271,9 +272,9 @@ static void BM_RegExJsonPathSearchWork(benchmark::State& state)
         work = limit.Spent();
     }
     ReportPerCharacter(state, length, work);
-    state.counters["time/work"] = benchmark::Counter(static_cast<double>(work),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["time/work"] =
+        benchmark::Counter(static_cast<double>(work),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetLabel("[a-z]{1," + states + "}0");
 }
 BENCHMARK(BM_RegExJsonPathSearchWork)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -242,8 +242,8 @@ bool RegExScanner::Search(const wchar_t* subject, size_t length, size_t from, st
     // Any error finds nothing, as with the toolkit. The engine's own limits
     // (its steps from one start, its depth, its memory) end an expression
     // that cannot finish as the budget does.
-    if (found == PCRE2_ERROR_MATCHLIMIT || found == PCRE2_ERROR_DEPTHLIMIT || found == PCRE2_ERROR_HEAPLIMIT ||
-        found == PCRE2_ERROR_NOMEMORY)
+    if (found == PCRE2_ERROR_MATCHLIMIT || found == PCRE2_ERROR_DEPTHLIMIT ||
+        found == PCRE2_ERROR_HEAPLIMIT || found == PCRE2_ERROR_NOMEMORY)
         m_limit.Stop();
     if (found <= 0)
         return false;

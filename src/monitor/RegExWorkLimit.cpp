@@ -18,7 +18,7 @@ uint64_t SaturatingAdd(uint64_t a, uint64_t b)
 uint64_t SaturatingProduct(uint64_t a, uint64_t b)
 {
     return b != 0 && a > std::numeric_limits<uint64_t>::max() / b ? std::numeric_limits<uint64_t>::max()
-                                                                   : a * b;
+                                                                  : a * b;
 }
 } // namespace
 

@@ -39,7 +39,8 @@ const char* const kNoMatch =
 // The reason of an expression stopped at the work limit of the real program.
 const std::string kStopped = "Regular expression did not finish within its work limit (" +
                              std::to_string(RegExWorkLimit::kBudget.base) + " steps plus " +
-                             std::to_string(RegExWorkLimit::kBudget.perCharacter) + " per character of the text).";
+                             std::to_string(RegExWorkLimit::kBudget.perCharacter) +
+                             " per character of the text).";
 
 // The rules of the settings: a RegEx replace rule and a line-by-line RegEx
 // filter rule that drops the matching lines; they apply to every item that
@@ -52,7 +53,7 @@ struct Page
 {
     const char* regEx; // the item's RegEx filter; none: the item uses the rules
     std::string text;
-    const char* line; // what the item's check logs
+    const char* line;  // what the item's check logs
     bool tags = false; // the table's tags as expressions, instead of the filter
 };
 
@@ -119,17 +120,21 @@ TEST_F(ProgramRegExLimitTest, LongRunsOfWhatAnExpressionBeginsWithEndTheCheckAnd
         {"[0-9]+ EUR", digits, "RegEx '[0-9]+ EUR' error: 'Regular expression is not applicable"},
         {nullptr, digits, "[Unchanged]: "},
         // It follows the run: every start fails, the limit stops it.
-        {"a+b", as + "</body>", "RegEx 'a+b' error: 'Regular expression did not finish within its work limit"},
+        {"a+b", as + "</body>",
+         "RegEx 'a+b' error: 'Regular expression did not finish within its work limit"},
         {nullptr, digits + " EUX R", "Ignore #1, RegEx '[0-9]+ EUR' stopped: "},
         {nullptr, xs + "-y", "Ignore #2, RegEx '(x+)y' stopped: "},
         // Nested repeats, a lazy group, a back reference, a look-behind.
-        {"(a|aa)+$", Repeated("a", 1000000, "b"), "RegEx '(a|aa)+$' error: 'Regular expression did not finish"},
-        {"(a*)*b", Repeated("a", 1000000, "</body>"), "RegEx '(a*)*b' error: 'Regular expression did not finish"},
+        {"(a|aa)+$", Repeated("a", 1000000, "b"),
+         "RegEx '(a|aa)+$' error: 'Regular expression did not finish"},
+        {"(a*)*b", Repeated("a", 1000000, "</body>"),
+         "RegEx '(a*)*b' error: 'Regular expression did not finish"},
         {"(?:a|b)*d", Repeated("ab", 1000000, "c</div>"),
          "RegEx '(?:a|b)*d' error: 'Regular expression did not finish"},
         {"(.*?,){11}P", Repeated("a,", 1000000, "bP"),
          "RegEx '(.*?,){11}P' error: 'Regular expression did not finish"},
-        {"(a+)\\1b", Repeated("a", 1000000, "xb"), "RegEx '(a+)\\1b' error: 'Regular expression did not finish"},
+        {"(a+)\\1b", Repeated("a", 1000000, "xb"),
+         "RegEx '(a+)\\1b' error: 'Regular expression did not finish"},
         {"(?<=a)a*?b", Repeated("a", 3000000, "xb"),
          "RegEx '(?<=a)a*?b' error: 'Regular expression did not finish"},
         // An ordinary page, longer than all of them.

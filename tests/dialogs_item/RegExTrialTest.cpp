@@ -17,8 +17,8 @@ TEST(RegExTrial, EachTrialStopsAtTheWorkLimitAndSaysSo)
     const wxString input = wxString(std::string(1000000, 'a')) + "xb";
     const RegExOptions options;
     const RegExWorkLimit::TestBudget small({20000000, 16});
-    const std::string stopped =
-        "Regular expression did not finish within its work limit (20000000 steps plus 16 per character of the text).";
+    const std::string stopped = "Regular expression did not finish within its work limit (20000000 steps "
+                                "plus 16 per character of the text).";
     {
         const RegExTrialResult trial = TryMatch(input, "a+b", options);
         EXPECT_FALSE(trial.ok);

@@ -25,8 +25,8 @@ const char* const kNoMatch =
 
 // A small budget for the hostile cases: what it stops runs for hours.
 constexpr RegExWorkLimit::Budget kSmallBudget{20000000, 16};
-const char* const kStopped =
-    "Regular expression did not finish within its work limit (20000000 steps plus 16 per character of the text).";
+const char* const kStopped = "Regular expression did not finish within its work limit (20000000 steps plus "
+                             "16 per character of the text).";
 
 // The expressions of the report, each with a run of what it begins with.
 const struct

@@ -707,8 +707,8 @@ TEST_F(TextCheckTest, AnExpressionStoppedAtTheWorkLimitFailsTheCheckWithAYellowL
 {
     const wxString page = wxString(std::string(1000000, 'a')) + "xb";
     const RegExWorkLimit::TestBudget small({20000000, 16});
-    const char* const kStopped =
-        "Regular expression did not finish within its work limit (20000000 steps plus 16 per character of the text).";
+    const char* const kStopped = "Regular expression did not finish within its work limit (20000000 steps "
+                                 "plus 16 per character of the text).";
     enum Where
     {
         START_TAG,
@@ -913,15 +913,25 @@ TEST_F(TextCheckTest, TheExpressionsOfACheckShareOneBudget)
         Expressions second; // without the first, over the text the second sees
         const char* line;   // the second's yellow line begins so
     } cases[] = {
-        {"two ignore rules", {"", false, "", rule1, rule2, false}, {"", false, "", rule1, "", false},
-         {"", false, "", word, rule2, false}, "Ignore #2, RegEx '(?:a|aa)+d' stopped: "},
-        {"a start tag and an ignore rule", {tag, true, "", word, rule2, false}, {tag, true, "", word, "", false},
-         {plainTag, false, "", word, rule2, false}, "Ignore #2, RegEx '(?:a|aa)+d' stopped: "},
-        {"an ignore rule and the RegEx filter", {"", false, filter, rule1, "", true},
-         {"", false, "", rule1, "", true}, {"", false, filter, word, "", true},
+        {"two ignore rules",
+         {"", false, "", rule1, rule2, false},
+         {"", false, "", rule1, "", false},
+         {"", false, "", word, rule2, false},
+         "Ignore #2, RegEx '(?:a|aa)+d' stopped: "},
+        {"a start tag and an ignore rule",
+         {tag, true, "", word, rule2, false},
+         {tag, true, "", word, "", false},
+         {plainTag, false, "", word, rule2, false},
+         "Ignore #2, RegEx '(?:a|aa)+d' stopped: "},
+        {"an ignore rule and the RegEx filter",
+         {"", false, filter, rule1, "", true},
+         {"", false, "", rule1, "", true},
+         {"", false, filter, word, "", true},
          "RegEx '(?:(?:a|aa)+c|<main>.*)' error: "},
-        {"the RegEx filter and an ignore rule", {"", false, filter, word, rule2, false},
-         {"", false, filter, word, "", false}, {plainTag, false, "", word, rule2, false},
+        {"the RegEx filter and an ignore rule",
+         {"", false, filter, word, rule2, false},
+         {"", false, filter, word, "", false},
+         {plainTag, false, "", word, rule2, false},
          "Ignore #2, RegEx '(?:a|aa)+d' stopped: "},
     };
     auto configure = [&](const Expressions& e)

@@ -384,7 +384,9 @@ TEST(RegExScanner, ARequiredCharacterIsFoundInEveryCaseOfTheEnginePastItsLookAhe
         // Letters whose cases the desktop's tables know too.
         {"grün", wxRE_ICASE, "<p>GRÜN</p>"},
         {"preis", wxRE_ICASE, "<b>PREIſ</b>"},
-        {"kelvin", wxRE_ICASE, "<b>\xE2\x84\xAA" "ELVIN</b>"},
+        {"kelvin", wxRE_ICASE,
+         "<b>\xE2\x84\xAA"
+         "ELVIN</b>"},
     };
     const wxString longBlanks(' ', 2100000);
     for (const auto& c : cases)

@@ -17,7 +17,8 @@ OneBusyCore::OneBusyCore(int busyThreads)
 {
     CPU_ZERO(&m_before);
     const int cpu = sched_getcpu();
-    if (busyThreads <= 0 || cpu < 0 || pthread_getaffinity_np(pthread_self(), sizeof m_before, &m_before) != 0)
+    if (busyThreads <= 0 || cpu < 0 ||
+        pthread_getaffinity_np(pthread_self(), sizeof m_before, &m_before) != 0)
         return;
     m_pinned = PinTo(cpu);
     if (!m_pinned)
