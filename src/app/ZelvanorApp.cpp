@@ -295,7 +295,7 @@ bool ZelvanorApp::SaveForSession(bool shutdown)
     // The log-out asks: the toolkit's query, which the person is never
     // shown. Once: the second save for the same log-out (MATE's and
     // GNOME's) saves again without asking again.
-    const bool queried = m_Frame && (m_Frame->GetCloseReason() == 0 || m_Frame->GetCloseReason() == 2);
+    const bool queried = m_Frame && m_Frame->IsSessionEndQueried();
     if (shutdown && !queried)
     {
         wxCloseEvent event(wxEVT_QUERY_END_SESSION);

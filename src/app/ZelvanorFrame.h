@@ -89,6 +89,9 @@ public:
     // else the session manager went away before it ended the session.
     void CancelSessionEnd(bool calledOff = true);
     bool IsSessionEnding() const;
+    // Whether the desktop's log-out or shut-down asked, and neither went on
+    // to the end nor was called off yet.
+    bool IsSessionEndQueried() const { return m_CloseReason == 0 || m_CloseReason == 2; }
     void Quit();
     // The orderly end for the close reason set: open modal windows are ended
     // first (their handlers return), then the window closes.

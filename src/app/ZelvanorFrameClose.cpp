@@ -127,14 +127,14 @@ void ZelvanorFrame::SetCloseReason(int code)
             wxString::Format(_("Application shut-down initiated; log-off: %s, shut-down: %s."),
                              CloseYesNo(code == 0 || code == 1), CloseYesNo(code == 2 || code == 3)));
     // A second query keeps what was before the first.
-    if ((code == 0 || code == 2) && m_CloseReason != 0 && m_CloseReason != 2)
+    if ((code == 0 || code == 2) && !IsSessionEndQueried())
         m_ReasonBeforeQuery = m_CloseReason;
     m_CloseReason = code;
 }
 
 void ZelvanorFrame::CancelSessionEnd(bool calledOff)
 {
-    if (m_CloseReason != 0 && m_CloseReason != 2)
+    if (!IsSessionEndQueried())
         return;
     LogManager::Instance()->AddLog(
         calledOff ? _("The end of the desktop session was called off; the program goes on.")

@@ -56,14 +56,14 @@ constexpr size_t kFreeMemory = 64 * 1024;
 // repeated group keeps a few hundred bytes for each time it repeats.
 constexpr uint32_t kMemoryLimitKiB = 128 * 1024;
 
-// The required character, or 0xFFFFFFFF when the pattern has none.
-uint32_t RequiredUnit(const pcre2_code* code)
+// The required character, or none when the pattern has none.
+uint32_t RequiredUnit(const pcre2_code* code, uint32_t none)
 {
     uint32_t type = 0;
     uint32_t unit = 0;
     if (pcre2_pattern_info(code, PCRE2_INFO_LASTCODETYPE, &type) != 0 || type != 1 ||
         pcre2_pattern_info(code, PCRE2_INFO_LASTCODEUNIT, &unit) != 0)
-        return 0xFFFFFFFF;
+        return none;
     return unit;
 }
 
@@ -175,7 +175,7 @@ RegExScanner::RegExScanner(const wxString& pattern, int compileFlags, int matchF
     }
     m_backReferences = BackReferences(engine.pattern);
     m_watch.backReferences = &m_backReferences;
-    m_requiredUnit = RequiredUnit(m_code);
+    m_requiredUnit = RequiredUnit(m_code, kNoRequiredUnit);
     m_caseOptions = engine.options & (PCRE2_UTF | PCRE2_UCP);
 }
 
@@ -266,7 +266,7 @@ bool RegExScanner::Search(const wchar_t* subject, size_t length, size_t from, st
 bool RegExScanner::MayMatchFrom(const wchar_t* subject, size_t length, size_t from)
 {
     // Over a shorter rest the engine looks for the character itself.
-    if (m_requiredUnit == 0xFFFFFFFF || length - from < kEngineLooksWithin)
+    if (m_requiredUnit == kNoRequiredUnit || length - from < kEngineLooksWithin)
         return true;
     if (m_required.empty())
         m_required = EngineCases(m_requiredUnit, m_caseOptions);

@@ -109,9 +109,10 @@ private:
     pcre2_real_general_context_32* m_memory = nullptr;
     std::vector<char> m_backReferences;
 
-    // The required character (none: 0xFFFFFFFF) and, once needed, every
+    // The required character (none: kNoRequiredUnit) and, once needed, every
     // character the engine takes for it.
-    uint32_t m_requiredUnit = 0xFFFFFFFF;
+    static constexpr uint32_t kNoRequiredUnit = 0xFFFFFFFF;
+    uint32_t m_requiredUnit = kNoRequiredUnit;
     uint32_t m_caseOptions = 0;
     std::vector<wchar_t> m_required;
     // The subject it was last looked for in, from where, and where it was
