@@ -1,22 +1,25 @@
 // The regular-expression functions of the checks over large pages, and the
-// work budget that ends an expression that cannot finish (RegExWorkLimit).
+// bound that ends a backtracking expression that cannot finish.
 //
 // Ordinary rules: the ignore and replace rules people write for a JSON price
 // list, and a line filter, start and stop tags and a replace rule over an
 // HTML table, over 1, 10 and 50 million characters. Their cost grows with
-// the length alone: the time and the work per character stay the same across
-// the lengths, and the work per character is a small part of the allowance
-// each character brings ("headroom": how many times over), so they always
-// finish, on a busy machine too (the work is counted, not timed).
+// the length alone: the time per character stays the same across the
+// lengths. The label says which engine ran them; RE2's searches count no
+// work, the backtracking ones count theirs, and for those "headroom" is how
+// many times over the allowance of each character (which follows the
+// expression's size) covers what they spend.
 //
-// Hostile expressions: their cost grows faster than the length (a repeat
-// tried from every position of a run, nested repeats, a back reference); the
-// budget stops each of them. Reported: the time until it stopped and the
-// work counted, over 1 and 10 million characters.
+// Hostile expressions: their cost grows faster than the length on a
+// backtracking engine (a repeat tried from every position of a run, nested
+// repeats, a back reference, a lookbehind). Those that a finite automaton
+// can run finish with their true result: reported, the time they take over
+// 1 and 10 million characters. The others stop at the budget: reported, the
+// time until they stopped and the work counted (about a second on a page of
+// 10 million characters).
 //
 // The run of what an expression begins with, without the character it ends
-// with anywhere after the run: no match at once, at any length (before, past
-// 2,000,000 characters the cost grew with the square of the length).
+// with anywhere after the run: no match at once, at any length.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -25,12 +28,19 @@
 
 #include <nlohmann/json.hpp>
 
+#define PCRE2_CODE_UNIT_WIDTH 32
+#include <pcre2.h>
+
+#include <wx/regex.h>
+
 #include "JsonPath.h"
 #include "PricePages.h"
+#include "RegExScanner.h"
 #include "RegExWorkLimit.h"
 #include "TextFunctions.h"
+#include "ToolkitRegExSyntax.h"
 
-namespace
+namespace regex_run_bench
 {
 enum Page
 {
@@ -89,7 +99,32 @@ const Expression kOrdinary[] = {
     {HTML_TABLE, REPLACE, "<a href=\"[^\"]*\">", "<a>"},
     // A match of nothing at every character: the most searches a text can take.
     {HTML_TABLE, REPLACE, "x*", "-"},
+    // Backtracking alone runs these.
+    {JSON_LIST, REPLACE, "(?<=\"price\":\")[0-9.]+", "P"},
+    {JSON_LIST, REPLACE, "\\b(\\w+) \\1\\b", "\\1"},
+    {HTML_TABLE, REPLACE, "[0-9]+(?=\\.[0-9]{2} EUR)", "N"},
+    {HTML_TABLE, FILTER_LINES, "^(?!.*sold out).*$", ""},
 };
+
+// The items of the toolkit's engine for a pattern: the allowance of each
+// character follows their number.
+size_t Items(const char* pattern)
+{
+    const ToolkitEnginePattern engine = ToolkitEngineSyntax(pattern, wxRE_EXTENDED);
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(engine.pattern.wx_str()), engine.pattern.length(),
+                                     engine.options | PCRE2_AUTO_CALLOUT, &error, &offset, nullptr);
+    size_t items = 0;
+    if (code != nullptr)
+    {
+        pcre2_callout_enumerate(
+            code, [](pcre2_callout_enumerate_block*, void* data) { return ++*static_cast<size_t*>(data), 0; },
+            &items);
+        pcre2_code_free(code);
+    }
+    return items;
+}
 
 // One run of the matcher over a copy of the page (not timed), within a
 // budget of its own; the work it counted.
@@ -141,36 +176,48 @@ uint64_t RunsToTheEnd(benchmark::State& state, const Expression& e, const wxStri
     return work;
 }
 
-void ReportPerCharacter(benchmark::State& state, size_t length, uint64_t work)
+std::string EngineLabel(const char* pattern)
+{
+    RegExScanner scanner(pattern, wxRE_EXTENDED, 0);
+    return scanner.RunsOnRe2() ? " [RE2]" : " [PCRE2]";
+}
+
+void ReportPerCharacter(benchmark::State& state, size_t length, uint64_t work, const char* pattern)
 {
     // Seconds per character, shown with its prefix ("1.5n": 1.5 ns).
     state.counters["time/char"] =
         benchmark::Counter(static_cast<double>(length),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (work == 0)
+        return;
     const double perCharacter = static_cast<double>(work) / static_cast<double>(length);
     state.counters["work/char"] = perCharacter;
-    state.counters["headroom"] = static_cast<double>(RegExWorkLimit::kBudget.perCharacter) / perCharacter;
+    state.counters["headroom"] =
+        static_cast<double>(RegExWorkLimit::kBudget.perItem * Items(pattern)) / perCharacter;
 }
-} // namespace
+} // namespace regex_run_bench
+
+using namespace regex_run_bench;
 
 // Arguments: the expression, the length in millions.
 static void BM_RegExOrdinaryRule(benchmark::State& state)
 {
     const Expression& e = kOrdinary[state.range(0)];
     const wxString& page = PageOf(e.page, static_cast<int>(state.range(1)));
-    ReportPerCharacter(state, page.length(), RunsToTheEnd(state, e, page));
+    ReportPerCharacter(state, page.length(), RunsToTheEnd(state, e, page), e.pattern);
     static const char* const kMatcherNames[] = {"select", "replace", "filter line by line"};
-    state.SetLabel(std::string(e.pattern) + ", " + kMatcherNames[e.matcher]);
+    state.SetLabel(std::string(e.pattern) + ", " + kMatcherNames[e.matcher] + EngineLabel(e.pattern));
 }
 BENCHMARK(BM_RegExOrdinaryRule)
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kOrdinary) - 1, 1), {1, 10, 50}})
     ->Unit(benchmark::kMillisecond);
 
-namespace
+namespace regex_run_bench
 {
-// Expressions whose cost grows faster than the text, each over a page that
-// makes it try every way: the run of what it begins with, then a character
-// it needs (so the engine cannot rule the page out) and no match.
+// Expressions whose cost grows faster than the text on a backtracking
+// engine, each over a page that makes it try every way: the run of what it
+// begins with, then a character it needs (so the engine cannot rule the
+// page out) and no match.
 struct Hostile
 {
     Matcher matcher;
@@ -180,20 +227,25 @@ struct Hostile
 };
 
 const Hostile kHostile[] = {
+    // A finite automaton runs these: they finish.
     {SELECT, "a+b", "a", "</body>"},
     {SELECT, "(a|aa)+$", "a", "b"},
     {SELECT, "(a*)*b", "a", "</body>"},
     {SELECT, "(?:a|b)*d", "ab", "c</div>"},
     {SELECT, "(.*?,){11}P", "a,", "bP"},
-    {SELECT, "(a+)\\1b", "a", "xb"},
-    {SELECT, "(?<=a)a*?b", "a", "xb"},
     {REPLACE, "[^<]+EUR", "x", "EUx R<"},
     {FILTER_LINES, "[0-9]+ EUR", "7", " EUX R"},
+    // Backtracking alone runs these: they stop.
+    {SELECT, "(a+)\\1b", "a", "xb"},
+    {SELECT, "(?<=a)a*?b", "a", "xb"},
+    {SELECT, "(a|aa)+(?=b)", "a", "x"},
+    {REPLACE, "(?:a|b)*(?=d)", "ab", "c"},
+    {FILTER_LINES, "[0-9]+(?= EUR)", "7", " EUX R"},
 };
-} // namespace
+} // namespace regex_run_bench
 
 // Arguments: the expression, the length in millions.
-static void BM_RegExHostileStops(benchmark::State& state)
+static void BM_RegExHostile(benchmark::State& state)
 {
     const Hostile& h = kHostile[state.range(0)];
     const size_t length = static_cast<size_t>(state.range(1)) * 1000000;
@@ -204,27 +256,35 @@ static void BM_RegExHostileStops(benchmark::State& state)
     text += h.tail;
     const wxString page(text);
     const Expression e{JSON_LIST, h.matcher, h.pattern, "-"};
+    RegExScanner scanner(h.pattern, wxRE_EXTENDED, 0);
+    const bool finishes = scanner.RunsOnRe2();
     uint64_t work = 0;
-    bool stopped = true;
+    bool stopped = !finishes;
     for (auto _ : state)
     {
         bool once = false;
         work = RunOnce(state, e, page, once);
-        stopped = stopped && once;
+        stopped = finishes ? stopped || once : stopped && once;
     }
-    if (!stopped)
+    if (finishes && stopped)
+        state.SkipWithError("stopped, where RE2 runs it");
+    if (!finishes && !stopped)
         state.SkipWithError("the search was not stopped");
-    state.counters["work"] = static_cast<double>(work);
-    state.counters["budget"] = static_cast<double>(
-        RegExWorkLimit::kBudget.base + RegExWorkLimit::kBudget.perCharacter * (page.length() + 1));
-    state.SetLabel(h.pattern);
+    if (!finishes)
+    {
+        state.counters["work"] = static_cast<double>(work);
+        state.counters["budget"] = static_cast<double>(RegExWorkLimit::kBudget.base +
+                                                       RegExWorkLimit::kBudget.perItem * Items(h.pattern) *
+                                                           (page.length() + 1));
+    }
+    state.SetLabel(std::string(h.pattern) + (finishes ? " [RE2, finishes]" : " [PCRE2, stops]"));
 }
-BENCHMARK(BM_RegExHostileStops)
+BENCHMARK(BM_RegExHostile)
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kHostile) - 1, 1), {1, 10}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-namespace
+namespace regex_run_bench
 {
 const struct
 {
@@ -235,8 +295,9 @@ const struct
     {"[0-9]+ EUR", '7'},
     {"(x+)y", 'x'},
     {"[^<]+EUR", 'x'},
+    {"(?<=x)x+y", 'x'},
 };
-} // namespace
+} // namespace regex_run_bench
 
 // Arguments: the expression, the matcher, the length in millions.
 static void BM_RegExOverARun(benchmark::State& state)
@@ -245,11 +306,11 @@ static void BM_RegExOverARun(benchmark::State& state)
     const Expression e{JSON_LIST, static_cast<Matcher>(state.range(1)), run.pattern, "-"};
     const size_t length = static_cast<size_t>(state.range(2)) * 1000000;
     const wxString content(std::string(length, run.fill));
-    ReportPerCharacter(state, length, RunsToTheEnd(state, e, content));
-    state.SetLabel(run.pattern);
+    ReportPerCharacter(state, length, RunsToTheEnd(state, e, content), run.pattern);
+    state.SetLabel(run.pattern + EngineLabel(run.pattern));
 }
 BENCHMARK(BM_RegExOverARun)
-    ->ArgsProduct({{0, 1, 2, 3}, {SELECT, REPLACE, FILTER_LINES}, {1, 3, 10}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {SELECT, REPLACE, FILTER_LINES}, {1, 3, 10}})
     ->Unit(benchmark::kMillisecond);
 
 // JSONPath's search() over a string of a million characters, with a pattern
@@ -271,7 +332,10 @@ static void BM_RegExJsonPathSearchWork(benchmark::State& state)
             state.SkipWithError("not the short string alone");
         work = limit.Spent();
     }
-    ReportPerCharacter(state, length, work);
+    state.counters["time/char"] =
+        benchmark::Counter(static_cast<double>(length),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["work/char"] = static_cast<double>(work) / static_cast<double>(length);
     state.counters["time/work"] =
         benchmark::Counter(static_cast<double>(work),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -1,5 +1,6 @@
 #include "TextFunctions.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -141,14 +142,16 @@ RegExOptions RegExOptions::FromSettings()
     return options;
 }
 
-wxString RegExWorkLimitError()
+wxString RegExStoppedError(const wxString& expression)
 {
     const RegExWorkLimit limit;
-    const RegExWorkLimit::Budget budget = limit.GetBudget();
+    if (limit.Reason() == RegExWorkLimit::STOPPED_MEMORY)
+        return wxString::Format(_("The regular expression '%s' was stopped: it needs more memory than a text of "
+                                  "this length allows."),
+                                expression);
     return wxString::Format(
-        _("Regular expression did not finish within its work limit (%llu steps plus %llu per character "
-          "of the text)."),
-        static_cast<unsigned long long>(budget.base), static_cast<unsigned long long>(budget.perCharacter));
+        _("The regular expression '%s' was stopped: it needs more work than a text of this length allows."),
+        expression);
 }
 
 wxString RegExCompileError(const wxString& pattern, const RegExOptions& options)
@@ -192,11 +195,15 @@ bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& r
         error = _("Regular expression is not valid (and cannot be compiled).");
         return false;
     }
+    // The value is the whole match or the only group; the parts of a
+    // multiple match are read only for the debugging lines.
+    if (!options.debugContentFilter)
+        scanner.WantParts(std::min<size_t>(scanner.GetPartCount(), 2));
     std::vector<RegExSpan> parts;
     if (!scanner.Start(content, parts))
     {
         error = scanner.Stopped()
-                    ? RegExWorkLimitError()
+                    ? RegExStoppedError(pattern)
                     : _("Regular expression is not applicable for the selected content (no matches found).");
         return false;
     }
@@ -253,6 +260,12 @@ int ReplaceByRegEx(wxString& content, const wxString& pattern, const wxString& r
     std::vector<ReplacementToken> tokens;
     if (scanner.GetPartCount() == 0 || !ParseReplacement(replacement, scanner.GetPartCount() - 1, tokens))
         return 0;
+    // Only the groups the replacement names are read.
+    size_t wanted = 1;
+    for (const ReplacementToken& token : tokens)
+        if (token.group != wxString::npos)
+            wanted = std::max(wanted, token.group + 1);
+    scanner.WantParts(wanted);
 
     std::vector<RegExSpan> parts;
     if (!scanner.Start(content, parts))

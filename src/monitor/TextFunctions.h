@@ -3,7 +3,8 @@
 // dialog behaves exactly as it will in a check. They keep no state; while
 // they compile and match, the toolkit's own log output is off, so an invalid
 // pattern never raises a toolkit message. They match through RegExScanner,
-// within the work budget of the check's regular expressions
+// with the toolkit's results: on RE2 where it can express the pattern, else
+// on the toolkit's engine within the check's budget of work and memory
 // (RegExWorkLimit): an expression stopped there counts as not found.
 //
 // The engine behind the toolkit's regular expressions is PCRE2 on this
@@ -44,15 +45,15 @@ struct RegExOptions
 // when it compiles.
 wxString RegExCompileError(const wxString& pattern, const RegExOptions& options);
 
-// The reason a regular expression gives when it did not finish within the
-// work budget of the check's regular expressions (RegExWorkLimit), or within
-// the engine's own limits: it counts as not found.
-wxString RegExWorkLimitError();
+// The reason a regular expression gives when its search was stopped at the
+// check's limit of work or memory (RegExWorkLimit), naming the expression
+// and what stopped it: it counts as not found.
+wxString RegExStoppedError(const wxString& expression);
 
 // True when exactly one value was selected: the first match's only group,
 // or the whole match when the pattern has no group. result is cleared first;
 // start and length (in characters) are set on success, error on failure
-// (RegExWorkLimitError when stopped at the work limit).
+// (RegExStoppedError when stopped at the limit).
 bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& result, size_t& start,
                    size_t& length, wxString& error);
 bool SelectByRegEx(const wxString& content, const wxString& pattern, wxString& result, size_t& start,

@@ -296,15 +296,16 @@ TEST_F(ItemDlgTryOutsTest, TypedTagsStayInTheirFieldWhileTheFilterFollowsWithout
 
 // The filter try-out runs the tag step and then the filter, as the check
 // does, within one work budget of the try-out's own. Both expressions try
-// every way to split a run of a's before they find their text; the budget
+// every way to split a run of a's (their lookahead is for backtracking
+// alone) before they find their text; the budget
 // lies half-way between the work of the tag alone and of both, where the
 // filter alone finishes: the try-out says the filter was stopped.
 TEST_F(ItemDlgTryOutsTest, TheFilterTryOutSharesOneBudgetWithTheTags)
 {
     const std::string run(25, 'a');
     const std::string content = run + "b <main>" + run + "b PRICE 42</main>";
-    const wxString tag = "(?:(?:a|aa)+c|<main>)";
-    const wxString filter = "(?:(?:a|aa)+c|PRICE [0-9]+)";
+    const wxString tag = "(?:(?:a|aa)+(?=c)|<main>)";
+    const wxString filter = "(?:(?:a|aa)+(?=c)|PRICE [0-9]+)";
     uint64_t tagged = 0;
     uint64_t both = 0;
     uint64_t alone = 0;
@@ -346,7 +347,7 @@ TEST_F(ItemDlgTryOutsTest, TheFilterTryOutSharesOneBudgetWithTheTags)
     for (const auto& box : desktop->messages)
     {
         EXPECT_EQ("Zelvanor Error", box.caption);
-        EXPECT_TRUE(box.message.Contains(RegExWorkLimitError())) << box.message;
+        EXPECT_TRUE(box.message.Contains(RegExStoppedError(filter))) << box.message;
     }
     EXPECT_TRUE(ui.Text("ID_TXT_FILTER_REGEX").empty());
 }

@@ -1,7 +1,8 @@
 // The RegEx testbed's trials on a text that repeats what the expression
-// begins with and holds its last character only after that run: the
-// expression fails at every start of the run, which took hours; each trial
-// now stops at the work limit of the regular expressions and says so.
+// begins with and holds its last character only after that run: an
+// expression with lookbehind, which only backtracking runs, fails at every
+// start of the run, which took hours; each trial now stops at the work limit
+// of the regular expressions and says so, naming the expression.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,21 +18,22 @@ TEST(RegExTrial, EachTrialStopsAtTheWorkLimitAndSaysSo)
     const wxString input = wxString(std::string(1000000, 'a')) + "xb";
     const RegExOptions options;
     const RegExWorkLimit::TestBudget small({20000000, 16});
-    const std::string stopped = "Regular expression did not finish within its work limit (20000000 steps "
-                                "plus 16 per character of the text).";
+    const char* const pattern = "(?<=a)a*?b";
+    const std::string stopped = "The regular expression '(?<=a)a*?b' was stopped: it needs more work than a text "
+                                "of this length allows.";
     {
-        const RegExTrialResult trial = TryMatch(input, "a+b", options);
+        const RegExTrialResult trial = TryMatch(input, pattern, options);
         EXPECT_FALSE(trial.ok);
         EXPECT_EQ(stopped, Utf8(trial.error));
     }
     {
-        const RegExTrialResult trial = TryReplace(input, "a+b", "-", options);
+        const RegExTrialResult trial = TryReplace(input, pattern, "-", options);
         EXPECT_FALSE(trial.ok);
         EXPECT_EQ(stopped, Utf8(trial.error));
     }
     for (const bool lineByLine : {false, true})
     {
-        const RegExTrialResult trial = TryFilter(input, "a+b", lineByLine, true, options);
+        const RegExTrialResult trial = TryFilter(input, pattern, lineByLine, true, options);
         EXPECT_FALSE(trial.ok) << lineByLine;
         EXPECT_EQ(stopped, Utf8(trial.error)) << lineByLine;
     }
@@ -40,11 +42,12 @@ TEST(RegExTrial, EachTrialStopsAtTheWorkLimitAndSaysSo)
 // Each trial has a budget of its own: the testbed's window lives long, and
 // a trial after one that used much of its budget still has all of its own.
 // The lines a trial filters share the trial's. The expression tries every
-// way to split the run of a's before it finds "cd" after it.
+// way to split the run of a's (its lookahead is for backtracking alone)
+// before it finds "cd" after it.
 TEST(RegExTrial, EachTrialHasABudgetOfItsOwnThatItsLinesShare)
 {
     const wxString input = wxString(std::string(25, 'a')) + "b cd";
-    const wxString pattern = "(?:a|aa)+d|cd";
+    const wxString pattern = "(?:a|aa)+(?=d)|cd";
     const RegExOptions options;
     uint64_t work = 0;
     {
@@ -63,5 +66,5 @@ TEST(RegExTrial, EachTrialHasABudgetOfItsOwnThatItsLinesShare)
     }
     const RegExTrialResult lines = TryFilter(input + "\n" + input, pattern, true, true, options);
     EXPECT_FALSE(lines.ok);
-    EXPECT_EQ(Utf8(RegExWorkLimitError()), Utf8(lines.error));
+    EXPECT_EQ(Utf8(RegExStoppedError(pattern)), Utf8(lines.error));
 }

@@ -10,8 +10,8 @@
 #include "TestText.h"
 #include "TextFunctions.h"
 
-// Each tag tries every way to split a run of a's before it finds its text
-// after the run. The work of both tags and of the start tag alone are
+// Each tag tries every way to split a run of a's (its lookahead is for
+// backtracking alone) before it finds its text after the run. The work of both tags and of the start tag alone are
 // counted first; the budget lies half-way between, where the stop tag alone
 // finishes.
 TEST(TagRange, TheStartAndTheStopTagShareOneBudget)
@@ -19,11 +19,11 @@ TEST(TagRange, TheStartAndTheStopTagShareOneBudget)
     const std::string run(25, 'a');
     const wxString content = run + "b <main>" + run + "b price</main>";
     TagSpec start;
-    start.text = "(?:(?:a|aa)+c|<main>)";
+    start.text = "(?:(?:a|aa)+(?=c)|<main>)";
     start.regex = true;
     start.used = true;
     TagSpec stop = start;
-    stop.text = "(?:(?:a|aa)+c|</main>)";
+    stop.text = "(?:(?:a|aa)+(?=c)|</main>)";
     TagSpec none;
 
     uint64_t both = 0;
@@ -48,14 +48,14 @@ TEST(TagRange, TheStartAndTheStopTagShareOneBudget)
     const TagRange range = TagRange::Find(content, start, stop);
     EXPECT_FALSE(range.startFailed);
     EXPECT_TRUE(range.stopFailed);
-    EXPECT_EQ(Utf8(RegExWorkLimitError()), Utf8(range.stopError));
+    EXPECT_EQ(Utf8(RegExStoppedError(stop.text)), Utf8(range.stopError));
 
     // "Go to" the stop tag searches both, within one budget.
     wxString startError;
     const TagMatch shown = FindTagToShow(content, start, stop, true, startError);
     EXPECT_TRUE(startError.empty());
     EXPECT_FALSE(shown.found);
-    EXPECT_EQ(Utf8(RegExWorkLimitError()), Utf8(shown.error));
+    EXPECT_EQ(Utf8(RegExStoppedError(stop.text)), Utf8(shown.error));
 
     // Each try-out has its own: the start tag alone, twice, is found.
     for (int i = 0; i < 2; ++i)

@@ -2,10 +2,11 @@
 // replace rules over a JSON price list of 10 MB, and a line filter, start and
 // stop tags given as expressions and a replace rule over an HTML table of
 // 50 MB. Their cost grows with the page's length only, so every check
-// passes, however long the page and however busy the machine. The bound on
-// expressions once read the clock: time spent waiting for a processor and
-// the program's own work between searches counted against it, and these
-// checks failed at random, named an innocent rule, or failed every time.
+// passes, however long the page and however busy the machine, with the same
+// result. The bound on expressions once read the clock: time spent waiting
+// for a processor and the program's own work between searches counted
+// against it, and these checks failed at random, named an innocent rule, or
+// failed every time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,8 +101,9 @@ protected:
     }
 
     // One check of the page (beside busy threads on the processor of the
-    // check, when given): how it failed, and the work its expressions did.
-    std::string CheckOnce(const wxString& page, int busyThreads, uint64_t& work)
+    // check, when given): how it failed, the work its backtracking searches
+    // counted, and the checksum of what was left.
+    std::string CheckOnce(const wxString& page, int busyThreads, uint64_t& work, uint32_t* checksum = nullptr)
     {
         log->Clear();
         CheckEvaluation record;
@@ -122,6 +124,8 @@ protected:
             failures += "nothing was left\n";
         if (log->CountLevel(LOG_LEVEL_YELLOW) != 0 || log->CountLevel(LOG_LEVEL_RED) != 0)
             failures += "a failure was logged\n";
+        if (checksum != nullptr)
+            *checksum = record.checksum;
         return failures;
     }
 
@@ -133,21 +137,22 @@ protected:
 using namespace large_page_rules_test;
 
 // Ten checks; the first runs on a processor shared with three busy threads,
-// so it takes four times as long. The work counted is the same in every
-// check, so is the outcome: time does not enter.
+// so it takes four times as long. The outcome and what was left are the
+// same in every check: time does not enter.
 TEST_F(LargePageRulesTest, TwentyOrdinaryRulesOverATenMegabyteJsonListPassEveryCheck)
 {
     SetRules(std::vector<Rule>(std::begin(kPriceListRules), std::end(kPriceListRules)));
-    uint64_t first = 0;
+    uint32_t first = 0;
     for (int i = 0; i < 10; ++i)
     {
         uint64_t work = 0;
-        EXPECT_EQ("", CheckOnce(TenMegabyteJson(), i == 0 ? 3 : 0, work)) << "check " << i + 1;
+        uint32_t checksum = 0;
+        EXPECT_EQ("", CheckOnce(TenMegabyteJson(), i == 0 ? 3 : 0, work, &checksum)) << "check " << i + 1;
         if (i == 0)
-            first = work;
-        EXPECT_EQ(first, work) << "check " << i + 1;
+            first = checksum;
+        EXPECT_EQ(first, checksum) << "check " << i + 1;
     }
-    EXPECT_GT(first, 0u);
+    EXPECT_NE(0u, first);
 }
 
 // A line filter that keeps the rows with a price, then the table's rows, the

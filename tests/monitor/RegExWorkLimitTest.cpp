@@ -1,10 +1,11 @@
-// A person's regular expression over a long page ends in bounded time. An
-// expression that begins with a repeat is tried from every position of a run
-// of what it begins with, each try scanning the rest of the run: without the
-// required character anywhere after the run, nothing can match, and the
-// search ends at once over any length; with it (a hostile page), the search
-// stops at the work limit of the check's regular expressions and counts as
-// not found. Before the limit, either took hours over 3,000,000 characters.
+// A person's regular expression over a long page ends in time that grows
+// with the page. What a finite automaton can run, RE2 runs: the expressions
+// that backtracked without end before (a repeat tried from every position
+// of a run, nested repeats) finish with their true result, at any length and
+// within no limit. What needs backtracking (back references, lookaround)
+// runs within the check's budget of work, which grows with the page and with
+// the expression, and within a memory that grows with the page: one whose
+// work grows faster than the page stops, counts as not found and says why.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -12,8 +13,11 @@
 
 #include "JsonSelection.h"
 #include "OneBusyCore.h"
+#include "PcreEngine.h"
 #include "PricePages.h"
+#include "RegExScanner.h"
 #include "RegExWorkLimit.h"
+#include "TestLanguage.h"
 #include "TestText.h"
 #include "TextFunctions.h"
 
@@ -25,29 +29,19 @@ const char* const kNoMatch =
 
 // A small budget for the hostile cases: what it stops runs for hours.
 constexpr RegExWorkLimit::Budget kSmallBudget{20000000, 16};
-const char* const kStopped = "Regular expression did not finish within its work limit (20000000 steps plus "
-                             "16 per character of the text).";
 
-// The expressions of the report, each with a run of what it begins with.
-const struct
+wxString Page(const char* unit, size_t length, const char* tail = "")
 {
-    const char* pattern;
-    char fill;
-    const char* hostileTail; // holds the required character, still no match
-} kExpressions[] = {
-    {"a+b", 'a', "xb"},
-    {"[0-9]+ EUR", '7', " EUX R"},
-    {"(x+)y", 'x', "-y"},
-    {"[^<]+EUR", 'x', "EUx R<"},
-};
-
-wxString Page(char fill, size_t length, const char* tail = "")
-{
-    return wxString(std::string(length, fill) + tail);
+    std::string text;
+    text.reserve(length + 16);
+    while (text.size() < length)
+        text += unit;
+    return wxString(text + tail);
 }
 
-// A selection as the RegEx filter makes it; error receives its reason.
-bool Select(const wxString& content, const wxString& pattern, wxString* error = nullptr)
+// A selection as the RegEx filter makes it; error receives its reason and
+// value the value.
+bool Select(const wxString& content, const wxString& pattern, wxString* error = nullptr, wxString* value = nullptr)
 {
     wxString result;
     wxString reason;
@@ -56,6 +50,8 @@ bool Select(const wxString& content, const wxString& pattern, wxString* error = 
     const bool selected = SelectByRegEx(content, pattern, result, start, length, reason, RegExOptions());
     if (error != nullptr)
         *error = reason;
+    if (value != nullptr)
+        *value = result;
     return selected;
 }
 
@@ -75,56 +71,98 @@ double ThreadSeconds()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
-} // namespace regex_work_limit_test
 
-using namespace regex_work_limit_test;
-
-TEST(RegExWorkLimit, ARunOfWhatTheExpressionBeginsWithIsNoMatchAtOnce)
+// Expressions whose work grows faster than the page on a backtracking
+// engine, each over a page that makes it try every way, and what a replace
+// of every match with "-" truly makes of the page: the run stays and the
+// tail becomes this, or (null) the whole page is one match.
+const struct
 {
-    for (const auto& e : kExpressions)
+    const char* pattern;
+    const char* unit; // repeated to the length
+    const char* tail;
+    const char* replaced;
+} kAutomatonHostile[] = {
+    {"a+b", "a", "</body>", "</body>"},
+    {"(a|aa)+$", "a", "b", "b"},
+    {"(a|aa)+$", "a", "", nullptr},
+    {"(a*)*b", "a", "</body>", "</-ody>"},
+    {"(a*)*b", "a", "b", nullptr},
+    {"(?:a|b)*d", "ab", "c</div>", "c</-iv>"},
+    {"(.*?,){11}P", "a,", "bP", "bP"},
+    {"[^<]+EUR", "x", "EUx R<", "EUx R<"},
+    {"(x+x+)+y", "x", "", ""},
+    {"^(\\w+\\s?)*$", "word ", "!", "!"},
+};
+
+// Expressions that need backtracking (a back reference, lookaround) and
+// whose work grows faster than the page.
+const struct
+{
+    const char* pattern;
+    const char* unit;
+    const char* tail;
+} kBacktrackingHostile[] = {
+    {"(a+)\\1b", "a", "xb"},
+    {"(?<=a)a*?b", "a", "xb"},
+    {"(a|aa)+(?=b)", "a", "x"},
+    {"(?:a|b)*(?=d)", "ab", "c"},
+    {"(?=[a-z])(\\w+)+#", "a", "!#"},
+};
+
+// The expressions that backtracked without end finish, over 3 million
+// characters, with what they truly find, in every function, within the
+// budget that stops the backtracking ones (and spend none of it): RE2 runs
+// them.
+TEST(RegExWorkLimit, ExpressionsAnAutomatonRunsFinishWithTheirTrueResult)
+{
+    const RegExWorkLimit::TestBudget small(kSmallBudget);
+    for (const auto& e : kAutomatonHostile)
     {
+        const wxString run = Page(e.unit, 3000000);
+        const wxString page = run + e.tail;
+        const bool whole = e.replaced == nullptr;
+        const bool found = whole || std::string(e.replaced) != e.tail;
         const RegExWorkLimit limit;
-        const wxString page = Page(e.fill, 3000000);
         const RegExOptions options;
-
-        wxString error;
-        EXPECT_FALSE(Select(page, e.pattern, &error)) << e.pattern;
-        EXPECT_EQ(kNoMatch, Utf8(error)) << e.pattern;
-
         wxString replaced = page;
-        EXPECT_EQ(0, ReplaceByRegEx(replaced, e.pattern, "-", options)) << e.pattern;
-        EXPECT_EQ(page.length(), replaced.length()) << e.pattern;
-
+        EXPECT_EQ(found ? 1 : 0, ReplaceByRegEx(replaced, e.pattern, "-", options)) << e.pattern;
+        EXPECT_TRUE(replaced == (whole ? wxString("-") : run + e.replaced)) << e.pattern;
+        wxString error;
+        Select(page, e.pattern, &error);
+        EXPECT_EQ(found, Utf8(error) != kNoMatch) << e.pattern << ": " << Utf8(error);
         wxString filtered = page;
-        EXPECT_EQ(0, FilterByRegEx(filtered, e.pattern, false, true, options)) << e.pattern;
-        EXPECT_TRUE(filtered.empty()) << e.pattern;
-        filtered = page + "\n" + page;
-        EXPECT_EQ(0, FilterByRegEx(filtered, e.pattern, true, true, options)) << e.pattern;
-        EXPECT_TRUE(filtered.empty()) << e.pattern;
-
-        // None of it needed the limit.
+        FilterByRegEx(filtered, e.pattern, true, true, options);
+        EXPECT_EQ(found, !filtered.empty()) << e.pattern;
         EXPECT_FALSE(limit.Reached()) << e.pattern;
     }
 }
 
-TEST(RegExWorkLimit, AMatchFailingAtEveryStartStopsAtTheLimit)
+// The backtracking ones stop at the limit, in every function, and say it
+// was the work their page allows.
+TEST(RegExWorkLimit, BacktrackingExpressionsThatCannotFinishStopAtTheLimit)
 {
     const RegExWorkLimit::TestBudget small(kSmallBudget);
-    for (const auto& e : kExpressions)
+    for (const auto& e : kBacktrackingHostile)
     {
-        const wxString page = Page(e.fill, 1000000, e.hostileTail);
+        const wxString page = Page(e.unit, 1000000, e.tail);
         const RegExOptions options;
         {
             const RegExWorkLimit limit;
             wxString error;
             EXPECT_FALSE(Select(page, e.pattern, &error)) << e.pattern;
-            EXPECT_EQ(kStopped, Utf8(error)) << e.pattern;
-            EXPECT_TRUE(limit.Reached()) << e.pattern;
-            // The expressions of one check share the limit: the next one
-            // finds nothing either, however simple.
+            EXPECT_EQ(Utf8(wxString::Format("The regular expression '%s' was stopped: it needs more work than a "
+                                            "text of this length allows.",
+                                            e.pattern)),
+                      Utf8(error));
+            EXPECT_EQ(RegExWorkLimit::STOPPED_WORK, limit.Reason()) << e.pattern;
+            // The backtracking expressions of one check share the limit:
+            // the next one finds nothing either, however simple; one that
+            // RE2 runs goes on.
             wxString text = "a1";
-            EXPECT_EQ(0, ReplaceByRegEx(text, "[0-9]", "#", options)) << e.pattern;
-            EXPECT_EQ("a1", text) << e.pattern;
+            EXPECT_EQ(0, ReplaceByRegEx(text, "(?<=a)[0-9]", "#", options)) << e.pattern;
+            EXPECT_EQ(1, ReplaceByRegEx(text, "[0-9]", "#", options)) << e.pattern;
+            EXPECT_EQ("a#", Utf8(text)) << e.pattern;
         }
         {
             const RegExWorkLimit limit;
@@ -144,6 +182,110 @@ TEST(RegExWorkLimit, AMatchFailingAtEveryStartStopsAtTheLimit)
     }
 }
 
+// RE2 runs what it can express: every expression of the first kind, and
+// none of the second.
+TEST(RegExWorkLimit, RE2RunsWhatItCanExpressAndNothingElse)
+{
+    for (const auto& e : kAutomatonHostile)
+    {
+        RegExScanner scanner(e.pattern, 0, 0);
+        EXPECT_TRUE(scanner.RunsOnRe2()) << e.pattern << ": " << Utf8(scanner.WhyNotRe2());
+    }
+    for (const auto& e : kBacktrackingHostile)
+    {
+        RegExScanner scanner(e.pattern, 0, 0);
+        EXPECT_FALSE(scanner.RunsOnRe2()) << e.pattern;
+    }
+}
+
+// The allowance of a text follows the expression's size: a backtracking
+// search whose work grows with the page alone tries a few of its items for
+// each character, and a long expression has many. A word list between
+// lookarounds (no letter before or after) of thirty words, some 180 items,
+// spends far more on a page of prose than a short expression is allowed,
+// and finishes with an allowance of one unit for each item and character.
+TEST(RegExWorkLimit, TheAllowanceFollowsTheExpressionsSize)
+{
+    const wxString pattern =
+        "(?<![A-Za-z])(?:alpha|bravo|charlie|delta|echo|foxtrot|golf|hotel|india|juliett|kilo|lima|mike|"
+        "november|oscar|papa|quebec|romeo|sierra|tango|uniform|victor|whiskey|xray|yankee|zulu|zero|one|two|"
+        "three)(?![A-Za-z])";
+    const wxString page = Page("The quick brown fox jumps over the lazy dog near the river bank. ", 5000000);
+    const RegExWorkLimit::TestBudget perItem({0, 1});
+    const RegExWorkLimit limit;
+    wxString replaced = page;
+    EXPECT_EQ(0, ReplaceByRegEx(replaced, pattern, "-", RegExOptions()));
+    EXPECT_FALSE(limit.Reached());
+    // The allowance of an expression of twenty items.
+    EXPECT_GT(limit.Spent(), 20 * page.length());
+}
+
+// An expression that keeps memory for each repeat (a tempered token keeps
+// some for each character it passes) stops where its page allows no more,
+// and says it was the memory; with the memory a page of its length has, it
+// finishes. The same with PCRE2's interpreter, which the engine uses where
+// its JIT is missing, and which keeps more.
+TEST(RegExWorkLimit, AnExpressionThatNeedsMoreMemoryThanItsPageAllowsStopsAndSaysSo)
+{
+    const wxString page = "<main>" + Page("<p>Some text of the main part.</p>\n", 300000) + "</main>";
+    const wxString pattern = "<main>((?:(?!</main>).)*)</main>";
+    for (const bool interpreter : {false, true})
+    {
+        std::unique_ptr<PcreEngine::TestInterpreter> noJit;
+        if (interpreter)
+            noJit = std::make_unique<PcreEngine::TestInterpreter>();
+        {
+            const RegExWorkLimit limit;
+            wxString value;
+            EXPECT_TRUE(Select(page, pattern, nullptr, &value)) << interpreter;
+            EXPECT_EQ(page.length() - 13, value.length()) << interpreter;
+            EXPECT_FALSE(limit.Reached()) << interpreter;
+        }
+        {
+            const RegExWorkLimit::TestMemory little({1024 * 1024, 1});
+            const RegExWorkLimit limit;
+            wxString error;
+            EXPECT_FALSE(Select(page, pattern, &error)) << interpreter;
+            EXPECT_EQ(RegExWorkLimit::STOPPED_MEMORY, limit.Reason()) << interpreter;
+            EXPECT_EQ(Utf8(wxString::Format("The regular expression '%s' was stopped: it needs more memory than a "
+                                            "text of this length allows.",
+                                            pattern)),
+                      Utf8(error))
+                << interpreter;
+        }
+    }
+}
+
+// The reason names the expression and says in words what stopped it, the
+// work or the memory a text of its length allows, in German too.
+TEST(RegExWorkLimit, TheReasonSaysWhatStoppedTheExpressionInEnglishAndGerman)
+{
+    const wxString page = "<main>" + Page("<p>Some text.</p>\n", 300000) + "</main>";
+    const wxString pattern = "<main>((?:(?!</main>).)*)</main>";
+    const auto reason = [&](bool memory)
+    {
+        const RegExWorkLimit::TestMemory little({memory ? 1024 * 1024 : uint64_t(1) << 32, 1});
+        const RegExWorkLimit::TestBudget budget({memory ? uint64_t(1) << 50 : 1000, 0});
+        wxString error;
+        EXPECT_FALSE(Select(page, pattern, &error)) << memory;
+        return Utf8(error);
+    };
+    EXPECT_EQ("The regular expression '<main>((?:(?!</main>).)*)</main>' was stopped: it needs more memory than a "
+              "text of this length allows.",
+              reason(true));
+    EXPECT_EQ("The regular expression '<main>((?:(?!</main>).)*)</main>' was stopped: it needs more work than a "
+              "text of this length allows.",
+              reason(false));
+    const ScopedLanguage german("de_DE");
+    ASSERT_TRUE(german.Selected());
+    EXPECT_EQ("Der reguläre Ausdruck '<main>((?:(?!</main>).)*)</main>' wurde angehalten: Er braucht mehr "
+              "Speicher, als ein Text dieser Länge erlaubt.",
+              reason(true));
+    EXPECT_EQ("Der reguläre Ausdruck '<main>((?:(?!</main>).)*)</main>' wurde angehalten: Er braucht mehr Arbeit, "
+              "als ein Text dieser Länge erlaubt.",
+              reason(false));
+}
+
 // A pattern of many states over a long string: each character passes every
 // state (9,000 here), minutes over a page.
 // JSONPath's matcher is an automaton that passes each character once with
@@ -154,7 +296,7 @@ TEST(RegExWorkLimit, AMatchFailingAtEveryStartStopsAtTheLimit)
 TEST(RegExWorkLimit, AJsonPathSearchGrowsWithItsTextAndFinishesButStopsWithTheCheck)
 {
     const RegExWorkLimit::TestBudget small({1000, 16});
-    const wxString content = "[\"" + Page('a', 50000) + "\", \"a0\"]";
+    const wxString content = "[\"" + Page("a", 50000) + "\", \"a0\"]";
     const wxString query = "$[?search(@, '[a-z]{1,40}0')]";
     wxString result;
     wxString error;
@@ -166,7 +308,7 @@ TEST(RegExWorkLimit, AJsonPathSearchGrowsWithItsTextAndFinishesButStopsWithTheCh
     }
     {
         const RegExWorkLimit limit;
-        EXPECT_FALSE(Select(Page('a', 5000, "xb"), "a+b"));
+        EXPECT_FALSE(Select(Page("a", 5000, "xb"), "(?<=a)a*?b"));
         ASSERT_TRUE(limit.Reached());
         EXPECT_FALSE(SelectByJson(content, query, false, result, error));
         EXPECT_TRUE(Utf8(error).find("Evaluation stopped: the query needs more work than allowed") !=
@@ -182,63 +324,64 @@ TEST(RegExWorkLimit, AJsonPathSearchGrowsWithItsTextAndFinishesButStopsWithTheCh
 // count on both. (The clock stopped such a search on a busy machine only.)
 TEST(RegExWorkLimit, TheCountDecidesNotTheTime)
 {
-    // Every start of the run scans the rest of it: some 200 million steps.
-    const wxString page = Page('a', 20000, "xb");
+    // Every start of the run scans the rest of it.
+    const wxString page = Page("a", 20000, "xb");
+    const char* const pattern = "(?<=a)a*?b";
     bool stopped = false;
     uint64_t quiet = 0;
     {
         const RegExWorkLimit::TestBudget plenty({uint64_t(1) << 50, 0});
-        quiet = SelectionWork(page, "a+b", stopped);
+        quiet = SelectionWork(page, pattern, stopped);
         ASSERT_FALSE(stopped);
     }
     {
         const RegExWorkLimit::TestBudget exact({quiet, 0});
         const OneBusyCore busy(5);
-        EXPECT_EQ(quiet, SelectionWork(page, "a+b", stopped));
+        EXPECT_EQ(quiet, SelectionWork(page, pattern, stopped));
         EXPECT_FALSE(stopped) << "stopped on a busy processor";
     }
     {
         const RegExWorkLimit::TestBudget short_({quiet - quiet / 10, 0});
-        const uint64_t stoppedQuiet = SelectionWork(page, "a+b", stopped);
+        const uint64_t stoppedQuiet = SelectionWork(page, pattern, stopped);
         EXPECT_TRUE(stopped);
         const OneBusyCore busy(5);
-        EXPECT_EQ(stoppedQuiet, SelectionWork(page, "a+b", stopped));
+        EXPECT_EQ(stoppedQuiet, SelectionWork(page, pattern, stopped));
         EXPECT_TRUE(stopped);
     }
 }
 
-// Every text a matcher starts on brings the allowance of its characters: a
-// base that would not cover half of an ordinary expression's work over a
-// page of 2 million characters does not stop it, while a hostile expression
-// over a run of 100,000 characters, which brings 26 million, stops.
+// Every text a backtracking search starts on brings the allowance of its
+// characters: a base that would not cover half of an ordinary expression's
+// work over a page of 2 million characters does not stop it, while a
+// hostile expression over a run of 100,000 characters stops.
 TEST(RegExWorkLimit, EachTextBringsTheAllowanceOfItsCharacters)
 {
-    const RegExWorkLimit::TestBudget budget({1000000, 256});
+    const RegExWorkLimit::TestBudget budget({500000, 26});
     const wxString table = HtmlPriceTable(2000000);
     const RegExOptions options;
     {
         const RegExWorkLimit limit;
-        EXPECT_TRUE(Select(table, "</ta[a-z]+>"));
+        EXPECT_TRUE(Select(table, "(?<=<)/ta[a-z]+>"));
         EXPECT_FALSE(limit.Reached());
-        EXPECT_GT(limit.Spent(), 2000000u);
+        EXPECT_GT(limit.Spent(), 1000000u);
     }
     {
         const RegExWorkLimit limit;
         wxString replaced = table;
-        EXPECT_GT(ReplaceByRegEx(replaced, "<a href=\"[^\"]*\">", "<a>", options), 10000);
+        EXPECT_GT(ReplaceByRegEx(replaced, "<a href=\"[^\"]*\"(?=>)", "<a", options), 10000);
         EXPECT_FALSE(limit.Reached());
-        EXPECT_GT(limit.Spent(), 2000000u);
+        EXPECT_GT(limit.Spent(), 1000000u);
     }
     {
         // Each line is a text of its own, with its own allowance.
         const RegExWorkLimit limit;
         wxString filtered = table;
-        EXPECT_GT(FilterByRegEx(filtered, "EUR", true, true, options), 10000);
+        EXPECT_GT(FilterByRegEx(filtered, "(?<= )EUR", true, true, options), 10000);
         EXPECT_FALSE(limit.Reached());
-        EXPECT_GT(limit.Spent(), 2000000u);
+        EXPECT_GT(limit.Spent(), 1000000u);
     }
     bool stopped = false;
-    SelectionWork(Page('a', 100000, "xb"), "a+b", stopped);
+    SelectionWork(Page("a", 100000, "xb"), "(?<=a)a*?b", stopped);
     EXPECT_TRUE(stopped);
 }
 
@@ -248,22 +391,24 @@ TEST(RegExWorkLimit, EachTextBringsTheAllowanceOfItsCharacters)
 // stops after the base and its own text's allowance, not after all that.
 TEST(RegExWorkLimit, WhatTheExpressionsBeforeLeftIsKeptOnlyUpToTheBase)
 {
-    const RegExWorkLimit::Budget budget{1000000, 256};
+    const RegExWorkLimit::Budget budget{1000000, 26};
     const RegExWorkLimit::TestBudget test(budget);
     const wxString table = HtmlPriceTable(1000000);
-    const wxString hostile = Page('a', 100000, "xb");
+    const wxString hostile = Page("a", 100000, "xb");
     const RegExWorkLimit limit;
     for (int i = 0; i < 5; ++i)
     {
         wxString replaced = table;
-        ReplaceByRegEx(replaced, "<a href=\"[^\"]*\">", "<a>", RegExOptions());
+        ReplaceByRegEx(replaced, "<a href=\"[^\"]*\"(?=>)", "<a", RegExOptions());
     }
     ASSERT_FALSE(limit.Reached());
     const uint64_t before = limit.Spent();
-    EXPECT_FALSE(Select(hostile, "a+b"));
+    const char* const pattern = "(?<=a)a*?b";
+    EXPECT_FALSE(Select(hostile, pattern));
     EXPECT_TRUE(limit.Reached());
-    // The last step may pass the rest of the run.
-    const uint64_t most = budget.base + budget.perCharacter * (hostile.length() + 1) + hostile.length() +
+    // The expression has fewer than ten items; the last step may pass the
+    // rest of the run.
+    const uint64_t most = budget.base + budget.perItem * 10 * (hostile.length() + 1) + hostile.length() +
                           RegExWorkLimit::kStepWork + RegExWorkLimit::kSearchWork;
     EXPECT_LE(limit.Spent() - before, most);
 }
@@ -276,7 +421,7 @@ TEST(RegExWorkLimit, AReplaceOrALineFilterStoppedOnItsWayLeavesTheTextAsItWas)
 {
     const RegExWorkLimit::TestBudget budget({2000000, 0});
     const wxString text = "x1 x2\nx3\n" + std::string(40, 'a') + "bc\nx4\n";
-    const wxString pattern = "x|(?:a|aa)+c";
+    const wxString pattern = "x|(?:a|aa)+(?=c)";
     {
         const RegExWorkLimit limit;
         wxString replaced = text;
@@ -300,7 +445,7 @@ TEST(RegExWorkLimit, AReplaceOrALineFilterStoppedOnItsWayLeavesTheTextAsItWas)
 // minutes of the processor's time before the budget stopped it.
 TEST(RegExWorkLimit, ABackReferencesComparisonsCountAsWork)
 {
-    const wxString text = Page('a', 500000, "b") + Page('a', 500000, "c");
+    const wxString text = Page("a", 500000, "b") + Page("a", 500000, "c");
     const double before = ThreadSeconds();
     bool stopped = false;
     for (const char* pattern : {"(.+)\\1c", "(?i)(.+)\\1c"})
@@ -310,3 +455,4 @@ TEST(RegExWorkLimit, ABackReferencesComparisonsCountAsWork)
     }
     EXPECT_LT(ThreadSeconds() - before, 10.0);
 }
+} // namespace regex_work_limit_test

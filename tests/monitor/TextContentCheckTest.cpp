@@ -700,15 +700,17 @@ TEST_F(TextCheckTest, InterpreterAgainstThePreviousResultOverThreeChecks)
 
 // Each step that runs a person's expression, on a page that repeats what
 // the expression begins with and holds the character it ends with only
-// after that run: the expression fails at every start of the run, which
-// took hours, and now stops at the check's work limit. The check fails as
-// that step fails, with a yellow line naming the item and the expression.
+// after that run: an expression with lookbehind, which backtracking alone
+// can run, tries every start of the run to its end, which took hours, and
+// now stops at the check's work limit. The check fails as that step fails,
+// with a yellow line naming the item and the expression.
 TEST_F(TextCheckTest, AnExpressionStoppedAtTheWorkLimitFailsTheCheckWithAYellowLine)
 {
     const wxString page = wxString(std::string(1000000, 'a')) + "xb";
     const RegExWorkLimit::TestBudget small({20000000, 16});
-    const char* const kStopped = "Regular expression did not finish within its work limit (20000000 steps "
-                                 "plus 16 per character of the text).";
+    const char* const pattern = "(?<=a)a*?b";
+    const wxString kStopped = "The regular expression '(?<=a)a*?b' was stopped: it needs more work than a text "
+                              "of this length allows.";
     enum Where
     {
         START_TAG,
@@ -724,31 +726,31 @@ TEST_F(TextCheckTest, AnExpressionStoppedAtTheWorkLimitFailsTheCheckWithAYellowL
         int result;
         const char* line; // before ": <reason>"
     } cases[] = {
-        {"start tag", START_TAG, CHECK_RESULT_START_TAG_NOT_FOUND, "RegEx start tag 'a+b' not found: %s"},
-        {"stop tag", STOP_TAG, CHECK_RESULT_STOP_TAG_NOT_FOUND, "RegEx stop tag 'a+b' not found: %s"},
-        {"RegEx filter", REGEX, CHECK_RESULT_REGEX_INVALID, "RegEx 'a+b' error: '"},
+        {"start tag", START_TAG, CHECK_RESULT_START_TAG_NOT_FOUND, "RegEx start tag '(?<=a)a*?b' not found: %s"},
+        {"stop tag", STOP_TAG, CHECK_RESULT_STOP_TAG_NOT_FOUND, "RegEx stop tag '(?<=a)a*?b' not found: %s"},
+        {"RegEx filter", REGEX, CHECK_RESULT_REGEX_INVALID, "RegEx '(?<=a)a*?b' error: '"},
         {"RegEx replace rule before the filter", REPLACE_RULE_BEFORE, CHECK_RESULT_REGEX_INVALID,
-         "Ignore #1, RegEx 'a+b' stopped: %s"},
+         "Ignore #1, RegEx '(?<=a)a*?b' stopped: %s"},
         {"RegEx filter rule after the filter", FILTER_RULE_AFTER, CHECK_RESULT_REGEX_INVALID,
-         "Ignore #1, RegEx 'a+b' stopped: %s"},
+         "Ignore #1, RegEx '(?<=a)a*?b' stopped: %s"},
     };
     for (const auto& c : cases)
     {
-        item.tag_start = c.where == START_TAG ? "a+b" : "";
+        item.tag_start = c.where == START_TAG ? pattern : "";
         item.tag_start_regex = true;
-        item.tag_stop = c.where == STOP_TAG ? "a+b" : "";
+        item.tag_stop = c.where == STOP_TAG ? pattern : "";
         item.tag_stop_regex = true;
-        item.reg_ex = c.where == REGEX ? "a+b" : "";
+        item.reg_ex = c.where == REGEX ? pattern : "";
         item.ignores = c.where == REPLACE_RULE_BEFORE || c.where == FILTER_RULE_AFTER;
         Set("/Ignores/BeforeContentFilter", c.where == REPLACE_RULE_BEFORE);
         Set("/Ignores/AfterContentFilter", c.where == FILTER_RULE_AFTER);
         // A plain rule before it applies; the stopped one names its number.
         if (c.where == FILTER_RULE_AFTER)
             ASSERT_TRUE(
-                settings->Store()->SetIgnore(1, 3, "", "", 0, "", "", "a+b", false, true, false, true, ""));
+                settings->Store()->SetIgnore(1, 3, "", "", 0, "", "", pattern, false, true, false, true, ""));
         else
             ASSERT_TRUE(
-                settings->Store()->SetIgnore(1, 2, "", "", 0, "a+b", "-", "", false, true, false, true, ""));
+                settings->Store()->SetIgnore(1, 2, "", "", 0, pattern, "-", "", false, true, false, true, ""));
         log->Clear();
         const Run run = Check(page);
         EXPECT_EQ(CHECK_OUTCOME_FAILED, run.outcome) << c.quirk;
@@ -784,96 +786,130 @@ wxString OnlyYellowLine(LogCapture& log)
 }
 } // namespace
 
-// Expressions whose work grows faster than the page, each over a page of a
-// million characters that makes it try every way, in each step that runs a
-// person's expression, with the program's own budget: each stops, and its
-// check fails with one yellow line that names it. Plain rules before and
-// after a hostile one change nothing: the hostile one used the budget up.
-TEST_F(TextCheckTest, EveryHostileExpressionStopsWithALineThatNamesIt)
+namespace
 {
-    enum Where
-    {
-        START_TAG,
-        STOP_TAG,
-        REGEX,
-        REPLACE_RULE,
-        LINE_FILTER_RULE,
+// The steps of a check that run a person's expression.
+enum HostileWhere
+{
+    HOSTILE_START_TAG,
+    HOSTILE_STOP_TAG,
+    HOSTILE_REGEX,
+    HOSTILE_REPLACE_RULE,
+    HOSTILE_LINE_FILTER_RULE,
+};
+
+struct HostileCase
+{
+    HostileWhere where;
+    const char* pattern;
+    const char* unit; // repeated to a million characters
+    const char* tail;
+    const char* line; // its line begins so (empty: the check passes)
+    bool stops;       // at the limit, with a yellow line
+};
+} // namespace
+
+// Expressions whose work grows faster than the page on a backtracking
+// engine, each over a page of a million characters that makes it try every
+// way, in each step that runs a person's expression, between plain rules
+// before and after it, with the program's own budget. Those that a finite
+// automaton can run finish, and the check ends as their true result says:
+// a missing tag or filter match fails it with its red line, a rule that
+// matches nothing changes nothing. Those that need backtracking stop, and
+// their check fails with one yellow line that names them: the plain rules
+// before and after change nothing, the hostile one used the budget up.
+TEST_F(TextCheckTest, EveryHostileExpressionFinishesOnAnAutomatonOrStopsWithALineThatNamesIt)
+{
+    const HostileCase cases[] = {
+        // Finish: RE2 runs them.
+        {HOSTILE_REGEX, "a+b", "a", "</body>", "RegEx 'a+b' error: 'Regular expression is not applicable", false},
+        {HOSTILE_START_TAG, "(a|aa)+$", "a", "b", "RegEx start tag '(a|aa)+$' not found: Shop", false},
+        {HOSTILE_STOP_TAG, "(a*)*b", "a", "</xyz>", "RegEx stop tag '(a*)*b' not found: Shop", false},
+        {HOSTILE_REPLACE_RULE, "(?:a|b)*d", "ab", "c</div>", "", false},
+        {HOSTILE_LINE_FILTER_RULE, "(.*?,){11}P", "a,", "bP", "", false},
+        {HOSTILE_REPLACE_RULE, "[^<]+EUR", "x", "EUx R<", "", false},
+        // Stop: they need backtracking.
+        {HOSTILE_REGEX, "(a+)\\1b", "a", "xb", "RegEx '(a+)\\1b' error: ", true},
+        {HOSTILE_START_TAG, "(a|aa)+(?=b)", "a", "x", "RegEx start tag '(a|aa)+(?=b)' not found: ", true},
+        {HOSTILE_STOP_TAG, "(?<=a)a*?b", "a", "xb", "RegEx stop tag '(?<=a)a*?b' not found: ", true},
+        {HOSTILE_REPLACE_RULE, "(?:a|b)*(?=d)", "ab", "c", "Ignore #2, RegEx '(?:a|b)*(?=d)' stopped: ", true},
+        {HOSTILE_LINE_FILTER_RULE, "(?<=a)a*?b", "a", "xb", "Ignore #2, RegEx '(?<=a)a*?b' stopped: ", true},
     };
-    const struct
-    {
-        Where where;
-        const char* pattern;
-        const char* unit; // repeated to a million characters
-        const char* tail;
-        const char* line; // the yellow line begins so
-    } cases[] = {
-        {REGEX, "a+b", "a", "</body>", "RegEx 'a+b' error: "},
-        {START_TAG, "(a|aa)+$", "a", "b", "RegEx start tag '(a|aa)+$' not found: "},
-        {STOP_TAG, "(a*)*b", "a", "</body>", "RegEx stop tag '(a*)*b' not found: "},
-        {REPLACE_RULE, "(?:a|b)*d", "ab", "c</div>", "Ignore #2, RegEx '(?:a|b)*d' stopped: "},
-        {LINE_FILTER_RULE, "(.*?,){11}P", "a,", "bP", "Ignore #2, RegEx '(.*?,){11}P' stopped: "},
-        {REGEX, "(a+)\\1b", "a", "xb", "RegEx '(a+)\\1b' error: "},
-        {REPLACE_RULE, "(?<=a)a*?b", "a", "xb", "Ignore #2, RegEx '(?<=a)a*?b' stopped: "},
-        {REPLACE_RULE, "[^<]+EUR", "x", "EUx R<", "Ignore #2, RegEx '[^<]+EUR' stopped: "},
-    };
-    const wxString reason = RegExWorkLimitError();
     for (const auto& c : cases)
     {
         std::string text;
         while (text.size() < 1000000)
             text += c.unit;
         text += c.tail;
-        item.tag_start = c.where == START_TAG ? c.pattern : "";
+        item.tag_start = c.where == HOSTILE_START_TAG ? c.pattern : "";
         item.tag_start_regex = true;
-        item.tag_stop = c.where == STOP_TAG ? c.pattern : "";
+        item.tag_stop = c.where == HOSTILE_STOP_TAG ? c.pattern : "";
         item.tag_stop_regex = true;
-        item.reg_ex = c.where == REGEX ? c.pattern : "";
-        item.ignores = c.where == REPLACE_RULE || c.where == LINE_FILTER_RULE;
+        item.reg_ex = c.where == HOSTILE_REGEX ? c.pattern : "";
+        item.ignores = c.where == HOSTILE_REPLACE_RULE || c.where == HOSTILE_LINE_FILTER_RULE;
         // A plain word before and after the hostile rule.
         AppConfigManager* store = settings->Store();
         ASSERT_TRUE(store->SetIgnore(1, 2, "", "", 0, "EUR", "Euro", "", false, true, false, true, ""));
-        if (c.where == LINE_FILTER_RULE)
-            ASSERT_TRUE(store->SetIgnore(2, 3, "", "", 0, "", "", c.pattern, true, true, false, true, ""));
+        if (c.where == HOSTILE_LINE_FILTER_RULE)
+            ASSERT_TRUE(store->SetIgnore(2, 3, "", "", 0, "", "", c.pattern, true, false, false, true, ""));
         else
             ASSERT_TRUE(store->SetIgnore(2, 2, "", "", 0, c.pattern, "-", "", false, true, false, true, ""));
         ASSERT_TRUE(store->SetIgnore(3, 2, "", "", 0, "EUR", "Euro", "", false, true, false, true, ""));
         log->Clear();
         const Run run = Check(wxString(text));
+        const wxString stopped = wxString::Format(
+            "The regular expression '%s' was stopped: it needs more work than a text of this length allows", c.pattern);
+        if (std::string(c.line).empty())
+        {
+            EXPECT_NE(CHECK_OUTCOME_FAILED, run.outcome) << c.pattern << ": " << run.record.failure;
+            EXPECT_EQ(0u, log->CountLevel(LOG_LEVEL_YELLOW) + log->CountLevel(LOG_LEVEL_RED)) << c.pattern;
+            continue;
+        }
         EXPECT_EQ(CHECK_OUTCOME_FAILED, run.outcome) << c.pattern;
-        EXPECT_TRUE(run.record.failure.Contains(reason)) << c.pattern << ": " << run.record.failure;
+        if (!c.stops)
+        {
+            // A true result: red, as a missing match is.
+            EXPECT_FALSE(run.record.failure.Contains(stopped)) << c.pattern << ": " << run.record.failure;
+            EXPECT_EQ(0u, log->CountLevel(LOG_LEVEL_YELLOW)) << c.pattern;
+            EXPECT_EQ(1u, log->CountLevel(LOG_LEVEL_RED)) << c.pattern;
+            EXPECT_TRUE(log->Entries().back().text.StartsWith(c.line)) << c.pattern << ": " << log->Entries().back().text;
+            continue;
+        }
+        EXPECT_TRUE(run.record.failure.Contains(stopped)) << c.pattern << ": " << run.record.failure;
         const wxString line = OnlyYellowLine(*log);
         EXPECT_TRUE(line.StartsWith(c.line)) << c.pattern << ": " << line;
         EXPECT_TRUE(line.Contains(kTail)) << c.pattern << ": " << line;
-        EXPECT_TRUE(line.Contains(reason.Left(reason.length() - 1))) << c.pattern << ": " << line;
+        EXPECT_TRUE(line.Contains(stopped)) << c.pattern << ": " << line;
     }
 }
 
-// An expression that cannot finish ends the same way whichever limit ends
-// it: the engine's own limit on the steps from one start (which the
-// program's budget at its size leaves to come first), or the budget. Either
-// way the ignore rule fails the check with its yellow line. (The engine's
-// limit counted as no match, and the check went on.)
-TEST_F(TextCheckTest, AnIgnoreRuleThatCannotFinishEndsAlikeWhicheverLimitEndsIt)
+// A backtracking expression that cannot finish ends the same way whichever
+// limit ends it, the work its page allows or the memory: the ignore rule
+// fails the check with its yellow line, which says which. A tempered token
+// keeps memory for each character it passes.
+TEST_F(TextCheckTest, AnIgnoreRuleThatCannotFinishEndsAlikeWhetherWorkOrMemoryEndsIt)
 {
-    ASSERT_TRUE(
-        settings->Store()->SetIgnore(1, 2, "", "", 0, "(x+)+y", "", "", false, true, false, true, ""));
+    const char* const pattern = "<main>(?:(?!</main>).)*</main>";
+    ASSERT_TRUE(settings->Store()->SetIgnore(1, 2, "", "", 0, pattern, "", "", false, true, false, true, ""));
     item.ignores = true;
-    const wxString page = "price 5 " + wxString(std::string(30, 'x')) + "-y";
-    for (const bool engineFirst : {true, false})
+    const wxString page = "price 5 <main>" + wxString(std::string(300000, 'x')) + "</main>";
+    for (const bool memory : {true, false})
     {
-        const RegExWorkLimit::Budget budget{engineFirst ? uint64_t(1) << 50 : 1000000, 0};
-        const RegExWorkLimit::TestBudget test(budget);
-        const RegExWorkLimit limit;
+        const RegExWorkLimit::TestMemory little({memory ? 64 * 1024 : 1 << 30, 0});
+        const RegExWorkLimit::TestBudget budget({memory ? uint64_t(1) << 50 : 100000, 0});
         log->Clear();
         const Run run = Check(page);
-        // Which limit ended it.
-        EXPECT_EQ(engineFirst, limit.Spent() < budget.base) << engineFirst;
-        EXPECT_EQ(CHECK_OUTCOME_FAILED, run.outcome) << engineFirst;
-        EXPECT_EQ(CHECK_RESULT_REGEX_INVALID, run.record.result) << engineFirst;
-        EXPECT_EQ("RegEx invalid: Ignore #1, RegEx '(x+)+y': " + RegExWorkLimitError(), run.record.failure)
-            << engineFirst;
-        EXPECT_TRUE(OnlyYellowLine(*log).StartsWith("Ignore #1, RegEx '(x+)+y' stopped: Shop (GUID="))
-            << engineFirst;
+        const wxString reason = wxString::Format(
+            memory ? "The regular expression '%s' was stopped: it needs more memory than a text of this length allows."
+                   : "The regular expression '%s' was stopped: it needs more work than a text of this length allows.",
+            pattern);
+        EXPECT_EQ(CHECK_OUTCOME_FAILED, run.outcome) << memory;
+        EXPECT_EQ(CHECK_RESULT_REGEX_INVALID, run.record.result) << memory;
+        EXPECT_EQ(wxString::Format("RegEx invalid: Ignore #1, RegEx '%s': %s", pattern, reason), run.record.failure)
+            << memory;
+        const wxString line = OnlyYellowLine(*log);
+        EXPECT_TRUE(line.StartsWith(wxString::Format("Ignore #1, RegEx '%s' stopped: Shop (GUID=", pattern))) << line;
+        EXPECT_TRUE(line.EndsWith(reason)) << line;
     }
 }
 
@@ -885,13 +921,14 @@ TEST_F(TextCheckTest, AnIgnoreRuleThatCannotFinishEndsAlikeWhicheverLimitEndsIt)
 TEST_F(TextCheckTest, TheExpressionsOfACheckShareOneBudget)
 {
     // Each expression tries every way to split a run of a's: a few million
-    // steps. The tag and the filter find "<main>" behind the first run.
+    // steps of backtracking (the lookahead is no automaton's). The tag and
+    // the filter find "<main>" behind the first run.
     const std::string run(25, 'a');
     const wxString page = run + "b <main>" + run + "b cd";
-    const char* const tag = "(?:(?:a|aa)+c|<main>)";
-    const char* const filter = "(?:(?:a|aa)+c|<main>.*)";
-    const char* const rule1 = "(?:a|aa)+c";
-    const char* const rule2 = "(?:a|aa)+d";
+    const char* const tag = "(?:(?:a|aa)+(?=c)|<main>)";
+    const char* const filter = "(?:(?:a|aa)+(?=c)|<main>.*)";
+    const char* const rule1 = "(?:a|aa)+(?=c)";
+    const char* const rule2 = "(?:a|aa)+(?=d)";
     // A rule that stays before the second, which an empty one would end.
     const char* const word = "EUR";
     // The same part as the tag or the filter, found without an expression.
@@ -917,22 +954,22 @@ TEST_F(TextCheckTest, TheExpressionsOfACheckShareOneBudget)
          {"", false, "", rule1, rule2, false},
          {"", false, "", rule1, "", false},
          {"", false, "", word, rule2, false},
-         "Ignore #2, RegEx '(?:a|aa)+d' stopped: "},
+         "Ignore #2, RegEx '(?:a|aa)+(?=d)' stopped: "},
         {"a start tag and an ignore rule",
          {tag, true, "", word, rule2, false},
          {tag, true, "", word, "", false},
          {plainTag, false, "", word, rule2, false},
-         "Ignore #2, RegEx '(?:a|aa)+d' stopped: "},
+         "Ignore #2, RegEx '(?:a|aa)+(?=d)' stopped: "},
         {"an ignore rule and the RegEx filter",
          {"", false, filter, rule1, "", true},
          {"", false, "", rule1, "", true},
          {"", false, filter, word, "", true},
-         "RegEx '(?:(?:a|aa)+c|<main>.*)' error: "},
+         "RegEx '(?:(?:a|aa)+(?=c)|<main>.*)' error: "},
         {"the RegEx filter and an ignore rule",
          {"", false, filter, word, rule2, false},
          {"", false, filter, word, "", false},
          {plainTag, false, "", word, rule2, false},
-         "Ignore #2, RegEx '(?:a|aa)+d' stopped: "},
+         "Ignore #2, RegEx '(?:a|aa)+(?=d)' stopped: "},
     };
     auto configure = [&](const Expressions& e)
     {

@@ -43,7 +43,7 @@ RegExTrialResult TryReplace(const wxString& input, const wxString& pattern, cons
     if (!trial.ok)
     {
         trial.result.clear();
-        trial.error = limit.Reached() ? RegExWorkLimitError() : _("RegEx replace failed.");
+        trial.error = limit.Reached() ? RegExStoppedError(pattern) : _("RegEx replace failed.");
     }
     return trial;
 }
@@ -60,7 +60,7 @@ RegExTrialResult TryFilter(const wxString& input, const wxString& pattern, bool 
     if (!trial.ok)
     {
         trial.result.clear();
-        trial.error = limit.Reached() ? RegExWorkLimitError() : _("RegEx filter failed.");
+        trial.error = limit.Reached() ? RegExStoppedError(pattern) : _("RegEx filter failed.");
     }
     return trial;
 }

@@ -3,7 +3,7 @@
 // does, filter as a filter rule does. Each calls the engine's own function
 // with the options given, and says why it failed: the toolkit's message for a
 // pattern that does not compile, the engine's reason (also a search stopped at
-// the work limit, RegExWorkLimitError) or a fixed text otherwise.
+// the work limit, RegExStoppedError) or a fixed text otherwise.
 #pragma once
 
 #include <wx/string.h>

@@ -1,0 +1,399 @@
+// RE2 runs what a finite automaton can run, with the toolkit's results: the
+// same first match and groups as the toolkit's own wxRegEx, and the same
+// matches from every offset as the toolkit's engine (PCRE2) alone, over
+// random expressions and texts made of the characters where the two engines
+// differ (line breaks and the vertical tab, the letters whose other case is
+// beyond ASCII, ß), in every combination of the case and line settings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <wx/log.h>
+#include <wx/regex.h>
+
+#include "OrdinaryPages.h"
+#include "RegExCorpus.h"
+#include "RegExScanner.h"
+#include "RegExWorkLimit.h"
+#include "TempDir.h"
+#include "TestText.h"
+
+namespace regex_engine_agreement_test
+{
+const char* const kLetters[] = {"a", "b", "A", "B", "k", "K", "\xE2\x84\xAA", "s", "S", "\xC5\xBF", "\xC3\xA9",
+                                "\xC3\x89", "\xC3\x9F", "\xE1\xBA\x9E", "1", "_"};
+const char* const kTextCharacters[] = {"a",  "b",  "A",  "B",  "k",        "K",        "\xE2\x84\xAA",
+                                       "s",  "S",  "\xC5\xBF", "\xC3\xA9", "\xC3\x89", "\xC3\x9F", "1",
+                                       "2",  "_",  " ",  "\n",       "\t",       "\v",       ".",
+                                       "-",  "\xC2\xA0"};
+const char* const kEscapes[] = {"\\d", "\\D", "\\w", "\\W", "\\s", "\\S", "\\h", "\\v", "\\N", "\\.", "\\n", "\\x41", "\\u00e9", "\\t"};
+const char* const kAssertions[] = {"^", "$", "\\A", "\\z", "\\Z", "\\b", "\\B"};
+const char* const kClassItems[] = {"a",          "b-k",        "A-Z",         "\\d",        "\\w",      "\\s",
+                                   "[:alpha:]",  "[:upper:]",  "[:lower:]",   "[:^alpha:]", "[:space:]", "[:punct:]",
+                                   "\\W",        "k",          "s",           "\xC3\xA0-\xC3\xBF", "\\n", "-",
+                                   "\xE2\x84\xAA", "\xC5\xBF",   "\\x{}",       "."};
+const char* const kQuantifiers[] = {"*", "+", "?", "{2}", "{1,}", "{0,2}", "*?", "+?", "??", "{1,2}?"};
+
+class Generator
+{
+public:
+    explicit Generator(unsigned seed) : m_random(seed) {}
+
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+
+    std::string Pattern(int depth = 0)
+    {
+        std::string out;
+        // Spaces and comments that the extended flag skips.
+        if (depth == 0 && Below(12) == 0)
+            out = Below(2) == 0 ? "(?x) " : "(?x)#c\n";
+        const int items = 1 + Below(4);
+        for (int i = 0; i < items; ++i)
+        {
+            bool repeatable = true;
+            out += Item(depth, repeatable);
+            if (repeatable && Below(4) == 0)
+                out += kQuantifiers[Below(std::size(kQuantifiers))];
+            if (Below(10) == 0)
+                out += Below(2) == 0 ? " " : "{,2}";
+        }
+        if (depth < 2 && Below(6) == 0)
+            out += "|" + Pattern(depth + 1);
+        return out;
+    }
+
+    std::string Text()
+    {
+        std::string out;
+        const int length = Below(14);
+        for (int i = 0; i < length; ++i)
+            out += kTextCharacters[Below(std::size(kTextCharacters))];
+        return out;
+    }
+
+private:
+    std::string Item(int depth, bool& repeatable)
+    {
+        switch (Below(depth < 2 ? 10 : 7))
+        {
+        case 0:
+        case 1:
+        case 2:
+            return kLetters[Below(std::size(kLetters))];
+        case 3:
+            if (Below(8) == 0)
+                return Below(2) == 0 ? "\\Qa.\\E" : "(?#c)";
+            return kEscapes[Below(std::size(kEscapes))];
+        case 4:
+            if (Below(2) == 0)
+                return ".";
+            repeatable = false;
+            return kAssertions[Below(std::size(kAssertions))];
+        case 5:
+        case 6:
+        {
+            std::string out = Below(3) == 0 ? "[^" : "[";
+            const int items = 1 + Below(3);
+            for (int i = 0; i < items; ++i)
+            {
+                std::string item = kClassItems[Below(std::size(kClassItems))];
+                if (item == "\\x{}")
+                    item = "\\x4b";
+                out += item;
+            }
+            return out + "]";
+        }
+        default:
+        {
+            static const char* const opens[] = {"(", "(?:", "(?i:", "(?-i:", "(?m:", "(?s:", "(?<n>", "(?i)", "(?m)", "(?-s)"};
+            const std::string open = opens[Below(std::size(opens))];
+            // An option setting holds for the rest of its group.
+            if (open.back() == ')')
+            {
+                repeatable = false;
+                return open;
+            }
+            std::string out = open + Pattern(depth + 1) + ")";
+            // A name once only.
+            if (open == "(?<n>")
+                out = "(" + out.substr(5);
+            return out;
+        }
+        }
+    }
+
+    std::mt19937 m_random;
+};
+
+// The toolkit's first match, part by part.
+bool ToolkitMatch(wxRegEx& regex, const wxString& text, std::vector<RegExSpan>& parts)
+{
+    if (!regex.Matches(text))
+        return false;
+    parts.assign(regex.GetMatchCount(), RegExSpan());
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        size_t start = 0;
+        size_t length = 0;
+        if (regex.GetMatch(&start, &length, i) && start != wxString::npos)
+            parts[i] = RegExSpan{start, length};
+    }
+    return true;
+}
+
+// Every match from the start on, as a replace-all takes them: each search
+// from the end of the one before, after a character past an empty match.
+std::vector<std::vector<RegExSpan>> AllMatches(RegExScanner& scanner, const wxString& text)
+{
+    std::vector<std::vector<RegExSpan>> all;
+    std::vector<RegExSpan> parts;
+    if (!scanner.Start(text, parts))
+        return all;
+    for (;;)
+    {
+        all.push_back(parts);
+        const size_t end = parts[0].start + parts[0].length;
+        const size_t next = parts[0].length == 0 ? end + 1 : end;
+        if (next > text.length() || !scanner.Find(text, next, parts))
+            break;
+    }
+    return all;
+}
+
+std::string Shown(const std::vector<std::vector<RegExSpan>>& all)
+{
+    std::string out;
+    for (const auto& parts : all)
+    {
+        out += "[";
+        for (const RegExSpan& part : parts)
+            out += part.start == wxString::npos ? " -" : " " + std::to_string(part.start) + "+" + std::to_string(part.length);
+        out += " ]";
+    }
+    return out;
+}
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\v')
+            out += "\\v";
+        else
+            out += c;
+    }
+    return out;
+}
+
+TEST(RegExEngineAgreement, RandomExpressionsAndTextsFindWhatTheToolkitFinds)
+{
+    const int flagSets[] = {wxRE_EXTENDED, wxRE_ICASE, wxRE_NEWLINE, wxRE_NEWLINE | wxRE_ICASE};
+    const char* roundsWanted = std::getenv("ZVN_AGREEMENT_ROUNDS");
+    const int rounds = roundsWanted != nullptr ? std::atoi(roundsWanted) : 3000;
+    const char* seedWanted = std::getenv("ZVN_AGREEMENT_SEED");
+    Generator generate(seedWanted != nullptr ? static_cast<unsigned>(std::atoi(seedWanted)) : 20261218u);
+    int onRe2 = 0;
+    int compared = 0;
+    int failures = 0;
+    for (int round = 0; round < rounds && failures < 20; ++round)
+    {
+        const std::string pattern = generate.Pattern();
+        const int flags = flagSets[generate.Below(std::size(flagSets))];
+        const wxLogNull quiet;
+        std::unique_ptr<RegExScanner> re2;
+        {
+            const RegExScanner::TestEngines re2Only(RegExScanner::RE2_ONLY);
+            re2 = std::make_unique<RegExScanner>(U(pattern.c_str()), flags, 0);
+        }
+        RegExScanner& scanner = *re2;
+        if (!scanner.IsValid() || !scanner.RunsOnRe2())
+            continue;
+        ++onRe2;
+        std::unique_ptr<RegExScanner> engine;
+        {
+            const RegExScanner::TestEngines engineOnly(RegExScanner::ENGINE_ONLY);
+            engine = std::make_unique<RegExScanner>(U(pattern.c_str()), flags, 0);
+        }
+        wxRegEx toolkit;
+        ASSERT_TRUE(toolkit.Compile(U(pattern.c_str()), flags)) << pattern;
+        for (int t = 0; t < 8; ++t)
+        {
+            const std::string text = generate.Text();
+            const wxString wide = U(text.c_str());
+            std::vector<RegExSpan> expected;
+            std::vector<RegExSpan> parts;
+            const bool found = ToolkitMatch(toolkit, wide, expected);
+            const bool scanned = scanner.Start(wide, parts);
+            const auto all = AllMatches(scanner, wide);
+            const auto allExpected = AllMatches(*engine, wide);
+            ++compared;
+            if (found != scanned || (found && expected != parts) || all != allExpected)
+            {
+                ++failures;
+                ADD_FAILURE() << "pattern " << Escaped(pattern) << " flags " << flags << " text '" << Escaped(text)
+                              << "'\n  toolkit first " << (found ? Shown({expected}) : "none") << "\n  RE2 first "
+                              << (scanned ? Shown({parts}) : "none") << "\n  engine all " << Shown(allExpected)
+                              << "\n  RE2 all    " << Shown(all);
+            }
+        }
+    }
+    EXPECT_GT(onRe2, 1000);
+    EXPECT_GT(compared, 8000);
+}
+
+// Every character where classes and cases may differ between the engines:
+// ASCII and Latin-1, the Latin, Greek and Cyrillic letters with their other
+// cases, the signs that are other cases of ASCII letters (Kelvin, Ångström),
+// the long s, the capital sharp s, spaces beyond ASCII, and a sample of the
+// rest of the code points.
+wxString Universe()
+{
+    wxString text;
+    const auto add = [&](char32_t from, char32_t to)
+    {
+        for (char32_t c = from; c <= to; ++c)
+            text += wxUniChar(static_cast<wxUint32>(c));
+    };
+    add(0x0, 0x24F);
+    add(0x370, 0x4FF);
+    add(0x1E00, 0x1EFF);
+    add(0x2000, 0x206F);
+    add(0x2100, 0x218F);
+    add(0x24B6, 0x24E9);
+    add(0x2C00, 0x2C7F);
+    add(0xA640, 0xA69F);
+    add(0xFF21, 0xFF5A);
+    for (char32_t c = 0x3000; c <= 0x10FFFF; c += 997)
+        if (c < 0xD800 || c > 0xDFFF)
+            text += wxUniChar(static_cast<wxUint32>(c));
+    return text;
+}
+
+// The characters a one-character expression matches in the universe.
+std::vector<size_t> Members(RegExScanner& scanner, const wxString& universe)
+{
+    std::vector<size_t> members;
+    for (const auto& parts : AllMatches(scanner, universe))
+        if (parts[0].length == 1)
+            members.push_back(parts[0].start);
+    return members;
+}
+
+// The classes and the cases of RE2's patterns hold the characters that the
+// toolkit's engine matches, character by character: classes by name (which
+// the engine keeps to ASCII and fills in its own way without case), ranges
+// and letters (whose other cases it takes beyond ASCII), negated and not,
+// alone and beside each other.
+TEST(RegExEngineAgreement, ClassesAndCasesHoldTheEnginesCharacters)
+{
+    const char* const items[] = {"a",         "k",           "s",         "K",           "S",         "\xC3\xA0-\xC3\xBF",
+                                 "A-Z",       "b-k",         "\\d",       "\\w",         "\\s",       "\\D",
+                                 "\\W",       "\\S",         "[:alpha:]", "[:upper:]",   "[:lower:]", "[:^alpha:]",
+                                 "[:space:]", "[:punct:]",   "[:^upper:]", "[:word:]",   "[:xdigit:]", "\xC2\xB5",
+                                 "\xC3\xBF",  "\xE1\xBA\x9E", "\xC3\x9F",  "\xCE\xA9",    "\xE2\x84\xAA", "\xC5\xBF",
+                                 "\\x4b",     "\\u0130",     "\xC4\xB1",  "\xD0\x90-\xD0\xAF"};
+    const wxString universe = Universe();
+    const wxLogNull quiet;
+    int onRe2 = 0;
+    for (const char* first : items)
+    {
+        for (const char* second : {"", "a", "\\d", "[:space:]", "\\W", "s", "\xC3\x89"})
+        {
+            for (const char* open : {"[", "[^"})
+            {
+                const std::string cls = std::string(open) + first + second + "]";
+                for (const std::string& pattern : {cls, std::string(first)})
+                {
+                    if (pattern[0] != '[' && (pattern.find('-') != std::string::npos || pattern[0] == '['))
+                        continue;
+                    for (int flags : {wxRE_EXTENDED, wxRE_ICASE})
+                    {
+                        const RegExScanner::TestEngines re2Only(RegExScanner::RE2_ONLY);
+                        RegExScanner scanner(U(pattern.c_str()), flags, 0);
+                        if (!scanner.IsValid() || !scanner.RunsOnRe2())
+                            continue;
+                        ++onRe2;
+                        const RegExScanner::TestEngines engineOnly(RegExScanner::ENGINE_ONLY);
+                        RegExScanner engine(U(pattern.c_str()), flags, 0);
+                        EXPECT_EQ(Members(engine, universe), Members(scanner, universe))
+                            << pattern << " flags " << flags;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(onRe2, 700);
+}
+// The expressions people write (tests/data/regex/ordinary.tsv) over short
+// pages of the four kinds: RE2 finds every match from every offset that the
+// toolkit's engine alone finds, and the first match the toolkit's wxRegEx
+// finds, in each of the case and line settings.
+TEST(RegExEngineAgreement, TheOrdinaryExpressionsFindWhatTheToolkitFinds)
+{
+    const std::vector<CorpusExpression> corpus = ReadRegExCorpus(Utf8(TestDataPath("regex/ordinary.tsv")));
+    ASSERT_GT(corpus.size(), 100u);
+    const wxLogNull quiet;
+    int onRe2 = 0;
+    int unfinished = 0;
+    for (const OrdinaryPage kind : {OrdinaryPage::SHOP, OrdinaryPage::LOG, OrdinaryPage::JSON, OrdinaryPage::GERMAN})
+    {
+        const wxString page = MakeOrdinaryPage(kind, 20000);
+        for (const CorpusExpression& e : corpus)
+        {
+            const wxString pattern = wxString::FromUTF8(e.expression);
+            for (const int flags : {int(wxRE_EXTENDED), int(wxRE_ICASE | wxRE_NEWLINE)})
+            {
+                std::unique_ptr<RegExScanner> re2;
+                std::unique_ptr<RegExScanner> engine;
+                {
+                    const RegExScanner::TestEngines re2Only(RegExScanner::RE2_ONLY);
+                    re2 = std::make_unique<RegExScanner>(pattern, flags, 0);
+                }
+                {
+                    const RegExScanner::TestEngines engineOnly(RegExScanner::ENGINE_ONLY);
+                    engine = std::make_unique<RegExScanner>(pattern, flags, 0);
+                }
+                ASSERT_TRUE(re2->IsValid()) << e.expression;
+                if (!re2->RunsOnRe2())
+                    continue;
+                ++onRe2;
+                // What the engine alone finds, where it finishes: over the
+                // many line breaks of a page, (.|\n)* tries every way.
+                std::vector<std::vector<RegExSpan>> expectedAll;
+                {
+                    const RegExWorkLimit engineLimit;
+                    expectedAll = AllMatches(*engine, page);
+                    if (engineLimit.Reached())
+                    {
+                        ++unfinished;
+                        continue;
+                    }
+                }
+                const RegExWorkLimit limit;
+                EXPECT_EQ(expectedAll, AllMatches(*re2, page))
+                    << e.expression << " flags " << flags << " on the " << OrdinaryPageName(kind);
+                wxRegEx toolkit(pattern, flags);
+                std::vector<RegExSpan> expected;
+                std::vector<RegExSpan> parts;
+                const bool found = ToolkitMatch(toolkit, page, expected);
+                EXPECT_EQ(found, re2->Start(page, parts)) << e.expression << " flags " << flags;
+                if (found)
+                    EXPECT_EQ(expected, parts) << e.expression << " flags " << flags;
+                EXPECT_FALSE(limit.Reached()) << e.expression;
+            }
+        }
+    }
+    EXPECT_GT(onRe2, 700);
+    // Those the engine alone cannot finish are few.
+    EXPECT_LT(unfinished, 40);
+}
+} // namespace regex_engine_agreement_test
