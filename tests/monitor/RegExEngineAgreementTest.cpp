@@ -21,6 +21,7 @@
 #include "RegExWorkLimit.h"
 #include "TempDir.h"
 #include "TestText.h"
+#include "ToolkitMatch.h"
 
 namespace regex_engine_agreement_test
 {
@@ -128,22 +129,6 @@ private:
 
     std::mt19937 m_random;
 };
-
-// The toolkit's first match, part by part.
-bool ToolkitMatch(wxRegEx& regex, const wxString& text, std::vector<RegExSpan>& parts)
-{
-    if (!regex.Matches(text))
-        return false;
-    parts.assign(regex.GetMatchCount(), RegExSpan());
-    for (size_t i = 0; i < parts.size(); ++i)
-    {
-        size_t start = 0;
-        size_t length = 0;
-        if (regex.GetMatch(&start, &length, i) && start != wxString::npos)
-            parts[i] = RegExSpan{start, length};
-    }
-    return true;
-}
 
 // Every match from the start on, as a replace-all takes them: each search
 // from the end of the one before, after a character past an empty match.

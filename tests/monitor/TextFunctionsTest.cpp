@@ -16,6 +16,7 @@
 #include "TestEnvironment.h"
 #include "TextFunctions.h"
 #include "TestText.h"
+#include "ToolkitMatch.h"
 
 namespace
 {
@@ -251,27 +252,6 @@ TEST(ReplaceByRegEx, LongContentInOnePass)
     EXPECT_FALSE(content.Contains("1"));
     EXPECT_EQ(160000u, content.length());
 }
-
-namespace
-{
-// The toolkit's first match, part by part.
-bool ToolkitMatch(const wxString& pattern, int flags, const wxString& text, std::vector<RegExSpan>& parts)
-{
-    wxLogNull quiet;
-    wxRegEx regex;
-    if (!regex.Compile(pattern, flags) || !regex.Matches(text))
-        return false;
-    parts.assign(regex.GetMatchCount(), RegExSpan());
-    for (size_t i = 0; i < parts.size(); ++i)
-    {
-        size_t start = 0;
-        size_t length = 0;
-        if (regex.GetMatch(&start, &length, i) && start != wxString::npos)
-            parts[i] = RegExSpan{start, length};
-    }
-    return true;
-}
-} // namespace
 
 // The scanner compiles the pattern as the toolkit does and must find what
 // the toolkit finds, also for the patterns the toolkit rewrites first.

@@ -466,6 +466,37 @@ private:
         }
     }
 
+    // After the backslash: a class by name (\d, \w, \s and their negations),
+    // the same inside a bracket and out.
+    bool NamedClass(char32_t e, bool& named, Ranges& set, bool& negated)
+    {
+        named = true;
+        negated = e == 'D' || e == 'W' || e == 'S';
+        switch (e)
+        {
+        case 'd':
+        case 'D':
+            set = kDigit;
+            return true;
+        case 'w':
+        case 'W':
+            set = kWord;
+            return true;
+        case 's':
+        case 'S':
+            set = kSpace;
+            return true;
+        case 'h':
+        case 'H':
+        case 'v':
+        case 'V':
+            return Fail("\\h or \\v, whose matches the engine's own optimisations change");
+        default:
+            named = false;
+            return true;
+        }
+    }
+
     bool ParseEscape(size_t& out, bool& isItem)
     {
         ++m_pos;
@@ -473,34 +504,18 @@ private:
             return Fail("a backslash at the end");
         const char32_t e = Peek();
         ++m_pos;
+        bool named = false;
+        Ranges set;
+        bool negated = false;
+        if (!NamedClass(e, named, set, negated))
+            return false;
+        if (named)
+        {
+            out = AddChars(std::move(set), {}, negated);
+            return true;
+        }
         switch (e)
         {
-        case 'd':
-            out = AddChars(kDigit, {}, false);
-            return true;
-        case 'D':
-            out = AddChars(kDigit, {}, true);
-            return true;
-        case 'w':
-            out = AddChars(kWord, {}, false);
-            return true;
-        case 'W':
-            out = AddChars(kWord, {}, true);
-            return true;
-        case 's':
-            out = AddChars(kSpace, {}, false);
-            return true;
-        case 'S':
-            out = AddChars(kSpace, {}, true);
-            return true;
-        case 'h':
-            return Fail("\\h or \\v, whose matches the engine's own optimisations change");
-        case 'H':
-            return Fail("\\h or \\v, whose matches the engine's own optimisations change");
-        case 'v':
-            return Fail("\\h or \\v, whose matches the engine's own optimisations change");
-        case 'V':
-            return Fail("\\h or \\v, whose matches the engine's own optimisations change");
         case 'N':
             if (Peek() == '{')
                 return Fail("a character by its code point");
@@ -751,42 +766,17 @@ private:
             return Fail("a backslash at the end");
         const char32_t e = Peek();
         ++m_pos;
-        isSet = true;
-        switch (e)
+        bool negated = false;
+        if (!NamedClass(e, isSet, set, negated))
+            return false;
+        if (isSet)
         {
-        case 'd':
-            set = kDigit;
+            if (negated)
+                set = Complement(set);
             return true;
-        case 'D':
-            set = Complement(kDigit);
-            return true;
-        case 'w':
-            set = kWord;
-            return true;
-        case 'W':
-            set = Complement(kWord);
-            return true;
-        case 's':
-            set = kSpace;
-            return true;
-        case 'S':
-            set = Complement(kSpace);
-            return true;
-        case 'h':
-            return Fail("\\h or \\v, whose matches the engine's own optimisations change");
-        case 'H':
-            return Fail("\\h or \\v, whose matches the engine's own optimisations change");
-        case 'v':
-            return Fail("\\h or \\v, whose matches the engine's own optimisations change");
-        case 'V':
-            return Fail("\\h or \\v, whose matches the engine's own optimisations change");
-        case 'Q':
-        case 'E':
-            return Fail("\\Q or \\E in a class");
-        default:
-            break;
         }
-        isSet = false;
+        if (e == 'Q' || e == 'E')
+            return Fail("\\Q or \\E in a class");
         if (e == 'N' || e == 'R' || e == 'X' || e == 'B')
             return Fail("an escape RE2 has no equal for");
         return EscapedCharacter(e, c, true);
