@@ -304,7 +304,9 @@ bool ZelvanorApp::SaveForSession(bool shutdown)
         event.SetLoggingOff(true);
         ProcessEvent(event);
     }
-    if (m_Frame)
+    if (m_Frame && shutdown)
+        m_Frame->KeepLayoutForSessionEnd();
+    else if (m_Frame)
         m_Frame->KeepLayoutFromScreen();
     return EndSave::SaveNow();
 }
