@@ -234,6 +234,11 @@ void ZelvanorApp::EndSession(bool loggingOff)
         ModalWindows::EndAllThen([] {});
         return;
     }
+    // An end already under way is not asked for again: the signals that
+    // follow a log-out (the session's processes ended once its session
+    // manager left) are no shut-down, and the window closes once.
+    if (m_Frame && m_Frame->IsSessionEnding())
+        return;
     wxCloseEvent event(wxEVT_END_SESSION);
     event.SetEventObject(this);
     event.SetCanVeto(false);
