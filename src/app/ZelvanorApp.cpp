@@ -42,6 +42,9 @@ ZelvanorApp::~ZelvanorApp()
 
 bool ZelvanorApp::Initialize(int& argc, wxChar** argv)
 {
+    // Before the toolkit starts threads of its own: no program started later
+    // joins the session as this one.
+    m_AutostartId = SessionClient::TakeAutostartId();
     // File names take one way whatever the locale's charset.
     FileNames::BeforeToolkitStart();
     const bool started = StartWithoutOpenGL([&] { return wxApp::Initialize(argc, argv); });
@@ -292,7 +295,7 @@ void ZelvanorApp::JoinDesktopSession()
     for (int i = 1; i < argc; ++i)
         restart.push_back(FileNames::Native(argv[i]));
     // The answer comes in the event loop: the window runs meanwhile.
-    m_Session->Connect(restart);
+    m_Session->Connect(restart, SessionClient::kAnswerWaitMs, m_AutostartId);
 }
 
 bool ZelvanorApp::SaveForSession(bool shutdown)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/cmdline.h>
@@ -72,6 +73,8 @@ private:
     wxWeakRef<ZelvanorFrame> m_Frame;
     InstanceGuard* m_InstanceGuard = nullptr;
     std::unique_ptr<SessionClient> m_Session;
+    // The identity the session's autostart gave the program to join as.
+    std::string m_AutostartId;
     wxCmdLineParser m_CmdLineParser;
     bool m_MultiInstance = false;
     // While the main window's constructor runs (its start-up may wait for
