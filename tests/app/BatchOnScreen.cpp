@@ -47,16 +47,24 @@ template <typename Condition> bool WaitFor(Condition condition, int timeoutMs)
     return true;
 }
 
-// Runs xdotool on the display the environment names; its first line.
-std::string Xdotool(const std::vector<std::string>& args)
+// Runs xdotool on the display the environment names; its lines.
+std::vector<std::string> XdotoolLines(const std::vector<std::string>& args)
 {
+    std::vector<std::string> lines;
     ChildProcess tool;
     if (!tool.Start(FindProgram("xdotool"), args))
-        return std::string();
-    std::string line;
-    tool.ReadLine(line, kEffectMs);
+        return lines;
+    for (std::string line; tool.ReadLine(line, kEffectMs);)
+        lines.push_back(line);
     tool.WaitForExit(kEffectMs);
-    return line;
+    return lines;
+}
+
+// Its first line.
+std::string Xdotool(const std::vector<std::string>& args)
+{
+    const std::vector<std::string> lines = XdotoolLines(args);
+    return lines.empty() ? std::string() : lines.front();
 }
 
 // Whether a line of the strip shows a selected row: a run of the theme's
@@ -224,18 +232,29 @@ std::string BatchOnScreen::StartProgram(int items, bool throughProxy, const std:
     const bool started = m_child->Start(
         m_program, {"-c", batch_on_screen::NativePath(list), "-l", batch_on_screen::NativePath(LogFile())});
     wxSetWorkingDirectory(before);
+    if (started)
+        m_pid = m_child->Pid();
     std::vector<std::string> output;
     if (!started || !m_child->WaitForLine(batch_on_screen::kShown, kStartMs, &output))
         return "the program did not show its window";
     if (output != std::vector<std::string>{batch_on_screen::kShown})
         return "the program showed a message box: " + output.front();
 
+    // The program's window is the one as large as the test needs: its icon
+    // in a tray shows too, and may show first.
     std::string window;
     if (!batch_on_screen::WaitFor(
             [&]
             {
-                window = batch_on_screen::Xdotool(
+                const std::vector<std::string> shown = batch_on_screen::XdotoolLines(
                     {"search", "--onlyvisible", "--pid", std::to_string(m_child->Pid())});
+                for (const std::string& id : shown)
+                {
+                    const wxRect area = m_person->WindowArea(std::stoul(id));
+                    if (area.width >= kStripWidth && area.height >= 300)
+                        window = id;
+                }
+                ++m_windowSearches;
                 return !window.empty();
             },
             kStartMs))

@@ -6,6 +6,7 @@
 // prints them.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -117,6 +118,14 @@ public:
     // shown (each message box it showed, unattended).
     std::vector<std::string> OutputAfterTheWindow();
 
+    // The program's process, 0 before it started, and how many times
+    // StartProgram looked for its window among those on the screen so far:
+    // both safe to read from another thread.
+    int ProgramPid() const { return m_pid.load(); }
+    size_t WindowSearches() const { return m_windowSearches.load(); }
+    // The screen, once started: its window manager can be held.
+    ScreenOfItsOwn& Screen() { return *m_screen; }
+
     LoopbackServer& Server() { return *m_server; }
     // The program, once started: to send it a signal.
     ChildProcess& Program() { return *m_child; }
@@ -169,4 +178,6 @@ private:
     wxRect m_inside, m_list, m_status;
     int m_items = 0;
     std::function<void(ConfigItem&, int)> m_adjust;
+    std::atomic<int> m_pid{0};
+    std::atomic<size_t> m_windowSearches{0};
 };

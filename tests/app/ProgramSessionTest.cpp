@@ -12,6 +12,7 @@
 // state report, nor the end: no call of the connection's library is made
 // on the window's thread.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <fcntl.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +39,7 @@
 #include "MateSession.h"
 #include "MuteSessionManager.h"
 #include "ProgramTestSupport.h"
+#include "ScreenOfItsOwn.h"
 #include "SessionClient.h"
 #include "SystemLocale.h"
 #include "TestSessionManager.h"
@@ -471,6 +474,62 @@ TEST_F(ProgramSessionTest, ALogOutAnotherProgramCallsOffLeavesTheProgramAsBefore
         ASSERT_NO_FATAL_FAILURE(Taken(manager, number));
         ExpectAsBeforeTheQuery(batch, kCalledOff, true);
     }
+}
+
+// On a desktop with a tray, the program's icon may be on the screen while its
+// window is not yet (a window manager slow to frame it, on a busy machine):
+// here the window starts minimised ("Minimise / hide on start-up", kept on
+// the task bar) and is brought back by the window manager only once the
+// start of the tests looked for it, from beginning to end, with the icon
+// there. The start takes the window, not the icon, and goes on with it.
+// (The start once took the program's first window on the screen, its icon
+// then: "the window did not move to the screen's left: it is at 1263,1".)
+TEST_F(ProgramSessionTest, TheStartOnADesktopWithATrayTakesTheProgramsWindowNotItsIcon)
+{
+    BatchOnScreen batch(ZVN_PROGRAM, DataDir(), m_work);
+    Tray tray;
+    ASSERT_EQ("", batch.StartScreen());
+    ASSERT_EQ("", tray.Start());
+    std::string restored;
+    std::atomic<bool> over{false};
+    std::thread desktop(
+        [&]
+        {
+            const auto shown = [&](const std::vector<std::string>& more)
+            {
+                std::vector<std::string> args = {"--pid", std::to_string(batch.ProgramPid())};
+                args.insert(args.end(), more.begin(), more.end());
+                return batch.ProgramPid() > 0 ? SearchWindows(args) : std::vector<std::string>();
+            };
+            // Searches follow one another: the second after the icon was
+            // seen began after it.
+            size_t seen = 0;
+            std::vector<std::string> window;
+            if (!WaitFor([&] { return !shown({"--onlyvisible"}).empty(); }, kProgramStartMs))
+                restored = "the icon did not show";
+            else if (seen = batch.WindowSearches();
+                     !WaitFor([&] { return over || batch.WindowSearches() >= seen + 2; }, kProgramStartMs) ||
+                     over)
+                restored = "the start did not look for the window";
+            else if (window = shown({"--name", "^Zelvanor$"}); window.empty())
+                restored = "no minimised window";
+            // The window manager brings back the one it manages.
+            for (const std::string& id : window)
+            {
+                ChildProcess activate;
+                activate.SetErrorFile("/dev/null");
+                activate.Start(FindProgram("xdotool"), {"windowactivate", id});
+                activate.WaitForExit(kHelperStartMs);
+            }
+        });
+    const std::string started =
+        batch.StartProgram(3, false, "ConfigSave=120\nMinimiseHideOnStartup=1\nHideOnMinimise=0\n");
+    over = true;
+    desktop.join();
+    ASSERT_EQ("", started);
+    ASSERT_EQ("", restored);
+    EXPECT_EQ(0, batch.End());
+    ExpectCleanEnd(batch.LogFile());
 }
 
 // The same in real sessions, whose log-out (the desktop's, without a
