@@ -665,9 +665,12 @@ TEST_F(ProgramSessionTest, ASessionManagerGoneRightAfterTheSaveForALogOutLeavesT
 // The program beside a session manager that takes the connection and never
 // answers: once the program gave it up, F1 (the about box, with the
 // libraries in use) and the log window's "Log state" show their texts at
-// once, and SIGTERM then ends the program in order with every result saved.
-// Neither the program nor its toolkit opened a connection to the session
-// manager, or read one, on the window's thread. (The about box's library
+// once, and so does the desktop's name that the toolkit asks of the
+// program's toolkit traits (the session probe asks them on the window's
+// thread, as the toolkit's MIME types and browser start do), and SIGTERM then
+// ends the program in order with every result saved. Neither the program nor
+// its toolkit opened a connection to the session manager, or read one, on
+// the window's thread. (The about box's library
 // versions once came from the toolkit's platform information, which asked
 // the session manager for the desktop's name on the window's thread, without
 // end: F1 froze the program for good.)
@@ -682,6 +685,7 @@ TEST_F(ProgramSessionTest, TheAboutBoxAndTheStateReportNeverWaitForTheSessionMan
     {
         const SessionManagerVariable variable(mute.Address());
         const SessionProbe probe(calls);
+        const ScopedEnv desktops("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
         ASSERT_EQ("", batch.StartProgram(kItems, false, "ConfigSave=120\n"));
     }
     ASSERT_TRUE(WaitFor([&] { return Contains(LogTexts(batch.LogFile()), kNoAnswer); }, kProgramStartMs))
@@ -718,6 +722,12 @@ TEST_F(ProgramSessionTest, TheAboutBoxAndTheStateReportNeverWaitForTheSessionMan
     const auto reported = [&]
     { return ReadText(batch.LogFile()).Contains("\n<Logger:> Libraries in use: "); };
     EXPECT_TRUE(WaitFor(reported, kEffectMs)) << "Log state wrote no report";
+
+    // The toolkit's question for the desktop's name, answered from the
+    // environment.
+    batch.Program().Signal(SIGUSR2);
+    EXPECT_TRUE(WaitFor([&] { return SessionProbe::Count(calls, "desktop GNOME") == 1; }, kEffectMs))
+        << "the toolkit's traits did not name the desktop";
 
     batch.Program().Signal(SIGTERM);
     EXPECT_EQ(0, batch.Program().WaitForExit(kProgramEndMs));
