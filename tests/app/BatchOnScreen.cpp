@@ -259,6 +259,7 @@ std::string BatchOnScreen::StartProgram(int items, bool throughProxy, const std:
             },
             kStartMs))
         return "the program's window was not found";
+    m_window = window;
     batch_on_screen::Xdotool({"windowmove", window, "0", "0"});
     if (!batch_on_screen::WaitFor(
             [&]
@@ -307,8 +308,20 @@ std::string BatchOnScreen::StartProgram(int items, bool throughProxy, const std:
     if (!m_person->PressKeys({"Control_L", "space"}))
         return "CTRL+Space was not pressed";
     if (!batch_on_screen::WaitFor([&] { return SelectedLines() == 0; }, kEffectMs))
-        return "CTRL+Space left a row selected";
+        return "CTRL+Space left a row selected" + KeyboardFocus();
     return std::string();
+}
+
+std::string BatchOnScreen::KeyboardFocus() const
+{
+    // Where keys pressed on the display went: the window that has the
+    // keyboard's focus, the one the window manager names active, and the
+    // program's own, with the place it has now.
+    const wxRect now = m_window.empty() ? wxRect() : m_person->WindowArea(std::stoul(m_window));
+    return " (the keyboard's focus: window " + batch_on_screen::Xdotool({"getwindowfocus"}) +
+           ", active: " + batch_on_screen::Xdotool({"getactivewindow"}) +
+           "; the program's window: " + m_window + " at " + std::to_string(now.x) + "," +
+           std::to_string(now.y) + ")";
 }
 
 int BatchOnScreen::SelectedLines() const
@@ -347,7 +360,7 @@ std::string BatchOnScreen::CheckAll()
         return "the keys were not pressed";
     return batch_on_screen::WaitFor([&] { return m_server->RequestCount() > 0; }, kStartMs)
                ? std::string()
-               : "no check reached the server";
+               : "no check reached the server" + KeyboardFocus();
 }
 
 BatchOnScreen::Figures BatchOnScreen::Watch(const Plan& plan)

@@ -162,6 +162,9 @@ public:
 private:
     class ScopedDisplay;
 
+    // What a key that showed no effect says of where keys went: the
+    // windows with the keyboard's focus and the program's.
+    std::string KeyboardFocus() const;
     // The screen, its window manager, the notification service that
     // startNotices starts, and the person at the display.
     std::string StartDesktopWith(const std::function<bool(std::string& why)>& startNotices);
@@ -176,6 +179,8 @@ private:
     std::unique_ptr<LoopbackServer> m_server;
     std::unique_ptr<ChildProcess> m_child;
     wxRect m_inside, m_list, m_status;
+    // The program's window, by number, once found.
+    std::string m_window;
     int m_items = 0;
     std::function<void(ConfigItem&, int)> m_adjust;
     std::atomic<int> m_pid{0};
