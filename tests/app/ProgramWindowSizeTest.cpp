@@ -354,6 +354,16 @@ protected:
         ASSERT_TRUE(m_person->Release());
     }
 
+    // The same once the window came to the inside it is expected at: the
+    // program puts it there once it sees it on the screen, which on a busy
+    // machine may come after the window manager's own place has rested a
+    // while. Where it never comes, as AtRest.
+    wxRect AtRestWhereExpected(unsigned long window, const wxRect& expected) const
+    {
+        WaitFor([&] { return m_person->WindowArea(window) == expected; }, kProgramStartMs);
+        return AtRest(window);
+    }
+
     // The place and size the settings hold for the window.
     static wxRect StoredLayout()
     {
@@ -1107,7 +1117,7 @@ TEST_F(ProgramWindowSizeTest, AWindowShownAgainFromTheTrayIsWhereThePersonLastLe
                 ASSERT_NO_FATAL_FAILURE(ShowFromTheTray());
             }
             ASSERT_EQ(window, MainWindow()) << "another window shown";
-            const wxRect inside = AtRest(window);
+            const wxRect inside = AtRestWhereExpected(window, left);
             ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
             EXPECT_EQ(Place(left), Place(inside)) << "shown again from the tray";
         }
@@ -1120,7 +1130,7 @@ TEST_F(ProgramWindowSizeTest, AWindowShownAgainFromTheTrayIsWhereThePersonLastLe
         // The next start opens it there.
         const unsigned long next = Start();
         ASSERT_NE(0u, next) << "the program did not show its window";
-        EXPECT_EQ(Place(left), Place(AtRest(next))) << "at the next start";
+        EXPECT_EQ(Place(left), Place(AtRestWhereExpected(next, left))) << "at the next start";
         m_program->Signal(SIGTERM);
         ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
         ExpectCleanEnd(LogFile());
@@ -1330,10 +1340,14 @@ TEST_F(ProgramWindowSizeTest, AWindowComesBackAfterEveryLogOutWhereAndAsLargeAsT
             unsigned long window = 0;
             ASSERT_TRUE(WaitFor([&] { return (window = MainWindow()) != 0; }, kProgramStartMs))
                 << "no window";
-            const wxRect inside = AtRest(window);
+            // The frame's widths are announced once the window is framed.
+            std::vector<int> extents;
+            ASSERT_TRUE(
+                WaitFor([&] { return (extents = FrameExtents(window)).size() == 4; }, kProgramStartMs))
+                << "openbox announces no frame";
+            const wxRect inside =
+                left.IsEmpty() ? AtRest(window) : AtRestWhereExpected(window, InsideOf(left, extents));
             ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
-            const std::vector<int> extents = FrameExtents(window);
-            ASSERT_EQ(4u, extents.size()) << "openbox announces no frame";
             if (!left.IsEmpty())
             {
                 EXPECT_EQ(Place(left), Place(OuterOf(inside, extents))) << "as the person left it";
