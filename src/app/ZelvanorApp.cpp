@@ -242,6 +242,11 @@ void ZelvanorApp::EndSession(bool loggingOff)
     // manager left) are no shut-down, and the window closes once.
     if (m_Frame && m_Frame->IsSessionEnding())
         return;
+    // A signal after the session's question ends the session the question
+    // announced: a log-out's processes are ended so once its session manager
+    // is through, whether or not its own end reached the program first.
+    if (m_Frame && m_Frame->IsSessionEndQueried())
+        loggingOff = m_Frame->GetCloseReason() == 0;
     wxCloseEvent event(wxEVT_END_SESSION);
     event.SetEventObject(this);
     event.SetCanVeto(false);

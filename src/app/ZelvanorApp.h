@@ -59,7 +59,8 @@ private:
     // toolkit's end-session event.
     static void OnTerminateSignal(int signal);
     // The session's end, as the toolkit's end-session event tells it
-    // (logging off: the desktop's log-out; else a signal), then the window's
+    // (logging off: the desktop's log-out; else a signal, which ends a
+    // session whose end was asked as it was asked), then the window's
     // orderly close.
     void EndSession(bool loggingOff);
     // The desktop's session manager (SessionClient): it joins the session
