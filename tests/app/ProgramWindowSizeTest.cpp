@@ -1408,15 +1408,25 @@ TEST_F(ProgramWindowSizeTest, AWindowComesBackAfterEveryLogOutWhereAndAsLargeAsT
             {
                 // As GNOME's: the query, the end's save, then the end; the
                 // program took the end once it answers the ping after it.
+                // Once, the session's processes are ended before the end
+                // reached the program, as a busy machine may have it.
                 for (const char* save : {"save global 1 any 0", "save global 1 none 1"})
                 {
                     ASSERT_TRUE(manager.Send(save));
                     ASSERT_EQ("save-done " + number + " 1",
                               manager.WaitFor("save-done " + number, kProgramEndMs));
                 }
-                ASSERT_TRUE(manager.Send("die"));
-                ASSERT_TRUE(manager.Send("ping"));
-                ASSERT_EQ("pong " + number, manager.WaitFor("pong " + number, kProgramEndMs));
+                if (run != kLogOuts - 2)
+                {
+                    ASSERT_TRUE(manager.Send("die"));
+                    ASSERT_TRUE(manager.Send("ping"));
+                    ASSERT_EQ("pong " + number, manager.WaitFor("pong " + number, kProgramEndMs));
+                }
+                else
+                {
+                    // The window manager is one of them.
+                    m_screen->EndWindowManager();
+                }
             }
             m_program->Signal(SIGTERM);
             ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs)) << "the log-out did not end the program";
