@@ -44,6 +44,9 @@ public:
         if (m_x11)
             m_placement.PlaceAgain();
     }
+    // The session is ending: looks change nothing until let go (see
+    // WindowPlacement::Hold).
+    void Hold(bool held) { m_placement.Hold(held); }
     // Whether the window was put at its stored place and size.
     bool IsPlaced() const { return m_placement.IsPlaced(); }
     // The frame's place and size the window last had shown on the screen

@@ -23,7 +23,16 @@ bool SessionClient::ThreadUnderWay()
     return SessionConnection::ThreadsRunning() > 0;
 }
 
-bool SessionClient::Connect(const std::vector<std::string>& restart, int answerWaitMs)
+std::string SessionClient::TakeAutostartId()
+{
+    const char* given = std::getenv("DESKTOP_AUTOSTART_ID");
+    const std::string id = given != nullptr ? given : "";
+    unsetenv("DESKTOP_AUTOSTART_ID");
+    return id;
+}
+
+bool SessionClient::Connect(const std::vector<std::string>& restart, int answerWaitMs,
+                            const std::string& previousId)
 {
     const char* manager = std::getenv("SESSION_MANAGER");
     if (m_connection || manager == nullptr || *manager == '\0')
@@ -36,7 +45,7 @@ bool SessionClient::Connect(const std::vector<std::string>& restart, int answerW
     // connection was left.
     wxEvtHandler* receiver = &m_receiver;
     m_connection = std::make_unique<SessionConnection>(
-        manager, restart, [receiver] { receiver->QueueEvent(new wxThreadEvent); });
+        manager, restart, previousId, [receiver] { receiver->QueueEvent(new wxThreadEvent); });
     if (!m_connection->Started())
     {
         m_connection.reset();

@@ -33,7 +33,11 @@
 //
 // The program asks never to be restarted by the session manager: the
 // desktop's autostart starts it, and a second start would meet the
-// single-instance guard.
+// single-instance guard. The autostart of GNOME's and MATE's session
+// managers hands the program the identity it is to join as
+// (DESKTOP_AUTOSTART_ID): it joins with it, so that the session manager
+// knows the client for the program it started, and takes it out of the
+// environment, so that no program it starts joins as the program.
 //
 // Without a session manager (SESSION_MANAGER unset) nothing happens. The
 // connection lives on a thread of its own (SessionConnection): whatever the
@@ -94,13 +98,21 @@ public:
     SessionClient(const SessionClient&) = delete;
     SessionClient& operator=(const SessionClient&) = delete;
 
+    // The session's autostart id (DESKTOP_AUTOSTART_ID), taken out of the
+    // environment; empty when there is none. Called before any thread of
+    // the program runs, since the environment is not safe to change beside
+    // one.
+    static std::string TakeAutostartId();
+
     // Starts joining the session the environment names and returns at once;
     // the session manager's answer comes in the event loop: connected, or
     // a handler said why not. restart: the program and its arguments as
     // started (the protocol's restart and clone commands, which the session
-    // manager is asked not to use). False when there is nothing to join (no
-    // session manager, or joined or joining already).
-    bool Connect(const std::vector<std::string>& restart, int answerWaitMs = kAnswerWaitMs);
+    // manager is asked not to use); previousId: the identity to join as
+    // (TakeAutostartId), empty for a new one. False when there is nothing
+    // to join (no session manager, or joined or joining already).
+    bool Connect(const std::vector<std::string>& restart, int answerWaitMs = kAnswerWaitMs,
+                 const std::string& previousId = std::string());
     bool IsConnected() const { return m_connection != nullptr && m_joined; }
     // An open is awaited: neither connected nor given up yet.
     bool IsJoining() const { return m_connection != nullptr && !m_joined; }

@@ -121,6 +121,7 @@ struct Property
 // thread, sent from the connection's.
 struct Identity
 {
+    std::string previousId;
     std::vector<std::string> restart;
     std::string user;
     std::string pid;
@@ -212,7 +213,7 @@ struct SessionConnectionThread
         sigaddset(&pipe, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
-        SmcConn connection = Open(*shared, address);
+        SmcConn connection = Open(*shared, address, identity.previousId);
         if (connection != nullptr && Join(*shared, connection, identity))
             Serve(*shared, connection);
         {
@@ -227,7 +228,9 @@ struct SessionConnectionThread
     }
 
     // Waits for the session manager's answer, for good if it never comes.
-    static SmcConn Open(Shared& shared, std::string& address)
+    // An identity the session manager does not take is given up for a new
+    // one (the library asks again without it).
+    static SmcConn Open(Shared& shared, std::string& address, const std::string& previousId)
     {
         char* clientId = nullptr;
         char* vendor = nullptr;
@@ -250,7 +253,8 @@ struct SessionConnectionThread
             connection = SmcOpenConnection(&address[0], &shared, SmProtoMajor, SmProtoMinor,
                                            SmcSaveYourselfProcMask | SmcDieProcMask |
                                                SmcSaveCompleteProcMask | SmcShutdownCancelledProcMask,
-                                           &callbacks, nullptr, &clientId, sizeof reason, reason);
+                                           &callbacks, previousId.empty() ? nullptr : previousId.c_str(),
+                                           &clientId, sizeof reason, reason);
             if (connection != nullptr)
                 vendor = SmcVendor(connection);
         }
@@ -365,13 +369,15 @@ void SessionConnection::Wake(Shared& shared)
     (void)!::write(shared.wake[1], &byte, 1);
 }
 
-SessionConnection::SessionConnection(std::string address, std::vector<std::string> restart, Notify notify)
+SessionConnection::SessionConnection(std::string address, std::vector<std::string> restart,
+                                     std::string previousId, Notify notify)
     : m_shared(std::make_shared<Shared>())
 {
     m_shared->notify = std::move(notify);
     if (::pipe2(m_shared->wake, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     Identity identity;
+    identity.previousId = std::move(previousId);
     identity.restart = std::move(restart);
     identity.user = std::string(wxGetUserId().utf8_str());
     identity.pid = std::to_string(static_cast<long>(::getpid()));

@@ -56,9 +56,11 @@ public:
     // Starts the thread, which opens the connection to the session manager
     // at `address` (SESSION_MANAGER's form) and tells it what the program
     // is: restart, the program and its arguments (the protocol's restart and
-    // clone commands), and never to start it again. Started() is false when
-    // no thread could be started.
-    SessionConnection(std::string address, std::vector<std::string> restart, Notify notify);
+    // clone commands), and never to start it again. previousId: the identity
+    // to join as (the session's autostart id), empty for a new one. Started()
+    // is false when no thread could be started.
+    SessionConnection(std::string address, std::vector<std::string> restart, std::string previousId,
+                      Notify notify);
     // Leaves without waiting.
     ~SessionConnection();
     SessionConnection(const SessionConnection&) = delete;

@@ -8,7 +8,7 @@ WindowPlacement::Step WindowPlacement::Observe(bool shownFramed, const wxRect& o
 {
     // Hidden, minimised or not yet framed, the window's geometry is not the
     // one a person sees.
-    if (!shownFramed)
+    if (!shownFramed || m_held)
         return Step::None;
     // The window's geometry as the place that, asked for, puts it there: a
     // window manager that does not announce its frame puts the window as far

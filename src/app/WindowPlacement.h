@@ -31,6 +31,12 @@
 // A window hidden and shown again is placed by the window manager as a new
 // one (kept on the screen, or where it likes): it is put back at the
 // geometry it last had on the screen in the same way.
+//
+// The end of the desktop's session ends the window manager too, at the
+// moment it ends the program: the window manager lets the window go, and
+// the screen then shows it without its frame, at the frame's corner or where
+// it was inside. What the window had when the session asked is what the
+// person left; looks after that change nothing until the end is called off.
 class WindowPlacement
 {
 public:
@@ -61,6 +67,10 @@ public:
     // at the geometry it last had on the screen. Nothing before it was
     // placed: the stored geometry is still to come.
     void PlaceAgain();
+    // Held, looks change nothing (no geometry taken, no request): the
+    // session is ending.
+    void Hold(bool held) { m_held = held; }
+    bool IsHeld() const { return m_held; }
 
     // Whether the window was put at the stored geometry (or left where the
     // window manager keeps it after the requests).
@@ -83,5 +93,6 @@ private:
     wxPoint m_answerShift;
     bool m_placed = false;
     bool m_seen = false;
+    bool m_held = false;
     int m_requests = 0;
 };

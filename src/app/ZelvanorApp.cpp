@@ -42,6 +42,9 @@ ZelvanorApp::~ZelvanorApp()
 
 bool ZelvanorApp::Initialize(int& argc, wxChar** argv)
 {
+    // Before the toolkit starts threads of its own: no program started later
+    // joins the session as this one.
+    m_AutostartId = SessionClient::TakeAutostartId();
     // File names take one way whatever the locale's charset.
     FileNames::BeforeToolkitStart();
     const bool started = StartWithoutOpenGL([&] { return wxApp::Initialize(argc, argv); });
@@ -234,6 +237,16 @@ void ZelvanorApp::EndSession(bool loggingOff)
         ModalWindows::EndAllThen([] {});
         return;
     }
+    // An end already under way is not asked for again: the signals that
+    // follow a log-out (the session's processes ended once its session
+    // manager left) are no shut-down, and the window closes once.
+    if (m_Frame && m_Frame->IsSessionEnding())
+        return;
+    // A signal after the session's question ends the session the question
+    // announced: a log-out's processes are ended so once its session manager
+    // is through, whether or not its own end reached the program first.
+    if (m_Frame && m_Frame->IsSessionEndQueried())
+        loggingOff = m_Frame->GetCloseReason() == 0;
     wxCloseEvent event(wxEVT_END_SESSION);
     event.SetEventObject(this);
     event.SetCanVeto(false);
@@ -287,7 +300,7 @@ void ZelvanorApp::JoinDesktopSession()
     for (int i = 1; i < argc; ++i)
         restart.push_back(FileNames::Native(argv[i]));
     // The answer comes in the event loop: the window runs meanwhile.
-    m_Session->Connect(restart);
+    m_Session->Connect(restart, SessionClient::kAnswerWaitMs, m_AutostartId);
 }
 
 bool ZelvanorApp::SaveForSession(bool shutdown)
@@ -304,7 +317,9 @@ bool ZelvanorApp::SaveForSession(bool shutdown)
         event.SetLoggingOff(true);
         ProcessEvent(event);
     }
-    if (m_Frame)
+    if (m_Frame && shutdown)
+        m_Frame->KeepLayoutForSessionEnd();
+    else if (m_Frame)
         m_Frame->KeepLayoutFromScreen();
     return EndSave::SaveNow();
 }

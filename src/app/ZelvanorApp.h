@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/cmdline.h>
@@ -58,7 +59,8 @@ private:
     // toolkit's end-session event.
     static void OnTerminateSignal(int signal);
     // The session's end, as the toolkit's end-session event tells it
-    // (logging off: the desktop's log-out; else a signal), then the window's
+    // (logging off: the desktop's log-out; else a signal, which ends a
+    // session whose end was asked as it was asked), then the window's
     // orderly close.
     void EndSession(bool loggingOff);
     // The desktop's session manager (SessionClient): it joins the session
@@ -72,6 +74,8 @@ private:
     wxWeakRef<ZelvanorFrame> m_Frame;
     InstanceGuard* m_InstanceGuard = nullptr;
     std::unique_ptr<SessionClient> m_Session;
+    // The identity the session's autostart gave the program to join as.
+    std::string m_AutostartId;
     wxCmdLineParser m_CmdLineParser;
     bool m_MultiInstance = false;
     // While the main window's constructor runs (its start-up may wait for

@@ -115,6 +115,11 @@ public:
     // The same from what the window was last seen to have, without a look
     // at the display (which may be gone).
     void KeepLastLayout();
+    // The desktop session's end asked (a log-out's save): the layout kept is
+    // the one on the screen now, until the end or until the end is called
+    // off. The session ends the window manager with the program, and the
+    // window it lets go shows without its frame.
+    void KeepLayoutForSessionEnd();
 
     // List view (ZelvanorFrameList.cpp).
     wxImageList* CreateStateImageList();

@@ -111,6 +111,13 @@ void ZelvanorFrame::KeepLayoutFromScreen()
     KeepLastLayout();
 }
 
+void ZelvanorFrame::KeepLayoutForSessionEnd()
+{
+    KeepLayoutFromScreen();
+    if (m_OnScreen)
+        m_OnScreen->Hold(true);
+}
+
 void ZelvanorFrame::KeepLastLayout()
 {
     wxRect outer;
@@ -141,6 +148,12 @@ void ZelvanorFrame::CancelSessionEnd(bool calledOff)
                   : _("The session manager of the desktop went away before it ended the desktop session; the "
                       "program goes on."));
     m_CloseReason = m_ReasonBeforeQuery;
+    // The window manager stays: what the screen shows counts again.
+    if (m_OnScreen)
+    {
+        m_OnScreen->Hold(false);
+        m_OnScreen->Look();
+    }
 }
 
 bool ZelvanorFrame::IsSessionEnding() const

@@ -47,16 +47,24 @@ template <typename Condition> bool WaitFor(Condition condition, int timeoutMs)
     return true;
 }
 
-// Runs xdotool on the display the environment names; its first line.
-std::string Xdotool(const std::vector<std::string>& args)
+// Runs xdotool on the display the environment names; its lines.
+std::vector<std::string> XdotoolLines(const std::vector<std::string>& args)
 {
+    std::vector<std::string> lines;
     ChildProcess tool;
     if (!tool.Start(FindProgram("xdotool"), args))
-        return std::string();
-    std::string line;
-    tool.ReadLine(line, kEffectMs);
+        return lines;
+    for (std::string line; tool.ReadLine(line, kEffectMs);)
+        lines.push_back(line);
     tool.WaitForExit(kEffectMs);
-    return line;
+    return lines;
+}
+
+// Its first line.
+std::string Xdotool(const std::vector<std::string>& args)
+{
+    const std::vector<std::string> lines = XdotoolLines(args);
+    return lines.empty() ? std::string() : lines.front();
 }
 
 // Whether a line of the strip shows a selected row: a run of the theme's
@@ -224,22 +232,34 @@ std::string BatchOnScreen::StartProgram(int items, bool throughProxy, const std:
     const bool started = m_child->Start(
         m_program, {"-c", batch_on_screen::NativePath(list), "-l", batch_on_screen::NativePath(LogFile())});
     wxSetWorkingDirectory(before);
+    if (started)
+        m_pid = m_child->Pid();
     std::vector<std::string> output;
     if (!started || !m_child->WaitForLine(batch_on_screen::kShown, kStartMs, &output))
         return "the program did not show its window";
     if (output != std::vector<std::string>{batch_on_screen::kShown})
         return "the program showed a message box: " + output.front();
 
+    // The program's window is the one as large as the test needs: its icon
+    // in a tray shows too, and may show first.
     std::string window;
     if (!batch_on_screen::WaitFor(
             [&]
             {
-                window = batch_on_screen::Xdotool(
+                const std::vector<std::string> shown = batch_on_screen::XdotoolLines(
                     {"search", "--onlyvisible", "--pid", std::to_string(m_child->Pid())});
+                for (const std::string& id : shown)
+                {
+                    const wxRect area = m_person->WindowArea(std::stoul(id));
+                    if (area.width >= kStripWidth && area.height >= 300)
+                        window = id;
+                }
+                ++m_windowSearches;
                 return !window.empty();
             },
             kStartMs))
         return "the program's window was not found";
+    m_window = window;
     batch_on_screen::Xdotool({"windowmove", window, "0", "0"});
     if (!batch_on_screen::WaitFor(
             [&]
@@ -288,8 +308,20 @@ std::string BatchOnScreen::StartProgram(int items, bool throughProxy, const std:
     if (!m_person->PressKeys({"Control_L", "space"}))
         return "CTRL+Space was not pressed";
     if (!batch_on_screen::WaitFor([&] { return SelectedLines() == 0; }, kEffectMs))
-        return "CTRL+Space left a row selected";
+        return "CTRL+Space left a row selected" + KeyboardFocus();
     return std::string();
+}
+
+std::string BatchOnScreen::KeyboardFocus() const
+{
+    // Where keys pressed on the display went: the window that has the
+    // keyboard's focus, the one the window manager names active, and the
+    // program's own, with the place it has now.
+    const wxRect now = m_window.empty() ? wxRect() : m_person->WindowArea(std::stoul(m_window));
+    return " (the keyboard's focus: window " + batch_on_screen::Xdotool({"getwindowfocus"}) +
+           ", active: " + batch_on_screen::Xdotool({"getactivewindow"}) +
+           "; the program's window: " + m_window + " at " + std::to_string(now.x) + "," +
+           std::to_string(now.y) + ")";
 }
 
 int BatchOnScreen::SelectedLines() const
@@ -328,7 +360,7 @@ std::string BatchOnScreen::CheckAll()
         return "the keys were not pressed";
     return batch_on_screen::WaitFor([&] { return m_server->RequestCount() > 0; }, kStartMs)
                ? std::string()
-               : "no check reached the server";
+               : "no check reached the server" + KeyboardFocus();
 }
 
 BatchOnScreen::Figures BatchOnScreen::Watch(const Plan& plan)

@@ -6,6 +6,7 @@
 // prints them.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -117,6 +118,14 @@ public:
     // shown (each message box it showed, unattended).
     std::vector<std::string> OutputAfterTheWindow();
 
+    // The program's process, 0 before it started, and how many times
+    // StartProgram looked for its window among those on the screen so far:
+    // both safe to read from another thread.
+    int ProgramPid() const { return m_pid.load(); }
+    size_t WindowSearches() const { return m_windowSearches.load(); }
+    // The screen, once started: its window manager can be held.
+    ScreenOfItsOwn& Screen() { return *m_screen; }
+
     LoopbackServer& Server() { return *m_server; }
     // The program, once started: to send it a signal.
     ChildProcess& Program() { return *m_child; }
@@ -153,6 +162,9 @@ public:
 private:
     class ScopedDisplay;
 
+    // What a key that showed no effect says of where keys went: the
+    // windows with the keyboard's focus and the program's.
+    std::string KeyboardFocus() const;
     // The screen, its window manager, the notification service that
     // startNotices starts, and the person at the display.
     std::string StartDesktopWith(const std::function<bool(std::string& why)>& startNotices);
@@ -167,6 +179,10 @@ private:
     std::unique_ptr<LoopbackServer> m_server;
     std::unique_ptr<ChildProcess> m_child;
     wxRect m_inside, m_list, m_status;
+    // The program's window, by number, once found.
+    std::string m_window;
     int m_items = 0;
     std::function<void(ConfigItem&, int)> m_adjust;
+    std::atomic<int> m_pid{0};
+    std::atomic<size_t> m_windowSearches{0};
 };

@@ -12,6 +12,7 @@
 // state report, nor the end: no call of the connection's library is made
 // on the window's thread.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <fcntl.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +39,7 @@
 #include "MateSession.h"
 #include "MuteSessionManager.h"
 #include "ProgramTestSupport.h"
+#include "ScreenOfItsOwn.h"
 #include "SessionClient.h"
 #include "SystemLocale.h"
 #include "TestSessionManager.h"
@@ -473,6 +476,62 @@ TEST_F(ProgramSessionTest, ALogOutAnotherProgramCallsOffLeavesTheProgramAsBefore
     }
 }
 
+// On a desktop with a tray, the program's icon may be on the screen while its
+// window is not yet (a window manager slow to frame it, on a busy machine):
+// here the window starts minimised ("Minimise / hide on start-up", kept on
+// the task bar) and is brought back by the window manager only once the
+// start of the tests looked for it, from beginning to end, with the icon
+// there. The start takes the window, not the icon, and goes on with it.
+// (The start once took the program's first window on the screen, its icon
+// then: "the window did not move to the screen's left: it is at 1263,1".)
+TEST_F(ProgramSessionTest, TheStartOnADesktopWithATrayTakesTheProgramsWindowNotItsIcon)
+{
+    BatchOnScreen batch(ZVN_PROGRAM, DataDir(), m_work);
+    Tray tray;
+    ASSERT_EQ("", batch.StartScreen());
+    ASSERT_EQ("", tray.Start());
+    std::string restored;
+    std::atomic<bool> over{false};
+    std::thread desktop(
+        [&]
+        {
+            const auto shown = [&](const std::vector<std::string>& more)
+            {
+                std::vector<std::string> args = {"--pid", std::to_string(batch.ProgramPid())};
+                args.insert(args.end(), more.begin(), more.end());
+                return batch.ProgramPid() > 0 ? SearchWindows(args) : std::vector<std::string>();
+            };
+            // Searches follow one another: the second after the icon was
+            // seen began after it.
+            size_t seen = 0;
+            std::vector<std::string> window;
+            if (!WaitFor([&] { return !shown({"--onlyvisible"}).empty(); }, kProgramStartMs))
+                restored = "the icon did not show";
+            else if (seen = batch.WindowSearches();
+                     !WaitFor([&] { return over || batch.WindowSearches() >= seen + 2; }, kProgramStartMs) ||
+                     over)
+                restored = "the start did not look for the window";
+            else if (window = shown({"--name", "^Zelvanor$"}); window.empty())
+                restored = "no minimised window";
+            // The window manager brings back the one it manages.
+            for (const std::string& id : window)
+            {
+                ChildProcess activate;
+                activate.SetErrorFile("/dev/null");
+                activate.Start(FindProgram("xdotool"), {"windowactivate", id});
+                activate.WaitForExit(kHelperStartMs);
+            }
+        });
+    const std::string started =
+        batch.StartProgram(3, false, "ConfigSave=120\nMinimiseHideOnStartup=1\nHideOnMinimise=0\n");
+    over = true;
+    desktop.join();
+    ASSERT_EQ("", started);
+    ASSERT_EQ("", restored);
+    EXPECT_EQ(0, batch.End());
+    ExpectCleanEnd(batch.LogFile());
+}
+
 // The same in real sessions, whose log-out (the desktop's, without a
 // question) another program of the session calls off: xfce4-session tells
 // it only by completing the save, mate-session by shutdown cancelled after
@@ -606,9 +665,12 @@ TEST_F(ProgramSessionTest, ASessionManagerGoneRightAfterTheSaveForALogOutLeavesT
 // The program beside a session manager that takes the connection and never
 // answers: once the program gave it up, F1 (the about box, with the
 // libraries in use) and the log window's "Log state" show their texts at
-// once, and SIGTERM then ends the program in order with every result saved.
-// Neither the program nor its toolkit opened a connection to the session
-// manager, or read one, on the window's thread. (The about box's library
+// once, and so does the desktop's name that the toolkit asks of the
+// program's toolkit traits (the session probe asks them on the window's
+// thread, as the toolkit's MIME types and browser start do), and SIGTERM then
+// ends the program in order with every result saved. Neither the program nor
+// its toolkit opened a connection to the session manager, or read one, on
+// the window's thread. (The about box's library
 // versions once came from the toolkit's platform information, which asked
 // the session manager for the desktop's name on the window's thread, without
 // end: F1 froze the program for good.)
@@ -623,6 +685,7 @@ TEST_F(ProgramSessionTest, TheAboutBoxAndTheStateReportNeverWaitForTheSessionMan
     {
         const SessionManagerVariable variable(mute.Address());
         const SessionProbe probe(calls);
+        const ScopedEnv desktops("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
         ASSERT_EQ("", batch.StartProgram(kItems, false, "ConfigSave=120\n"));
     }
     ASSERT_TRUE(WaitFor([&] { return Contains(LogTexts(batch.LogFile()), kNoAnswer); }, kProgramStartMs))
@@ -659,6 +722,12 @@ TEST_F(ProgramSessionTest, TheAboutBoxAndTheStateReportNeverWaitForTheSessionMan
     const auto reported = [&]
     { return ReadText(batch.LogFile()).Contains("\n<Logger:> Libraries in use: "); };
     EXPECT_TRUE(WaitFor(reported, kEffectMs)) << "Log state wrote no report";
+
+    // The toolkit's question for the desktop's name, answered from the
+    // environment.
+    batch.Program().Signal(SIGUSR2);
+    EXPECT_TRUE(WaitFor([&] { return SessionProbe::Count(calls, "desktop GNOME") == 1; }, kEffectMs))
+        << "the toolkit's traits did not name the desktop";
 
     batch.Program().Signal(SIGTERM);
     EXPECT_EQ(0, batch.Program().WaitForExit(kProgramEndMs));

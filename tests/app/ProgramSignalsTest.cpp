@@ -14,7 +14,8 @@
 //
 // SIGHUP and SIGINT that the program was started with ignored stay ignored
 // for the program alone, and its commands on update get the environment it
-// was given.
+// was given, less the session's autostart id, which the program joins its
+// session as.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +50,7 @@
 #include "ScreenOfItsOwn.h"
 #include "SqliteApi.h"
 #include "TestLimits.h"
+#include "TestSessionManager.h"
 
 // Named, and only the fixture's name brought to the file's scope: a unity
 // build puts this beside the other tests of the program.
@@ -708,4 +710,46 @@ TEST_F(ProgramSignalsTest, CommandsOnUpdateGetTheFileNameCharsetTheProgramWasGiv
         ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
         ExpectSavedAtTheEnd(settingsBefore);
     }
+}
+
+// Started by a desktop's autostart (DESKTOP_AUTOSTART_ID set, as GNOME's and
+// MATE's session managers start their entries), the program joins the
+// session as the id it was given, and no command it starts has the id: such
+// a program that joins the session would be taken for this one. (The
+// program once joined as a new client and handed the id on: a GTK program
+// started by a command on update registered with GNOME's session under it.)
+TEST_F(ProgramSignalsTest, AnAutostartedProgramJoinsItsSessionAsItsAutostartIdAndHandsTheIdOnToNoCommand)
+{
+    const std::string kAutostartId = "10d2e5a1f6c3b4a5d6e7f8091a2b3c4d5e6f7a8b900000123450007";
+    const std::string script = "#!/bin/sh\n"
+                               "if [ \"${DESKTOP_AUTOSTART_ID+set}\" = set ]; then printf '%s\\n' "
+                               "\"DESKTOP_AUTOSTART_ID=$DESKTOP_AUTOSTART_ID\"; "
+                               "else echo \"no DESKTOP_AUTOSTART_ID\"; fi > \"$1/part.$$\"\n"
+                               "mv \"$1/part.$$\" \"$1/started.$$\"\n";
+    wxFFile(m_command, "wb").Write(script.data(), script.size());
+    constexpr int kCommands = 2;
+    ASSERT_NO_FATAL_FAILURE(WriteProgramFiles(kCommands));
+    TestSessionManager manager;
+    ASSERT_FALSE(manager.Address().empty()) << "the session manager did not start";
+    {
+        const SessionManagerVariable session(manager.Address());
+        signals_program_test::ScopedVariable autostart("DESKTOP_AUTOSTART_ID", kAutostartId);
+        ASSERT_NO_FATAL_FAILURE(StartProgram(false));
+    }
+    const std::string registered = manager.WaitFor("registered ", kProgramStartMs);
+    ASSERT_FALSE(registered.empty()) << "the program did not join the session";
+    EXPECT_NE(std::string::npos, registered.find(" previous " + kAutostartId))
+        << "not joined as its autostart id: " << registered;
+    ASSERT_TRUE(
+        program_test::WaitFor([&] { return BatchDone() && CommandsStarted() == kCommands; }, HangMs(6000)))
+        << CommandsStarted() << " commands; " << program_test::Utf8(program_test::ReadText(LogFile()));
+    wxArrayString records;
+    wxDir::GetAllFiles(m_started, &records, "started.*", wxDIR_FILES);
+    for (const wxString& record : records)
+        EXPECT_EQ("no DESKTOP_AUTOSTART_ID\n", signals_program_test::ProcText(record));
+
+    const std::string settingsBefore = program_test::Utf8(program_test::ReadText(Settings()));
+    m_program->Signal(SIGTERM);
+    ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
+    ExpectSavedAtTheEnd(settingsBefore);
 }

@@ -12,6 +12,7 @@
 // out at that size, when the tray goes or its icon is clicked.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <iterator>
@@ -33,11 +34,13 @@
 #include "DaemonProcess.h"
 #include "DisplayCapture.h"
 #include "DisplayUser.h"
+#include "GnomeSession.h"
 #include "LoadedSettings.h"
 #include "ProgramTestSupport.h"
 #include "ScreenOfItsOwn.h"
 #include "Screenshot.h"
 #include "TestLimits.h"
+#include "TestSessionManager.h"
 #include "WxPrinters.h"
 
 using namespace program_test;
@@ -302,6 +305,63 @@ protected:
             return wxRect();
         return wxRect(frame.x + extents[0], frame.y + extents[2], frame.width - extents[0] - extents[1],
                       frame.height - extents[2] - extents[3]);
+    }
+
+    // The frame around an inside, by the frame's widths (left, right, top,
+    // bottom).
+    static wxRect OuterOf(const wxRect& inside, const std::vector<int>& extents)
+    {
+        if (extents.size() != 4)
+            return wxRect();
+        return wxRect(inside.x - extents[0], inside.y - extents[2], inside.width + extents[0] + extents[1],
+                      inside.height + extents[2] + extents[3]);
+    }
+
+    // The window's title bar dragged by the person, by that much, from its
+    // middle. The window manager takes a drag up once the pointer went past
+    // its threshold, and moves the window with the pointer's later moves:
+    // the hand goes on in small steps until the window follows, then to the
+    // end, watching the window follow each step.
+    void DragByTheTitleBar(unsigned long window, const wxRect& inside, const std::vector<int>& extents,
+                           const wxPoint& by) const
+    {
+        // openbox's threshold of a drag is 8 pixels.
+        constexpr int kBeyondThreshold = 10;
+        constexpr int kSteps = 4;
+        const wxPoint from(inside.x + inside.width / 2, inside.y - extents[2] / 2);
+        const int sign = by.x > 0 ? 1 : -1;
+        const auto followed = [&](const wxPoint& to)
+        { return m_person->WindowArea(window).GetPosition() == inside.GetPosition() + (to - from); };
+        ASSERT_TRUE(m_person->Press(from.x, from.y));
+        wxPoint at(from.x + sign * kBeyondThreshold, from.y);
+        ASSERT_TRUE(m_person->MoveTo(at.x, at.y));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramStartMs);
+        while (!WaitFor([&] { return followed(at); }, 100))
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), end)
+                << "the window did not follow the pointer: it is at " << Place(m_person->WindowArea(window));
+            at.x += sign;
+            ASSERT_TRUE(m_person->MoveTo(at.x, at.y));
+        }
+        for (int step = 1; step <= kSteps; ++step)
+        {
+            const wxPoint to(from.x + by.x * step / kSteps, from.y + by.y * step / kSteps);
+            ASSERT_TRUE(m_person->MoveTo(to.x, to.y));
+            ASSERT_TRUE(WaitFor([&] { return followed(to); }, kProgramStartMs))
+                << "the window did not follow the pointer to " << Place(wxRect(to, wxSize())) << ": it is at "
+                << Place(m_person->WindowArea(window));
+        }
+        ASSERT_TRUE(m_person->Release());
+    }
+
+    // The same once the window came to the inside it is expected at: the
+    // program puts it there once it sees it on the screen, which on a busy
+    // machine may come after the window manager's own place has rested a
+    // while. Where it never comes, as AtRest.
+    wxRect AtRestWhereExpected(unsigned long window, const wxRect& expected) const
+    {
+        WaitFor([&] { return m_person->WindowArea(window) == expected; }, kProgramStartMs);
+        return AtRest(window);
     }
 
     // The place and size the settings hold for the window.
@@ -1057,7 +1117,7 @@ TEST_F(ProgramWindowSizeTest, AWindowShownAgainFromTheTrayIsWhereThePersonLastLe
                 ASSERT_NO_FATAL_FAILURE(ShowFromTheTray());
             }
             ASSERT_EQ(window, MainWindow()) << "another window shown";
-            const wxRect inside = AtRest(window);
+            const wxRect inside = AtRestWhereExpected(window, left);
             ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
             EXPECT_EQ(Place(left), Place(inside)) << "shown again from the tray";
         }
@@ -1070,7 +1130,7 @@ TEST_F(ProgramWindowSizeTest, AWindowShownAgainFromTheTrayIsWhereThePersonLastLe
         // The next start opens it there.
         const unsigned long next = Start();
         ASSERT_NE(0u, next) << "the program did not show its window";
-        EXPECT_EQ(Place(left), Place(AtRest(next))) << "at the next start";
+        EXPECT_EQ(Place(left), Place(AtRestWhereExpected(next, left))) << "at the next start";
         m_program->Signal(SIGTERM);
         ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs));
         ExpectCleanEnd(LogFile());
@@ -1216,5 +1276,166 @@ TEST_F(ProgramWindowSizeTest, AWindowStartedHiddenInATrayThatGoesComesBackAtItsP
         EXPECT_EQ(Size(shown), Size(inside)) << "as large as at a start on the screen";
         EXPECT_TRUE(Bars(inside) == bars) << "the bars are not drawn as at a start on the screen";
         ASSERT_NO_FATAL_FAILURE(ExpectAsStoredUntilTheEnd(window, stored));
+    }
+}
+
+// A log-out ends the window manager together with the program: openbox, a
+// member of the session as a desktop's window manager is, lets the window go
+// at the session's end. After the person moved the window by its title bar,
+// or left the item editor open, the next start opens it where and as large
+// as the person left it, its frame to the pixel, log-out after log-out, in
+// the tests' own session manager and in gnome-session. Once the session
+// manager is through, the session's processes that are left get SIGTERM, as
+// the end of a login session sends it: the program ends in order all the
+// same, and its log tells of the log-off alone, the window closed once.
+// (The window once came back with its inside's size, at the inside's place or
+// at the frame's corner, its frame read after the window manager had let it
+// go: 20 px lower and 25 px shorter at every log-out; and the signal after
+// the log-out was logged as a shut-down, the item editor's close then taking
+// seconds.)
+TEST_F(ProgramWindowSizeTest, AWindowComesBackAfterEveryLogOutWhereAndAsLargeAsThePersonLeftIt)
+{
+    constexpr int kLogOuts = 5;
+    const char* const kShutDown = "Application shut-down initiated; log-off: no, shut-down: yes.";
+    const char* const kSessionClose = "Application close initiated; shut-down/log-off: yes.";
+    // Where the person drags the window by its title bar, at the runs that
+    // move it.
+    const wxPoint moves[] = {{-60, 40}, {90, -30}, {-30, 50}};
+    for (const bool gnome : {false, true})
+    {
+        SCOPED_TRACE(gnome ? "gnome-session" : "the tests' session manager");
+        WriteSettings("[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n"
+                      "[Layout]\nX=150\nY=120\nWidth=900\nHeight=619\n");
+        // The session starts its own window manager.
+        m_screen->EndWindowManager();
+        TestSessionManager manager;
+        wxRect left; // the frame the person left before the log-out
+        for (int run = 0; run <= kLogOuts; ++run)
+        {
+            SCOPED_TRACE("start " + std::to_string(run + 1));
+            std::unique_ptr<GnomeSession> session;
+            std::string address;
+            if (gnome)
+            {
+                session = std::make_unique<GnomeSession>();
+                std::string why;
+                ASSERT_TRUE(session->Start(m_screen->Display(), kProgramStartMs, why)) << why;
+                address = session->Address();
+            }
+            else
+            {
+                address = manager.Address();
+                ASSERT_FALSE(address.empty()) << "the session manager did not start";
+                // The one of the session before ended with it.
+                ASSERT_TRUE(WaitFor([&] { return m_screen->StartWindowManager(address); }, kProgramStartMs))
+                    << "openbox did not start";
+            }
+            const wxString log = LogFile(("run" + std::to_string(run) + ".log").c_str());
+            m_program = std::make_unique<ChildProcess>();
+            {
+                const SessionManagerVariable variable(address);
+                ASSERT_TRUE(ProgramFixture::Start(*m_program, {"-l", Utf8(log)}));
+            }
+            ASSERT_TRUE(m_program->WaitForLine(kProgramShown, kProgramStartMs));
+            unsigned long window = 0;
+            ASSERT_TRUE(WaitFor([&] { return (window = MainWindow()) != 0; }, kProgramStartMs))
+                << "no window";
+            // The frame's widths are announced once the window is framed.
+            std::vector<int> extents;
+            ASSERT_TRUE(
+                WaitFor([&] { return (extents = FrameExtents(window)).size() == 4; }, kProgramStartMs))
+                << "openbox announces no frame";
+            const wxRect inside =
+                left.IsEmpty() ? AtRest(window) : AtRestWhereExpected(window, InsideOf(left, extents));
+            ASSERT_FALSE(inside.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+            if (!left.IsEmpty())
+            {
+                EXPECT_EQ(Place(left), Place(OuterOf(inside, extents))) << "as the person left it";
+            }
+            std::string number;
+            if (!gnome)
+            {
+                number = manager.ClientOf("/zelvanor", kProgramStartMs);
+                ASSERT_FALSE(number.empty()) << "the program did not join the session";
+                ASSERT_EQ("save-done " + number + " 1",
+                          manager.WaitFor("save-done " + number, kProgramStartMs));
+            }
+            else
+            {
+                ASSERT_TRUE(WaitFor([&] { return session->HasClient(m_program->Pid()); }, kProgramStartMs))
+                    << "the program did not join the session";
+            }
+            if (run == kLogOuts)
+            {
+                EXPECT_EQ(0, EndByKillFile(*m_program));
+                break;
+            }
+
+            if (run % 2 == 0)
+            {
+                ASSERT_NO_FATAL_FAILURE(DragByTheTitleBar(window, inside, extents, moves[run / 2]));
+                const wxRect moved = AtRest(window);
+                ASSERT_FALSE(moved.IsEmpty()) << "the window did not come to rest: " << m_lastLook;
+                EXPECT_EQ(Size(inside), Size(moved)) << "the drag changed the size";
+                left = OuterOf(moved, extents);
+            }
+            else
+            {
+                // CTRL+N in the window: the item editor, left open.
+                Xdotool({"windowactivate", "--sync", std::to_string(window)});
+                ASSERT_TRUE(m_person->PressKeys({"Control_L", "n"}));
+                ASSERT_TRUE(WaitFor(
+                    [&]
+                    {
+                        for (const auto& [shown, area] : ShownWindows())
+                            if (shown != window && area.width >= 300 && area.height >= 200)
+                                return true;
+                        return false;
+                    },
+                    kProgramStartMs))
+                    << "the item editor did not open";
+                left = OuterOf(inside, extents);
+            }
+
+            std::string why;
+            if (gnome)
+            {
+                ASSERT_TRUE(session->LogOut(why)) << why;
+                ASSERT_TRUE(WaitFor([&] { return !session->Running(); }, kProgramEndMs))
+                    << "the session did not end: " << session->Output();
+            }
+            else
+            {
+                // As GNOME's: the query, the end's save, then the end; the
+                // program took the end once it answers the ping after it.
+                // Once, the session's processes are ended before the end
+                // reached the program, as a busy machine may have it.
+                for (const char* save : {"save global 1 any 0", "save global 1 none 1"})
+                {
+                    ASSERT_TRUE(manager.Send(save));
+                    ASSERT_EQ("save-done " + number + " 1",
+                              manager.WaitFor("save-done " + number, kProgramEndMs));
+                }
+                if (run != kLogOuts - 2)
+                {
+                    ASSERT_TRUE(manager.Send("die"));
+                    ASSERT_TRUE(manager.Send("ping"));
+                    ASSERT_EQ("pong " + number, manager.WaitFor("pong " + number, kProgramEndMs));
+                }
+                else
+                {
+                    // The window manager is one of them.
+                    m_screen->EndWindowManager();
+                }
+            }
+            m_program->Signal(SIGTERM);
+            ASSERT_EQ(0, m_program->WaitForExit(kProgramEndMs)) << "the log-out did not end the program";
+            ExpectCleanEnd(log);
+            const std::vector<wxString> texts = LogTexts(log);
+            EXPECT_FALSE(Contains(texts, kShutDown)) << "a shut-down that did not happen";
+            EXPECT_EQ(1, std::count(texts.begin(), texts.end(), wxString(kSessionClose)));
+            EXPECT_EQ(Place(left), Place(StoredLayout())) << "stored";
+        }
+        m_screen->EndWindowManager();
     }
 }

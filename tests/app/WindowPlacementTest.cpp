@@ -285,3 +285,33 @@ TEST(WindowPlacementTest, AWindowWhoseFrameIsNotAnnouncedOpensWhereItWasLeftAtEv
         EXPECT_EQ(frameSize, stored.GetSize());
     }
 }
+
+// The desktop session ends and its window manager with it: the window it lets
+// go shows without its frame, at the frame's corner or at its inside's place.
+// Held from the session's question on, the window keeps the geometry it had
+// then and asks for none (also one never placed yet); let go again (the end
+// called off), what the screen shows counts again.
+TEST(WindowPlacementTest, WhileTheSessionEndsWhatTheScreenShowsChangesNothing)
+{
+    const wxRect atTheCorner(150, 120, 998, 675);
+    const wxRect atTheInside(151, 140, 998, 675);
+    const wxRect moved(300, 200, 1000, 700);
+    WindowPlacement placement(kStored);
+    EXPECT_EQ(kNone, placement.Observe(true, kStored, true, false));
+    placement.Hold(true);
+    for (const wxRect& letGo : {atTheCorner, atTheInside})
+        EXPECT_EQ(kNone, placement.Observe(true, letGo, true, true));
+    wxRect last;
+    ASSERT_TRUE(placement.LastOnScreen(last));
+    EXPECT_EQ(kStored, last);
+    placement.Hold(false);
+    EXPECT_EQ(kNone, placement.Observe(true, moved, true, true));
+    ASSERT_TRUE(placement.LastOnScreen(last));
+    EXPECT_EQ(moved, last);
+
+    WindowPlacement notPlaced(kStored);
+    notPlaced.Hold(true);
+    EXPECT_EQ(kNone, notPlaced.Observe(true, atTheCorner, true, true));
+    EXPECT_FALSE(notPlaced.IsPlaced());
+    EXPECT_FALSE(notPlaced.LastOnScreen(last));
+}

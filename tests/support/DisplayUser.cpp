@@ -179,3 +179,22 @@ bool DisplayUser::MoveTo(int x, int y) const
     X().sync(m_display, 0);
     return true;
 }
+
+bool DisplayUser::Press(int x, int y) const
+{
+    if (m_display == nullptr)
+        return false;
+    X().fakeMotion(m_display, -1, x, y, 0);
+    X().fakeButton(m_display, 1, 1, 0);
+    X().sync(m_display, 0);
+    return true;
+}
+
+bool DisplayUser::Release() const
+{
+    if (m_display == nullptr)
+        return false;
+    X().fakeButton(m_display, 1, 0, 0);
+    X().sync(m_display, 0);
+    return true;
+}

@@ -40,6 +40,12 @@ public:
     bool Click(int x, int y) const;
     // Moves the pointer to the point of the screen.
     bool MoveTo(int x, int y) const;
+    // Moves the pointer to the point of the screen and holds the left button
+    // down there; Release lets it go where the pointer is then. Moved
+    // between them (MoveTo), the pointer drags what it pressed: a window's
+    // title bar, its window. Each returns once the display took it.
+    bool Press(int x, int y) const;
+    bool Release() const;
 
 private:
     void* m_display = nullptr;

@@ -35,20 +35,7 @@ std::vector<std::string> MateSession::Command(const std::string& root) const
 
 bool MateSession::HasClient(pid_t pid)
 {
-    // Each listed as: object path "/org/gnome/SessionManager/Client3"; its
-    // process as: uint32 1234.
-    for (const std::string& listed :
-         Call(kManager, "/org/gnome/SessionManager", "org.gnome.SessionManager.GetClients"))
-    {
-        const std::string client = ValueOf(listed, "object path");
-        if (client.empty())
-            continue;
-        for (const std::string& line :
-             Call(kManager, client, "org.gnome.SessionManager.Client.GetUnixProcessId"))
-            if (ValueOf(line, "uint32") == std::to_string(pid))
-                return true;
-    }
-    return false;
+    return ListsClientOfGnomeManager(pid);
 }
 
 bool MateSession::LogOut(std::string& why)

@@ -176,6 +176,25 @@ bool RealSession::Run(const std::vector<std::string>& command, std::string& why)
     return status == 0;
 }
 
+bool RealSession::ListsClientOfGnomeManager(pid_t pid)
+{
+    const std::string manager = "org.gnome.SessionManager";
+    // Each listed as: object path "/org/gnome/SessionManager/Client3"; its
+    // process as: uint32 1234.
+    for (const std::string& listed :
+         Call(manager, "/org/gnome/SessionManager", "org.gnome.SessionManager.GetClients"))
+    {
+        const std::string client = ValueOf(listed, "object path");
+        if (client.empty())
+            continue;
+        for (const std::string& line :
+             Call(manager, client, "org.gnome.SessionManager.Client.GetUnixProcessId"))
+            if (ValueOf(line, "uint32") == std::to_string(pid))
+                return true;
+    }
+    return false;
+}
+
 std::string RealSession::ValueOf(const std::string& line, const std::string& kind)
 {
     const size_t at = line.find(kind + " ");

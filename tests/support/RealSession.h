@@ -78,6 +78,10 @@ protected:
     // A command run on the session's display and bus to its end; false,
     // with the reason, when it did not end well.
     bool Run(const std::vector<std::string>& command, std::string& why);
+    // Whether the session manager of GNOME's interface
+    // (org.gnome.SessionManager: GNOME's and MATE's) lists a client of that
+    // process.
+    bool ListsClientOfGnomeManager(pid_t pid);
     // The value in a line of such a call's reply: `kind` ("string",
     // "uint32", "object path") then the value, quoted or not; empty when
     // the line holds none of that kind.

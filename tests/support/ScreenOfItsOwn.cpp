@@ -43,8 +43,11 @@ ScreenOfItsOwn::~ScreenOfItsOwn()
     TerminateDaemon(m_pid);
 }
 
-bool ScreenOfItsOwn::StartWindowManager()
+bool ScreenOfItsOwn::StartWindowManager(const std::string& session)
 {
+    // One that ended with its session is done with.
+    if (m_windowManager > 0 && DaemonExited(m_windowManager))
+        m_windowManager = -1;
     if (m_display.empty() || m_windowManager > 0)
         return false;
     // Openbox runs its start-up command once it manages the screen.
@@ -52,8 +55,14 @@ bool ScreenOfItsOwn::StartWindowManager()
     const std::string started = std::string(folder.File("started").utf8_str());
     const int null = ::open("/dev/null", O_WRONLY);
     std::string why;
-    m_windowManager = SpawnDaemon({"openbox", "--sm-disable", "--startup", "touch " + started},
-                                  EnvironmentWith({{"DISPLAY", m_display}}), -1, null, null, why);
+    std::vector<std::string> command = {"openbox", "--startup", "touch " + started};
+    std::vector<std::pair<std::string, std::string>> variables = {{"DISPLAY", m_display}};
+    if (session.empty())
+        command.insert(command.begin() + 1, "--sm-disable");
+    else
+        variables.emplace_back("SESSION_MANAGER", session);
+    m_windowManager =
+        SpawnDaemon(command, EnvironmentWith(variables, {"SESSION_MANAGER"}), -1, null, null, why);
     ::close(null);
     for (int waited = 0; m_windowManager > 0 && waited < kHelperStartMs; waited += 20)
     {

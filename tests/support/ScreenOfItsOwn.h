@@ -24,8 +24,10 @@ public:
     const std::string& Display() const { return m_display; }
 
     // Starts a window manager (openbox) on the screen, as a desktop has one;
-    // false when it is not running within a few seconds.
-    bool StartWindowManager();
+    // false when it is not running within a few seconds. session: the
+    // session it joins (SESSION_MANAGER's value), whose end ends it, as a
+    // desktop's window manager is one of its session; empty for none.
+    bool StartWindowManager(const std::string& session = std::string());
     // Starts twm instead, a window manager that announces no frame, with
     // the startup file given; false when it is not running. It tells
     // nothing once it manages the screen: a window it framed shows that.

@@ -7,6 +7,12 @@
 // line before each call is passed on, for the first thousand calls of each
 // function (a session manager that floods the connection makes a read per
 // message).
+//
+// On SIGUSR2 it asks the program's toolkit traits for the desktop's name on
+// the main thread, from the program's event loop, as the toolkit itself
+// asks them (its MIME types, its browser start, its platform information),
+// and notes "desktop <name>": the toolkit's own traits would ask the
+// session manager for it there.
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +20,13 @@
 #include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include <glib-unix.h>
+#include <wx/app.h>
+#include <wx/apptrait.h>
 
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
@@ -41,6 +54,36 @@ void Note(const char* function, std::atomic<int>& calls)
         (void)!write(out, line, length + (main ? 6 : 7));
         close(out);
     }
+}
+
+// A whole line of the probe's file.
+void NoteLine(const std::string& line)
+{
+    const char* file = std::getenv("ZVN_SESSION_PROBE_FILE");
+    if (file == nullptr)
+        return;
+    const int out = open(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (out >= 0)
+    {
+        (void)!write(out, line.data(), line.size());
+        close(out);
+    }
+}
+
+gboolean AskForTheDesktop(gpointer)
+{
+    wxAppTraits* const traits = wxAppConsoleBase::GetTraitsIfExists();
+    NoteLine("desktop " +
+             (traits != nullptr ? traits->GetDesktopEnvironment().utf8_string() : "(no traits)") + "\n");
+    return G_SOURCE_CONTINUE;
+}
+
+// Before the program's main(): the signal's source belongs to the main
+// loop the toolkit runs.
+__attribute__((constructor)) void ListenForTheDesktopQuestion()
+{
+    if (std::getenv("ZVN_SESSION_PROBE_FILE") != nullptr)
+        g_unix_signal_add(SIGUSR2, &AskForTheDesktop, nullptr);
 }
 
 template <typename Function> Function Real(const char* name)

@@ -7,7 +7,8 @@
 //
 // It prints, one line each, flushed:
 //   listening <network ids>              once, ready (SESSION_MANAGER's value)
-//   registered <n> <client id>           a client joined (n counts from 1)
+//   registered <n> <client id>           a client joined (n counts from 1);
+//     [previous <id>]                    the identity it asked to join as
 //   property <n> <name> <value>...       a property the client set, by the
 //                                        protocol's name ("Program"); a CARD8
 //                                        as its number, lists as their items
@@ -145,14 +146,17 @@ void Drop(Client* client, const char* what)
 Status OnRegister(SmsConn sms, SmPointer data, char* previousId)
 {
     auto* client = static_cast<Client*>(data);
-    // A client coming back from an earlier session is not known here.
+    // A client coming back from an earlier session, or one that an
+    // autostart named, is not known here: it gets an identity of its own,
+    // and the one it asked for is told.
+    const std::string previous = previousId != nullptr ? previousId : "";
     std::free(previousId);
     char* id = SmsGenerateClientID(sms);
     if (id == nullptr)
         return 0;
     SmsRegisterClientReply(sms, id);
     client->registered = true;
-    Say(Numbered("registered", *client) + " " + id);
+    Say(Numbered("registered", *client) + " " + id + (previous.empty() ? "" : " previous " + previous));
     std::free(id);
     client->saving = client->saved = true;
     SmsSaveYourself(sms, SmSaveLocal, False, SmInteractStyleNone, False);
