@@ -6,8 +6,10 @@
 // filter. Each benchmark runs both on the same page and reports the
 // processor time of each (the thread's, which a busy machine does not
 // lengthen much) and their ratio, new/old: the matcher costs no more where
-// the ratio stays at or below 1. The label names the engine that ran the
-// expression.
+// the ratio stays at or below 1. The label names the engine that can run
+// the expression, and the expressions for which the toolkit's matcher does
+// work that grows faster than the page (hours over these pages): those are
+// timed on the program's matcher alone.
 //
 // Run: build/bench/zvn_bench --benchmark_filter=RegExCorpus
 #include <benchmark/benchmark.h>
@@ -183,17 +185,39 @@ const std::vector<CorpusExpression>& Corpus()
     return corpus;
 }
 
+// Whether the toolkit's matcher without a bound does work that grows faster
+// than the page for this expression over this kind of page (the time over
+// twice the text more than three times as long): over a page of millions of
+// characters it runs for hours, and is not timed there.
+bool ToolkitGrowsFaster(const CorpusExpression& e, OrdinaryPage kind)
+{
+    const auto seconds = [&](size_t length)
+    {
+        const wxString page = MakeOrdinaryPage(kind, length);
+        const double start = ThreadSeconds();
+        RunToolkit(e, page);
+        return ThreadSeconds() - start;
+    };
+    const double shorter = seconds(20000);
+    const double longer = seconds(40000);
+    return longer > 0.01 && longer > 3 * shorter;
+}
+
 void Compare(benchmark::State& state, size_t index, OrdinaryPage kind, int millions)
 {
     const CorpusExpression& e = Corpus()[index];
     const wxString& page = PageOf(kind, millions);
+    const bool toolkitTimed = !ToolkitGrowsFaster(e, kind);
     double oldSeconds = 0;
     double newSeconds = 0;
     for (auto _ : state)
     {
-        double start = ThreadSeconds();
-        RunToolkit(e, page);
-        oldSeconds += ThreadSeconds() - start;
+        if (toolkitTimed)
+        {
+            const double start = ThreadSeconds();
+            RunToolkit(e, page);
+            oldSeconds += ThreadSeconds() - start;
+        }
         wxString copy = page;
         double seconds = 0;
         if (!RunProgram(e, page, copy, seconds))
@@ -202,11 +226,15 @@ void Compare(benchmark::State& state, size_t index, OrdinaryPage kind, int milli
         state.SetIterationTime(seconds);
     }
     const double runs = static_cast<double>(state.iterations());
-    state.counters["old_ms"] = oldSeconds / runs * 1000;
     state.counters["new_ms"] = newSeconds / runs * 1000;
-    state.counters["new/old"] = newSeconds / oldSeconds;
+    if (toolkitTimed)
+    {
+        state.counters["old_ms"] = oldSeconds / runs * 1000;
+        state.counters["new/old"] = newSeconds / oldSeconds;
+    }
     RegExScanner scanner(wxString::FromUTF8(e.expression), wxRE_EXTENDED, 0);
-    state.SetLabel(e.use + " " + e.expression + (scanner.RunsOnRe2() ? " [RE2]" : " [PCRE2]"));
+    state.SetLabel(e.use + " " + e.expression + (scanner.RunsOnRe2() ? " [RE2]" : " [PCRE2]") +
+                   (toolkitTimed ? "" : " [toolkit: grows faster than the page, not timed]"));
 }
 
 // One benchmark for each line of the corpus, page kind and length.

@@ -1,6 +1,7 @@
 // RE2 runs what a finite automaton can run, with the toolkit's results: the
 // same first match and groups as the toolkit's own wxRegEx, and the same
-// matches from every offset as the toolkit's engine (PCRE2) alone, over
+// matches from every offset as the toolkit's engine (PCRE2) alone, as does
+// the trial of PCRE2 with its pattern written for fewer steps, over
 // random expressions and texts made of the characters where the two engines
 // differ (line breaks and the vertical tab, the letters whose other case is
 // beyond ASCII, ß), in every combination of the case and line settings.
@@ -73,6 +74,15 @@ public:
         const int length = Below(14);
         for (int i = 0; i < length; ++i)
             out += kTextCharacters[Below(std::size(kTextCharacters))];
+        // Now and then a run past 64 characters, the block of a lazy repeat
+        // the trial takes at once.
+        if (Below(4) == 0)
+        {
+            const std::string unit = out.substr(0, 1 + Below(3));
+            while (out.size() < 70 + static_cast<size_t>(Below(150)))
+                out += unit.empty() ? "a" : unit;
+            out += kTextCharacters[Below(std::size(kTextCharacters))];
+        }
         return out;
     }
 
@@ -189,37 +199,47 @@ TEST(RegExEngineAgreement, RandomExpressionsAndTextsFindWhatTheToolkitFinds)
     int onRe2 = 0;
     int compared = 0;
     int failures = 0;
+    // A limit is the whole check's: one stop ends it. Each text has its own
+    // scanners, and a small budget ends a reference whose backtracking blows
+    // up before the toolkit's own match limit would: such a text compares
+    // nothing.
+    const RegExWorkLimit::TestBudget smallBudget({10000000, RegExWorkLimit::kBudget.perItem});
+    const auto scannerOf = [](const std::string& pattern, int flags, RegExScanner::Engines engines)
+    {
+        const RegExScanner::TestEngines only(engines);
+        return std::make_unique<RegExScanner>(U(pattern.c_str()), flags, 0);
+    };
     for (int round = 0; round < rounds && failures < 20; ++round)
     {
         const std::string pattern = generate.Pattern();
         const int flags = flagSets[generate.Below(std::size(flagSets))];
         const wxLogNull quiet;
-        std::unique_ptr<RegExScanner> re2;
         {
-            const RegExScanner::TestEngines re2Only(RegExScanner::RE2_ONLY);
-            re2 = std::make_unique<RegExScanner>(U(pattern.c_str()), flags, 0);
+            const auto scanner = scannerOf(pattern, flags, RegExScanner::RE2_ONLY);
+            if (!scanner->IsValid() || !scanner->RunsOnRe2())
+                continue;
         }
-        RegExScanner& scanner = *re2;
-        if (!scanner.IsValid() || !scanner.RunsOnRe2())
-            continue;
         ++onRe2;
-        std::unique_ptr<RegExScanner> engine;
-        {
-            const RegExScanner::TestEngines engineOnly(RegExScanner::ENGINE_ONLY);
-            engine = std::make_unique<RegExScanner>(U(pattern.c_str()), flags, 0);
-        }
         wxRegEx toolkit;
         ASSERT_TRUE(toolkit.Compile(U(pattern.c_str()), flags)) << pattern;
         for (int t = 0; t < 8; ++t)
         {
             const std::string text = generate.Text();
             const wxString wide = U(text.c_str());
-            std::vector<RegExSpan> expected;
-            std::vector<RegExSpan> parts;
-            const bool found = ToolkitMatch(toolkit, wide, expected);
-            const bool scanned = scanner.Start(wide, parts);
-            const auto all = AllMatches(scanner, wide);
+            const auto engine = scannerOf(pattern, flags, RegExScanner::ENGINE_ONLY);
             const auto allExpected = AllMatches(*engine, wide);
+            if (engine->Stopped())
+                continue;
+            // PCRE2's trial, with its pattern written for fewer steps.
+            const auto trial = scannerOf(pattern, flags, RegExScanner::TRIAL_ONLY);
+            EXPECT_EQ(Shown(allExpected), Shown(AllMatches(*trial, wide)))
+                << "trial of " << Escaped(pattern) << " flags " << flags << " text '" << Escaped(text) << "'";
+            const auto scanner = scannerOf(pattern, flags, RegExScanner::RE2_ONLY);
+            std::vector<RegExSpan> expected;
+            const bool found = ToolkitMatch(toolkit, wide, expected);
+            std::vector<RegExSpan> parts;
+            const bool scanned = scanner->Start(wide, parts);
+            const auto all = AllMatches(*scanner, wide);
             ++compared;
             if (found != scanned || (found && expected != parts) || all != allExpected)
             {
@@ -272,6 +292,54 @@ std::vector<size_t> Members(RegExScanner& scanner, const wxString& universe)
             members.push_back(parts[0].start);
     return members;
 }
+
+// The trial takes a lazy repeat of one character in blocks: every count is
+// still tried in turn, the greedy and ungreedy forms too, whatever the count
+// where the rest first matches, around and beyond the blocks' size.
+TEST(RegExEngineAgreement, TheTrialTriesEveryCountOfALazyRepeatInTurn)
+{
+    const struct
+    {
+        const char* pattern;
+        int flags;
+        char filler;
+    } cases[] = {
+        {"a.*?b", 0, 'z'},
+        {"a.+?b", 0, 'z'},
+        {"<p>([^<]*?)</p>", 0, 'z'},
+        {"(?s)x(.*?)y", 0, 'z'},
+        {"a(\\d+?)5", 0, '7'},
+        {"(?U)a.*b", 0, 'z'},
+        {"(?U)a.*?b", 0, 'z'},
+        {"(?U)a(.+)b", 0, 'z'},
+        {"A[a-z]*?B", wxRE_ICASE, 'z'},
+        {"(?:a.*?b|c)+", 0, 'z'},
+    };
+    const wxLogNull quiet;
+    for (const auto& c : cases)
+        for (const size_t count : {0, 1, 62, 63, 64, 65, 127, 128, 129, 200})
+        {
+            // The rest after so many characters, and again after twice as
+            // many, so that both a first and a later block end it.
+            const wxString filler(count, c.filler);
+            const wxString text = "x<p>a" + filler + "5b</p>y A" + filler + "B a" + filler + filler + "b c xy";
+            std::unique_ptr<RegExScanner> engine;
+            std::unique_ptr<RegExScanner> trial;
+            {
+                const RegExScanner::TestEngines only(RegExScanner::ENGINE_ONLY);
+                engine = std::make_unique<RegExScanner>(c.pattern, c.flags, 0);
+            }
+            {
+                const RegExScanner::TestEngines only(RegExScanner::TRIAL_ONLY);
+                trial = std::make_unique<RegExScanner>(c.pattern, c.flags, 0);
+            }
+            ASSERT_TRUE(trial->RunsOnRe2()) << c.pattern;
+            const auto expected = AllMatches(*engine, text);
+            EXPECT_TRUE(count == 0 || !expected.empty()) << c.pattern << " after " << count;
+            EXPECT_EQ(Shown(expected), Shown(AllMatches(*trial, text))) << c.pattern << " after " << count;
+        }
+}
+
 
 // The classes and the cases of RE2's patterns hold the characters that the
 // toolkit's engine matches, character by character: classes by name (which
@@ -366,6 +434,12 @@ TEST(RegExEngineAgreement, TheOrdinaryExpressionsFindWhatTheToolkitFinds)
                 const RegExWorkLimit limit;
                 EXPECT_EQ(expectedAll, AllMatches(*re2, page))
                     << e.expression << " flags " << flags << " on the " << OrdinaryPageName(kind);
+                {
+                    const RegExScanner::TestEngines trialOnly(RegExScanner::TRIAL_ONLY);
+                    RegExScanner trial(pattern, flags, 0);
+                    EXPECT_EQ(expectedAll, AllMatches(trial, page))
+                        << "trial of " << e.expression << " flags " << flags << " on the " << OrdinaryPageName(kind);
+                }
                 wxRegEx toolkit(pattern, flags);
                 std::vector<RegExSpan> expected;
                 std::vector<RegExSpan> parts;

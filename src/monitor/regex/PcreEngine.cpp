@@ -30,9 +30,10 @@ constexpr size_t kFirstJitStack = 32 * 1024;
 // The memory of a trial's search.
 constexpr size_t kTrialMemory = 1024 * 1024;
 // The work of a trial on the interpreter, in the units of RegExWorkLimit,
-// before it compiles for the JIT: some tenth of a millisecond, the time the
-// JIT takes to compile.
-constexpr uint64_t kTrialJitAfter = 200000;
+// before it compiles for the JIT: about the time the JIT takes to compile.
+constexpr uint64_t kTrialJitAfter = 20000;
+// A step of the interpreter takes about as long as this many of the JIT.
+constexpr uint64_t kInterpreterWeight = 4;
 
 // The required character, or none when the pattern has none.
 uint32_t RequiredUnit(const pcre2_code* code, uint32_t none)
@@ -216,7 +217,7 @@ uint32_t PcreEngine::TrialJit(const Trial& trial)
 {
     // A trial begins on the interpreter: most find what they look for at
     // once, where compiling for the JIT would cost more than the search.
-    if (m_trialCode == nullptr || !m_jitAllowed || trial.spent < kTrialJitAfter)
+    if (m_trialCode == nullptr || !m_jitAllowed || (trial.spent < kTrialJitAfter && !m_trialOutgrewInterpreter))
         return PCRE2_NO_JIT;
     if (!m_trialJit)
     {
@@ -327,22 +328,35 @@ PcreEngine::Outcome PcreEngine::Search(const wchar_t* subject, size_t length, si
         return NOT_FOUND;
     if (trial != nullptr)
         trial->spent += RegExWorkLimit::kSearchWork;
-    const uint32_t trialOptions = trial != nullptr && m_trialCode != nullptr ? TrialJit(*trial) : 0;
-    const bool onJit = trial != nullptr ? m_trialCode != nullptr && trialOptions == 0 : m_jit;
+    const bool trialCode = trial != nullptr && m_trialCode != nullptr;
+    uint32_t trialOptions = trialCode ? TrialJit(*trial) : 0;
+    const bool onJit = trial != nullptr ? trialCode && trialOptions == 0 : m_jit;
     if (!MayMatchFrom(subject, length, from, onJit))
         return NOT_FOUND;
     m_watch.trial = trial;
     int found = 0;
-    do
+    for (;;)
     {
         m_watch.position = from;
         m_watch.start = from;
-        const bool trialCode = trial != nullptr && m_trialCode != nullptr;
+        m_watch.weight = trialOptions != 0 ? kInterpreterWeight : 1;
         found = pcre2_match(trialCode ? m_trialCode : m_code, reinterpret_cast<PCRE2_SPTR>(subject), length, from,
                             m_matchOptions | (m_textChecked ? PCRE2_NO_UTF_CHECK : 0) |
                                 (anchored ? PCRE2_ANCHORED : 0) | trialOptions,
                             m_matchData, trial != nullptr ? m_trialContext : m_context);
-    } while (found == PCRE2_ERROR_JIT_STACKLIMIT && trial == nullptr && GrowJitStack());
+        if (found == PCRE2_ERROR_JIT_STACKLIMIT && trial == nullptr && GrowJitStack())
+            continue;
+        // The interpreter keeps far more for each repeat than the JIT: a
+        // trial that outgrew it goes on there.
+        if (found == PCRE2_ERROR_HEAPLIMIT && trialCode && trialOptions != 0 && !m_trialOutgrewInterpreter)
+        {
+            m_trialOutgrewInterpreter = true;
+            trialOptions = TrialJit(*trial);
+            if (trialOptions == 0)
+                continue;
+        }
+        break;
+    }
     m_watch.trial = nullptr;
     if (found == PCRE2_ERROR_UTF32_ERR1 || found == PCRE2_ERROR_UTF32_ERR2)
         return INVALID_TEXT;
@@ -435,8 +449,9 @@ int PcreEngine::OnCallout(pcre2_callout_block_32* block, void* data)
     Trial* trial = watch.trial;
     if (trial == nullptr)
         return watch.limit->Spend(work) ? PCRE2_ERROR_CALLOUT : 0;
-    // A trial may spend its base and so much for each character it reached.
-    trial->spent += work;
+    // A trial may spend its base and so much for each character it reached;
+    // a step of the interpreter takes some times as long as one of the JIT.
+    trial->spent += work * watch.weight;
     trial->reach = std::max({trial->reach, position, static_cast<size_t>(block->start_match)});
     return trial->spent > trial->base + trial->perCharacter * (trial->covered + trial->reach) ? PCRE2_ERROR_CALLOUT
                                                                                             : 0;

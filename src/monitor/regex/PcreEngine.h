@@ -129,6 +129,7 @@ private:
         Trial* trial = nullptr;
         size_t position = 0; // of the callout before
         size_t start = 0;    // of the match it tried
+        uint64_t weight = 1; // of a trial's work: the interpreter's steps take longer
         // Where the pattern holds a back reference (by offset).
         const std::vector<char>* backReferences = nullptr;
     };
@@ -157,6 +158,7 @@ private:
     bool m_trialPrepared = false;
     bool m_trialJit = false;
     bool m_trialJitCompiled = false;
+    bool m_trialOutgrewInterpreter = false;
     pcre2_real_match_data_32* m_matchData = nullptr;
     // The budget's context, with the text's memory, and the trial's.
     pcre2_real_match_context_32* m_context = nullptr;

@@ -197,8 +197,18 @@ public:
     }
 
     size_t Captures() const { return m_captures; }
-    // Where a backtracking search takes its steps (positions in the pattern).
+
+    // A part of the pattern written otherwise for a backtracking search.
+    struct Rewrite
+    {
+        size_t start = 0;
+        size_t end = 0;
+        std::u32string text;
+    };
+    // Where a backtracking search takes its steps (positions in the pattern),
+    // and the parts written otherwise so that it takes fewer.
     const std::vector<size_t>& Callouts() const { return m_callouts; }
+    const std::vector<Rewrite>& Rewrites() const { return m_rewrites; }
 
 private:
     bool AtEnd() const { return m_pos >= m_p.size(); }
@@ -295,8 +305,10 @@ private:
                 break;
             size_t item = 0;
             bool isItem = false;
+            const size_t itemStart = m_pos;
             if (!ParseItem(item, isItem, depth))
                 return false;
+            const size_t itemEnd = m_pos;
             if (!isItem)
             {
                 // The engine applies a quantifier here to the item before.
@@ -305,7 +317,7 @@ private:
                     return Fail("a quantifier after an option setting, a comment or \\E");
                 continue;
             }
-            if (!ParseQuantifiers(item))
+            if (!ParseQuantifiers(item, itemStart, itemEnd))
                 return false;
             items.push_back(item);
         }
@@ -369,7 +381,10 @@ private:
         return true;
     }
 
-    bool ParseQuantifiers(size_t& item)
+    // A quantifier after the item; itemStart and itemEnd are where the item
+    // stands in the pattern, where it is one of its own.
+    bool ParseQuantifiers(size_t& item, size_t itemStart = std::u32string::npos,
+                          size_t itemEnd = std::u32string::npos)
     {
         SkipSpace();
         long min = 0;
@@ -413,8 +428,22 @@ private:
         if (kind != Kind::Chars && kind != Kind::Group)
             return Fail("a quantifier after an assertion or a quantifier");
         // What follows a repeat of a varying count is tried again at each
-        // count a backtracking search gives back or takes on.
-        if (min != max)
+        // count a backtracking search gives back or takes on. A lazy repeat
+        // of one character without an upper limit takes on one at a time,
+        // which would make a step of each character; it is written as
+        // blocks of 64, a step each, and a lazy rest, tried in the same
+        // order.
+        if (!greedy && kind == Kind::Chars && max == -1 && min <= 1 && itemStart != std::u32string::npos)
+        {
+            const std::u32string atom = m_p.substr(itemStart, itemEnd - itemStart);
+            const std::u32string lazy = m_flags.ungreedy ? U"" : U"?";
+            Rewrite rewrite;
+            rewrite.start = itemStart;
+            rewrite.end = m_pos;
+            rewrite.text = (min == 1 ? atom : U"") + U"(?:" + atom + U"{64}(?C))*" + lazy + atom + U"{0,63}" + lazy;
+            m_rewrites.push_back(rewrite);
+        }
+        else if (min != max)
             m_callouts.push_back(m_pos);
         Node node;
         node.kind = Kind::Repeat;
@@ -936,6 +965,7 @@ private:
     std::vector<Node>& m_nodes;
     size_t m_captures = 0;
     std::vector<size_t> m_callouts;
+    std::vector<Rewrite> m_rewrites;
     wxString m_reason;
 };
 
@@ -1340,14 +1370,32 @@ Re2Translation::Re2Translation(const wxString& enginePattern, uint32_t compileOp
     callouts.push_back(0);
     std::sort(callouts.begin(), callouts.end());
     callouts.erase(std::unique(callouts.begin(), callouts.end()), callouts.end());
+    std::vector<Parser::Rewrite> rewrites = parser.Rewrites();
+    std::sort(rewrites.begin(), rewrites.end(),
+              [](const Parser::Rewrite& a, const Parser::Rewrite& b) { return a.start < b.start; });
+    std::u32string trial;
     size_t copied = 0;
-    for (size_t at : callouts)
+    size_t nextCallout = 0;
+    size_t nextRewrite = 0;
+    while (nextCallout < callouts.size() || nextRewrite < rewrites.size())
     {
-        m_trialPattern += enginePattern.Mid(copied, at - copied);
-        m_trialPattern += "(?C)";
-        copied = at;
+        // A callout at a rewritten part's start goes before it.
+        if (nextCallout < callouts.size() &&
+            (nextRewrite == rewrites.size() || callouts[nextCallout] <= rewrites[nextRewrite].start))
+        {
+            trial += pattern.substr(copied, callouts[nextCallout] - copied);
+            trial += U"(?C)";
+            copied = callouts[nextCallout++];
+            continue;
+        }
+        const Parser::Rewrite& rewrite = rewrites[nextRewrite++];
+        trial += pattern.substr(copied, rewrite.start - copied);
+        trial += rewrite.text;
+        copied = rewrite.end;
     }
-    m_trialPattern += enginePattern.Mid(copied);
+    trial += pattern.substr(copied);
+    for (const char32_t c : trial)
+        m_trialPattern += wxUniChar(static_cast<wxUint32>(c));
     m_engineGroups = parser.Captures();
     m_endGroups = std::find(m_groups.begin(), m_groups.end(), 0) != m_groups.end();
     m_lineStartAtEnd = writer.LineStartAtEnd();

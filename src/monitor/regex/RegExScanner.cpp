@@ -53,6 +53,13 @@ size_t NextCharacter(const std::string& bytes, size_t at)
 
 using namespace regex_scanner;
 
+namespace
+{
+// The allowance of a trial that tests compare: far above any trial's, below
+// a backtracking blow-up's.
+constexpr uint64_t kTrialOnlyBase = 50000000;
+} // namespace
+
 RegExScanner::RegExScanner(const wxString& pattern, int compileFlags, int matchFlags)
     : m_regex(std::make_unique<wxRegEx>()), m_matchOptions(MatchOptions(matchFlags))
 {
@@ -66,6 +73,8 @@ RegExScanner::RegExScanner(const wxString& pattern, int compileFlags, int matchF
         return;
 
     const int engines = s_engines.load();
+    if (engines == TRIAL_ONLY)
+        m_trial.base = kTrialOnlyBase;
     m_trialOver = engines == RE2_ONLY;
     m_translation = std::make_unique<Re2Translation>(engine.pattern, engine.options, m_matchOptions);
     m_re2Class = engines != ENGINE_ONLY && m_translation->IsTranslated() &&

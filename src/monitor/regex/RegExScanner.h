@@ -87,6 +87,7 @@ public:
         ENGINES_AS_BUILT,
         ENGINE_ONLY, // PCRE2 alone: the results RE2 must agree with
         RE2_ONLY,    // no trial: RE2 for every search it can run
+        TRIAL_ONLY,  // a trial that gives up only on a blow-up, for what RE2 can run
     };
     class TestEngines
     {
