@@ -12,8 +12,10 @@
 // timed on the program's matcher alone.
 //
 // Run: build/bench/zvn_bench --benchmark_filter=RegExCorpus
+// (ZVN_CORPUS_ITERATIONS=n runs each n times, for a profile of one line)
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -237,6 +239,13 @@ void Compare(benchmark::State& state, size_t index, OrdinaryPage kind, int milli
                    (toolkitTimed ? "" : " [toolkit: grows faster than the page, not timed]"));
 }
 
+// Runs of each benchmark: ZVN_CORPUS_ITERATIONS, for a profile of one line.
+int Iterations(int millions)
+{
+    const char* wanted = std::getenv("ZVN_CORPUS_ITERATIONS");
+    return wanted != nullptr && std::atoi(wanted) > 0 ? std::atoi(wanted) : millions == 1 ? 3 : 1;
+}
+
 // One benchmark for each line of the corpus, page kind and length.
 const bool kRegistered = []
 {
@@ -250,7 +259,7 @@ const bool kRegistered = []
                                              [i, kind, millions](benchmark::State& state)
                                              { Compare(state, i, kind, millions); })
                     ->UseManualTime()
-                    ->Iterations(millions == 1 ? 3 : 1)
+                    ->Iterations(Iterations(millions))
                     ->Unit(benchmark::kMillisecond);
             }
     return true;

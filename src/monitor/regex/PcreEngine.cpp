@@ -34,6 +34,10 @@ constexpr size_t kTrialMemory = 1024 * 1024;
 constexpr uint64_t kTrialJitAfter = 20000;
 // A step of the interpreter takes about as long as this many of the JIT.
 constexpr uint64_t kInterpreterWeight = 4;
+// What a callout returns to end a trial's search on the interpreter, which
+// then begins again in the JIT: a long search would take some times as long
+// on the interpreter.
+constexpr int kGoOnInJit = -1000;
 
 // The required character, or none when the pattern has none.
 uint32_t RequiredUnit(const pcre2_code* code, uint32_t none)
@@ -223,6 +227,11 @@ uint32_t PcreEngine::TrialJit(const Trial& trial)
     {
         m_trialJit = true;
         m_trialJitCompiled = pcre2_jit_compile(m_trialCode, PCRE2_JIT_COMPLETE) == 0;
+        // As much as the interpreter's heap: a lazy repeat over a whole page
+        // keeps a frame for each of its blocks.
+        m_trialJitStack = m_trialJitCompiled ? pcre2_jit_stack_create(kFirstJitStack, kTrialMemory, nullptr) : nullptr;
+        if (m_trialJitStack != nullptr)
+            pcre2_jit_stack_assign(m_trialContext, nullptr, m_trialJitStack);
     }
     return m_trialJitCompiled ? 0 : PCRE2_NO_JIT;
 }
@@ -232,8 +241,9 @@ PcreEngine::~PcreEngine()
     for (pcre2_match_context* context : {m_context, m_trialContext})
         if (context != nullptr)
             pcre2_match_context_free(context);
-    if (m_jitStack != nullptr)
-        pcre2_jit_stack_free(m_jitStack);
+    for (pcre2_jit_stack* stack : {m_jitStack, m_trialJitStack})
+        if (stack != nullptr)
+            pcre2_jit_stack_free(stack);
     if (m_matchData != nullptr)
         pcre2_match_data_free(m_matchData);
     if (m_code != nullptr)
@@ -340,12 +350,20 @@ PcreEngine::Outcome PcreEngine::Search(const wchar_t* subject, size_t length, si
         m_watch.position = from;
         m_watch.start = from;
         m_watch.weight = trialOptions != 0 ? kInterpreterWeight : 1;
+        m_watch.jitAfter = trialOptions != 0 && m_jitAllowed && !m_trialJit ? kTrialJitAfter : UINT64_MAX;
+        m_watch.spentBefore = trial != nullptr ? trial->spent : 0;
+        m_watch.from = from;
         found = pcre2_match(trialCode ? m_trialCode : m_code, reinterpret_cast<PCRE2_SPTR>(subject), length, from,
                             m_matchOptions | (m_textChecked ? PCRE2_NO_UTF_CHECK : 0) |
                                 (anchored ? PCRE2_ANCHORED : 0) | trialOptions,
                             m_matchData, trial != nullptr ? m_trialContext : m_context);
         if (found == PCRE2_ERROR_JIT_STACKLIMIT && trial == nullptr && GrowJitStack())
             continue;
+        if (found == kGoOnInJit)
+        {
+            trialOptions = TrialJit(*trial);
+            continue;
+        }
         // The interpreter keeps far more for each repeat than the JIT: a
         // trial that outgrew it goes on there.
         if (found == PCRE2_ERROR_HEAPLIMIT && trialCode && trialOptions != 0 && !m_trialOutgrewInterpreter)
@@ -453,6 +471,14 @@ int PcreEngine::OnCallout(pcre2_callout_block_32* block, void* data)
     // a step of the interpreter takes some times as long as one of the JIT.
     trial->spent += work * watch.weight;
     trial->reach = std::max({trial->reach, position, static_cast<size_t>(block->start_match)});
-    return trial->spent > trial->base + trial->perCharacter * (trial->covered + trial->reach) ? PCRE2_ERROR_CALLOUT
-                                                                                            : 0;
+    if (trial->spent > trial->base + trial->perCharacter * (trial->covered + trial->reach))
+        return PCRE2_ERROR_CALLOUT;
+    if (trial->spent < watch.jitAfter)
+        return 0;
+    // Only where what is left of the text would take the interpreter longer
+    // than the JIT takes to compile, at the pace so far.
+    const size_t searched = position - std::min(position, watch.from) + 1;
+    const size_t left = block->subject_length - std::min<size_t>(position, block->subject_length);
+    const uint64_t pace = (trial->spent - watch.spentBefore) / searched;
+    return pace * left >= watch.jitAfter ? kGoOnInJit : 0;
 }

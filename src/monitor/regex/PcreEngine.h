@@ -130,6 +130,11 @@ private:
         size_t position = 0; // of the callout before
         size_t start = 0;    // of the match it tried
         uint64_t weight = 1; // of a trial's work: the interpreter's steps take longer
+        // The trial's work after which a search on the interpreter stops
+        // to go on in the JIT.
+        uint64_t jitAfter = UINT64_MAX;
+        uint64_t spentBefore = 0; // by the trial before this search
+        size_t from = 0;          // where this search began
         // Where the pattern holds a back reference (by offset).
         const std::vector<char>* backReferences = nullptr;
     };
@@ -164,6 +169,7 @@ private:
     pcre2_real_match_context_32* m_context = nullptr;
     pcre2_real_match_context_32* m_trialContext = nullptr;
     pcre2_real_jit_stack_32* m_jitStack = nullptr;
+    pcre2_real_jit_stack_32* m_trialJitStack = nullptr;
     uint64_t m_jitStackSize = 0;
     // The memory of the text searched within the budget.
     uint64_t m_textMemory = 0;
