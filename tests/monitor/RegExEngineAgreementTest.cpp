@@ -314,6 +314,10 @@ TEST(RegExEngineAgreement, TheTrialTriesEveryCountOfALazyRepeatInTurn)
         {"(?U)a(.+)b", 0, 'z'},
         {"A[a-z]*?B", wxRE_ICASE, 'z'},
         {"(?:a.*?b|c)+", 0, 'z'},
+        {"a(?:.|\\n)*?b", 0, 'z'},
+        {"<p>((?:\\s|\\S)+?)</p>", 0, 'z'},
+        {"a(?:(?i)Z|\\d)*?b", 0, 'z'},
+        {"a(?:zy|z)*?b", 0, 'z'},
     };
     const wxLogNull quiet;
     for (const auto& c : cases)

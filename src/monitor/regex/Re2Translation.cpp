@@ -1373,6 +1373,15 @@ Re2Translation::Re2Translation(const wxString& enginePattern, uint32_t compileOp
     std::vector<Parser::Rewrite> rewrites = parser.Rewrites();
     std::sort(rewrites.begin(), rewrites.end(),
               [](const Parser::Rewrite& a, const Parser::Rewrite& b) { return a.start < b.start; });
+    // A rewritten part holds the steps of its own.
+    callouts.erase(std::remove_if(callouts.begin(), callouts.end(),
+                                  [&](size_t at)
+                                  {
+                                      return std::any_of(rewrites.begin(), rewrites.end(),
+                                                         [at](const Parser::Rewrite& r)
+                                                         { return at > r.start && at < r.end; });
+                                  }),
+                   callouts.end());
     std::u32string trial;
     size_t copied = 0;
     size_t nextCallout = 0;
