@@ -217,7 +217,7 @@ bool PcreEngine::PrepareTrial()
     return true;
 }
 
-uint32_t PcreEngine::TrialJit(const Trial& trial)
+uint32_t PcreEngine::TrialJit(const Trial& trial, size_t length)
 {
     // A trial begins on the interpreter: most find what they look for at
     // once, where compiling for the JIT would cost more than the search.
@@ -227,13 +227,22 @@ uint32_t PcreEngine::TrialJit(const Trial& trial)
     {
         m_trialJit = true;
         m_trialJitCompiled = pcre2_jit_compile(m_trialCode, PCRE2_JIT_COMPLETE) == 0;
-        // As much as the interpreter's heap: a lazy repeat over a whole page
-        // keeps a frame for each of its blocks.
-        m_trialJitStack = m_trialJitCompiled ? pcre2_jit_stack_create(kFirstJitStack, kTrialMemory, nullptr) : nullptr;
-        if (m_trialJitStack != nullptr)
-            pcre2_jit_stack_assign(m_trialContext, nullptr, m_trialJitStack);
     }
-    return m_trialJitCompiled ? 0 : PCRE2_NO_JIT;
+    if (!m_trialJitCompiled)
+        return PCRE2_NO_JIT;
+    // As much as the interpreter's heap, or a byte for each character of the
+    // text: a lazy repeat over a whole page keeps a frame for each of its
+    // blocks. Taken only as it is used.
+    const size_t size = std::max(kTrialMemory, length);
+    if (m_trialJitStackSize < size)
+    {
+        if (m_trialJitStack != nullptr)
+            pcre2_jit_stack_free(m_trialJitStack);
+        m_trialJitStack = pcre2_jit_stack_create(kFirstJitStack, size, nullptr);
+        m_trialJitStackSize = m_trialJitStack != nullptr ? size : 0;
+        pcre2_jit_stack_assign(m_trialContext, nullptr, m_trialJitStack);
+    }
+    return 0;
 }
 
 PcreEngine::~PcreEngine()
@@ -339,7 +348,7 @@ PcreEngine::Outcome PcreEngine::Search(const wchar_t* subject, size_t length, si
     if (trial != nullptr)
         trial->spent += RegExWorkLimit::kSearchWork;
     const bool trialCode = trial != nullptr && m_trialCode != nullptr;
-    uint32_t trialOptions = trialCode ? TrialJit(*trial) : 0;
+    uint32_t trialOptions = trialCode ? TrialJit(*trial, length) : 0;
     const bool onJit = trial != nullptr ? trialCode && trialOptions == 0 : m_jit;
     if (!MayMatchFrom(subject, length, from, onJit))
         return NOT_FOUND;
@@ -361,7 +370,7 @@ PcreEngine::Outcome PcreEngine::Search(const wchar_t* subject, size_t length, si
             continue;
         if (found == kGoOnInJit)
         {
-            trialOptions = TrialJit(*trial);
+            trialOptions = TrialJit(*trial, length);
             continue;
         }
         // The interpreter keeps far more for each repeat than the JIT: a
@@ -369,7 +378,7 @@ PcreEngine::Outcome PcreEngine::Search(const wchar_t* subject, size_t length, si
         if (found == PCRE2_ERROR_HEAPLIMIT && trialCode && trialOptions != 0 && !m_trialOutgrewInterpreter)
         {
             m_trialOutgrewInterpreter = true;
-            trialOptions = TrialJit(*trial);
+            trialOptions = TrialJit(*trial, length);
             if (trialOptions == 0)
                 continue;
         }

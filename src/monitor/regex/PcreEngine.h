@@ -147,7 +147,7 @@ private:
     bool GrowJitStack();
     // The options that make a trial's search run on the interpreter, until
     // the trial did enough work to be worth the JIT.
-    uint32_t TrialJit(const Trial& trial);
+    uint32_t TrialJit(const Trial& trial, size_t length);
     // Whether the required character occurs in subject[from, length).
     bool MayMatchFrom(const wchar_t* subject, size_t length, size_t from, bool onJit);
     static int OnCallout(pcre2_callout_block_32* block, void* data);
@@ -170,6 +170,7 @@ private:
     pcre2_real_match_context_32* m_trialContext = nullptr;
     pcre2_real_jit_stack_32* m_jitStack = nullptr;
     pcre2_real_jit_stack_32* m_trialJitStack = nullptr;
+    size_t m_trialJitStackSize = 0;
     uint64_t m_jitStackSize = 0;
     // The memory of the text searched within the budget.
     uint64_t m_textMemory = 0;
