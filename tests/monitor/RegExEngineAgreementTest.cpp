@@ -293,6 +293,44 @@ std::vector<size_t> Members(RegExScanner& scanner, const wxString& universe)
     return members;
 }
 
+// A search ends once no match can begin: past the last of a character
+// every match holds after its start. The matches before it, in its other
+// cases too, and those that \K moves past it are all found.
+TEST(RegExEngineAgreement, ASearchEndsPastTheLastCharacterEveryMatchHolds)
+{
+    const wxString filler(3000, 'z');
+    const struct
+    {
+        const char* pattern;
+        int flags;
+        wxString text;
+        const char* expected;
+    } cases[] = {
+        {"([a-z]+)-\\1", 0, "ab-ab " + filler, "[ 0+5 0+2 ]"},
+        {"([a-z]+)-\\1", 0, filler + " ab-ab", "[ 3001+5 3001+2 ]"},
+        {"x\\d+y", wxRE_ICASE, "X12Y " + filler + " X3Y", "[ 0+4 ][ 3006+3 ]"},
+        {"(?<=a)b+c", 0, "abbc " + filler, "[ 1+3 ]"},
+        {"a-\\K\\d+", 0, "a-12 " + filler, "[ 2+2 ]"},
+        {"(\\d)\\1-", 0, "11- " + filler + "22", "[ 0+3 0+1 ]"},
+    };
+    const wxLogNull quiet;
+    for (const auto& c : cases)
+        for (const RegExScanner::Engines engines : {RegExScanner::ENGINE_ONLY, RegExScanner::ENGINES_AS_BUILT})
+        {
+            std::unique_ptr<RegExScanner> scanner;
+            {
+                const RegExScanner::TestEngines only(engines);
+                scanner = std::make_unique<RegExScanner>(c.pattern, c.flags, 0);
+            }
+            EXPECT_EQ(c.expected, Shown(AllMatches(*scanner, c.text))) << c.pattern << " on " << engines;
+            wxRegEx toolkit(c.pattern, c.flags);
+            std::vector<RegExSpan> first;
+            ASSERT_TRUE(ToolkitMatch(toolkit, c.text, first)) << c.pattern;
+            EXPECT_EQ(Shown({first}), Shown(AllMatches(*scanner, c.text)).substr(0, Shown({first}).size()))
+                << c.pattern;
+        }
+}
+
 // The trial takes a lazy repeat of one character in blocks: every count is
 // still tried in turn, the greedy and ungreedy forms too, whatever the count
 // where the rest first matches, around and beyond the blocks' size.

@@ -178,6 +178,7 @@ PcreEngine::PcreEngine(const ToolkitEnginePattern& pattern, uint32_t matchOption
     m_backReferences = BackReferences(pattern.pattern);
     m_watch.backReferences = &m_backReferences;
     m_requiredUnit = RequiredUnit(m_code, kNoRequiredUnit);
+    m_startMayMove = pattern.pattern.Find("\\K") != wxNOT_FOUND;
     m_caseOptions = pattern.options & (PCRE2_UTF | PCRE2_UCP);
     m_options = pattern.options;
 }
@@ -353,6 +354,16 @@ PcreEngine::Outcome PcreEngine::Search(const wchar_t* subject, size_t length, si
     if (!MayMatchFrom(subject, length, from, onJit))
         return NOT_FOUND;
     m_watch.trial = trial;
+    m_watch.subject = subject;
+    m_watch.length = length;
+    m_watch.requiredKnown = false;
+    m_watch.required = nullptr;
+    if (m_requiredUnit != kNoRequiredUnit && !m_startMayMove)
+    {
+        if (m_required.empty())
+            m_required = CasesOf(m_requiredUnit, m_caseOptions);
+        m_watch.required = &m_required;
+    }
     int found = 0;
     for (;;)
     {
@@ -448,6 +459,23 @@ int PcreEngine::OnCallout(pcre2_callout_block_32* block, void* data)
     // The work since the callout before: this step, and the characters
     // passed on the way (forward or back).
     Watch& watch = *static_cast<Watch*>(data);
+    // Every match holds the required character after its start: none
+    // begins after the last one, and the search ends there.
+    if (watch.required != nullptr && (!watch.requiredKnown || block->start_match > watch.requiredAt))
+    {
+        const wchar_t* const from = watch.subject + block->start_match;
+        const wchar_t* found = watch.subject + watch.length;
+        for (const wchar_t c : *watch.required)
+        {
+            const wchar_t* const at = std::wmemchr(from, c, static_cast<size_t>(found - from));
+            if (at != nullptr)
+                found = at;
+        }
+        if (found == watch.subject + watch.length)
+            return PCRE2_ERROR_NOMATCH;
+        watch.requiredAt = static_cast<size_t>(found - watch.subject);
+        watch.requiredKnown = true;
+    }
     const size_t position = block->current_position;
     // A new start of the match: the characters passed since it.
     if (block->start_match != watch.start)

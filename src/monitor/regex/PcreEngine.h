@@ -135,6 +135,13 @@ private:
         uint64_t jitAfter = UINT64_MAX;
         uint64_t spentBefore = 0; // by the trial before this search
         size_t from = 0;          // where this search began
+        // The subject, and every case of the character each match holds
+        // after its start (none: null); where it was found next.
+        const wchar_t* subject = nullptr;
+        size_t length = 0;
+        const std::vector<wchar_t>* required = nullptr;
+        size_t requiredAt = 0;
+        bool requiredKnown = false;
         // Where the pattern holds a back reference (by offset).
         const std::vector<char>* backReferences = nullptr;
     };
@@ -194,4 +201,6 @@ private:
     size_t m_requiredLength = 0;
     size_t m_requiredFrom = 0;
     size_t m_requiredAt = 0;
+    // Whether \K may move the start of a match past the required character.
+    bool m_startMayMove = false;
 };
