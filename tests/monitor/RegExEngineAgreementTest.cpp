@@ -298,7 +298,8 @@ std::vector<size_t> Members(RegExScanner& scanner, const wxString& universe)
 // cases too, and those that \K moves past it are all found.
 TEST(RegExEngineAgreement, ASearchEndsPastTheLastCharacterEveryMatchHolds)
 {
-    const wxString filler(3000, 'z');
+    // Longer than a rest of a text where the search looks for it.
+    const wxString filler(5000, 'z');
     const struct
     {
         const char* pattern;
@@ -307,8 +308,8 @@ TEST(RegExEngineAgreement, ASearchEndsPastTheLastCharacterEveryMatchHolds)
         const char* expected;
     } cases[] = {
         {"([a-z]+)-\\1", 0, "ab-ab " + filler, "[ 0+5 0+2 ]"},
-        {"([a-z]+)-\\1", 0, filler + " ab-ab", "[ 3001+5 3001+2 ]"},
-        {"x\\d+y", wxRE_ICASE, "X12Y " + filler + " X3Y", "[ 0+4 ][ 3006+3 ]"},
+        {"([a-z]+)-\\1", 0, filler + " ab-ab", "[ 5001+5 5001+2 ]"},
+        {"x\\d+y", wxRE_ICASE, "X12Y " + filler + " X3Y", "[ 0+4 ][ 5006+3 ]"},
         {"(?<=a)b+c", 0, "abbc " + filler, "[ 1+3 ]"},
         {"a-\\K\\d+", 0, "a-12 " + filler, "[ 2+2 ]"},
         {"(\\d)\\1-", 0, "11- " + filler + "22", "[ 0+3 0+1 ]"},

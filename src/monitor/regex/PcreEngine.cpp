@@ -23,6 +23,9 @@ namespace pcre_engine
 // PCRE2 looks for the required character itself while the rest of the text
 // is shorter than this (REQ_CU_MAX * 1000 of its 32-bit library).
 constexpr size_t kEngineLooksWithin = 2000000;
+// The shortest rest of a text where a search looks for the character every
+// match holds as it goes: over a line, looking costs more than it saves.
+constexpr size_t kRequiredLooksWithin = 4096;
 // The JIT's stack of its own; and the stack of a text to begin with, which
 // grows up to the text's memory limit.
 constexpr uint64_t kJitOwnStack = 32 * 1024;
@@ -358,7 +361,7 @@ PcreEngine::Outcome PcreEngine::Search(const wchar_t* subject, size_t length, si
     m_watch.length = length;
     m_watch.requiredKnown = false;
     m_watch.required = nullptr;
-    if (m_requiredUnit != kNoRequiredUnit && !m_startMayMove)
+    if (m_requiredUnit != kNoRequiredUnit && !m_startMayMove && length - from >= kRequiredLooksWithin)
     {
         if (m_required.empty())
             m_required = CasesOf(m_requiredUnit, m_caseOptions);
