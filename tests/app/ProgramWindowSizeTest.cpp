@@ -139,6 +139,11 @@ protected:
     void TearDown() override
     {
         m_program.reset();
+        // A case that failed while the window manager was stopped left it so,
+        // perhaps holding the display: the person's connection closes with
+        // a round trip to the server, which only its end lets through.
+        if (m_screen)
+            m_screen->EndWindowManager();
         m_person.reset();
         TerminateDaemon(m_tray);
         m_display.reset();

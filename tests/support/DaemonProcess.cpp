@@ -81,6 +81,15 @@ bool DaemonExited(pid_t pid)
     return r == pid || (r < 0 && errno == ECHILD);
 }
 
+char ProcessState(pid_t pid)
+{
+    const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    // The state follows the name, which stands in parentheses and may hold
+    // any character.
+    const size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : '\0';
+}
+
 void TerminateDaemon(pid_t& pid)
 {
     if (pid <= 0)

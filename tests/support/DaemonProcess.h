@@ -22,6 +22,10 @@ pid_t SpawnDaemon(const std::vector<std::string>& args, const std::vector<std::s
 // Whether the child has ended (reaping it).
 bool DaemonExited(pid_t pid);
 
+// The state of a process as the kernel tells it ('T' stopped by a signal,
+// 'S' waiting, 'R' running, ...); 0 when there is no such process.
+char ProcessState(pid_t pid);
+
 // Asks the child to end, kills it when it does not within a few seconds,
 // reaps it and sets pid to -1. Nothing when pid is not positive.
 void TerminateDaemon(pid_t& pid);

@@ -1,6 +1,7 @@
 #include "ScreenOfItsOwn.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
 #include "DaemonProcess.h"
 #include "OwnCase.h"
 #include "TempDir.h"
@@ -102,7 +104,38 @@ void ScreenOfItsOwn::EndServer()
 
 bool ScreenOfItsOwn::PauseWindowManager(bool paused)
 {
-    return m_windowManager > 0 && ::kill(m_windowManager, paused ? SIGSTOP : SIGCONT) == 0;
+    if (m_windowManager <= 0)
+        return false;
+    if (!paused)
+        return ::kill(m_windowManager, SIGCONT) == 0;
+    // openbox holds the display while it takes a window under its care or
+    // reads its icons, which on a busy machine may come just as the test
+    // stops it: stopped in such a moment, it goes on until it lets go, and
+    // is stopped again.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHelperStartMs);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (::kill(m_windowManager, SIGSTOP) != 0 ||
+            !PollUntil([this] { return ProcessState(m_windowManager) == 'T'; }, kEffectMs))
+            break;
+        // Asked twice: by the second answer the server has taken what the
+        // window manager sent before it stopped, a grab of the display too.
+        if (Answers(kEffectMs) && Answers(kEffectMs))
+            return true;
+        ::kill(m_windowManager, SIGCONT);
+        // Its moment's work done, it lets go.
+        Answers(kHelperStartMs);
+    }
+    ::kill(m_windowManager, SIGCONT);
+    return false;
+}
+
+bool ScreenOfItsOwn::Answers(int timeoutMs) const
+{
+    ChildProcess tool;
+    std::string line;
+    return tool.Start(FindProgram("xprop"), {"-display", m_display, "-root", "_NET_SUPPORTING_WM_CHECK"}) &&
+           tool.ReadLine(line, timeoutMs);
 }
 
 bool ScreenOfItsOwn::RunOwnCases(const std::string& filter, const char* mark, const std::string& language,

@@ -36,7 +36,10 @@ public:
     void EndWindowManager();
     // Stops the window manager's process where it is (a window manager that
     // does not answer for a while), or lets it go on; false when there is
-    // none.
+    // none. It is stopped only where it holds no part of the display for
+    // itself: a window manager holds the whole display for moments of its
+    // work, and stopped in one it would keep every program off the display,
+    // the one under test and the test's own connections too.
     bool PauseWindowManager(bool paused);
 
     // Ends the server, as a display manager ends it after the session:
@@ -51,6 +54,9 @@ public:
     void ExpectOwnCasesPassInEnglishAndGerman(const std::string& filter, const char* mark, int cases) const;
 
 private:
+    // Whether a program started on the display now gets its first answer
+    // within timeoutMs.
+    bool Answers(int timeoutMs) const;
     // One such run in a language ("" for English, else as ZVN_TEST_LANGUAGE
     // takes it): whether it ended well; printed gets what it printed.
     bool RunOwnCases(const std::string& filter, const char* mark, const std::string& language,
