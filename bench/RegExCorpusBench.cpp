@@ -250,13 +250,13 @@ int Iterations(int millions)
 const bool kRegistered = []
 {
     for (size_t i = 0; i < Corpus().size(); ++i)
-        for (OrdinaryPage kind : {OrdinaryPage::SHOP, OrdinaryPage::LOG, OrdinaryPage::JSON, OrdinaryPage::GERMAN})
+        for (OrdinaryPage kind :
+             {OrdinaryPage::SHOP, OrdinaryPage::LOG, OrdinaryPage::JSON, OrdinaryPage::GERMAN})
             for (int millions : {1, 10})
             {
-                const std::string name = "RegExCorpus/" + std::to_string(i) + "/" +
-                                         OrdinaryPageName(kind) + "/" + std::to_string(millions) + "M";
-                benchmark::RegisterBenchmark(name.c_str(),
-                                             [i, kind, millions](benchmark::State& state)
+                const std::string name = "RegExCorpus/" + std::to_string(i) + "/" + OrdinaryPageName(kind) +
+                                         "/" + std::to_string(millions) + "M";
+                benchmark::RegisterBenchmark(name.c_str(), [i, kind, millions](benchmark::State& state)
                                              { Compare(state, i, kind, millions); })
                     ->UseManualTime()
                     ->Iterations(Iterations(millions))

@@ -113,8 +113,9 @@ size_t Items(const char* pattern)
     const ToolkitEnginePattern engine = ToolkitEngineSyntax(pattern, wxRE_EXTENDED);
     int error = 0;
     PCRE2_SIZE offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(engine.pattern.wx_str()), engine.pattern.length(),
-                                     engine.options | PCRE2_AUTO_CALLOUT, &error, &offset, nullptr);
+    pcre2_code* code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(engine.pattern.wx_str()), engine.pattern.length(),
+                      engine.options | PCRE2_AUTO_CALLOUT, &error, &offset, nullptr);
     size_t items = 0;
     if (code != nullptr)
     {
@@ -273,9 +274,9 @@ static void BM_RegExHostile(benchmark::State& state)
     if (!finishes)
     {
         state.counters["work"] = static_cast<double>(work);
-        state.counters["budget"] = static_cast<double>(RegExWorkLimit::kBudget.base +
-                                                       RegExWorkLimit::kBudget.perItem * Items(h.pattern) *
-                                                           (page.length() + 1));
+        state.counters["budget"] =
+            static_cast<double>(RegExWorkLimit::kBudget.base +
+                                RegExWorkLimit::kBudget.perItem * Items(h.pattern) * (page.length() + 1));
     }
     state.SetLabel(std::string(h.pattern) + (finishes ? " [RE2, finishes]" : " [PCRE2, stops]"));
 }
@@ -291,11 +292,7 @@ const struct
     const char* pattern;
     char fill;
 } kRuns[] = {
-    {"a+b", 'a'},
-    {"[0-9]+ EUR", '7'},
-    {"(x+)y", 'x'},
-    {"[^<]+EUR", 'x'},
-    {"(?<=x)x+y", 'x'},
+    {"a+b", 'a'}, {"[0-9]+ EUR", '7'}, {"(x+)y", 'x'}, {"[^<]+EUR", 'x'}, {"(?<=x)x+y", 'x'},
 };
 } // namespace regex_run_bench
 

@@ -146,9 +146,10 @@ wxString RegExStoppedError(const wxString& expression)
 {
     const RegExWorkLimit limit;
     if (limit.Reason() == RegExWorkLimit::STOPPED_MEMORY)
-        return wxString::Format(_("The regular expression '%s' was stopped: it needs more memory than a text of "
-                                  "this length allows."),
-                                expression);
+        return wxString::Format(
+            _("The regular expression '%s' was stopped: it needs more memory than a text of "
+              "this length allows."),
+            expression);
     return wxString::Format(
         _("The regular expression '%s' was stopped: it needs more work than a text of this length allows."),
         expression);

@@ -16,21 +16,6 @@
 #include "TempDir.h"
 #include "TestLimits.h"
 
-// Named: a unity build puts this beside the other tests of the program.
-namespace screen_of_its_own
-{
-// Whether a program started on the display now gets its first answer.
-bool AnswersAProgramStartedNow(const std::string& display)
-{
-    ChildProcess tool;
-    std::string line;
-    return tool.Start(FindProgram("xprop"), {"-display", display, "-root", "_NET_SUPPORTING_WM_CHECK"}) &&
-           tool.ReadLine(line, kHelperStartMs);
-}
-} // namespace screen_of_its_own
-
-using namespace screen_of_its_own;
-
 TEST(ScreenOfItsOwnTest, AWindowManagerHoldingTheDisplayIsPausedOnlyOnceItLetsGoOfIt)
 {
     for (const char* tool : {"openbox", "xprop"})
@@ -60,8 +45,7 @@ TEST(ScreenOfItsOwnTest, AWindowManagerHoldingTheDisplayIsPausedOnlyOnceItLetsGo
 
     ASSERT_TRUE(screen.PauseWindowManager(true));
     EXPECT_EQ('T', ProcessState(manager)) << "the window manager goes on";
-    EXPECT_TRUE(AnswersAProgramStartedNow(screen.Display()))
-        << "the stopped window manager holds the display";
+    EXPECT_TRUE(screen.Answers(kHelperStartMs)) << "the stopped window manager holds the display";
     ASSERT_TRUE(screen.PauseWindowManager(false));
     EXPECT_TRUE(PollUntil([&] { return ProcessState(manager) != 'T'; }, kEffectMs))
         << "the window manager stays stopped";

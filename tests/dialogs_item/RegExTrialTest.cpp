@@ -19,8 +19,9 @@ TEST(RegExTrial, EachTrialStopsAtTheWorkLimitAndSaysSo)
     const RegExOptions options;
     const RegExWorkLimit::TestBudget small({20000000, 16});
     const char* const pattern = "(?<=a)a*?b";
-    const std::string stopped = "The regular expression '(?<=a)a*?b' was stopped: it needs more work than a text "
-                                "of this length allows.";
+    const std::string stopped =
+        "The regular expression '(?<=a)a*?b' was stopped: it needs more work than a text "
+        "of this length allows.";
     {
         const RegExTrialResult trial = TryMatch(input, pattern, options);
         EXPECT_FALSE(trial.ok);

@@ -11,9 +11,8 @@
 #include "TextFunctions.h"
 
 // Each tag tries every way to split a run of a's (its lookahead is for
-// backtracking alone) before it finds its text after the run. The work of both tags and of the start tag alone are
-// counted first; the budget lies half-way between, where the stop tag alone
-// finishes.
+// backtracking alone) before it finds its text after the run. The work of both tags and of the start tag
+// alone are counted first; the budget lies half-way between, where the stop tag alone finishes.
 TEST(TagRange, TheStartAndTheStopTagShareOneBudget)
 {
     const std::string run(25, 'a');

@@ -41,6 +41,9 @@ public:
     // work, and stopped in one it would keep every program off the display,
     // the one under test and the test's own connections too.
     bool PauseWindowManager(bool paused);
+    // Whether a program started on the display now gets its first answer
+    // within timeoutMs.
+    bool Answers(int timeoutMs) const;
 
     // Ends the server, as a display manager ends it after the session:
     // every program on it loses its display.
@@ -54,9 +57,6 @@ public:
     void ExpectOwnCasesPassInEnglishAndGerman(const std::string& filter, const char* mark, int cases) const;
 
 private:
-    // Whether a program started on the display now gets its first answer
-    // within timeoutMs.
-    bool Answers(int timeoutMs) const;
     // One such run in a language ("" for English, else as ZVN_TEST_LANGUAGE
     // takes it): whether it ended well; printed gets what it printed.
     bool RunOwnCases(const std::string& filter, const char* mark, const std::string& language,

@@ -209,8 +209,8 @@ bool PcreEngine::PrepareTrial()
         return true;
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    m_trialCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_trialPattern.wx_str()), m_trialPattern.length(),
-                                m_options, &errorCode, &errorOffset, nullptr);
+    m_trialCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_trialPattern.wx_str()),
+                                m_trialPattern.length(), m_options, &errorCode, &errorOffset, nullptr);
     uint32_t groups = 0;
     if (m_trialCode != nullptr &&
         (pcre2_pattern_info(m_trialCode, PCRE2_INFO_CAPTURECOUNT, &groups) != 0 || groups != m_groups))
@@ -225,7 +225,8 @@ uint32_t PcreEngine::TrialJit(const Trial& trial, size_t length)
 {
     // A trial begins on the interpreter: most find what they look for at
     // once, where compiling for the JIT would cost more than the search.
-    if (m_trialCode == nullptr || !m_jitAllowed || (trial.spent < kTrialJitAfter && !m_trialOutgrewInterpreter))
+    if (m_trialCode == nullptr || !m_jitAllowed ||
+        (trial.spent < kTrialJitAfter && !m_trialOutgrewInterpreter))
         return PCRE2_NO_JIT;
     if (!m_trialJit)
     {
@@ -324,7 +325,8 @@ void PcreEngine::Begin(size_t characters)
     const uint64_t megabyte = 1024 * 1024;
     m_textMemory = (RegExWorkLimit::MemoryFor(characters) + megabyte - 1) / megabyte * megabyte;
     if (!m_jit)
-        pcre2_set_heap_limit(m_context, static_cast<uint32_t>(std::min<uint64_t>(m_textMemory / 1024, 0xFFFFFFFF)));
+        pcre2_set_heap_limit(m_context,
+                             static_cast<uint32_t>(std::min<uint64_t>(m_textMemory / 1024, 0xFFFFFFFF)));
 }
 
 bool PcreEngine::GrowJitStack()
@@ -376,10 +378,11 @@ PcreEngine::Outcome PcreEngine::Search(const wchar_t* subject, size_t length, si
         m_watch.jitAfter = trialOptions != 0 && m_jitAllowed && !m_trialJit ? kTrialJitAfter : UINT64_MAX;
         m_watch.spentBefore = trial != nullptr ? trial->spent : 0;
         m_watch.from = from;
-        found = pcre2_match(trialCode ? m_trialCode : m_code, reinterpret_cast<PCRE2_SPTR>(subject), length, from,
-                            m_matchOptions | (m_textChecked ? PCRE2_NO_UTF_CHECK : 0) |
-                                (anchored ? PCRE2_ANCHORED : 0) | trialOptions,
-                            m_matchData, trial != nullptr ? m_trialContext : m_context);
+        found =
+            pcre2_match(trialCode ? m_trialCode : m_code, reinterpret_cast<PCRE2_SPTR>(subject), length, from,
+                        m_matchOptions | (m_textChecked ? PCRE2_NO_UTF_CHECK : 0) |
+                            (anchored ? PCRE2_ANCHORED : 0) | trialOptions,
+                        m_matchData, trial != nullptr ? m_trialContext : m_context);
         if (found == PCRE2_ERROR_JIT_STACKLIMIT && trial == nullptr && GrowJitStack())
             continue;
         if (found == kGoOnInJit)
@@ -402,9 +405,10 @@ PcreEngine::Outcome PcreEngine::Search(const wchar_t* subject, size_t length, si
     if (found == PCRE2_ERROR_UTF32_ERR1 || found == PCRE2_ERROR_UTF32_ERR2)
         return INVALID_TEXT;
     m_textChecked = true;
-    const bool memory =
-        found == PCRE2_ERROR_JIT_STACKLIMIT || found == PCRE2_ERROR_HEAPLIMIT || found == PCRE2_ERROR_NOMEMORY;
-    const bool work = found == PCRE2_ERROR_CALLOUT || found == PCRE2_ERROR_MATCHLIMIT || found == PCRE2_ERROR_DEPTHLIMIT;
+    const bool memory = found == PCRE2_ERROR_JIT_STACKLIMIT || found == PCRE2_ERROR_HEAPLIMIT ||
+                        found == PCRE2_ERROR_NOMEMORY;
+    const bool work =
+        found == PCRE2_ERROR_CALLOUT || found == PCRE2_ERROR_MATCHLIMIT || found == PCRE2_ERROR_DEPTHLIMIT;
     if (trial != nullptr && (memory || work))
         return GAVE_UP;
     // Any other error finds nothing, as with the toolkit.

@@ -105,8 +105,8 @@ public:
     // groups. Within the budget
     // (trial null), a search stopped there finds nothing and the limit says
     // why; a trial gives up instead.
-    Outcome Search(const wchar_t* subject, size_t length, size_t from, bool anchored, std::vector<RegExSpan>* parts,
-                   Trial* trial = nullptr);
+    Outcome Search(const wchar_t* subject, size_t length, size_t from, bool anchored,
+                   std::vector<RegExSpan>* parts, Trial* trial = nullptr);
 
     // For tests: the engines prepared while it lives search with PCRE2's
     // interpreter, as where its JIT is missing.

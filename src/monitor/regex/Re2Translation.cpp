@@ -113,11 +113,11 @@ enum class Kind
 {
     Empty,
     Chars,
-    TextStart,  // \A, ^ without multiline
-    LineStart,  // ^ with multiline
-    TextEnd,    // \z
-    DollarEnd,  // $ without multiline, \Z: the end or before a final line break
-    LineEnd,    // $ with multiline
+    TextStart, // \A, ^ without multiline
+    LineStart, // ^ with multiline
+    TextEnd,   // \z
+    DollarEnd, // $ without multiline, \Z: the end or before a final line break
+    LineEnd,   // $ with multiline
     WordBoundary,
     NotWordBoundary,
     Group,
@@ -212,7 +212,10 @@ public:
 
 private:
     bool AtEnd() const { return m_pos >= m_p.size(); }
-    char32_t Peek(size_t ahead = 0) const { return m_pos + ahead < m_p.size() ? m_p[m_pos + ahead] : 0xFFFFFFFF; }
+    char32_t Peek(size_t ahead = 0) const
+    {
+        return m_pos + ahead < m_p.size() ? m_p[m_pos + ahead] : 0xFFFFFFFF;
+    }
 
     bool Fail(const char* reason)
     {
@@ -440,7 +443,8 @@ private:
             Rewrite rewrite;
             rewrite.start = itemStart;
             rewrite.end = m_pos;
-            rewrite.text = (min == 1 ? atom : U"") + U"(?:" + atom + U"{64}(?C))*" + lazy + atom + U"{0,63}" + lazy;
+            rewrite.text =
+                (min == 1 ? atom : U"") + U"(?:" + atom + U"{64}(?C))*" + lazy + atom + U"{0,63}" + lazy;
             m_rewrites.push_back(rewrite);
         }
         else if (min != max)
@@ -474,7 +478,8 @@ private:
             return ParseClass(out);
         case '.':
             ++m_pos;
-            out = m_flags.dotAll ? AddChars({{0, kLastCodePoint}}, {}, false) : AddChars({{'\n', '\n'}}, {}, true);
+            out = m_flags.dotAll ? AddChars({{0, kLastCodePoint}}, {}, false)
+                                 : AddChars({{'\n', '\n'}}, {}, true);
             return true;
         case '^':
             ++m_pos;
@@ -656,7 +661,8 @@ private:
             // Exactly four hexadecimal digits, else a literal u.
             if (IsHex(Peek()) && IsHex(Peek(1)) && IsHex(Peek(2)) && IsHex(Peek(3)))
             {
-                c = ((HexValue(Peek()) * 16 + HexValue(Peek(1))) * 16 + HexValue(Peek(2))) * 16 + HexValue(Peek(3));
+                c = ((HexValue(Peek()) * 16 + HexValue(Peek(1))) * 16 + HexValue(Peek(2))) * 16 +
+                    HexValue(Peek(3));
                 m_pos += 4;
                 if (c >= 0xD800 && c <= 0xDFFF)
                     return Fail("a surrogate code point");
@@ -1320,7 +1326,8 @@ using namespace re2_translation;
 
 Re2Translation::Re2Translation(const wxString& enginePattern, uint32_t compileOptions, uint32_t matchOptions)
 {
-    if ((compileOptions & ~(PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_CASELESS | PCRE2_MULTILINE | PCRE2_DOTALL)) != 0 ||
+    if ((compileOptions & ~(PCRE2_UTF | PCRE2_ALT_BSUX | PCRE2_CASELESS | PCRE2_MULTILINE | PCRE2_DOTALL)) !=
+            0 ||
         (compileOptions & (PCRE2_UTF | PCRE2_ALT_BSUX)) != (PCRE2_UTF | PCRE2_ALT_BSUX))
     {
         m_reason = "compile options RE2 has no equal for";

@@ -112,7 +112,8 @@ bool RegExScanner::CompileRe2()
 
 RegExScanner::~RegExScanner() = default;
 
-RegExScanner::TestEngines::TestEngines(Engines engines) : m_before(static_cast<Engines>(s_engines.exchange(engines)))
+RegExScanner::TestEngines::TestEngines(Engines engines)
+    : m_before(static_cast<Engines>(s_engines.exchange(engines)))
 {
 }
 
@@ -181,7 +182,8 @@ bool RegExScanner::Search(size_t from, std::vector<RegExSpan>* parts)
         return SearchWithinBudget(from, false, parts);
     if (!m_trialOver)
     {
-        const PcreEngine::Outcome outcome = m_pcre->Search(m_text, m_textLength, from, false, parts, &m_trial);
+        const PcreEngine::Outcome outcome =
+            m_pcre->Search(m_text, m_textLength, from, false, parts, &m_trial);
         if (outcome == PcreEngine::FOUND && parts != nullptr)
             parts->resize(m_parts);
         if (outcome == PcreEngine::INVALID_TEXT)
@@ -302,7 +304,8 @@ bool RegExScanner::SearchRe2(size_t from, std::vector<RegExSpan>* parts)
     {
         const std::vector<size_t>& groups = m_translation->Groups();
         found.assign(groups.size() + 1, re2::StringPiece());
-        m_re2->Match(bytes, matchStart, bytes.size(), RE2::ANCHOR_START, found.data(), static_cast<int>(found.size()));
+        m_re2->Match(bytes, matchStart, bytes.size(), RE2::ANCHOR_START, found.data(),
+                     static_cast<int>(found.size()));
         for (size_t k = 0; k < groups.size(); ++k)
             if (groups[k] == 0 && !found[k + 1].empty())
                 beforeLineBreak = true;

@@ -109,7 +109,8 @@ size_t Utf8Text::CharacterOf(size_t byte) const
     if (byte >= m_bytes.size())
         return m_length;
     // The last mark at or before the byte.
-    const size_t mark = static_cast<size_t>(std::upper_bound(m_marks.begin(), m_marks.end(), byte) - m_marks.begin()) - 1;
+    const size_t mark =
+        static_cast<size_t>(std::upper_bound(m_marks.begin(), m_marks.end(), byte) - m_marks.begin()) - 1;
     size_t c = mark * kMarkStep;
     size_t b = m_marks[mark];
     if (m_cursorByte <= byte && m_cursorByte > b)
