@@ -25,7 +25,7 @@ int ApplyIgnoreRules(CheckEvaluation& record, const ConfigItem& item, wxString& 
     StoppedIgnoreRule stopped;
     if (ApplyIgnores(content, item.ignore_groups, countHits, &stopped))
         return PREPARATION_OK;
-    const wxString reason = RegExStoppedError(stopped.expression);
+    const wxString reason = RegExStoppedReason();
     record.result = CHECK_RESULT_REGEX_INVALID;
     record.failure =
         ResultToShownText(CHECK_RESULT_REGEX_INVALID) + ": " +

@@ -179,8 +179,9 @@ bool ApplyFilter(CheckEvaluation& record, const ConfigItem& item, wxString& cont
         record.result = failureResult;
         record.failure = ResultToShownText(failureResult) + ": " + error;
         if (!record.try_out)
-            AddCheckLog(wxString::Format(wxGetTranslation(failureFormat), expression, error, item.description,
-                                         item.guid, RedactAddress(item.address)),
+            AddCheckLog(wxString::Format(wxGetTranslation(failureFormat), expression,
+                                         RegExReasonBeside(error, expression), item.description, item.guid,
+                                         RedactAddress(item.address)),
                         FailureLevel(limit), LOG_MSG_TYPE_NONE);
         return false;
     }
@@ -224,6 +225,7 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
             wxString error;
             if (!SelectByRegEx(content, item.tag_start, selection, p, length, error))
             {
+                error = RegExReasonBeside(error, item.tag_start);
                 record.result = CHECK_RESULT_START_TAG_NOT_FOUND;
                 record.failure =
                     wxString::Format(_("RegEx start tag '%s' not found: %s"), item.tag_start, error);
@@ -270,6 +272,7 @@ bool ApplyStartStopTags(CheckEvaluation& record, const ConfigItem& item, wxStrin
         const wxString region = regionStart == 0 ? content : content.Mid(regionStart);
         if (!SelectByRegEx(region, item.tag_stop, selection, start, matchLength, error))
         {
+            error = RegExReasonBeside(error, item.tag_stop);
             record.result = CHECK_RESULT_STOP_TAG_NOT_FOUND;
             record.failure = wxString::Format(_("RegEx stop tag '%s' not found: %s"), item.tag_stop, error);
             if (!record.try_out)

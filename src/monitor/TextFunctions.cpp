@@ -155,6 +155,19 @@ wxString RegExStoppedError(const wxString& expression)
         expression);
 }
 
+wxString RegExReasonBeside(const wxString& reason, const wxString& expression)
+{
+    return reason == RegExStoppedError(expression) ? RegExStoppedReason() : reason;
+}
+
+wxString RegExStoppedReason()
+{
+    const RegExWorkLimit limit;
+    if (limit.Reason() == RegExWorkLimit::STOPPED_MEMORY)
+        return _("The search was stopped: it needs more memory than a text of this length allows.");
+    return _("The search was stopped: it needs more work than a text of this length allows.");
+}
+
 wxString RegExCompileError(const wxString& pattern, const RegExOptions& options)
 {
     LogCollector collector;

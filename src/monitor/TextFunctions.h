@@ -49,6 +49,11 @@ wxString RegExCompileError(const wxString& pattern, const RegExOptions& options)
 // check's limit of work or memory (RegExWorkLimit), naming the expression
 // and what stopped it: it counts as not found.
 wxString RegExStoppedError(const wxString& expression);
+// The same for a line or text that names the expression itself.
+wxString RegExStoppedReason();
+// A reason for a line that names the expression itself: RegExStoppedError
+// of that expression becomes RegExStoppedReason; any other stays as it is.
+wxString RegExReasonBeside(const wxString& reason, const wxString& expression);
 
 // True when exactly one value was selected: the first match's only group,
 // or the whole match when the pattern has no group. result is cleared first;

@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "OrdinaryPages.h"
 #include "PricePages.h"
 #include "ProgramTestSupport.h"
+#include "RegExWorkLimit.h"
 #include "TestLimits.h"
 
 using namespace program_test;
@@ -40,14 +44,12 @@ const char* const kNoMatch =
 const char* const kEmptyGroup =
     "Regular expression: Error obtaining result / match: Result is empty or has invalid index.";
 // In the line of every expression stopped, for work or for memory.
-const char* const kStoppedPart = "' was stopped: it needs more ";
+const char* const kStoppedPart = " was stopped: it needs more ";
 
-// The reason of an expression stopped by the work its text allows.
-std::string StoppedForWork(const std::string& expression)
-{
-    return "The regular expression '" + expression +
-           "' was stopped: it needs more work than a text of this length allows.";
-}
+// The reason of an expression stopped by the work its text allows, in a
+// line that names the expression.
+const char* const kStoppedForWork =
+    "The search was stopped: it needs more work than a text of this length allows.";
 
 // The expressions people write, as each is used.
 const char* const kWordList =
@@ -154,7 +156,7 @@ std::string NotFound(const std::string& expression)
 
 std::string Stopped(const std::string& expression)
 {
-    return "RegEx '" + expression + "' error: '" + StoppedForWork(expression) + "'";
+    return "RegEx '" + expression + "' error: '" + kStoppedForWork + "'";
 }
 
 // The unit repeated to length characters, then the tail.
@@ -239,9 +241,9 @@ TEST_F(ProgramRegExLimitTest,
         {"(a|aa)+(?=b)", Repeated("a", mb, "x"), Stopped("(a|aa)+(?=b)")},
         {"(?:a|b)*(?=d)", Repeated("ab", mb, "c"), Stopped("(?:a|b)*(?=d)")},
         {nullptr, digits + " EUX R", "Ignore #6, RegEx '" + std::string(kLookBehindRule) + "' stopped: ",
-         "behind", false, StoppedForWork(kLookBehindRule)},
+         "behind", false, kStoppedForWork},
         {nullptr, xs + "-y", "Ignore #7, RegEx '" + std::string(kBackReferenceRule) + "' stopped: ", "repeat",
-         false, StoppedForWork(kBackReferenceRule)},
+         false, kStoppedForWork},
         // The expression's last character nowhere after the run.
         {"a+b", as, NotFound("a+b")},
         {"[0-9]+ EUR", digits, NotFound("[0-9]+ EUR")},
@@ -309,12 +311,83 @@ TEST_F(ProgramRegExLimitTest,
     EXPECT_EQ(4u, Count(kNoMatch));
     EXPECT_EQ(1u, Count(kEmptyGroup));
     EXPECT_EQ(6u, Count(kStoppedPart));
+    // Each stopped line names its expression once.
+    for (const wxString& text : Texts())
+        if (text.Contains(kStoppedPart))
+            for (const char* expression : {"(a+)\\1b", "(?<=a)a*?b", "(a|aa)+(?=b)", "(?:a|b)*(?=d)",
+                                           kLookBehindRule, kBackReferenceRule})
+            {
+                const wxString named = wxString("'") + expression + "'";
+                EXPECT_TRUE(!text.Contains(named) || text.Find(named) == text.rfind(named)) << text;
+            }
 
     // Checked again: SIGTERM while the stopped pages are checked ends the
     // program in order.
     const size_t requests = m_batch->Server().RequestCount();
     ASSERT_EQ("", m_batch->CheckAll());
     ASSERT_TRUE(WaitFor([&] { return m_batch->Server().RequestCount() >= requests + 4; }, HangMs(10000)));
+    m_batch->Program().Signal(SIGTERM);
+    EXPECT_EQ(0, m_batch->Program().WaitForExit(kProgramEndMs)) << "SIGTERM did not end the program in order";
+    ExpectCleanEnd(m_batch->LogFile());
+}
+
+namespace regex_limit_test
+{
+// A figure of /proc/<pid>/status in kB; -1 when it cannot be read.
+long StatusKb(int pid, const char* field)
+{
+    FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (file == nullptr)
+        return -1;
+    char line[256];
+    long kb = -1;
+    const size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, file) != nullptr)
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':')
+            kb = std::atol(line + length + 1);
+    std::fclose(file);
+    return kb;
+}
+
+// Sets the process's peak of resident memory to what it holds now.
+bool ResetPeak(int pid)
+{
+    FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/clear_refs").c_str(), "w");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fputs("5", file) >= 0;
+    return std::fclose(file) == 0 && written;
+}
+} // namespace regex_limit_test
+
+// A lazy "anything" repeated by mistake, as an item's selection over a page
+// of nine million characters: the check ends as the toolkit's matcher ends
+// it (the group's last repeat took nothing), at the pace of a plain
+// selection, the program grows by no more than the memory a search of the
+// page may take, and SIGTERM during the next check ends it in order at once.
+TEST_F(ProgramRegExLimitTest, ALazyAnythingRepeatedByMistakeEndsWithinThePagesMemory)
+{
+    const std::string page = Ordinary(OrdinaryPage::GERMAN, 9000000);
+    const char* const selection = "(?s)<main>(.*?)*</main>";
+    ASSERT_EQ("", m_batch->StartDesktop());
+    m_batch->AdjustItems([&](ConfigItem& item, int) { item.reg_ex = selection; });
+    ASSERT_EQ("", m_batch->StartProgram(1, false));
+    m_batch->Server().Script("/page/1", ScriptedResponse::Text(page));
+    const int pid = m_batch->ProgramPid();
+    ASSERT_TRUE(ResetPeak(pid));
+    const long before = StatusKb(pid, "VmRSS");
+    ASSERT_EQ("", m_batch->CheckAll());
+    ASSERT_TRUE(WaitFor([&] { return CheckResults(m_batch->LogFile()) >= 1; }, HangMs(20000)))
+        << "the page was not checked";
+    const long peak = StatusKb(pid, "VmHWM");
+    const long allowed =
+        static_cast<long>(RegExWorkLimit::MemoryFor(wxString::FromUTF8(page).length()) / 1024);
+    EXPECT_LE(peak - before, allowed) << "the program grew by " << (peak - before) / 1024 << " MB";
+    EXPECT_TRUE(Logged(std::string("RegEx '") + selection + "' error: '" + kEmptyGroup + "'", 1, ""));
+
+    const size_t requests = m_batch->Server().RequestCount();
+    ASSERT_EQ("", m_batch->CheckAll());
+    ASSERT_TRUE(WaitFor([&] { return m_batch->Server().RequestCount() > requests; }, HangMs(10000)));
     m_batch->Program().Signal(SIGTERM);
     EXPECT_EQ(0, m_batch->Program().WaitForExit(kProgramEndMs)) << "SIGTERM did not end the program in order";
     ExpectCleanEnd(m_batch->LogFile());

@@ -26,18 +26,19 @@
 
 namespace regex_engine_agreement_test
 {
-const char* const kLetters[] = {"a", "b", "A", "B", "k", "K", "\xE2\x84\xAA", "s", "S", "\xC5\xBF", "\xC3\xA9",
-                                "\xC3\x89", "\xC3\x9F", "\xE1\xBA\x9E", "1", "_"};
-const char* const kTextCharacters[] = {"a",  "b",  "A",  "B",  "k",        "K",        "\xE2\x84\xAA",
-                                       "s",  "S",  "\xC5\xBF", "\xC3\xA9", "\xC3\x89", "\xC3\x9F", "1",
-                                       "2",  "_",  " ",  "\n",       "\t",       "\v",       ".",
-                                       "-",  "\xC2\xA0"};
-const char* const kEscapes[] = {"\\d", "\\D", "\\w", "\\W", "\\s", "\\S", "\\h", "\\v", "\\N", "\\.", "\\n", "\\x41", "\\u00e9", "\\t"};
+const char* const kLetters[] = {"a", "b", "A",        "B",        "k",        "K",        "\xE2\x84\xAA",
+                                "s", "S", "\xC5\xBF", "\xC3\xA9", "\xC3\x89", "\xC3\x9F", "\xE1\xBA\x9E",
+                                "1", "_"};
+const char* const kTextCharacters[] = {
+    "a",        "b", "A", "B", "k", "K",  "\xE2\x84\xAA", "s",  "S", "\xC5\xBF", "\xC3\xA9", "\xC3\x89",
+    "\xC3\x9F", "1", "2", "_", " ", "\n", "\t",           "\v", ".", "-",        "\xC2\xA0"};
+const char* const kEscapes[] = {"\\d", "\\D", "\\w", "\\W", "\\s",   "\\S",     "\\h",
+                                "\\v", "\\N", "\\.", "\\n", "\\x41", "\\u00e9", "\\t"};
 const char* const kAssertions[] = {"^", "$", "\\A", "\\z", "\\Z", "\\b", "\\B"};
-const char* const kClassItems[] = {"a",          "b-k",        "A-Z",         "\\d",        "\\w",      "\\s",
-                                   "[:alpha:]",  "[:upper:]",  "[:lower:]",   "[:^alpha:]", "[:space:]", "[:punct:]",
-                                   "\\W",        "k",          "s",           "\xC3\xA0-\xC3\xBF", "\\n", "-",
-                                   "\xE2\x84\xAA", "\xC5\xBF",   "\\x{}",       "."};
+const char* const kClassItems[] = {
+    "a",         "b-k",        "A-Z",          "\\d",       "\\w",   "\\s", "[:alpha:]", "[:upper:]",
+    "[:lower:]", "[:^alpha:]", "[:space:]",    "[:punct:]", "\\W",   "k",   "s",         "\xC3\xA0-\xC3\xBF",
+    "\\n",       "-",          "\xE2\x84\xAA", "\xC5\xBF",  "\\x{}", "."};
 const char* const kQuantifiers[] = {"*", "+", "?", "{2}", "{1,}", "{0,2}", "*?", "+?", "??", "{1,2}?"};
 
 class Generator
@@ -120,7 +121,8 @@ private:
         }
         default:
         {
-            static const char* const opens[] = {"(", "(?:", "(?i:", "(?-i:", "(?m:", "(?s:", "(?<n>", "(?i)", "(?m)", "(?-s)"};
+            static const char* const opens[] = {
+                "(", "(?:", "(?i:", "(?-i:", "(?m:", "(?s:", "(?<n>", "(?i)", "(?m)", "(?-s)"};
             const std::string open = opens[Below(std::size(opens))];
             // An option setting holds for the rest of its group.
             if (open.back() == ')')
@@ -166,7 +168,9 @@ std::string Shown(const std::vector<std::vector<RegExSpan>>& all)
     {
         out += "[";
         for (const RegExSpan& part : parts)
-            out += part.start == wxString::npos ? " -" : " " + std::to_string(part.start) + "+" + std::to_string(part.length);
+            out += part.start == wxString::npos
+                       ? " -"
+                       : " " + std::to_string(part.start) + "+" + std::to_string(part.length);
         out += " ]";
     }
     return out;
@@ -244,10 +248,11 @@ TEST(RegExEngineAgreement, RandomExpressionsAndTextsFindWhatTheToolkitFinds)
             if (found != scanned || (found && expected != parts) || all != allExpected)
             {
                 ++failures;
-                ADD_FAILURE() << "pattern " << Escaped(pattern) << " flags " << flags << " text '" << Escaped(text)
-                              << "'\n  toolkit first " << (found ? Shown({expected}) : "none") << "\n  RE2 first "
-                              << (scanned ? Shown({parts}) : "none") << "\n  engine all " << Shown(allExpected)
-                              << "\n  RE2 all    " << Shown(all);
+                ADD_FAILURE() << "pattern " << Escaped(pattern) << " flags " << flags << " text '"
+                              << Escaped(text) << "'\n  toolkit first "
+                              << (found ? Shown({expected}) : "none") << "\n  RE2 first "
+                              << (scanned ? Shown({parts}) : "none") << "\n  engine all "
+                              << Shown(allExpected) << "\n  RE2 all    " << Shown(all);
             }
         }
     }
@@ -316,7 +321,8 @@ TEST(RegExEngineAgreement, ASearchEndsPastTheLastCharacterEveryMatchHolds)
     };
     const wxLogNull quiet;
     for (const auto& c : cases)
-        for (const RegExScanner::Engines engines : {RegExScanner::ENGINE_ONLY, RegExScanner::ENGINES_AS_BUILT})
+        for (const RegExScanner::Engines engines :
+             {RegExScanner::ENGINE_ONLY, RegExScanner::ENGINES_AS_BUILT})
         {
             std::unique_ptr<RegExScanner> scanner;
             {
@@ -365,7 +371,8 @@ TEST(RegExEngineAgreement, TheTrialTriesEveryCountOfALazyRepeatInTurn)
             // The rest after so many characters, and again after twice as
             // many, so that both a first and a later block end it.
             const wxString filler(count, c.filler);
-            const wxString text = "x<p>a" + filler + "5b</p>y A" + filler + "B a" + filler + filler + "b c xy";
+            const wxString text =
+                "x<p>a" + filler + "5b</p>y A" + filler + "B a" + filler + filler + "b c xy";
             std::unique_ptr<RegExScanner> engine;
             std::unique_ptr<RegExScanner> trial;
             {
@@ -383,7 +390,6 @@ TEST(RegExEngineAgreement, TheTrialTriesEveryCountOfALazyRepeatInTurn)
         }
 }
 
-
 // The classes and the cases of RE2's patterns hold the characters that the
 // toolkit's engine matches, character by character: classes by name (which
 // the engine keeps to ASCII and fills in its own way without case), ranges
@@ -391,12 +397,40 @@ TEST(RegExEngineAgreement, TheTrialTriesEveryCountOfALazyRepeatInTurn)
 // alone and beside each other.
 TEST(RegExEngineAgreement, ClassesAndCasesHoldTheEnginesCharacters)
 {
-    const char* const items[] = {"a",         "k",           "s",         "K",           "S",         "\xC3\xA0-\xC3\xBF",
-                                 "A-Z",       "b-k",         "\\d",       "\\w",         "\\s",       "\\D",
-                                 "\\W",       "\\S",         "[:alpha:]", "[:upper:]",   "[:lower:]", "[:^alpha:]",
-                                 "[:space:]", "[:punct:]",   "[:^upper:]", "[:word:]",   "[:xdigit:]", "\xC2\xB5",
-                                 "\xC3\xBF",  "\xE1\xBA\x9E", "\xC3\x9F",  "\xCE\xA9",    "\xE2\x84\xAA", "\xC5\xBF",
-                                 "\\x4b",     "\\u0130",     "\xC4\xB1",  "\xD0\x90-\xD0\xAF"};
+    const char* const items[] = {"a",
+                                 "k",
+                                 "s",
+                                 "K",
+                                 "S",
+                                 "\xC3\xA0-\xC3\xBF",
+                                 "A-Z",
+                                 "b-k",
+                                 "\\d",
+                                 "\\w",
+                                 "\\s",
+                                 "\\D",
+                                 "\\W",
+                                 "\\S",
+                                 "[:alpha:]",
+                                 "[:upper:]",
+                                 "[:lower:]",
+                                 "[:^alpha:]",
+                                 "[:space:]",
+                                 "[:punct:]",
+                                 "[:^upper:]",
+                                 "[:word:]",
+                                 "[:xdigit:]",
+                                 "\xC2\xB5",
+                                 "\xC3\xBF",
+                                 "\xE1\xBA\x9E",
+                                 "\xC3\x9F",
+                                 "\xCE\xA9",
+                                 "\xE2\x84\xAA",
+                                 "\xC5\xBF",
+                                 "\\x4b",
+                                 "\\u0130",
+                                 "\xC4\xB1",
+                                 "\xD0\x90-\xD0\xAF"};
     const wxString universe = Universe();
     const wxLogNull quiet;
     int onRe2 = 0;
@@ -440,7 +474,8 @@ TEST(RegExEngineAgreement, TheOrdinaryExpressionsFindWhatTheToolkitFinds)
     const wxLogNull quiet;
     int onRe2 = 0;
     int unfinished = 0;
-    for (const OrdinaryPage kind : {OrdinaryPage::SHOP, OrdinaryPage::LOG, OrdinaryPage::JSON, OrdinaryPage::GERMAN})
+    for (const OrdinaryPage kind :
+         {OrdinaryPage::SHOP, OrdinaryPage::LOG, OrdinaryPage::JSON, OrdinaryPage::GERMAN})
     {
         const wxString page = MakeOrdinaryPage(kind, 20000);
         for (const CorpusExpression& e : corpus)
@@ -481,7 +516,8 @@ TEST(RegExEngineAgreement, TheOrdinaryExpressionsFindWhatTheToolkitFinds)
                     const RegExScanner::TestEngines trialOnly(RegExScanner::TRIAL_ONLY);
                     RegExScanner trial(pattern, flags, 0);
                     EXPECT_EQ(expectedAll, AllMatches(trial, page))
-                        << "trial of " << e.expression << " flags " << flags << " on the " << OrdinaryPageName(kind);
+                        << "trial of " << e.expression << " flags " << flags << " on the "
+                        << OrdinaryPageName(kind);
                 }
                 wxRegEx toolkit(pattern, flags);
                 std::vector<RegExSpan> expected;
@@ -497,5 +533,161 @@ TEST(RegExEngineAgreement, TheOrdinaryExpressionsFindWhatTheToolkitFinds)
     EXPECT_GT(onRe2, 700);
     // Those the engine alone cannot finish are few.
     EXPECT_LT(unfinished, 40);
+}
+} // namespace regex_engine_agreement_test
+
+namespace regex_engine_agreement_test
+{
+// The toolkit's engine ends a repeat without a limit at its first pass that
+// matched nothing, where RE2 goes on: RE2's pattern writes such a repeat out
+// in the engine's order of ways (each a run of ways that take characters or
+// one that takes none), and where it cannot (an assertion decides the first
+// way that takes nothing, a repeat of such a body inside it), RE2 finds the
+// match and the engine gives its result there.
+const struct
+{
+    const char* pattern;
+    const char* text;
+    bool fromEngine; // RE2 leaves the results to the engine
+} kRepeatsOfNothing[] = {
+    // A lazy "anything" repeated by mistake: the first closing tag, the
+    // group's last pass took nothing.
+    {"(?s)<main>(.*?)*</main>", "<main>a</main>b</main>", false},
+    {"(?s)<main>(.*?)+</main>", "<main>a\nb</main>c</main>", false},
+    {"(?s)<main>((?:\\s*.*?\\s*)*)</main>", "<main> a </main> b </main>", false},
+    {"(?s)<main>(.*)*</main>", "<main>a</main>b</main>c", false},
+    {"(?s)<main>(.*?)*?</main>", "<main>a</main>b</main>", false},
+    // Pieces of a line, repeated: up to the last end, the last pass empty.
+    {"(\\S*\\s*)*status=500", "x status=500 y status=500 z", false},
+    {"([^,]*,?)*ms", "a,b 3 ms,c 4 ms x", false},
+    {"(?:\\s*|.)*", " xb", false},
+    {"(a*?\\s*)*", "accc,\na", false},
+    {"(b*|.(?:|a))+", "xccb\nx\n", false},
+    {"(?:(a)|b*)*x", "abbx", false},
+    {"(a*){2,}b", "aab ab", false},
+    {"(a|b?)+?c", "abc", false},
+    {"(?:a|b*)*?c", "bbac", false},
+    // A repeat of nothing with a limit: both engines the same.
+    {"(?:.*){20}x", "ab x cd x ef", false},
+    {"(a|){3}b", "aab", false},
+    // An assertion decides the first way that takes nothing, a repeat of
+    // such a body inside: the engine's result where RE2 found the match.
+    {"((?:\\b|a)|\\s*a*)*", "ca\n", true},
+    {"(.*?\\b[^,]*)+", "a,xaaa\n\na", true},
+    {"(?:(a*)|(?:a*)*,?)+", "cca,b\n", true},
+    {"(?:(^|.*?){2}b*)*b*", "abbc\nxxb", true},
+    {"((?:a|)+.*?,?)*b*", "a cac,x", true},
+};
+
+// Every match from every offset as the engine finds it, and the first as the
+// toolkit finds it; those RE2 writes out also where the engine is given
+// nothing to spend, so that RE2 alone answers.
+TEST(RegExEngineAgreement, ARepeatOfABodyThatCanMatchNothingEndsWhereTheToolkitEndsIt)
+{
+    const wxLogNull quiet;
+    for (const auto& c : kRepeatsOfNothing)
+    {
+        const wxString text = U(c.text);
+        std::vector<std::vector<RegExSpan>> expected;
+        {
+            const RegExScanner::TestEngines only(RegExScanner::ENGINE_ONLY);
+            RegExScanner engine(U(c.pattern), 0, 0);
+            expected = AllMatches(engine, text);
+        }
+        std::vector<RegExSpan> first;
+        ASSERT_TRUE(ToolkitMatch(U(c.pattern), 0, text, first)) << c.pattern;
+        for (const bool allowance : {true, false})
+        {
+            if (!allowance && c.fromEngine)
+                continue;
+            std::unique_ptr<RegExWorkLimit::TestBudget> none;
+            if (!allowance)
+                none = std::make_unique<RegExWorkLimit::TestBudget>(RegExWorkLimit::Budget{0, 0});
+            std::unique_ptr<RegExScanner> re2;
+            {
+                const RegExScanner::TestEngines only(RegExScanner::RE2_ONLY);
+                re2 = std::make_unique<RegExScanner>(U(c.pattern), 0, 0);
+            }
+            ASSERT_TRUE(re2->RunsOnRe2()) << c.pattern;
+            EXPECT_EQ(c.fromEngine, re2->LeavesResultsToEngine()) << c.pattern;
+            EXPECT_EQ(Shown(expected), Shown(AllMatches(*re2, text)))
+                << c.pattern << " on '" << Escaped(c.text) << "'";
+            std::vector<RegExSpan> parts;
+            EXPECT_TRUE(re2->Start(text, parts)) << c.pattern;
+            EXPECT_EQ(Shown({first}), Shown({parts})) << c.pattern;
+        }
+    }
+}
+} // namespace regex_engine_agreement_test
+
+namespace regex_engine_agreement_test
+{
+// Random repeats of bodies that can match nothing (lazy and greedy pieces,
+// alternatives of which one or more take nothing, groups, assertions,
+// repeats inside), with and without a limit, after and before other items,
+// over random texts: RE2 finds every match from every offset that the
+// engine finds, with its groups, most of them written out by RE2 alone.
+TEST(RegExEngineAgreement, RandomRepeatsOfBodiesThatCanMatchNothingFindWhatTheEngineFinds)
+{
+    const char* const pieces[] = {
+        "a",          "b",      "",         "a*",        "b*",     "a?",     "ab",    "a*?",     "b+",
+        ".",          ".*",     ".*?",      "\\s*",      "\\S*",   "[^,]*",  ",?",    "(?:a|)",  "(?:|a)",
+        "(a*)",       "(|b)",   "(a|)",     "\\b",       "^",      "$",      "(?m)^", "(?:a*)*", "(b*)+?",
+        "(?:a|b*)*?", "(a|b?)", "((a)|b*)", "(?:\\b|a)", "x{0,2}", "(?:a|)+"};
+    const char* const counts[] = {"*", "+", "*?", "+?", "{2}", "{0,3}", "{2,}", "{1,3}?", "{3,}?"};
+    const char* const characters[] = {"a", "b", "c", ",", " ", "\n", "x"};
+    const char* roundsWanted = std::getenv("ZVN_AGREEMENT_ROUNDS");
+    const int rounds = roundsWanted != nullptr ? std::atoi(roundsWanted) : 3000;
+    const char* seedWanted = std::getenv("ZVN_AGREEMENT_SEED");
+    Generator generate(seedWanted != nullptr ? static_cast<unsigned>(std::atoi(seedWanted)) : 20261219u);
+    const auto piece = [&] { return std::string(pieces[generate.Below(std::size(pieces))]); };
+    const auto count = [&] { return std::string(counts[generate.Below(std::size(counts))]); };
+    const wxLogNull quiet;
+    const RegExWorkLimit::TestBudget smallBudget({10000000, RegExWorkLimit::kBudget.perItem});
+    int written = 0;
+    int fromEngine = 0;
+    int failures = 0;
+    for (int round = 0; round < rounds && failures < 20; ++round)
+    {
+        std::string body;
+        for (int i = 0, n = 1 + generate.Below(3); i < n; ++i)
+            body += (i > 0 && generate.Below(3) == 0 ? "|" : "") + piece();
+        std::string pattern = (generate.Below(2) == 0 ? "(" : "(?:") + body + ")" + count() + piece();
+        if (generate.Below(3) == 0)
+            pattern = piece() + pattern;
+        if (generate.Below(4) == 0)
+            pattern = "(?:" + pattern + ")" + count() + piece();
+        // The engine's matches first, each text with a limit of its own: a
+        // text where its backtracking blows up compares nothing.
+        std::vector<std::pair<std::string, std::vector<std::vector<RegExSpan>>>> expected;
+        for (int t = 0; t < 6; ++t)
+        {
+            std::string text;
+            for (int i = 0, n = generate.Below(14); i < n; ++i)
+                text += characters[generate.Below(std::size(characters))];
+            const RegExScanner::TestEngines only(RegExScanner::ENGINE_ONLY);
+            RegExScanner engine(U(pattern.c_str()), 0, 0);
+            auto all = AllMatches(engine, U(text.c_str()));
+            if (engine.IsValid() && !engine.Stopped())
+                expected.emplace_back(text, std::move(all));
+        }
+        std::unique_ptr<RegExScanner> re2;
+        {
+            const RegExScanner::TestEngines only(RegExScanner::RE2_ONLY);
+            re2 = std::make_unique<RegExScanner>(U(pattern.c_str()), 0, 0);
+        }
+        if (!re2->IsValid() || !re2->RunsOnRe2())
+            continue;
+        ++(re2->LeavesResultsToEngine() ? fromEngine : written);
+        for (const auto& [text, all] : expected)
+        {
+            const auto found = AllMatches(*re2, U(text.c_str()));
+            if (found != all && ++failures <= 20)
+                ADD_FAILURE() << "pattern " << Escaped(pattern) << " text '" << Escaped(text)
+                              << "'\n  engine " << Shown(all) << "\n  RE2    " << Shown(found);
+        }
+    }
+    EXPECT_GT(written, rounds / 2);
+    EXPECT_GT(fromEngine, rounds / 50);
 }
 } // namespace regex_engine_agreement_test

@@ -28,6 +28,16 @@ namespace
 const char* const kCheckGuid = "00C0FFEE-12345678-9ABCDEF0-0BADF00D";
 const char* const kTail = "Shop (GUID='00C0FFEE-12345678-9ABCDEF0-0BADF00D', http://127.0.0.1/shop)";
 
+// How often a text names an expression.
+size_t Naming(const wxString& text, const wxString& expression)
+{
+    const wxString named = "'" + expression + "'";
+    size_t count = 0;
+    for (size_t at = text.find(named); at != wxString::npos; at = text.find(named, at + 1))
+        ++count;
+    return count;
+}
+
 // A text of Latin-1 characters whose CRC-32 is 0.
 const char* const kZeroCrcText = "zero crc 24 K\\]T";
 
@@ -703,14 +713,13 @@ TEST_F(TextCheckTest, InterpreterAgainstThePreviousResultOverThreeChecks)
 // after that run: an expression with lookbehind, which backtracking alone
 // can run, tries every start of the run to its end, which took hours, and
 // now stops at the check's work limit. The check fails as that step fails,
-// with a yellow line naming the item and the expression.
+// with a yellow line naming the item and the expression, once.
 TEST_F(TextCheckTest, AnExpressionStoppedAtTheWorkLimitFailsTheCheckWithAYellowLine)
 {
     const wxString page = wxString(std::string(1000000, 'a')) + "xb";
     const RegExWorkLimit::TestBudget small({20000000, 16});
     const char* const pattern = "(?<=a)a*?b";
-    const wxString kStopped = "The regular expression '(?<=a)a*?b' was stopped: it needs more work than a text "
-                              "of this length allows.";
+    const wxString kStopped = "was stopped: it needs more work than a text of this length allows.";
     enum Where
     {
         START_TAG,
@@ -726,7 +735,8 @@ TEST_F(TextCheckTest, AnExpressionStoppedAtTheWorkLimitFailsTheCheckWithAYellowL
         int result;
         const char* line; // before ": <reason>"
     } cases[] = {
-        {"start tag", START_TAG, CHECK_RESULT_START_TAG_NOT_FOUND, "RegEx start tag '(?<=a)a*?b' not found: %s"},
+        {"start tag", START_TAG, CHECK_RESULT_START_TAG_NOT_FOUND,
+         "RegEx start tag '(?<=a)a*?b' not found: %s"},
         {"stop tag", STOP_TAG, CHECK_RESULT_STOP_TAG_NOT_FOUND, "RegEx stop tag '(?<=a)a*?b' not found: %s"},
         {"RegEx filter", REGEX, CHECK_RESULT_REGEX_INVALID, "RegEx '(?<=a)a*?b' error: '"},
         {"RegEx replace rule before the filter", REPLACE_RULE_BEFORE, CHECK_RESULT_REGEX_INVALID,
@@ -749,13 +759,14 @@ TEST_F(TextCheckTest, AnExpressionStoppedAtTheWorkLimitFailsTheCheckWithAYellowL
             ASSERT_TRUE(
                 settings->Store()->SetIgnore(1, 3, "", "", 0, "", "", pattern, false, true, false, true, ""));
         else
-            ASSERT_TRUE(
-                settings->Store()->SetIgnore(1, 2, "", "", 0, pattern, "-", "", false, true, false, true, ""));
+            ASSERT_TRUE(settings->Store()->SetIgnore(1, 2, "", "", 0, pattern, "-", "", false, true, false,
+                                                     true, ""));
         log->Clear();
         const Run run = Check(page);
         EXPECT_EQ(CHECK_OUTCOME_FAILED, run.outcome) << c.quirk;
         EXPECT_EQ(c.result, run.record.result) << c.quirk;
         EXPECT_TRUE(run.record.failure.Contains(kStopped)) << c.quirk << ": " << run.record.failure;
+        EXPECT_EQ(1u, Naming(run.record.failure, pattern)) << c.quirk << ": " << run.record.failure;
         EXPECT_FALSE(HasNewFile()) << c.quirk;
         const wxString expected = wxString(c.line).Contains("%s") ? Line(c.line) : wxString(c.line);
         ASSERT_EQ(1u, log->CountLevel(LOG_LEVEL_YELLOW)) << c.quirk;
@@ -767,6 +778,7 @@ TEST_F(TextCheckTest, AnExpressionStoppedAtTheWorkLimitFailsTheCheckWithAYellowL
             EXPECT_TRUE(entry.text.StartsWith(expected)) << c.quirk << ": " << entry.text;
             EXPECT_TRUE(entry.text.Contains(kTail)) << c.quirk << ": " << entry.text;
             EXPECT_TRUE(entry.text.Contains(kStopped)) << c.quirk << ": " << entry.text;
+            EXPECT_EQ(1u, Naming(entry.text, pattern)) << c.quirk << ": " << entry.text;
             EXPECT_FALSE(entry.text.EndsWith("..")) << c.quirk << ": " << entry.text;
         }
     }
@@ -822,7 +834,8 @@ TEST_F(TextCheckTest, EveryHostileExpressionFinishesOnAnAutomatonOrStopsWithALin
 {
     const HostileCase cases[] = {
         // Finish: RE2 runs them.
-        {HOSTILE_REGEX, "a+b", "a", "</body>", "RegEx 'a+b' error: 'Regular expression is not applicable", false},
+        {HOSTILE_REGEX, "a+b", "a", "</body>", "RegEx 'a+b' error: 'Regular expression is not applicable",
+         false},
         {HOSTILE_START_TAG, "(a|aa)+$", "a", "b", "RegEx start tag '(a|aa)+$' not found: Shop", false},
         {HOSTILE_STOP_TAG, "(a*)*b", "a", "</xyz>", "RegEx stop tag '(a*)*b' not found: Shop", false},
         {HOSTILE_REPLACE_RULE, "(?:a|b)*d", "ab", "c</div>", "", false},
@@ -832,7 +845,8 @@ TEST_F(TextCheckTest, EveryHostileExpressionFinishesOnAnAutomatonOrStopsWithALin
         {HOSTILE_REGEX, "(a+)\\1b", "a", "xb", "RegEx '(a+)\\1b' error: ", true},
         {HOSTILE_START_TAG, "(a|aa)+(?=b)", "a", "x", "RegEx start tag '(a|aa)+(?=b)' not found: ", true},
         {HOSTILE_STOP_TAG, "(?<=a)a*?b", "a", "xb", "RegEx stop tag '(?<=a)a*?b' not found: ", true},
-        {HOSTILE_REPLACE_RULE, "(?:a|b)*(?=d)", "ab", "c", "Ignore #2, RegEx '(?:a|b)*(?=d)' stopped: ", true},
+        {HOSTILE_REPLACE_RULE, "(?:a|b)*(?=d)", "ab", "c",
+         "Ignore #2, RegEx '(?:a|b)*(?=d)' stopped: ", true},
         {HOSTILE_LINE_FILTER_RULE, "(?<=a)a*?b", "a", "xb", "Ignore #2, RegEx '(?<=a)a*?b' stopped: ", true},
     };
     for (const auto& c : cases)
@@ -857,8 +871,7 @@ TEST_F(TextCheckTest, EveryHostileExpressionFinishesOnAnAutomatonOrStopsWithALin
         ASSERT_TRUE(store->SetIgnore(3, 2, "", "", 0, "EUR", "Euro", "", false, true, false, true, ""));
         log->Clear();
         const Run run = Check(wxString(text));
-        const wxString stopped = wxString::Format(
-            "The regular expression '%s' was stopped: it needs more work than a text of this length allows", c.pattern);
+        const wxString stopped = "was stopped: it needs more work than a text of this length allows";
         if (std::string(c.line).empty())
         {
             EXPECT_NE(CHECK_OUTCOME_FAILED, run.outcome) << c.pattern << ": " << run.record.failure;
@@ -872,7 +885,8 @@ TEST_F(TextCheckTest, EveryHostileExpressionFinishesOnAnAutomatonOrStopsWithALin
             EXPECT_FALSE(run.record.failure.Contains(stopped)) << c.pattern << ": " << run.record.failure;
             EXPECT_EQ(0u, log->CountLevel(LOG_LEVEL_YELLOW)) << c.pattern;
             EXPECT_EQ(1u, log->CountLevel(LOG_LEVEL_RED)) << c.pattern;
-            EXPECT_TRUE(log->Entries().back().text.StartsWith(c.line)) << c.pattern << ": " << log->Entries().back().text;
+            EXPECT_TRUE(log->Entries().back().text.StartsWith(c.line))
+                << c.pattern << ": " << log->Entries().back().text;
             continue;
         }
         EXPECT_TRUE(run.record.failure.Contains(stopped)) << c.pattern << ": " << run.record.failure;
@@ -880,6 +894,8 @@ TEST_F(TextCheckTest, EveryHostileExpressionFinishesOnAnAutomatonOrStopsWithALin
         EXPECT_TRUE(line.StartsWith(c.line)) << c.pattern << ": " << line;
         EXPECT_TRUE(line.Contains(kTail)) << c.pattern << ": " << line;
         EXPECT_TRUE(line.Contains(stopped)) << c.pattern << ": " << line;
+        EXPECT_EQ(1u, Naming(line, c.pattern)) << line;
+        EXPECT_EQ(1u, Naming(run.record.failure, c.pattern)) << run.record.failure;
     }
 }
 
@@ -899,16 +915,17 @@ TEST_F(TextCheckTest, AnIgnoreRuleThatCannotFinishEndsAlikeWhetherWorkOrMemoryEn
         const RegExWorkLimit::TestBudget budget({memory ? uint64_t(1) << 50 : 100000, 0});
         log->Clear();
         const Run run = Check(page);
-        const wxString reason = wxString::Format(
-            memory ? "The regular expression '%s' was stopped: it needs more memory than a text of this length allows."
-                   : "The regular expression '%s' was stopped: it needs more work than a text of this length allows.",
-            pattern);
+        const wxString reason =
+            memory ? "The search was stopped: it needs more memory than a text of this length allows."
+                   : "The search was stopped: it needs more work than a text of this length allows.";
         EXPECT_EQ(CHECK_OUTCOME_FAILED, run.outcome) << memory;
         EXPECT_EQ(CHECK_RESULT_REGEX_INVALID, run.record.result) << memory;
-        EXPECT_EQ(wxString::Format("RegEx invalid: Ignore #1, RegEx '%s': %s", pattern, reason), run.record.failure)
+        EXPECT_EQ(wxString::Format("RegEx invalid: Ignore #1, RegEx '%s': %s", pattern, reason),
+                  run.record.failure)
             << memory;
         const wxString line = OnlyYellowLine(*log);
-        EXPECT_TRUE(line.StartsWith(wxString::Format("Ignore #1, RegEx '%s' stopped: Shop (GUID=", pattern))) << line;
+        EXPECT_TRUE(line.StartsWith(wxString::Format("Ignore #1, RegEx '%s' stopped: Shop (GUID=", pattern)))
+            << line;
         EXPECT_TRUE(line.EndsWith(reason)) << line;
     }
 }

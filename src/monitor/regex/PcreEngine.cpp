@@ -184,6 +184,7 @@ PcreEngine::PcreEngine(const ToolkitEnginePattern& pattern, uint32_t matchOption
     m_startMayMove = pattern.pattern.Find("\\K") != wxNOT_FOUND;
     m_caseOptions = pattern.options & (PCRE2_UTF | PCRE2_UCP);
     m_options = pattern.options;
+    m_pattern = pattern.pattern;
 }
 
 PcreEngine::TestInterpreter::TestInterpreter() : m_before(s_interpreter.exchange(true)) {}
@@ -260,10 +261,9 @@ PcreEngine::~PcreEngine()
             pcre2_jit_stack_free(stack);
     if (m_matchData != nullptr)
         pcre2_match_data_free(m_matchData);
-    if (m_code != nullptr)
-        pcre2_code_free(m_code);
-    if (m_trialCode != nullptr)
-        pcre2_code_free(m_trialCode);
+    for (pcre2_code* code : {m_code, m_anchoredCode, m_trialCode})
+        if (code != nullptr)
+            pcre2_code_free(code);
 }
 
 bool PcreEngine::IsValid() const
@@ -315,18 +315,39 @@ bool PcreEngine::PrepareBudget()
     return true;
 }
 
+bool PcreEngine::PrepareAnchored()
+{
+    if (m_anchoredPrepared)
+        return m_anchoredCode != nullptr;
+    m_anchoredPrepared = true;
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    m_anchoredCode =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_pattern.wx_str()), m_pattern.length(),
+                      m_options | PCRE2_AUTO_CALLOUT | PCRE2_ANCHORED, &errorCode, &errorOffset, nullptr);
+    m_anchoredJit = m_anchoredCode != nullptr && m_jitAllowed &&
+                    pcre2_jit_compile(m_anchoredCode, PCRE2_JIT_COMPLETE) == 0;
+    return m_anchoredCode != nullptr;
+}
+
 void PcreEngine::Begin(size_t characters)
 {
     if (!PrepareBudget())
         return;
     m_limit.AllowItems(characters, m_items);
+    SetTextMemory(RegExWorkLimit::MemoryFor(characters));
+}
+
+void PcreEngine::SetTextMemory(uint64_t memory)
+{
     // The text's memory, to the megabyte above: the lines of a filter, of
-    // lengths alike, share one stack.
+    // lengths alike, share one stack. The interpreter's heap is held to it
+    // also where the JIT runs: a search the JIT does not take goes to the
+    // interpreter.
     const uint64_t megabyte = 1024 * 1024;
-    m_textMemory = (RegExWorkLimit::MemoryFor(characters) + megabyte - 1) / megabyte * megabyte;
-    if (!m_jit)
-        pcre2_set_heap_limit(m_context,
-                             static_cast<uint32_t>(std::min<uint64_t>(m_textMemory / 1024, 0xFFFFFFFF)));
+    m_textMemory = (memory + megabyte - 1) / megabyte * megabyte;
+    pcre2_set_heap_limit(m_context,
+                         static_cast<uint32_t>(std::min<uint64_t>(m_textMemory / 1024, 0xFFFFFFFF)));
 }
 
 bool PcreEngine::GrowJitStack()
@@ -334,7 +355,8 @@ bool PcreEngine::GrowJitStack()
     // The JIT begins on its own small stack, which most searches never
     // outgrow; one that does gets the text's memory (taken as it grows), at
     // a cost that would weigh on every search.
-    if (!m_jit || m_textMemory <= kJitOwnStack || (m_jitStack != nullptr && m_jitStackSize == m_textMemory))
+    if (!m_jitStackCode || m_textMemory <= kJitOwnStack ||
+        (m_jitStack != nullptr && m_jitStackSize == m_textMemory))
         return false;
     if (m_jitStack != nullptr)
         pcre2_jit_stack_free(m_jitStack);
@@ -347,15 +369,51 @@ bool PcreEngine::GrowJitStack()
 PcreEngine::Outcome PcreEngine::Search(const wchar_t* subject, size_t length, size_t from, bool anchored,
                                        std::vector<RegExSpan>* parts, Trial* trial)
 {
-    if (!(trial != nullptr ? PrepareTrial() : PrepareBudget()))
+    return Run(subject, length, from, anchored, parts, trial, trial != nullptr ? Mode::TRIAL : Mode::BUDGET);
+}
+
+PcreEngine::Outcome PcreEngine::Bridge(const wchar_t* subject, size_t length, size_t from, bool anchored,
+                                       std::vector<RegExSpan>* parts, Trial& allowance)
+{
+    if (!PrepareBudget())
         return NOT_FOUND;
-    if (trial == nullptr && (m_limit.Reached() || m_limit.Spend(RegExWorkLimit::kSearchWork)))
+    // Half the text's memory: RE2's automaton, its copy of the text and the
+    // result stand beside it, all within the text's memory.
+    SetTextMemory(RegExWorkLimit::MemoryFor(length) / 2);
+    const Outcome outcome = Run(subject, length, from, anchored, parts, &allowance, Mode::BRIDGE);
+    // RE2 goes on without it.
+    if (outcome == GAVE_UP && m_jitStack != nullptr)
+    {
+        pcre2_jit_stack_assign(m_context, nullptr, nullptr);
+        pcre2_jit_stack_free(m_jitStack);
+        m_jitStack = nullptr;
+        m_jitStackSize = 0;
+    }
+    return outcome;
+}
+
+PcreEngine::Outcome PcreEngine::Run(const wchar_t* subject, size_t length, size_t from, bool anchored,
+                                    std::vector<RegExSpan>* parts, Trial* trial, Mode mode)
+{
+    if (!(mode == Mode::TRIAL ? PrepareTrial() : PrepareBudget()))
+        return NOT_FOUND;
+    if (mode == Mode::BUDGET && (m_limit.Reached() || m_limit.Spend(RegExWorkLimit::kSearchWork)))
         return NOT_FOUND;
     if (trial != nullptr)
         trial->spent += RegExWorkLimit::kSearchWork;
-    const bool trialCode = trial != nullptr && m_trialCode != nullptr;
+    const bool trialCode = mode == Mode::TRIAL && m_trialCode != nullptr;
+    pcre2_code* code = trialCode ? m_trialCode : m_code;
+    bool codeOnJit = m_jit;
+    uint32_t anchorOption = anchored ? PCRE2_ANCHORED : 0;
+    if (anchored && !trialCode && PrepareAnchored())
+    {
+        code = m_anchoredCode;
+        codeOnJit = m_anchoredJit;
+        anchorOption = 0;
+    }
+    m_jitStackCode = !trialCode && codeOnJit;
     uint32_t trialOptions = trialCode ? TrialJit(*trial, length) : 0;
-    const bool onJit = trial != nullptr ? trialCode && trialOptions == 0 : m_jit;
+    const bool onJit = trialCode ? trialOptions == 0 : codeOnJit;
     if (!MayMatchFrom(subject, length, from, onJit))
         return NOT_FOUND;
     m_watch.trial = trial;
@@ -378,12 +436,11 @@ PcreEngine::Outcome PcreEngine::Search(const wchar_t* subject, size_t length, si
         m_watch.jitAfter = trialOptions != 0 && m_jitAllowed && !m_trialJit ? kTrialJitAfter : UINT64_MAX;
         m_watch.spentBefore = trial != nullptr ? trial->spent : 0;
         m_watch.from = from;
-        found =
-            pcre2_match(trialCode ? m_trialCode : m_code, reinterpret_cast<PCRE2_SPTR>(subject), length, from,
-                        m_matchOptions | (m_textChecked ? PCRE2_NO_UTF_CHECK : 0) |
-                            (anchored ? PCRE2_ANCHORED : 0) | trialOptions,
-                        m_matchData, trial != nullptr ? m_trialContext : m_context);
-        if (found == PCRE2_ERROR_JIT_STACKLIMIT && trial == nullptr && GrowJitStack())
+        found = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject), length, from,
+                            m_matchOptions | (m_textChecked ? PCRE2_NO_UTF_CHECK : 0) | anchorOption |
+                                trialOptions,
+                            m_matchData, mode == Mode::TRIAL ? m_trialContext : m_context);
+        if (found == PCRE2_ERROR_JIT_STACKLIMIT && mode != Mode::TRIAL && GrowJitStack())
             continue;
         if (found == kGoOnInJit)
         {

@@ -107,6 +107,13 @@ public:
     // why; a trial gives up instead.
     Outcome Search(const wchar_t* subject, size_t length, size_t from, bool anchored,
                    std::vector<RegExSpan>* parts, Trial* trial = nullptr);
+    // The same with the budget's pattern, for a result that RE2 finds
+    // otherwise: within the allowance given (in the units of
+    // RegExWorkLimit, its base and so much for each character reached) and
+    // the memory of a text of its length, but outside the check's budget.
+    // It gives up where either runs out, and RE2's result stands.
+    Outcome Bridge(const wchar_t* subject, size_t length, size_t from, bool anchored,
+                   std::vector<RegExSpan>* parts, Trial& allowance);
 
     // For tests: the engines prepared while it lives search with PCRE2's
     // interpreter, as where its JIT is missing.
@@ -146,9 +153,23 @@ private:
         const std::vector<char>* backReferences = nullptr;
     };
 
+    enum class Mode
+    {
+        BUDGET,
+        TRIAL,
+        BRIDGE,
+    };
+
     bool Prepare();
     bool PrepareTrial();
     bool PrepareBudget();
+    // The budget's pattern anchored when compiled: PCRE2's JIT does not
+    // take an anchored search otherwise (its interpreter would run it).
+    bool PrepareAnchored();
+    // The memory the searches that follow may keep, in bytes.
+    void SetTextMemory(uint64_t memory);
+    Outcome Run(const wchar_t* subject, size_t length, size_t from, bool anchored,
+                std::vector<RegExSpan>* parts, Trial* trial, Mode mode);
     // A stack of the text's memory for the JIT, after its own ran out;
     // false when there is no more to give.
     bool GrowJitStack();
@@ -164,6 +185,10 @@ private:
     uint32_t m_matchOptions = 0;
     uint32_t m_caseOptions = 0;
     pcre2_real_code_32* m_code = nullptr;
+    wxString m_pattern;
+    pcre2_real_code_32* m_anchoredCode = nullptr;
+    bool m_anchoredPrepared = false;
+    bool m_anchoredJit = false;
     wxString m_trialPattern;
     uint32_t m_options = 0;
     pcre2_real_code_32* m_trialCode = nullptr;
@@ -185,7 +210,8 @@ private:
     bool m_prepared = false;
     bool m_budgetPrepared = false;
     bool m_jitAllowed = false;
-    bool m_jit = false; // the budget's searches run on the JIT
+    bool m_jit = false;          // the budget's searches run on the JIT
+    bool m_jitStackCode = false; // the search under way runs on the JIT
     size_t m_groups = 0;
     size_t m_items = 0;
     std::vector<char> m_backReferences;

@@ -1080,8 +1080,6 @@ public:
         {
             const size_t body = node.kids[0];
             const bool again = node.max != 1;
-            if (again && Nullable(body))
-                m_matchFromEngine = true;
             m_repeats += again ? 1 : 0;
             const bool ok = Check(body, endTail, followNullable, reason);
             m_repeats -= again ? 1 : 0;
@@ -1155,6 +1153,19 @@ public:
             return;
         case Kind::Repeat:
         {
+            // Without a limit, a body that can match nothing ends the repeat
+            // in the engine at its first pass that matched nothing, where
+            // RE2 goes on: written out in the engine's order of ways.
+            if (node.max == -1 && Nullable(node.kids[0]))
+            {
+                Piece loop;
+                if (WriteEndlessRepeat(node, loop))
+                {
+                    Append(out, groups, loop);
+                    return;
+                }
+                m_matchFromEngine = true;
+            }
             out += "(?:";
             Write(node.kids[0], out, groups);
             out += ')';
@@ -1187,6 +1198,292 @@ public:
     bool NotWordBoundary() const { return m_notWordBoundary; }
 
 private:
+    // A part of the pattern in RE2's syntax and the engine's groups it holds,
+    // in their order (as Write gives them).
+    struct Piece
+    {
+        std::string text;
+        std::vector<size_t> groups;
+    };
+    // The ways a node matches, in the order the engine tries them, cut at
+    // each way that matches nothing: a run of ways that each take a
+    // character or more, or one way that takes none (and whether an
+    // assertion decides it).
+    struct Segment
+    {
+        bool empty = false;
+        bool conditional = false;
+        Piece piece;
+    };
+    using Segments = std::vector<Segment>;
+
+    // Ways enough to write any pattern people use; beyond them the repeat
+    // stays as written and the engine gives its result.
+    static constexpr size_t kMostSegments = 64;
+    static constexpr size_t kLongestPiece = 1 << 16;
+
+    static void Append(std::string& out, std::vector<size_t>& groups, const Piece& piece)
+    {
+        out += piece.text;
+        groups.insert(groups.end(), piece.groups.begin(), piece.groups.end());
+    }
+
+    static Piece Joined(const Piece& a, const Piece& b)
+    {
+        Piece joined = a;
+        Append(joined.text, joined.groups, b);
+        return joined;
+    }
+
+    Piece Written(size_t n)
+    {
+        Piece piece;
+        Write(n, piece.text, piece.groups);
+        return piece;
+    }
+
+    // The alternatives in their order, one item.
+    static Piece Either(const std::vector<const Piece*>& alternatives)
+    {
+        Piece piece;
+        if (alternatives.size() == 1)
+        {
+            piece = *alternatives[0];
+            return piece;
+        }
+        piece.text = "(?:";
+        for (size_t i = 0; i < alternatives.size(); ++i)
+        {
+            if (i > 0)
+                piece.text += '|';
+            Append(piece.text, piece.groups, *alternatives[i]);
+        }
+        piece.text += ')';
+        return piece;
+    }
+
+    static Piece Repeated(const Piece& body, const char* quantifier)
+    {
+        Piece piece;
+        piece.text = "(?:";
+        Append(piece.text, piece.groups, body);
+        piece.text += ')';
+        piece.text += quantifier;
+        return piece;
+    }
+
+    // Adds a segment, joining a run of ways that take characters to the
+    // one before.
+    static void Add(Segments& segments, Segment segment)
+    {
+        if (!segment.empty && !segments.empty() && !segments.back().empty)
+        {
+            Piece& last = segments.back().piece;
+            last = Either({&last, &segment.piece});
+            return;
+        }
+        segments.push_back(std::move(segment));
+    }
+
+    static Segment Some(Piece piece)
+    {
+        Segment segment;
+        segment.piece = std::move(piece);
+        return segment;
+    }
+
+    static Segment None(Piece piece, bool conditional)
+    {
+        Segment segment;
+        segment.empty = true;
+        segment.conditional = conditional;
+        segment.piece = std::move(piece);
+        return segment;
+    }
+
+    // False where the node's ways cannot be written so (a repeat of a body
+    // that can match nothing inside it), or would be too many.
+    bool SegmentsOf(size_t n, Segments& out)
+    {
+        out.clear();
+        const Node& node = m_nodes[n];
+        if (!Nullable(n))
+        {
+            out.push_back(Some(Written(n)));
+            return true;
+        }
+        switch (node.kind)
+        {
+        case Kind::Empty:
+            out.push_back(None(Piece(), false));
+            return true;
+        case Kind::TextStart:
+        case Kind::LineStart:
+        case Kind::TextEnd:
+        case Kind::DollarEnd:
+        case Kind::LineEnd:
+        case Kind::WordBoundary:
+        case Kind::NotWordBoundary:
+            out.push_back(None(Written(n), true));
+            return true;
+        case Kind::Group:
+        {
+            if (!SegmentsOf(node.kids[0], out))
+                return false;
+            for (Segment& segment : out)
+            {
+                Piece group;
+                group.text = node.capture != 0 ? "(" : "(?:";
+                if (node.capture != 0)
+                    group.groups.push_back(node.capture);
+                Append(group.text, group.groups, segment.piece);
+                group.text += ')';
+                segment.piece = std::move(group);
+            }
+            return true;
+        }
+        case Kind::Alternation:
+            for (size_t kid : node.kids)
+            {
+                Segments ways;
+                if (!SegmentsOf(kid, ways))
+                    return false;
+                for (Segment& way : ways)
+                    Add(out, std::move(way));
+            }
+            return Within(out);
+        case Kind::Concat:
+        {
+            if (!SegmentsOf(node.kids[0], out))
+                return false;
+            for (size_t k = 1; k < node.kids.size(); ++k)
+            {
+                Segments next;
+                if (!SegmentsOf(node.kids[k], next))
+                    return false;
+                const Piece whole = Written(node.kids[k]);
+                Segments joined;
+                for (const Segment& first : out)
+                {
+                    if (!first.empty)
+                    {
+                        Add(joined, Some(Joined(first.piece, whole)));
+                        continue;
+                    }
+                    for (const Segment& second : next)
+                    {
+                        Segment both = second;
+                        both.conditional = first.conditional || second.conditional;
+                        both.piece = Joined(first.piece, second.piece);
+                        Add(joined, std::move(both));
+                    }
+                }
+                out = std::move(joined);
+                if (!Within(out))
+                    return false;
+            }
+            return true;
+        }
+        case Kind::Repeat:
+        {
+            // A body that can match nothing makes many ways that match
+            // nothing, each with its groups.
+            if (Nullable(node.kids[0]) || node.min != 0)
+                return false;
+            const Piece body = Written(node.kids[0]);
+            std::string more = "{1,";
+            more += node.max == -1 ? std::string() : std::to_string(node.max);
+            more += node.greedy ? "}" : "}?";
+            const Piece taken = Repeated(body, more.c_str());
+            if (node.greedy)
+            {
+                out.push_back(Some(taken));
+                out.push_back(None(Piece(), false));
+            }
+            else
+            {
+                out.push_back(None(Piece(), false));
+                out.push_back(Some(taken));
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    static bool Within(const Segments& segments)
+    {
+        if (segments.size() > kMostSegments)
+            return false;
+        for (const Segment& segment : segments)
+            if (segment.piece.text.size() > kLongestPiece)
+                return false;
+        return true;
+    }
+
+    // A repeat without a limit whose body can match nothing, in the
+    // engine's order: a pass that matched nothing ends it, where the rest
+    // is tried, before the body's later ways; a lazy repeat tries the rest
+    // first, so a pass that matched nothing adds no way of its own. False
+    // where that cannot be written (an assertion decides the first way that
+    // matches nothing, or the body's ways are beyond SegmentsOf).
+    bool WriteEndlessRepeat(const Node& node, Piece& out)
+    {
+        Segments ways;
+        if (!SegmentsOf(node.kids[0], ways))
+            return false;
+        std::vector<const Piece*> taking;
+        for (const Segment& way : ways)
+            if (!way.empty)
+                taking.push_back(&way.piece);
+        const Piece all = taking.empty() ? Piece() : Either(taking);
+        // The passes before the last, the body as it stands.
+        const Piece body = Written(node.kids[0]);
+        for (long k = 1; k < node.min; ++k)
+            out = Joined(out, body);
+        Piece loop;
+        if (node.greedy)
+        {
+            // Ways before the first that matches nothing (B), after it (A),
+            // and that way (E): B* (A B*)*? E.
+            const auto first =
+                std::find_if(ways.begin(), ways.end(), [](const Segment& way) { return way.empty; });
+            if (first == ways.end() || first->conditional)
+                return false;
+            std::vector<const Piece*> before;
+            std::vector<const Piece*> after;
+            for (auto it = ways.begin(); it != ways.end(); ++it)
+                if (!it->empty)
+                    (it < first ? before : after).push_back(&it->piece);
+            const Piece b = before.empty() ? Piece() : Repeated(Either(before), "*");
+            loop = b;
+            if (!after.empty())
+                loop = Joined(loop, Repeated(Joined(Either(after), b), "*?"));
+            loop = Joined(loop, first->piece);
+        }
+        else if (node.min == 0)
+        {
+            if (!taking.empty())
+                loop = Repeated(all, "*?");
+        }
+        else
+        {
+            // The first pass of a lazy repeat of one or more: each way of the
+            // body, then as few passes more as the rest allows.
+            const Piece more = taking.empty() ? Piece() : Repeated(all, "*?");
+            std::vector<Piece> alternatives;
+            for (const Segment& way : ways)
+                alternatives.push_back(way.empty ? way.piece : Joined(way.piece, more));
+            std::vector<const Piece*> each;
+            for (const Piece& alternative : alternatives)
+                each.push_back(&alternative);
+            loop = Either(each);
+        }
+        out = Joined(out, loop);
+        return out.text.size() <= kLongestPiece;
+    }
+
     static void WriteCharacter(char32_t c, std::string& out)
     {
         if (c < 0x80 && IsAsciiAlnum(c))

@@ -81,6 +81,10 @@ RegExScanner::RegExScanner(const wxString& pattern, int compileFlags, int matchF
                  m_translation->EngineGroupCount() == m_pcre->GroupCount();
     if (m_re2Class)
         m_pcre->SetTrialPattern(m_translation->TrialPattern());
+    // What a search within the budget may spend on a text.
+    const RegExWorkLimit::Budget budget = m_limit.GetBudget();
+    m_bridge.base = budget.base;
+    m_bridge.perCharacter = budget.perItem * std::max<uint64_t>(m_pcre->Items(), 1);
 }
 
 bool RegExScanner::CompileRe2()
@@ -102,10 +106,11 @@ bool RegExScanner::CompileRe2()
     }
     // The toolkit may count groups where the engine has none (a parenthesis
     // in a class): those take no part in any match.
-    m_re2GroupOf.assign(std::max(m_parts, groups.size() + 1), 0);
+    m_re2GroupOf.assign(std::max(m_parts, groups.size() + 1), {});
+    m_re2GroupOf[0] = {0};
     for (size_t k = 0; k < groups.size(); ++k)
         if (groups[k] != 0)
-            m_re2GroupOf[groups[k]] = k + 1;
+            m_re2GroupOf[groups[k]].push_back(k + 1);
     m_re2 = std::move(re2);
     return true;
 }
@@ -130,6 +135,11 @@ bool RegExScanner::IsValid() const
 size_t RegExScanner::GetPartCount() const
 {
     return m_parts;
+}
+
+bool RegExScanner::LeavesResultsToEngine() const
+{
+    return m_translation != nullptr && m_translation->MatchFromEngine();
 }
 
 bool RegExScanner::RunsOnRe2()
@@ -157,6 +167,8 @@ bool RegExScanner::Start(const wxString& text, std::vector<RegExSpan>& parts)
     m_textBegun = false;
     m_textConverted = false;
     m_trial.NextText();
+    m_bridge.NextText();
+    m_bridgeOver = false;
     m_pcre->NextText();
     m_textValid = true;
     return Search(0, &parts);
@@ -219,8 +231,21 @@ bool RegExScanner::Matches(const wxString& text, size_t start, size_t length)
                 return outcome == PcreEngine::FOUND;
             m_trialOver = true;
         }
-        if (CompileRe2() && !(m_translation->LineStartAtEnd() && EndsWithLineBreak(subject, length)))
+        if (CompileRe2())
+        {
+            // A line start at the end after a final line break, which the
+            // engine does not take, may make RE2's answer: the engine's,
+            // where it gives one.
+            if (m_translation->LineStartAtEnd() && EndsWithLineBreak(subject, length))
+            {
+                m_bridge.NextText();
+                m_bridgeOver = false;
+                const PcreEngine::Outcome outcome = Bridge(subject, length, 0, false, nullptr);
+                if (outcome != PcreEngine::GAVE_UP)
+                    return outcome == PcreEngine::FOUND;
+            }
             return MatchesOnRe2(subject, length);
+        }
     }
     m_usedBudget = true;
     m_pcre->Begin(length);
@@ -265,6 +290,20 @@ bool RegExScanner::SearchWithinBudget(size_t from, bool anchored, std::vector<Re
     return true;
 }
 
+PcreEngine::Outcome RegExScanner::Bridge(const wchar_t* subject, size_t length, size_t from, bool anchored,
+                                         std::vector<RegExSpan>* parts)
+{
+    if (m_bridgeOver)
+        return PcreEngine::GAVE_UP;
+    const PcreEngine::Outcome outcome = m_pcre->Bridge(subject, length, from, anchored, parts, m_bridge);
+    if (outcome == PcreEngine::FOUND && parts != nullptr)
+        parts->resize(m_parts);
+    // Once it gives up, RE2 answers for the rest of the text: the engine
+    // would spend as much again on the next match.
+    m_bridgeOver = outcome == PcreEngine::GAVE_UP;
+    return outcome;
+}
+
 bool RegExScanner::SearchRe2(size_t from, std::vector<RegExSpan>* parts)
 {
     m_searchedOnRe2 = true;
@@ -272,8 +311,12 @@ bool RegExScanner::SearchRe2(size_t from, std::vector<RegExSpan>* parts)
     const size_t wanted = std::min(m_wanted, m_parts);
     size_t re2Groups = 0;
     for (size_t group = 1; group < wanted; ++group)
-        re2Groups = std::max(re2Groups, m_re2GroupOf[group]);
-    std::vector<re2::StringPiece> found(re2Groups + 1);
+        for (const size_t index : m_re2GroupOf[group])
+            re2Groups = std::max(re2Groups, index);
+    // RE2 finds the match alone (its automaton, without the groups) where
+    // the engine is to give the result.
+    const bool bridged = m_translation->MatchFromEngine() && !m_bridgeOver;
+    std::vector<re2::StringPiece> found(bridged ? 1 : re2Groups + 1);
     size_t matchStart = m_utf8.ByteOf(from);
     for (;;)
     {
@@ -292,10 +335,27 @@ bool RegExScanner::SearchRe2(size_t from, std::vector<RegExSpan>* parts)
     // does not take, may have made this match; one that ends before the end
     // cannot have used it, and the engine has no match before this one.
     if (atTheEnd && m_translation->LineStartAtEnd())
-        return SearchWithinBudget(m_utf8.CharacterOf(matchStart), false, parts);
+    {
+        const PcreEngine::Outcome outcome =
+            Bridge(m_text, m_textLength, m_utf8.CharacterOf(matchStart), false, parts);
+        if (outcome != PcreEngine::GAVE_UP)
+            return outcome == PcreEngine::FOUND;
+    }
     // Where a repeat whose body can match nothing ends.
-    if (m_translation->MatchFromEngine())
-        return SearchWithinBudget(m_utf8.CharacterOf(matchStart), true, parts);
+    else if (m_translation->MatchFromEngine())
+    {
+        const PcreEngine::Outcome outcome =
+            Bridge(m_text, m_textLength, m_utf8.CharacterOf(matchStart), true, parts);
+        if (outcome != PcreEngine::GAVE_UP)
+            return outcome == PcreEngine::FOUND;
+    }
+    // RE2's own groups, where the engine gave up on them.
+    if (found.size() < re2Groups + 1)
+    {
+        found.assign(re2Groups + 1, re2::StringPiece());
+        m_re2->Match(bytes, matchStart, bytes.size(), RE2::ANCHOR_START, found.data(),
+                     static_cast<int>(found.size()));
+    }
 
     // A match to the end may have taken the final line break for the end
     // of the text before it: it ends before that line break.
@@ -315,12 +375,23 @@ bool RegExScanner::SearchRe2(size_t from, std::vector<RegExSpan>* parts)
     parts->assign(m_parts, RegExSpan());
     for (size_t part = 0; part < wanted; ++part)
     {
-        const size_t index = part == 0 ? 0 : m_re2GroupOf[part];
-        if ((part > 0 && index == 0) || index >= found.size() || found[index].data() == nullptr)
+        // Of a group's copies, the one set last: the later repeat holds it,
+        // and repeats follow each other through the text.
+        const re2::StringPiece* span = nullptr;
+        for (const size_t index : m_re2GroupOf[part])
+        {
+            if (index >= found.size() || found[index].data() == nullptr)
+                continue;
+            const re2::StringPiece& copy = found[index];
+            if (span == nullptr || copy.data() > span->data() ||
+                (copy.data() == span->data() && copy.size() > span->size()))
+                span = &copy;
+        }
+        if (span == nullptr)
             continue;
-        const size_t first = static_cast<size_t>(found[index].data() - bytes.data());
+        const size_t first = static_cast<size_t>(span->data() - bytes.data());
         size_t begin = m_utf8.CharacterOf(first);
-        size_t end = m_utf8.CharacterOf(first + found[index].size());
+        size_t end = m_utf8.CharacterOf(first + span->size());
         if (beforeLineBreak)
         {
             begin = std::min(begin, m_textLength - 1);

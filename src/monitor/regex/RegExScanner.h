@@ -16,9 +16,11 @@
 //
 // The rest (back references, lookaround and the like) runs on PCRE2 within
 // the check's budget of work and memory (RegExWorkLimit): a search that uses
-// it up gives up, as if it had found nothing (Stopped). So do the few
-// results RE2 leaves to PCRE2 (Re2Translation says which), taken at the
-// match RE2 found.
+// it up gives up, as if it had found nothing (Stopped). The few results RE2
+// leaves to PCRE2 (Re2Translation says which) are taken from PCRE2 where RE2
+// found its match, within an allowance and a memory of the same size but
+// outside the budget: where PCRE2 cannot give them within these, RE2's
+// stand, so that an expression RE2 runs never stops.
 #pragma once
 
 #include <cstddef>
@@ -80,6 +82,10 @@ public:
     wxString WhyNotRe2();
     // Whether a search went to RE2 (after the trial, or without one).
     bool SearchedOnRe2() const { return m_searchedOnRe2; }
+    // Whether RE2 leaves the results of its matches to the engine, where it
+    // can give them (a repeat whose body can match nothing that RE2 cannot
+    // write out in the engine's order).
+    bool LeavesResultsToEngine() const;
 
     // For tests: how the scanners made while it lives search.
     enum Engines
@@ -105,6 +111,11 @@ private:
     // The next match in the text of Start, from from.
     bool Search(size_t from, std::vector<RegExSpan>* parts);
     bool SearchRe2(size_t from, std::vector<RegExSpan>* parts);
+    // A result RE2 leaves to the engine, from from (anchored: at from only):
+    // GAVE_UP where the engine cannot give it within the bridge's allowance
+    // and memory.
+    PcreEngine::Outcome Bridge(const wchar_t* subject, size_t length, size_t from, bool anchored,
+                               std::vector<RegExSpan>* parts);
     // On the engine within the budget; the text begins its allowance once.
     bool SearchWithinBudget(size_t from, bool anchored, std::vector<RegExSpan>* parts);
     bool MatchesOnRe2(const wchar_t* subject, size_t length);
@@ -122,13 +133,19 @@ private:
     bool m_usedBudget = false;
     PcreEngine::Trial m_trial;
     bool m_trialOver = false;
+    // What the engine may spend on the results RE2 leaves to it; whether it
+    // gave up on the text searched now.
+    PcreEngine::Trial m_bridge;
+    bool m_bridgeOver = false;
 
     std::unique_ptr<Re2Translation> m_translation;
     bool m_re2Class = false;
     std::unique_ptr<re2::RE2> m_re2;
     wxString m_re2Error;
-    // For each of the toolkit's groups, RE2's group that holds it.
-    std::vector<size_t> m_re2GroupOf;
+    // For each of the toolkit's groups, RE2's groups that hold it: one, or
+    // a copy for each place the group stands in a repeat that RE2 writes
+    // out (the copy set last holds the group).
+    std::vector<std::vector<size_t>> m_re2GroupOf;
     bool m_searchedOnRe2 = false;
 
     // The text of Start and Find: valid code points only, as UTF-8 once RE2
