@@ -41,7 +41,8 @@ wxString Page(const char* unit, size_t length, const char* tail = "")
 
 // A selection as the RegEx filter makes it; error receives its reason and
 // value the value.
-bool Select(const wxString& content, const wxString& pattern, wxString* error = nullptr, wxString* value = nullptr)
+bool Select(const wxString& content, const wxString& pattern, wxString* error = nullptr,
+            wxString* value = nullptr)
 {
     wxString result;
     wxString reason;
@@ -83,16 +84,11 @@ const struct
     const char* tail;
     const char* replaced;
 } kAutomatonHostile[] = {
-    {"a+b", "a", "</body>", "</body>"},
-    {"(a|aa)+$", "a", "b", "b"},
-    {"(a|aa)+$", "a", "", nullptr},
-    {"(a*)*b", "a", "</body>", "</-ody>"},
-    {"(a*)*b", "a", "b", nullptr},
-    {"(?:a|b)*d", "ab", "c</div>", "c</-iv>"},
-    {"(.*?,){11}P", "a,", "bP", "bP"},
-    {"[^<]+EUR", "x", "EUx R<", "EUx R<"},
-    {"(x+x+)+y", "x", "", ""},
-    {"^(\\w+\\s?)*$", "word ", "!", "!"},
+    {"a+b", "a", "</body>", "</body>"}, {"(a|aa)+$", "a", "b", "b"},
+    {"(a|aa)+$", "a", "", nullptr},     {"(a*)*b", "a", "</body>", "</-ody>"},
+    {"(a*)*b", "a", "b", nullptr},      {"(?:a|b)*d", "ab", "c</div>", "c</-iv>"},
+    {"(.*?,){11}P", "a,", "bP", "bP"},  {"[^<]+EUR", "x", "EUx R<", "EUx R<"},
+    {"(x+x+)+y", "x", "", ""},          {"^(\\w+\\s?)*$", "word ", "!", "!"},
 };
 
 // Expressions that need backtracking (a back reference, lookaround) and
@@ -103,11 +99,8 @@ const struct
     const char* unit;
     const char* tail;
 } kBacktrackingHostile[] = {
-    {"(a+)\\1b", "a", "xb"},
-    {"(?<=a)a*?b", "a", "xb"},
-    {"(a|aa)+(?=b)", "a", "x"},
-    {"(?:a|b)*(?=d)", "ab", "c"},
-    {"(?=[a-z])(\\w+)+#", "a", "!#"},
+    {"(a+)\\1b", "a", "xb"},      {"(?<=a)a*?b", "a", "xb"},        {"(a|aa)+(?=b)", "a", "x"},
+    {"(?:a|b)*(?=d)", "ab", "c"}, {"(?=[a-z])(\\w+)+#", "a", "!#"},
 };
 
 // The expressions that backtracked without end finish, over 3 million
@@ -151,10 +144,11 @@ TEST(RegExWorkLimit, BacktrackingExpressionsThatCannotFinishStopAtTheLimit)
             const RegExWorkLimit limit;
             wxString error;
             EXPECT_FALSE(Select(page, e.pattern, &error)) << e.pattern;
-            EXPECT_EQ(Utf8(wxString::Format("The regular expression '%s' was stopped: it needs more work than a "
-                                            "text of this length allows.",
-                                            e.pattern)),
-                      Utf8(error));
+            EXPECT_EQ(
+                Utf8(wxString::Format("The regular expression '%s' was stopped: it needs more work than a "
+                                      "text of this length allows.",
+                                      e.pattern)),
+                Utf8(error));
             EXPECT_EQ(RegExWorkLimit::STOPPED_WORK, limit.Reason()) << e.pattern;
             // The backtracking expressions of one check share the limit:
             // the next one finds nothing either, however simple; one that
@@ -247,13 +241,34 @@ TEST(RegExWorkLimit, AnExpressionThatNeedsMoreMemoryThanItsPageAllowsStopsAndSay
             wxString error;
             EXPECT_FALSE(Select(page, pattern, &error)) << interpreter;
             EXPECT_EQ(RegExWorkLimit::STOPPED_MEMORY, limit.Reason()) << interpreter;
-            EXPECT_EQ(Utf8(wxString::Format("The regular expression '%s' was stopped: it needs more memory than a "
-                                            "text of this length allows.",
-                                            pattern)),
-                      Utf8(error))
+            EXPECT_EQ(
+                Utf8(wxString::Format("The regular expression '%s' was stopped: it needs more memory than a "
+                                      "text of this length allows.",
+                                      pattern)),
+                Utf8(error))
                 << interpreter;
         }
     }
+}
+
+// PCRE2's own limits never end a search first: a lazy "anything" up to a
+// lookahead tries the rest at each character of a main part of ten million,
+// far more often than PCRE2's default match limit allows (its JIT counts
+// each try), and finds the part within the budget of its page.
+TEST(RegExWorkLimit, TheEnginesOwnLimitsNeverEndASearchThatTheBudgetAllows)
+{
+    const wxString paragraph =
+        U("<p>Der Preis beträgt 12,50 € und das Angebot gilt bis Montag, 3. März.</p>\n");
+    wxString part;
+    while (part.length() < 10000000)
+        part += paragraph;
+    const wxString page = "<html><main>" + part + U("</main> Preis: 17,30 €</html>");
+    const RegExWorkLimit limit;
+    wxString value;
+    wxString error;
+    EXPECT_TRUE(Select(page, "(?s)<main>(.*?)(?=</main>)", &error, &value)) << Utf8(error);
+    EXPECT_TRUE(value == part);
+    EXPECT_FALSE(limit.Reached());
 }
 
 // The reason names the expression and says in words what stopped it, the
@@ -270,20 +285,23 @@ TEST(RegExWorkLimit, TheReasonSaysWhatStoppedTheExpressionInEnglishAndGerman)
         EXPECT_FALSE(Select(page, pattern, &error)) << memory;
         return Utf8(error);
     };
-    EXPECT_EQ("The regular expression '<main>((?:(?!</main>).)*)</main>' was stopped: it needs more memory than a "
-              "text of this length allows.",
-              reason(true));
-    EXPECT_EQ("The regular expression '<main>((?:(?!</main>).)*)</main>' was stopped: it needs more work than a "
-              "text of this length allows.",
-              reason(false));
+    EXPECT_EQ(
+        "The regular expression '<main>((?:(?!</main>).)*)</main>' was stopped: it needs more memory than a "
+        "text of this length allows.",
+        reason(true));
+    EXPECT_EQ(
+        "The regular expression '<main>((?:(?!</main>).)*)</main>' was stopped: it needs more work than a "
+        "text of this length allows.",
+        reason(false));
     const ScopedLanguage german("de_DE");
     ASSERT_TRUE(german.Selected());
     EXPECT_EQ("Der reguläre Ausdruck '<main>((?:(?!</main>).)*)</main>' wurde angehalten: Er braucht mehr "
               "Speicher, als ein Text dieser Länge erlaubt.",
               reason(true));
-    EXPECT_EQ("Der reguläre Ausdruck '<main>((?:(?!</main>).)*)</main>' wurde angehalten: Er braucht mehr Arbeit, "
-              "als ein Text dieser Länge erlaubt.",
-              reason(false));
+    EXPECT_EQ(
+        "Der reguläre Ausdruck '<main>((?:(?!</main>).)*)</main>' wurde angehalten: Er braucht mehr Arbeit, "
+        "als ein Text dieser Länge erlaubt.",
+        reason(false));
 }
 
 // A pattern of many states over a long string: each character passes every

@@ -1,7 +1,10 @@
 // The text content check: every step of the pipeline, the failures with
 // their result codes, events and dump files, the checksum road with its
 // length and text comparison, and the value interpreter road.
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "EventRecorder.h"
 #include "LoadedSettings.h"
 #include "LogCapture.h"
+#include "OrdinaryPages.h"
 #include "RegExWorkLimit.h"
 #include "SettingsLogTest.h"
 #include "TextContentCheck.h"
@@ -1029,3 +1033,159 @@ TEST_F(TextCheckTest, TheExpressionsOfACheckShareOneBudget)
         EXPECT_TRUE(line.StartsWith(c.line)) << line;
     }
 }
+
+namespace
+{
+// The process's resident memory and its peak, in bytes, from /proc; the peak
+// is set to what it holds now by ResetPeakMemory.
+uint64_t ProcessMemory(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::stoull(line.substr(prefix.size())) * 1024;
+    return 0;
+}
+
+bool ResetPeakMemory()
+{
+    std::ofstream refs("/proc/self/clear_refs");
+    refs << "5";
+    return static_cast<bool>(refs);
+}
+
+// A repeat whose body can match nothing, as the item's selection (no
+// replacement) or as a replace rule, over a page; what the check leaves of
+// the page, or the reason it fails with.
+struct NothingRepeat
+{
+    const char* pattern;
+    const char* replacement; // null: the item's selection
+    bool log;                // over the log, else the German page
+    std::string expected;
+    const char* failure; // the check fails so
+};
+
+// The toolkit's reason for a selection whose group took nothing.
+const char* const kEmptyGroup =
+    "Regular expression: Error obtaining result / match: Result is empty or has invalid index.";
+} // namespace
+
+// The page's length, and whether the cases are the selections, the rules
+// over the German page or the rules over the log.
+enum NothingRepeatCases
+{
+    NOTHING_SELECTIONS,
+    NOTHING_PAGE_RULES,
+    NOTHING_LOG_RULES,
+};
+
+class NothingRepeatTest : public TextCheckTest,
+                          public ::testing::WithParamInterface<std::tuple<size_t, NothingRepeatCases>>
+{
+};
+
+// Repeats whose body can match nothing, as people write them by mistake (a
+// lazy "anything" repeated, the pieces of a line repeated) and neighbours of
+// them, as the item's selection and as replace rules that write back the
+// whole match and the first group, over a German page with a second main
+// part after the first and over a log: each check ends as the toolkit's
+// engine ends it (the first closing tag for a lazy repeat, the last end for a
+// greedy one, the group's last pass taking nothing), none stops, and none
+// grows the process by more than the memory a search of its page may take.
+TEST_P(NothingRepeatTest, EachFinishesAsTheToolkitsEngineWithinThePagesMemory)
+{
+    const size_t length = std::get<0>(GetParam());
+    const NothingRepeatCases which = std::get<1>(GetParam());
+    const std::string first = std::string(MakeOrdinaryPage(OrdinaryPage::GERMAN, length).utf8_str());
+    const std::string german = first + "<main>Zweiter Teil</main>\n";
+    const std::string logPage =
+        std::string(MakeOrdinaryPage(OrdinaryPage::LOG, length).utf8_str()) +
+        "2024-12-01 10:00:00 [ERROR] worker-3: request failed, status=500 after 7 ms\nend\n";
+    // The first main part's content, and the page around the main parts.
+    const size_t open = first.find("<main>") + 6;
+    const size_t close = first.find("</main>");
+    const std::string content = first.substr(open, close - open);
+    const std::string head = first.substr(0, open - 6);
+    const std::string between = first.substr(close + 7);
+    // Up to the end of the last of a text in the log, and the rest.
+    const auto upTo = [&](const char* last)
+    { return logPage.substr(0, logPage.rfind(last) + std::strlen(last)); };
+    const auto after = [&](const char* last)
+    { return logPage.substr(logPage.rfind(last) + std::strlen(last)); };
+    const NothingRepeat cases[] = {
+        {"(?s)<main>(.*?)*</main>", nullptr, false, "", kEmptyGroup},
+        {"(?s)<main>(.*?)+</main>", nullptr, false, "", kEmptyGroup},
+        {"(?s)<main>((?:\\s*.*?\\s*)*)</main>", nullptr, false, content, nullptr},
+        {"(?s)<main>((?:.|\\n)*?)*</main>", nullptr, false, "", kEmptyGroup},
+        {"(?s)<main>(.*)*</main>", nullptr, false, "", kEmptyGroup},
+        {"(?s)<main>(.*?)*</main>", "[\\0]", false,
+         head + "[<main>" + content + "</main>]" + between + "[<main>Zweiter Teil</main>]\n", nullptr},
+        {"(?s)<main>((?:\\s*.*?\\s*)*)</main>", "<\\1>", false,
+         head + "<" + content + ">" + between + "<Zweiter Teil>\n", nullptr},
+        // A lazy repeat of one or more takes a character at each pass.
+        {"(?s)<main>(.*?)+?</main>", "<\\1>", false, head + "<" + content.back() + ">" + between + "<l>\n",
+         nullptr},
+        {"(\\S*\\s*)*status=500", "[\\0]", true, "[" + upTo("status=500") + "]" + after("status=500"),
+         nullptr},
+        {"(\\S*\\s*)*status=500", "<\\1>", true, "<>" + after("status=500"), nullptr},
+        {"([^,]*,?)*ms", "<\\1>", true, "<>" + after("ms"), nullptr},
+        {"(?:.*){20}x", "[\\0]", true, "[" + upTo("x") + "]" + after("x"), nullptr},
+        {"(\\w*\\W*)*?worker-3", "<\\1>", true, "", nullptr},
+    };
+    item.ignores = true;
+    for (const NothingRepeat& c : cases)
+    {
+        const NothingRepeatCases kind = c.replacement == nullptr ? NOTHING_SELECTIONS
+                                        : c.log                  ? NOTHING_LOG_RULES
+                                                                 : NOTHING_PAGE_RULES;
+        if (kind != which)
+            continue;
+        const wxString page = wxString::FromUTF8(c.log ? logPage : german);
+        item.reg_ex = c.replacement == nullptr ? c.pattern : "";
+        if (c.replacement != nullptr)
+            ASSERT_TRUE(settings->Store()->SetIgnore(1, 2, "", "", 0, c.pattern, c.replacement, "", false,
+                                                     true, false, true, ""));
+        else
+            settings->Config()->DeleteGroup("/Ignores");
+        log->Clear();
+        wxRemoveFile(Folder() + kCheckGuid + ".new");
+        ASSERT_TRUE(ResetPeakMemory());
+        const uint64_t before = ProcessMemory("VmRSS");
+        const RegExWorkLimit limit;
+        const Run run = Check(page);
+        const uint64_t grown = ProcessMemory("VmHWM") - before;
+        EXPECT_FALSE(limit.Reached()) << c.pattern;
+        EXPECT_LE(grown, RegExWorkLimit::MemoryFor(page.length()))
+            << c.pattern << ": the process grew by " << grown / 1000000 << " MB";
+        if (c.failure != nullptr)
+        {
+            EXPECT_EQ(CHECK_OUTCOME_FAILED, run.outcome) << c.pattern;
+            EXPECT_TRUE(run.record.failure.EndsWith(c.failure)) << c.pattern << ": " << run.record.failure;
+            continue;
+        }
+        EXPECT_NE(CHECK_OUTCOME_FAILED, run.outcome) << c.pattern << ": " << run.record.failure;
+        // The check takes the white space off the end.
+        std::string expected = c.expected;
+        while (!expected.empty() && expected.back() == '\n')
+            expected.pop_back();
+        if (!expected.empty())
+            EXPECT_TRUE(NewFile() == expected)
+                << c.pattern << " " << (c.replacement ? c.replacement : "") << ": " << NewFile().size()
+                << " bytes, not " << expected.size();
+    }
+}
+
+std::string NothingRepeatName(const ::testing::TestParamInfo<std::tuple<size_t, NothingRepeatCases>>& info)
+{
+    static const char* const names[] = {"selections", "page_rules", "log_rules"};
+    return std::string(std::get<0>(info.param) == 1000000 ? "1M_" : "10M_") + names[std::get<1>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, NothingRepeatTest,
+                         ::testing::Combine(::testing::Values(size_t(1000000), size_t(10000000)),
+                                            ::testing::Values(NOTHING_SELECTIONS, NOTHING_PAGE_RULES,
+                                                              NOTHING_LOG_RULES)),
+                         NothingRepeatName);

@@ -22,11 +22,16 @@
 // - a line start (^ with multiline) matches at the very end of a text that
 //   ends with a line break in RE2, not in the engine: only a match that ends
 //   there can have used it (LineStartAtEnd);
-// - a repeat whose body can match nothing ends in the engine at the first
-//   repeat that matched nothing, where RE2 tries the body's other ways on
-//   (and keeps the groups of the repeat before): both find a match at the
-//   same place, but may end it otherwise, so each match of such a pattern
-//   is taken from the engine where RE2 found it (MatchFromEngine);
+// - a repeat without a limit whose body can match nothing ends in the engine
+//   at its first pass that matched nothing, where RE2 tries the body's other
+//   ways on (and keeps the groups of the pass before): such a repeat is
+//   written out in the engine's order of ways, the body's ways before its
+//   first one that takes nothing repeated, then that one, which ends it
+//   (its groups a copy each, the copy set last holding the group); where an
+//   assertion decides that first way, or the body holds such a repeat of
+//   its own, both engines find a match at the same place but may end it
+//   otherwise, and each match is taken from the engine where RE2 found it
+//   (MatchFromEngine). With a limit, both engines try the same ways;
 // - RE2 reads UTF-8 byte by byte, and \B holds between the bytes of one
 //   character: a match of a pattern with \B may begin inside a character,
 //   where the engine has no position (MayBeginInsideCharacter).
@@ -58,7 +63,8 @@ public:
 
     // For each of RE2's groups (index 0 is RE2's group 1) the engine's group
     // number, or 0 for a group of the end of the text before a final line
-    // break.
+    // break. An engine's group may have several copies in a repeat written
+    // out.
     const std::vector<size_t>& Groups() const { return m_groups; }
     // The engine's groups (without the whole match).
     size_t EngineGroupCount() const { return m_engineGroups; }
