@@ -18,6 +18,7 @@
 
 #include "AppConfigManager.h"
 #include "ConfigManager.h"
+#include "ProcessMemory.h"
 #include "StandardDirs.h"
 
 namespace
@@ -80,31 +81,9 @@ void Fill(ConfigManager& list)
     }
 }
 
-long ReadStatusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::atol(line.c_str() + prefix.size());
-    return -1;
-}
-
-// Starts a fresh peak (Linux: writing 5 to clear_refs resets VmHWM).
-void ResetPeak()
-{
-    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
-    if (f != nullptr)
-    {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
 void ReportMemory(benchmark::State& state, long baselineKb)
 {
-    const long peakKb = ReadStatusKb("VmHWM");
+    const long peakKb = ProcessStatusKiB("VmHWM");
     state.counters["peak_MB"] = peakKb / 1024.0;
     state.counters["above_start_MB"] = (peakKb - baselineKb) / 1024.0;
     state.counters["start_MB"] = baselineKb / 1024.0;
@@ -117,8 +96,8 @@ static void BM_ItemListSave(benchmark::State& state)
     ConfigManager list;
     Fill(list);
     const wxString path = folder.File("Zelvanor.config");
-    ResetPeak();
-    const long baseline = ReadStatusKb("VmRSS");
+    ResetPeakMemory();
+    const long baseline = ProcessStatusKiB("VmRSS");
     list.WriteConfig(path); // so that every timed save also makes the backup
     for (auto _ : state)
         benchmark::DoNotOptimize(list.WriteConfig(path));
@@ -141,8 +120,8 @@ static void BM_ItemListSaveAtShutDown(benchmark::State& state)
         const bool first = baseline < 0;
         if (first)
         {
-            ResetPeak();
-            baseline = ReadStatusKb("VmRSS");
+            ResetPeakMemory();
+            baseline = ProcessStatusKiB("VmRSS");
         }
         state.ResumeTiming();
         list.reset(); // saves with the checksum marker
@@ -171,8 +150,8 @@ static void BM_ItemListLoad(benchmark::State& state)
     int status = 0;
     ::waitpid(child, &status, 0);
     auto list = std::make_unique<ConfigManager>();
-    ResetPeak();
-    const long baseline = ReadStatusKb("VmRSS");
+    ResetPeakMemory();
+    const long baseline = ProcessStatusKiB("VmRSS");
     for (auto _ : state)
     {
         if (!list->ReadConfig(path) || list->GetCount() != kListBenchItems)

@@ -11,7 +11,12 @@
 // work that grows faster than the page (hours over these pages): those are
 // timed on the program's matcher alone.
 //
+// The same for repeats whose body can match nothing, written by mistake (a
+// lazy "anything" repeated, the pieces of a line repeated) and neighbours of
+// them, over the German page and the log (RegExNothingRepeats).
+//
 // Run: build/bench/zvn_bench --benchmark_filter=RegExCorpus
+// or --benchmark_filter=RegExNothingRepeats
 // (ZVN_CORPUS_ITERATIONS=n runs each n times, for a profile of one line)
 #include <benchmark/benchmark.h>
 
@@ -205,9 +210,8 @@ bool ToolkitGrowsFaster(const CorpusExpression& e, OrdinaryPage kind)
     return longer > 0.01 && longer > 3 * shorter;
 }
 
-void Compare(benchmark::State& state, size_t index, OrdinaryPage kind, int millions)
+void Compare(benchmark::State& state, const CorpusExpression& e, OrdinaryPage kind, int millions)
 {
-    const CorpusExpression& e = Corpus()[index];
     const wxString& page = PageOf(kind, millions);
     const bool toolkitTimed = !ToolkitGrowsFaster(e, kind);
     double oldSeconds = 0;
@@ -257,11 +261,48 @@ const bool kRegistered = []
                 const std::string name = "RegExCorpus/" + std::to_string(i) + "/" + OrdinaryPageName(kind) +
                                          "/" + std::to_string(millions) + "M";
                 benchmark::RegisterBenchmark(name.c_str(), [i, kind, millions](benchmark::State& state)
-                                             { Compare(state, i, kind, millions); })
+                                             { Compare(state, Corpus()[i], kind, millions); })
                     ->UseManualTime()
                     ->Iterations(Iterations(millions))
                     ->Unit(benchmark::kMillisecond);
             }
+    return true;
+}();
+
+// Repeats whose body can match nothing, and the page each runs over.
+const struct
+{
+    CorpusExpression expression;
+    OrdinaryPage page;
+} kNothingRepeats[] = {
+    {{"select", "(?s)<main>(.*?)*</main>", ""}, OrdinaryPage::GERMAN},
+    {{"select", "(?s)<main>(.*?)+</main>", ""}, OrdinaryPage::GERMAN},
+    {{"select", "(?s)<main>((?:\\s*.*?\\s*)*)</main>", ""}, OrdinaryPage::GERMAN},
+    {{"select", "(?s)<main>(.*)*</main>", ""}, OrdinaryPage::GERMAN},
+    {{"select", "(?s)<main>((?:\\b|.)*)</main>", ""}, OrdinaryPage::GERMAN},
+    {{"replace", "(?s)<main>(.*?)*</main>", ""}, OrdinaryPage::GERMAN},
+    {{"replace", "(\\S*\\s*)*failed", ""}, OrdinaryPage::LOG},
+    {{"replace", "([^,]*,?)*ms", ""}, OrdinaryPage::LOG},
+    {{"replace", "(?:.*){20}x", ""}, OrdinaryPage::LOG},
+    {{"replace", "(\\w*\\W*)*?worker-3", ""}, OrdinaryPage::LOG},
+    {{"filter", "^(\\S*\\s?)*$", ""}, OrdinaryPage::LOG},
+};
+
+const bool kNothingRepeatsRegistered = []
+{
+    for (size_t i = 0; i < std::size(kNothingRepeats); ++i)
+        for (int millions : {1, 10})
+        {
+            const std::string name = "RegExNothingRepeats/" + std::to_string(i) + "/" +
+                                     OrdinaryPageName(kNothingRepeats[i].page) + "/" +
+                                     std::to_string(millions) + "M";
+            benchmark::RegisterBenchmark(
+                name.c_str(), [i, millions](benchmark::State& state)
+                { Compare(state, kNothingRepeats[i].expression, kNothingRepeats[i].page, millions); })
+                ->UseManualTime()
+                ->Iterations(Iterations(millions))
+                ->Unit(benchmark::kMillisecond);
+        }
     return true;
 }();
 } // namespace regex_corpus_bench

@@ -25,6 +25,7 @@
 #include "FileText.h"
 #include "LogManager.h"
 #include "LogSink.h"
+#include "ProcessMemory.h"
 #include "StandardDirs.h"
 
 namespace bench
@@ -54,16 +55,6 @@ public:
     void AppendCurlLog(const wxString&) override {}
 };
 
-long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    return -1;
-}
 } // namespace
 
 bool StartToolkit(int, char** argv)
@@ -141,12 +132,12 @@ bool PumpUntil(const std::function<bool()>& condition, int timeoutMs)
 
 long ResidentKiB()
 {
-    return StatusKiB("VmRSS");
+    return ProcessStatusKiB("VmRSS");
 }
 
 long PeakResidentKiB()
 {
-    return StatusKiB("VmHWM");
+    return ProcessStatusKiB("VmHWM");
 }
 
 double CpuSeconds()

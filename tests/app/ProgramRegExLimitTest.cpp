@@ -14,9 +14,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,6 +25,7 @@
 #include "LoopbackServer.h"
 #include "OrdinaryPages.h"
 #include "PricePages.h"
+#include "ProcessMemory.h"
 #include "ProgramTestSupport.h"
 #include "RegExWorkLimit.h"
 #include "TestLimits.h"
@@ -331,35 +329,6 @@ TEST_F(ProgramRegExLimitTest,
     ExpectCleanEnd(m_batch->LogFile());
 }
 
-namespace regex_limit_test
-{
-// A figure of /proc/<pid>/status in kB; -1 when it cannot be read.
-long StatusKb(int pid, const char* field)
-{
-    FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (file == nullptr)
-        return -1;
-    char line[256];
-    long kb = -1;
-    const size_t length = std::strlen(field);
-    while (std::fgets(line, sizeof line, file) != nullptr)
-        if (std::strncmp(line, field, length) == 0 && line[length] == ':')
-            kb = std::atol(line + length + 1);
-    std::fclose(file);
-    return kb;
-}
-
-// Sets the process's peak of resident memory to what it holds now.
-bool ResetPeak(int pid)
-{
-    FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/clear_refs").c_str(), "w");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fputs("5", file) >= 0;
-    return std::fclose(file) == 0 && written;
-}
-} // namespace regex_limit_test
-
 // A lazy "anything" repeated by mistake, as an item's selection over a page
 // of nine million characters: the check ends as the toolkit's matcher ends
 // it (the group's last repeat took nothing), at the pace of a plain
@@ -374,12 +343,12 @@ TEST_F(ProgramRegExLimitTest, ALazyAnythingRepeatedByMistakeEndsWithinThePagesMe
     ASSERT_EQ("", m_batch->StartProgram(1, false));
     m_batch->Server().Script("/page/1", ScriptedResponse::Text(page));
     const int pid = m_batch->ProgramPid();
-    ASSERT_TRUE(ResetPeak(pid));
-    const long before = StatusKb(pid, "VmRSS");
+    ASSERT_TRUE(ResetPeakMemory(pid));
+    const long before = ProcessStatusKiB("VmRSS", pid);
     ASSERT_EQ("", m_batch->CheckAll());
     ASSERT_TRUE(WaitFor([&] { return CheckResults(m_batch->LogFile()) >= 1; }, HangMs(20000)))
         << "the page was not checked";
-    const long peak = StatusKb(pid, "VmHWM");
+    const long peak = ProcessStatusKiB("VmHWM", pid);
     const long allowed =
         static_cast<long>(RegExWorkLimit::MemoryFor(wxString::FromUTF8(page).length()) / 1024);
     EXPECT_LE(peak - before, allowed) << "the program grew by " << (peak - before) / 1024 << " MB";

@@ -2,7 +2,6 @@
 // their result codes, events and dump files, the checksum road with its
 // length and text comparison, and the value interpreter road.
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <tuple>
 #include <string>
@@ -20,6 +19,7 @@
 #include "LoadedSettings.h"
 #include "LogCapture.h"
 #include "OrdinaryPages.h"
+#include "ProcessMemory.h"
 #include "RegExWorkLimit.h"
 #include "SettingsLogTest.h"
 #include "TextContentCheck.h"
@@ -1036,26 +1036,6 @@ TEST_F(TextCheckTest, TheExpressionsOfACheckShareOneBudget)
 
 namespace
 {
-// The process's resident memory and its peak, in bytes, from /proc; the peak
-// is set to what it holds now by ResetPeakMemory.
-uint64_t ProcessMemory(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::stoull(line.substr(prefix.size())) * 1024;
-    return 0;
-}
-
-bool ResetPeakMemory()
-{
-    std::ofstream refs("/proc/self/clear_refs");
-    refs << "5";
-    return static_cast<bool>(refs);
-}
-
 // A repeat whose body can match nothing, as the item's selection (no
 // replacement) or as a replace rule, over a page; what the check leaves of
 // the page, or the reason it fails with.
@@ -1153,10 +1133,10 @@ TEST_P(NothingRepeatTest, EachFinishesAsTheToolkitsEngineWithinThePagesMemory)
         log->Clear();
         wxRemoveFile(Folder() + kCheckGuid + ".new");
         ASSERT_TRUE(ResetPeakMemory());
-        const uint64_t before = ProcessMemory("VmRSS");
+        const uint64_t before = static_cast<uint64_t>(ProcessStatusKiB("VmRSS")) * 1024;
         const RegExWorkLimit limit;
         const Run run = Check(page);
-        const uint64_t grown = ProcessMemory("VmHWM") - before;
+        const uint64_t grown = static_cast<uint64_t>(ProcessStatusKiB("VmHWM")) * 1024 - before;
         EXPECT_FALSE(limit.Reached()) << c.pattern;
         EXPECT_LE(grown, RegExWorkLimit::MemoryFor(page.length()))
             << c.pattern << ": the process grew by " << grown / 1000000 << " MB";
