@@ -1101,6 +1101,9 @@ TEST_P(NothingRepeatTest, EachFinishesAsTheToolkitsEngineWithinThePagesMemory)
         {"(?s)<main>((?:\\s*.*?\\s*)*)</main>", nullptr, false, content, nullptr},
         {"(?s)<main>((?:.|\\n)*?)*</main>", nullptr, false, "", kEmptyGroup},
         {"(?s)<main>(.*)*</main>", nullptr, false, "", kEmptyGroup},
+        // Where an assertion decides the pass that takes nothing, the engine
+        // gives the result where RE2 found the match.
+        {"(?s)<main>((?:\\b|.)*)</main>", nullptr, false, "", nullptr},
         {"(?s)<main>(.*?)*</main>", "[\\0]", false,
          head + "[<main>" + content + "</main>]" + between + "[<main>Zweiter Teil</main>]\n", nullptr},
         {"(?s)<main>((?:\\s*.*?\\s*)*)</main>", "<\\1>", false,
