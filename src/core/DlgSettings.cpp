@@ -47,31 +47,34 @@ void DlgSettings::SetDisplaysSource(DisplaysSource source)
     Displays() = std::move(source);
 }
 
-bool DlgSettings::IsOnADisplay(const wxPoint& point)
+std::vector<DisplayArea> DlgSettings::GetDisplays()
 {
     if (Displays())
+        return Displays()();
+    std::vector<DisplayArea> displays;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
     {
-        for (const wxRect& display : Displays()())
-            if (display.Contains(point))
-                return true;
-        return false;
+        const wxDisplay display(i);
+        displays.push_back({display.GetGeometry(), display.GetClientArea()});
     }
-    return wxDisplay::GetFromPoint(point) != wxNOT_FOUND;
+    return displays;
+}
+
+bool DlgSettings::IsOnADisplay(const wxPoint& point)
+{
+    return DialogPlacement::OnADisplay(point, GetDisplays());
 }
 
 void DlgSettings::KeepOnDisplay(wxTopLevelWindow* dialog)
 {
     if (dialog == nullptr)
         return;
-    const int display = wxDisplay::GetFromWindow(dialog);
-    const wxRect area =
-        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
     const wxRect rect = dialog->GetRect();
-    wxPoint position = rect.GetPosition();
-    position.x = std::max(area.x, std::min(position.x, area.GetRight() + 1 - rect.width));
-    position.y = std::max(area.y, std::min(position.y, area.GetBottom() + 1 - rect.height));
-    if (position != rect.GetPosition())
-        dialog->Move(position);
+    // Moved only: its size is the one it grew to.
+    const wxRect within =
+        DialogPlacement::Within(rect, rect.GetSize(), DialogPlacement::WorkAreaOf(rect, GetDisplays()));
+    if (within.GetPosition() != rect.GetPosition())
+        dialog->Move(within.GetPosition());
 }
 
 void DlgSettings::OnDialogShow(wxShowEvent& event)
@@ -88,18 +91,6 @@ void DlgSettings::OnDialogShow(wxShowEvent& event)
     if (event.IsShown())
         m_shown = true;
     event.Skip();
-}
-
-void DlgSettings::Centre(wxTopLevelWindow* dialog)
-{
-    if (dialog == nullptr)
-        return;
-    // A hidden parent's place is stale, or none at all.
-    const wxWindow* parent = dialog->GetParent();
-    if (parent != nullptr && parent->IsShown())
-        dialog->CentreOnParent();
-    else
-        dialog->CentreOnScreen();
 }
 
 void DlgSettings::SetScreenSizeSource(ScreenSizeSource source)
@@ -143,41 +134,29 @@ void DlgSettings::Load(wxTopLevelWindow* dialog)
     wxMutexLocker lock(store->GetMutex());
     wxConfigBase* config = store->GetConfig();
 
-    // Every key is read (a missing one records its default); a value counts
-    // only while all reads so far succeeded.
-    bool ok = true;
-    bool first = true;
-    auto read = [&](const char* name, long def)
+    // Every key is read (a missing one records its default) and counts on
+    // its own: a dialog whose flags were never stored still opens where it
+    // was left.
+    auto read = [&](const char* name, long def, bool& found)
     {
         long value = def;
-        const bool found = config != nullptr && config->Read(Key(m_name, name), &value, def);
-        ok = first ? found : (ok && found);
-        first = false;
+        found = config != nullptr && config->Read(Key(m_name, name), &value, def);
         return value;
     };
-
-    const long x = read("FrameX", -1);
-    m_x = (ok && -sw < x && x < sw) ? static_cast<int>(x) : -1;
-    const long y = read("FrameY", -1);
-    m_y = (ok && -sh < y && y < sh) ? static_cast<int>(y) : -1;
-    const long w = read("FrameW", -1);
-    m_w = (ok && 1 <= w && w < sw) ? static_cast<int>(w) : -1;
-    const long h = read("FrameH", -1);
-    m_h = (ok && 1 <= h && h <= sh) ? static_cast<int>(h) : -1;
-    const long iconised = read("Iconised", 0);
-    m_iconised = ok && iconised != 0;
-    const long maximised = read("Maximised", 0);
-
-    if (ok)
-    {
-        m_maximised = maximised != 0;
-        ApplyGeometry(dialog);
-    }
-    else
-    {
-        m_maximised = false;
-        Centre(dialog);
-    }
+    bool found = false;
+    const long x = read("FrameX", -1, found);
+    m_x = (found && -sw < x && x < sw) ? static_cast<int>(x) : -1;
+    const long y = read("FrameY", -1, found);
+    m_y = (found && -sh < y && y < sh) ? static_cast<int>(y) : -1;
+    const long w = read("FrameW", -1, found);
+    m_w = (found && 1 <= w && w < sw) ? static_cast<int>(w) : -1;
+    const long h = read("FrameH", -1, found);
+    m_h = (found && 1 <= h && h <= sh) ? static_cast<int>(h) : -1;
+    const long iconised = read("Iconised", 0, found);
+    m_iconised = found && iconised != 0;
+    const long maximised = read("Maximised", 0, found);
+    m_maximised = found && maximised != 0;
+    ApplyGeometry(dialog);
     m_placed = dialog->IsShown() ? wxDefaultPosition : dialog->GetPosition();
 }
 
@@ -185,14 +164,14 @@ void DlgSettings::ApplyGeometry(wxTopLevelWindow* dialog)
 {
     if (dialog == nullptr)
         return;
-    const bool placed = m_x != -1 && m_y != -1 && IsOnADisplay(wxPoint(m_x, m_y));
-    if (placed)
-        dialog->SetSize(m_x, m_y, m_w, m_h, wxSIZE_AUTO);
-    else
-    {
-        dialog->SetSize(-1, -1, m_w, m_h, wxSIZE_AUTO);
-        Centre(dialog);
-    }
+    // A hidden parent's place is stale, or none at all.
+    const wxWindow* parent = dialog->GetParent();
+    const wxRect centreOn = parent != nullptr && parent->IsShown() ? parent->GetScreenRect() : wxRect();
+    const wxSize minimum = dialog->GetMinSize();
+    const wxRect frame = DialogPlacement::Place(wxRect(m_x, m_y, m_w, m_h), dialog->GetSize(),
+                                                wxSize(std::max(0, minimum.x), std::max(0, minimum.y)),
+                                                GetDisplays(), centreOn);
+    dialog->SetSize(frame);
     dialog->Maximize(m_maximised);
     dialog->Iconize(m_iconised);
     dialog->Layout();

@@ -3,6 +3,11 @@
 // store. Every dialog has it as its second base class; it loads once its
 // controls are laid out and saves from the destructor.
 //
+// Each stored value counts on its own: a key that is missing or out of range
+// leaves only its own value unset (a place needs both of its coordinates).
+// The dialog opens at the stored place and size, kept within the work area of
+// its display (see DialogPlacement).
+//
 // A position is taken only from a dialog that has been on the screen (one
 // ended before it was ever shown reports the toolkit's default corner, not a
 // place the user chose), and put back only where it lies on one of today's
@@ -20,6 +25,8 @@
 #include <wx/string.h>
 #include <wx/weakref.h>
 
+#include "DialogPlacement.h"
+
 class wxMoveEvent;
 class wxShowEvent;
 class wxTopLevelWindow;
@@ -30,17 +37,15 @@ public:
     explicit DlgSettings(const wxString& name);
     virtual ~DlgSettings();
 
-    // Reads the six keys and applies them only when every one was read;
-    // otherwise centres the dialog. From here on it follows whether the
-    // dialog is shown, and where.
+    // Reads the six keys and applies what they hold. From here on it
+    // follows whether the dialog is shown, and where.
     void Load(wxTopLevelWindow* dialog);
     // The size always; the position only once the dialog has been shown.
     void CaptureGeometry(wxTopLevelWindow* dialog);
-    // A position that lies on no display is not applied: the dialog is
-    // centred instead.
+    // The stored place and size within the work area; a place that lies on
+    // no display is not applied: the dialog is centred instead (on its
+    // parent while that is shown, else on the screen).
     void ApplyGeometry(wxTopLevelWindow* dialog);
-    // On its parent while that is shown, else on the screen.
-    static void Centre(wxTopLevelWindow* dialog);
     // Writes the six keys unless nothing was captured or the geometry was
     // already stored.
     void Save();
@@ -60,11 +65,12 @@ public:
     using ScreenSizeSource = std::function<wxSize()>;
     static void SetScreenSizeSource(ScreenSizeSource source);
     static wxSize GetScreenSize();
-    // The displays a position must lie on (their rectangles in screen
+    // The displays a position must lie on, with their work areas (in screen
     // coordinates); tests set their own. An empty function restores the
     // toolkit's displays.
-    using DisplaysSource = std::function<std::vector<wxRect>()>;
+    using DisplaysSource = std::function<std::vector<DisplayArea>()>;
     static void SetDisplaysSource(DisplaysSource source);
+    static std::vector<DisplayArea> GetDisplays();
     static bool IsOnADisplay(const wxPoint& point);
     // Moves a dialog that grew beyond the work area of its display back onto
     // it, as little as that takes (its top-left corner stays on the area

@@ -500,6 +500,7 @@ bool StateDB::Open(const wxString& path, bool checkTables)
     if (m_db == nullptr)
         return false;
     Close();
+    m_new = false;
     if (path.empty())
     {
         m_lastError = wxString::Format(_("Error opening the state database '%s'."), path);
@@ -520,6 +521,7 @@ bool StateDB::Open(const wxString& path, bool checkTables)
             m_db->Close();
             return false;
         }
+        m_new = m_db->ExecuteScalar("select count(*) from sqlite_master;") == 0;
         const bool valid = CheckTables(4);
         if (valid)
         {

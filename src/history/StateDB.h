@@ -93,6 +93,10 @@ public:
     bool Initialise(const wxString& path);
     bool Close();
     bool IsAvailable();
+    // Whether the file the last Open reached held nothing yet (it did not
+    // exist, was empty, or held no table at all): a new history, not a
+    // damaged one.
+    bool IsNew() const { return m_new; }
     wxString GetLastError() const;
     int GetVersion();
     bool GetSQLiteVersion(wxString& version);
@@ -176,6 +180,7 @@ private:
     wxSQLite3Database* m_db = nullptr;
     wxString m_lastError;
     bool m_available = false;
+    bool m_new = false;
     // Applied after every open; tests use it to shorten waits or limit size.
     std::function<void(wxSQLite3Database&)> m_afterOpen;
     std::unique_ptr<Statements> m_statements;

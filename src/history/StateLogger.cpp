@@ -115,7 +115,9 @@ bool StateLogger::OpenStateDB()
         m_historyEnabled = true;
         return true;
     }
-    LogRed(db->GetLastError());
+    // A history that does not exist yet is created, not repaired.
+    if (!db->IsNew())
+        LogRed(db->GetLastError());
     const bool initialised = db->Initialise(path);
     if (!initialised)
         LogRed(db->GetLastError());

@@ -19,6 +19,7 @@
 #include "LoadedSettings.h"
 #include "TestEnvironment.h"
 #include "TestLimits.h"
+#include "WxPrinters.h"
 
 namespace
 {
@@ -94,9 +95,10 @@ TEST_F(DlgSettingsTest, APositionOnNoDisplayIsNotAppliedTheDialogIsCentredInstea
 {
     // Two displays side by side, the right one smaller: the screen's
     // bounding box holds corners that no display shows.
+    const DisplayArea first{wxRect(0, 0, 1280, 1024), wxRect(0, 0, 1280, 1024)};
     DlgSettings::SetDisplaysSource(
-        [] {
-            return std::vector<wxRect>{{0, 0, 1280, 1024}, {1280, 0, 640, 480}};
+        [&] {
+            return std::vector<DisplayArea>{first, {wxRect(1280, 0, 640, 480), wxRect(1280, 0, 640, 480)}};
         });
     const struct
     {
@@ -122,45 +124,88 @@ TEST_F(DlgSettingsTest, APositionOnNoDisplayIsNotAppliedTheDialogIsCentredInstea
             EXPECT_EQ(wxPoint(c.x, c.y), dialog->GetPosition());
         else
         {
-            // Centred on the screen (the dialog has no parent).
-            const wxRect area = wxDisplay(0u).GetClientArea();
-            EXPECT_NEAR(area.x + (area.width - 300) / 2, dialog->GetPosition().x, 1);
-            EXPECT_NEAR(area.y + (area.height - 250) / 2, dialog->GetPosition().y, 1);
+            // Centred on the first display's work area (the dialog has no
+            // parent).
+            const wxRect& area = first.work;
+            EXPECT_EQ(wxPoint(area.x + (area.width - 300) / 2, area.y + (area.height - 250) / 2),
+                      dialog->GetPosition());
         }
         geometry.SetSaved(true);
     }
 }
 
-TEST_F(DlgSettingsTest, MissingKeyAppliesNothing)
+// The stored place and size are kept where they fit the work area of their
+// display (to the pixel), and brought inside it where they do not.
+TEST_F(DlgSettingsTest, ADialogOpensAtItsStoredFrameWithinTheWorkArea)
 {
-    // Maximised missing: the five others still pass their checks.
-    Store("NoMax", 10, 20, 300, 200, 1, 0);
-    settings->Config()->DeleteEntry("/NoMax/Maximised");
-    DlgSettings noMax("NoMax");
-    dialog->SetSize(5, 6, 210, 160);
-    noMax.Load(dialog);
-    EXPECT_EQ(10, noMax.GetX());
-    EXPECT_EQ(300, noMax.GetW());
-    EXPECT_TRUE(noMax.IsIconised());
-    EXPECT_FALSE(noMax.IsMaximised());
-    EXPECT_EQ(wxSize(210, 160), dialog->GetSize());
-    // The read recorded the default.
-    EXPECT_TRUE(settings->Config()->HasEntry("/NoMax/Maximised"));
-    noMax.SetSaved(true);
+    // 1280 x 800 with a panel of 44 along its bottom.
+    DlgSettings::SetDisplaysSource(
+        [] {
+            return std::vector<DisplayArea>{{wxRect(0, 0, 1280, 800), wxRect(0, 0, 1280, 756)}};
+        });
+    const struct
+    {
+        wxRect stored;
+        wxRect expected;
+        const char* why;
+    } cases[] = {
+        {wxRect(368, 0, 782, 756), wxRect(368, 0, 782, 756), "filling the work area's height"},
+        {wxRect(368, 40, 782, 756), wxRect(368, 0, 782, 756), "reaching onto the panel"},
+        {wxRect(900, 300, 782, 790), wxRect(498, 0, 782, 756),
+         "past the right edge and taller than the area"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        Store("Geo", c.stored.x, c.stored.y, c.stored.width, c.stored.height, 0, 0);
+        DlgSettings geometry("Geo");
+        geometry.Load(dialog);
+        EXPECT_EQ(c.expected, dialog->GetRect());
+        EXPECT_EQ(c.stored, wxRect(geometry.GetX(), geometry.GetY(), geometry.GetW(), geometry.GetH()))
+            << "the stored values themselves stay";
+        geometry.SetSaved(true);
+    }
+}
 
-    // FrameX missing: nothing passes, whatever the others hold.
-    Store("NoX", 10, 20, 300, 200, 1, 1);
+// A settings file that holds the frame's keys but not the flags (written
+// by hand, or by another version) still opens the dialog where it was left;
+// a missing or refused key leaves only its own value unset.
+TEST_F(DlgSettingsTest, AMissingKeyLeavesOnlyItsOwnValueUnset)
+{
+    Store("NoFlags", 10, 20, 300, 200, 1, 1);
+    settings->Config()->DeleteEntry("/NoFlags/Iconised");
+    settings->Config()->DeleteEntry("/NoFlags/Maximised");
+    DlgSettings noFlags("NoFlags");
+    dialog->SetSize(5, 6, 210, 160);
+    noFlags.Load(dialog);
+    EXPECT_EQ(wxRect(10, 20, 300, 200), dialog->GetRect());
+    EXPECT_FALSE(noFlags.IsIconised());
+    EXPECT_FALSE(noFlags.IsMaximised());
+    EXPECT_FALSE(dialog->IsMaximized());
+    // The read recorded the defaults.
+    EXPECT_EQ(0, settings->Config()->ReadLong("/NoFlags/Maximised", -2));
+    noFlags.SetSaved(true);
+
+    // FrameX missing: the size still counts, the place is unknown.
+    Store("NoX", 10, 20, 300, 200, 0, 0);
     settings->Config()->DeleteEntry("/NoX/FrameX");
     DlgSettings noX("NoX");
+    dialog->SetSize(5, 6, 210, 160);
     noX.Load(dialog);
     EXPECT_EQ(-1, noX.GetX());
-    EXPECT_EQ(-1, noX.GetY());
-    EXPECT_EQ(-1, noX.GetW());
-    EXPECT_EQ(-1, noX.GetH());
-    EXPECT_FALSE(noX.IsIconised());
-    EXPECT_FALSE(noX.IsMaximised());
-    EXPECT_EQ(wxSize(210, 160), dialog->GetSize());
+    EXPECT_EQ(20, noX.GetY());
+    EXPECT_EQ(wxSize(300, 200), dialog->GetSize());
+    EXPECT_NE(wxPoint(5, 6), dialog->GetPosition()) << "centred, as a dialog without a place";
     noX.SetSaved(true);
+
+    // A width the screen refuses: the height still counts.
+    Store("WideW", 10, 20, 5000, 200, 0, 0);
+    DlgSettings wide("WideW");
+    dialog->SetSize(5, 6, 210, 160);
+    wide.Load(dialog);
+    EXPECT_EQ(-1, wide.GetW());
+    EXPECT_EQ(wxRect(10, 20, 210, 200), dialog->GetRect());
+    wide.SetSaved(true);
 }
 
 namespace

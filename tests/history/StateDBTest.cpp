@@ -31,6 +31,7 @@ TEST_F(StateDBTest, NewFileIsCreatedWithTheCurrentSchema)
 {
     EXPECT_FALSE(Db().Open(DbPath(), true));
     EXPECT_EQ("State database is incomplete or contains invalid tables.", Db().GetLastError());
+    EXPECT_TRUE(Db().IsNew()) << "a history yet to be made, not a damaged one";
     EXPECT_FALSE(Db().IsAvailable());
     ASSERT_TRUE(wxFileExists(DbPath()));
 
@@ -67,6 +68,7 @@ TEST_F(StateDBTest, NewFileIsCreatedWithTheCurrentSchema)
     ASSERT_TRUE(Db().Close());
     EXPECT_TRUE(Db().Open(DbPath(), true));
     EXPECT_TRUE(Db().IsAvailable());
+    EXPECT_FALSE(Db().IsNew());
     EXPECT_EQ("State database is closed.", Db().GetLastError());
 }
 
@@ -137,6 +139,7 @@ TEST_F(StateDBTest, FilesThatCannotBeMadeCurrentStayUnavailable)
             ASSERT_TRUE(ExecFile(DbPath(), c.sql));
             EXPECT_FALSE(Db().Open(DbPath(), true));
             EXPECT_EQ("State database is incomplete or contains invalid tables.", Db().GetLastError());
+            EXPECT_FALSE(Db().IsNew()) << "it holds tables";
         }
         else
         {

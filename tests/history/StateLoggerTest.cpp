@@ -9,6 +9,7 @@
 #include <wx/confbase.h>
 #include <wx/datetime.h>
 #include <wx/dir.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
@@ -21,6 +22,7 @@
 #include "StateDB.h"
 #include "StateLogger.h"
 #include "StateLoggerTestPeer.h"
+#include "WxPrinters.h"
 
 namespace
 {
@@ -125,13 +127,10 @@ TEST_F(StateLoggerTest, HistoryFollowsTheSetting)
     EXPECT_TRUE(logger->EnableStateDB(false));
     EXPECT_TRUE(log->Entries().empty());
 
-    // On with a new file: the failed table check is logged, then the file
-    // is created.
+    // On with a new file: it is created without a word.
     Config()->Write("/Log/StateDBEnabled", true);
     EXPECT_TRUE(logger->EnableStateDB(true));
-    ASSERT_EQ(1u, log->Entries().size());
-    EXPECT_EQ("State database is incomplete or contains invalid tables.", log->Entries()[0].text);
-    EXPECT_EQ(LOG_LEVEL_RED, log->Entries()[0].level);
+    EXPECT_TRUE(log->Entries().empty());
     EXPECT_EQ("4", QueryFileValue(DbPath(), "select version from zvn_version"));
 
     // Already on: a changed path is not taken up until the history is
@@ -156,6 +155,64 @@ TEST_F(StateLoggerTest, HistoryFollowsTheSetting)
     EXPECT_EQ(2u, log->CountLevel(LOG_LEVEL_RED));
     EXPECT_FALSE(StateLoggerTestPeer::HistoryEnabled(*logger));
     EXPECT_FALSE(logger->RequestHtmlLog(HTML_LOG_PING));
+}
+
+// A history that does not exist yet is created and works without a red
+// line; one whose tables are missing or wrong is reported as before.
+TEST_F(StateLoggerTest, AFirstHistoryIsCreatedQuietlyAndADamagedOneIsReported)
+{
+    const char* const kV4WithoutPing =
+        "create table zvn_version (version INTEGER); insert into zvn_version values (4);"
+        "create table zvn_items (guid TEXT PRIMARY KEY, address TEXT, description TEXT);"
+        "create table zvn_stats (guid TEXT, timestamp TEXT, result INTEGER, checksum INTEGER, size INTEGER, "
+        "content TEXT);";
+    const struct
+    {
+        const char* what;
+        const char* sql; // what the file holds before; nullptr: no file
+        bool emptyFile;  // a file of no bytes
+        bool reported;   // the red line of a failed table check
+        bool works;      // the history is on and records checks afterwards
+    } cases[] = {
+        {"no file", nullptr, false, false, true},
+        {"an empty file", nullptr, true, false, true},
+        {"a database without a table", "PRAGMA user_version = 7;", false, false, true},
+        {"the ping table missing", kV4WithoutPing, false, true, false},
+        {"a foreign table of the history's name", "create table zvn_stats (x INTEGER);", false, true, false},
+        {"another program's table", "create table notes (text TEXT);", false, true, true},
+    };
+    Config()->Write("/Log/StateDBEnabled", true);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(logger->EnableStateDB(false));
+        if (wxFileExists(DbPath()))
+            ASSERT_TRUE(wxRemoveFile(DbPath()));
+        if (c.emptyFile)
+            ASSERT_TRUE(wxFile().Create(DbPath()));
+        if (c.sql != nullptr)
+            ASSERT_TRUE(ExecFile(DbPath(), c.sql));
+        // The log drops a line equal to the one before: each case starts
+        // after a line of its own.
+        LogManager::Instance()->AddLog(c.what);
+        log->Clear();
+        EXPECT_EQ(c.works, logger->EnableStateDB(true));
+        if (c.reported)
+        {
+            ASSERT_FALSE(log->Entries().empty());
+            EXPECT_EQ("State database is incomplete or contains invalid tables.", log->Entries()[0].text);
+            EXPECT_EQ(LOG_LEVEL_RED, log->Entries()[0].level);
+        }
+        else
+        {
+            EXPECT_TRUE(log->Entries().empty()) << log->Entries().front().text;
+        }
+        if (!c.works)
+            continue;
+        logger->AddEntry(kContentJob, Item());
+        EXPECT_EQ("1", QueryFileValue(DbPath(), "select count(*) from zvn_stats"));
+        EXPECT_EQ(c.reported ? 1u : 0u, log->CountLevel(LOG_LEVEL_RED)) << "recorded without a word";
+    }
 }
 
 TEST_F(StateLoggerTest, FinishedChecksAreRecordedWithTheirOwnFields)

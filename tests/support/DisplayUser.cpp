@@ -49,11 +49,17 @@ struct Calls
     int (*fakeButton)(void*, unsigned, int, unsigned long) =
         Xlib<int (*)(void*, unsigned, int, unsigned long)>("XTestFakeButtonEvent");
     int (*sync)(void*, int) = Xlib<int (*)(void*, int)>("XSync");
+    unsigned long (*intern)(void*, const char*,
+                            int) = Xlib<unsigned long (*)(void*, const char*, int)>("XInternAtom");
+    using GetProperty = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
+                                unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
+    GetProperty getProperty = Xlib<GetProperty>("XGetWindowProperty");
 
     bool Complete() const
     {
         return open && close && root && getImage && getPixel && free && getGeometry && translate &&
-               errorHandler && keysym && keycode && fakeKey && fakeMotion && fakeButton && sync;
+               errorHandler && keysym && keycode && fakeKey && fakeMotion && fakeButton && sync && intern &&
+               getProperty;
     }
 };
 
@@ -100,6 +106,32 @@ wxRect DisplayUser::WindowArea(unsigned long window) const
     X().sync(m_display, 0);
     X().errorHandler(previous);
     return area;
+}
+
+std::vector<long> DisplayUser::Numbers(unsigned long window, const std::string& property) const
+{
+    std::vector<long> numbers;
+    if (m_display == nullptr)
+        return numbers;
+    void* const previous = X().errorHandler(reinterpret_cast<void*>(&display_user::IgnoreError));
+    constexpr unsigned long kAnyType = 0;
+    unsigned long type = 0, count = 0, after = 0;
+    int format = 0;
+    unsigned char* data = nullptr;
+    if (X().getProperty(m_display, window == 0 ? X().root(m_display) : window,
+                        X().intern(m_display, property.c_str(), 0), 0, 1024, 0, kAnyType, &type, &format,
+                        &count, &after, &data) == 0 &&
+        data != nullptr && format == 32)
+    {
+        // Items of 32 bits come as C longs.
+        const long* items = reinterpret_cast<const long*>(data);
+        numbers.assign(items, items + count);
+    }
+    if (data != nullptr)
+        X().free(data);
+    X().sync(m_display, 0);
+    X().errorHandler(previous);
+    return numbers;
 }
 
 std::vector<uint32_t> DisplayUser::Read(const wxRect& area) const

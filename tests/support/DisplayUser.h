@@ -29,6 +29,10 @@ public:
     // Where the inside of a window (its X id) lies on the screen; empty
     // when the window is unknown.
     wxRect WindowArea(unsigned long window) const;
+    // The numbers a window's property of 32-bit items holds
+    // ("_NET_FRAME_EXTENTS"); window 0: the screen's root window
+    // ("_NET_WORKAREA"). Empty when it has none.
+    std::vector<long> Numbers(unsigned long window, const std::string& property) const;
     // The pixels of an area of the screen, row by row, each 0xRRGGBB; empty
     // when it cannot be read.
     std::vector<uint32_t> Read(const wxRect& area) const;
