@@ -1412,7 +1412,8 @@ TEST_F(ProgramWindowSizeTest, AWindowComesBackAfterEveryLogOutWhereAndAsLargeAsT
             else
             {
                 // As GNOME's: the query, the end's save, then the end; the
-                // program took the end once it answers the ping after it.
+                // program took the end once it answers the ping after it or
+                // leaves the session.
                 // Once, the session's processes are ended before the end
                 // reached the program, as a busy machine may have it.
                 for (const char* save : {"save global 1 any 0", "save global 1 none 1"})
@@ -1425,7 +1426,11 @@ TEST_F(ProgramWindowSizeTest, AWindowComesBackAfterEveryLogOutWhereAndAsLargeAsT
                 {
                     ASSERT_TRUE(manager.Send("die"));
                     ASSERT_TRUE(manager.Send("ping"));
-                    ASSERT_EQ("pong " + number, manager.WaitFor("pong " + number, kProgramEndMs));
+                    // Or it left the session: its end may close the
+                    // connection before the ping is read.
+                    EXPECT_FALSE(
+                        manager.WaitForAny({"pong " + number, "closed " + number}, kProgramEndMs).empty())
+                        << "the program took no end";
                 }
                 else
                 {

@@ -30,11 +30,27 @@ bool TestSessionManager::Send(const std::string& command)
 
 std::string TestSessionManager::WaitFor(const std::string& start, int timeoutMs, const std::string& part)
 {
-    const auto matches = [&](size_t i)
-    {
-        return !m_taken[i] && ReportStartsWith(m_reports[i], start) &&
-               m_reports[i].find(part) != std::string::npos;
-    };
+    return WaitForReport(
+        [&](const std::string& report)
+        { return ReportStartsWith(report, start) && report.find(part) != std::string::npos; },
+        timeoutMs);
+}
+
+std::string TestSessionManager::WaitForAny(const std::vector<std::string>& starts, int timeoutMs)
+{
+    return WaitForReport(
+        [&](const std::string& report)
+        {
+            return std::any_of(starts.begin(), starts.end(),
+                               [&](const std::string& start) { return ReportStartsWith(report, start); });
+        },
+        timeoutMs);
+}
+
+std::string TestSessionManager::WaitForReport(const std::function<bool(const std::string&)>& wanted,
+                                              int timeoutMs)
+{
+    const auto matches = [&](size_t i) { return !m_taken[i] && wanted(m_reports[i]); };
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (size_t i = 0;; ++i)
     {

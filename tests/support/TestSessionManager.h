@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     // given) and that no wait took before: read already, or within
     // timeoutMs. The report, or empty when none came.
     std::string WaitFor(const std::string& start, int timeoutMs, const std::string& part = std::string());
+    // The same for the first report that starts with any of `starts`.
+    std::string WaitForAny(const std::vector<std::string>& starts, int timeoutMs);
     // Every report read so far, in order.
     const std::vector<std::string>& Reports() const { return m_reports; }
     // Whether a report read so far starts with `start`.
@@ -46,6 +49,9 @@ public:
     std::string ReadyClientOf(const std::string& name, int timeoutMs);
 
 private:
+    // The first report not taken before that `wanted` takes, read already
+    // or within timeoutMs; empty when none came.
+    std::string WaitForReport(const std::function<bool(const std::string&)>& wanted, int timeoutMs);
     // Reads one more report before `end`; false when none came.
     bool ReadReport(std::chrono::steady_clock::time_point end);
 
