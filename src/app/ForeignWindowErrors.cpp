@@ -62,10 +62,10 @@ using WireToEvent = int (*)(XDisplay*, void* event, void* wire);
 constexpr int kDestroyNotify = 17;
 constexpr unsigned char kBadWindow = 3;
 constexpr unsigned char kBadDrawable = 9;
-constexpr int kGdkWindowForeign = 4; // GDK_WINDOW_FOREIGN
-// Windows of the program's own that others destroyed, kept for the errors
-// that may still follow: the newest ones.
-constexpr size_t kKeptWindows = 64;
+// Windows of the program's own whose end the server reported, kept for the
+// errors that may still follow: the newest ones (an error follows its window's
+// end within a few requests).
+constexpr size_t kKeptWindows = 256;
 
 struct Calls
 {
@@ -77,7 +77,6 @@ struct Calls
     void* (*lookup)(void*,
                     XWindow) = GtkFunction<void* (*)(void*, XWindow)>("gdk_x11_window_lookup_for_display");
     int (*destroyed)(void*) = GtkFunction<int (*)(void*)>("gdk_window_is_destroyed");
-    int (*windowType)(void*) = GtkFunction<int (*)(void*)>("gdk_window_get_window_type");
     ErrorHandler (*setHandler)(ErrorHandler) =
         GtkFunction<ErrorHandler (*)(ErrorHandler)>("XSetErrorHandler");
     WireToEvent (*setWireToEvent)(XDisplay*, int, WireToEvent) =
@@ -85,8 +84,8 @@ struct Calls
 
     bool Complete() const
     {
-        return defaultDisplay && x11DisplayType && isA && xdisplay && lookup && destroyed && windowType &&
-               setHandler && setWireToEvent;
+        return defaultDisplay && x11DisplayType && isA && xdisplay && lookup && destroyed && setHandler &&
+               setWireToEvent;
     }
 };
 
@@ -106,7 +105,7 @@ struct State
     unsigned long base = 0, mask = 0;
     ErrorHandler previous = nullptr;
     WireToEvent previousWireToEvent = nullptr;
-    std::deque<XWindow> destroyedByOthers;
+    std::deque<XWindow> destroyed;
     bool logged = false;
 };
 
@@ -121,23 +120,16 @@ bool Own(XWindow window)
     return (window & ~Now().mask) == Now().base;
 }
 
-// The server reported the end of a window: one of the program's own that the
-// toolkit still holds as alive was destroyed by another client (with a
-// window of that client's that held it).
+// The server reported the end of a window of the program's own: the toolkit
+// may not have heard of it yet.
 void NoteDestroyed(XWindow window)
 {
-    State& state = Now();
-    if (!Own(window))
+    std::deque<XWindow>& destroyed = Now().destroyed;
+    if (!Own(window) || std::find(destroyed.begin(), destroyed.end(), window) != destroyed.end())
         return;
-    void* const gdkWindow = X().lookup(state.toolkitDisplay, window);
-    if (gdkWindow == nullptr || X().destroyed(gdkWindow) || X().windowType(gdkWindow) == kGdkWindowForeign)
-        return;
-    if (std::find(state.destroyedByOthers.begin(), state.destroyedByOthers.end(), window) !=
-        state.destroyedByOthers.end())
-        return;
-    state.destroyedByOthers.push_back(window);
-    if (state.destroyedByOthers.size() > kKeptWindows)
-        state.destroyedByOthers.pop_front();
+    destroyed.push_back(window);
+    if (destroyed.size() > kKeptWindows)
+        destroyed.pop_front();
 }
 
 // Called as each event is read from the connection, before anything that
@@ -152,7 +144,7 @@ int OnWireToEvent(XDisplay* display, void* event, void* wire)
     return kept;
 }
 
-bool AboutWindowOthersDestroyed(const ErrorEvent& error)
+bool AboutAWindowThatIsGone(const ErrorEvent& error)
 {
     if (error.errorCode != kBadWindow && error.errorCode != kBadDrawable)
         return false;
@@ -161,8 +153,11 @@ bool AboutWindowOthersDestroyed(const ErrorEvent& error)
         return false;
     if (!Own(error.resourceId))
         return true;
-    const std::deque<XWindow>& others = Now().destroyedByOthers;
-    return std::find(others.begin(), others.end(), error.resourceId) != others.end();
+    const std::deque<XWindow>& destroyed = Now().destroyed;
+    if (std::find(destroyed.begin(), destroyed.end(), error.resourceId) != destroyed.end())
+        return true;
+    void* const gdkWindow = X().lookup(Now().toolkitDisplay, error.resourceId);
+    return gdkWindow != nullptr && X().destroyed(gdkWindow);
 }
 
 void LogOnce(const ErrorEvent& error)
@@ -184,7 +179,7 @@ void LogOnce(const ErrorEvent& error)
 int OnError(XDisplay* display, ErrorEvent* error)
 {
     State& state = Now();
-    if (display == state.display && error != nullptr && AboutWindowOthersDestroyed(*error))
+    if (display == state.display && error != nullptr && AboutAWindowThatIsGone(*error))
     {
         LogOnce(*error);
         return 0;

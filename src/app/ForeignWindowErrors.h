@@ -5,16 +5,18 @@
 // the icon) meets a window that is gone. The toolkit's handler of X errors
 // would end the program at once, in the middle of its end. Such an error is
 // logged once and ignored: the program goes on, and its end runs to its last
-// line. Every other X error (one the program causes on its own windows)
-// still goes to the toolkit's handler, which reports it and ends the program
-// as before.
+// line. Every other X error (one the program causes on its own live
+// windows, or on no window) still goes to the toolkit's handler, which
+// reports it and ends the program as before.
 //
-// An error counts as about a window another program destroyed when it is
-// BadWindow or BadDrawable and names either a window of another client (the
-// tray's, a window manager's) or a window of the program's own whose end the
-// X server reported while the toolkit had not destroyed it itself: the
-// server's report is taken as it is read from the connection, before the
-// error that follows it, even where the toolkit has not handled it yet.
+// An error counts as about a window that another program destroyed when it
+// is BadWindow or BadDrawable and names a window of another client (the
+// tray's, a window manager's), or a window of the program's own whose end
+// the X server reported or that the toolkit destroyed. The server's report is
+// taken as it is read from the connection, before the error that follows it,
+// whether or not the toolkit has handled it yet. The toolkit makes no request
+// on a window it destroyed: one that failed was made before, and crossed
+// another client's destroy of the window (or of the window that held it).
 #pragma once
 
 namespace ForeignWindowErrors

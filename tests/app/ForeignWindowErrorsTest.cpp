@@ -3,11 +3,12 @@
 // (a tray's socket), and a window of this process's inside one of that
 // client's which the client destroys or takes with it as its connection ends
 // (the tray icon's window inside a tray that ends). The requests on them
-// (an unmap, a property, a move) fail, before and after the toolkit heard of
-// the end, and their errors are logged once and go no further. An error about
-// a window of this process's own that no other client destroyed, or about no
-// window at all, still reaches the toolkit's handler, here a recorder in its
-// place.
+// (an unmap, a property, a map) fail, before and after the toolkit heard of
+// the end, also while the toolkit destroys the window itself, and their
+// errors are logged once and go no further. An error about a live window of
+// this process's own, one it made and destroyed itself outside the toolkit,
+// or no window at all, still reaches the toolkit's handler, here a recorder
+// in its place.
 #include <string>
 #include <vector>
 
@@ -156,10 +157,11 @@ TEST_F(ForeignWindowErrorsTest, AnErrorAboutAWindowAnotherClientDestroyedIsLogge
 {
     enum Case
     {
-        OTHERS_WINDOW,              // a window of the other client's, destroyed by it
-        OWN_WITHIN_DESTROYED,       // this process's window within one the other client destroyed
-        OWN_WITHIN_DESTROYED_HEARD, // the same, once the toolkit heard of it
-        OWN_WITHIN_ENDED,           // this process's window within one of a client that ended
+        OTHERS_WINDOW,                // a window of the other client's, destroyed by it
+        OWN_WITHIN_DESTROYED,         // this process's window within one the other client destroyed
+        OWN_WITHIN_DESTROYED_HEARD,   // the same, once the toolkit heard of it
+        OWN_WITHIN_DESTROYED_CROSSED, // the same, as the toolkit destroys it too
+        OWN_WITHIN_ENDED,             // this process's window within one of a client that ended
     };
     const struct
     {
@@ -168,6 +170,7 @@ TEST_F(ForeignWindowErrorsTest, AnErrorAboutAWindowAnotherClientDestroyedIsLogge
     } cases[] = {{OTHERS_WINDOW, "a window of the other client's"},
                  {OWN_WITHIN_DESTROYED, "a window of this process's within the other client's"},
                  {OWN_WITHIN_DESTROYED_HEARD, "the same once the toolkit heard of it"},
+                 {OWN_WITHIN_DESTROYED_CROSSED, "the same as the toolkit destroys it too"},
                  {OWN_WITHIN_ENDED, "a window of this process's within a client that ended"}};
     for (const auto& c : cases)
     {
@@ -206,6 +209,13 @@ TEST_F(ForeignWindowErrorsTest, AnErrorAboutAWindowAnotherClientDestroyedIsLogge
             {
                 PumpPending();
             }
+            // The toolkit's requests as it goes (an unmap, then its end)
+            // crossed the other client's.
+            if (c.what == OWN_WITHIN_DESTROYED_CROSSED)
+            {
+                m_toolkit.Unmap(target);
+                own.Destroy();
+            }
             RequestsOn(target);
             RequestsOn(target);
             PumpPending();
@@ -237,7 +247,6 @@ TEST_F(ForeignWindowErrorsTest, AnErrorOnAWindowOfTheProgramsOwnStillGoesToTheTo
         int code;
     } cases[] = {{LIVE_WINDOW, "a live window", kBadValue},
                  {DESTROYED_ITSELF, "a window the program destroyed itself", kBadWindow},
-                 {TOOLKIT_DESTROYED, "a window the toolkit destroyed", kBadWindow},
                  {NO_WINDOW, "no window", kBadWindow}};
     for (const auto& c : cases)
     {
@@ -256,17 +265,6 @@ TEST_F(ForeignWindowErrorsTest, AnErrorOnAWindowOfTheProgramsOwnStillGoesToTheTo
         {
             window = m_toolkit.CreateWindow();
             m_toolkit.Destroy(window);
-            m_toolkit.Map(window);
-            m_toolkit.Sync();
-        }
-        else if (c.what == TOOLKIT_DESTROYED)
-        {
-            ToolkitWindow own;
-            window = own.id;
-            own.Destroy();
-            // The toolkit hears of the end of the window it destroyed.
-            m_toolkit.Sync();
-            PumpPending();
             m_toolkit.Map(window);
             m_toolkit.Sync();
         }
