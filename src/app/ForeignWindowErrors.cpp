@@ -62,6 +62,10 @@ using WireToEvent = int (*)(XDisplay*, void* event, void* wire);
 constexpr int kDestroyNotify = 17;
 constexpr unsigned char kBadWindow = 3;
 constexpr unsigned char kBadDrawable = 9;
+// The Render extension's: a picture (its view of a window) that is not
+// there, and the request that frees a picture.
+constexpr int kRenderBadPicture = 1;
+constexpr unsigned char kRenderFreePicture = 7;
 // Windows of the program's own whose end the server reported, kept for the
 // errors that may still follow: the newest ones (an error follows its window's
 // end within a few requests).
@@ -79,6 +83,8 @@ struct Calls
     int (*destroyed)(void*) = GtkFunction<int (*)(void*)>("gdk_window_is_destroyed");
     ErrorHandler (*setHandler)(ErrorHandler) =
         GtkFunction<ErrorHandler (*)(ErrorHandler)>("XSetErrorHandler");
+    int (*queryExtension)(XDisplay*, const char*, int*, int*, int*) =
+        GtkFunction<int (*)(XDisplay*, const char*, int*, int*, int*)>("XQueryExtension");
     WireToEvent (*setWireToEvent)(XDisplay*, int, WireToEvent) =
         GtkFunction<WireToEvent (*)(XDisplay*, int, WireToEvent)>("XESetWireToEvent");
 
@@ -103,6 +109,8 @@ struct State
     void* toolkitDisplay = nullptr;
     XDisplay* display = nullptr;
     unsigned long base = 0, mask = 0;
+    // The Render extension's request number and first error, -1 without it.
+    int renderRequest = -1, renderErrors = -1;
     ErrorHandler previous = nullptr;
     WireToEvent previousWireToEvent = nullptr;
     std::deque<XWindow> destroyed;
@@ -146,6 +154,13 @@ int OnWireToEvent(XDisplay* display, void* event, void* wire)
 
 bool AboutAWindowThatIsGone(const ErrorEvent& error)
 {
+    // The server frees a window's pictures with the window: the toolkit's
+    // drawing frees the picture of a window another client destroyed once
+    // more. A picture that is gone is gone: its free changes nothing.
+    const State& state = Now();
+    if (state.renderErrors >= 0 && error.errorCode == state.renderErrors + kRenderBadPicture &&
+        error.requestCode == state.renderRequest && error.minorCode == kRenderFreePicture)
+        return Own(error.resourceId);
     if (error.errorCode != kBadWindow && error.errorCode != kBadDrawable)
         return false;
     // No window at all: the request was the program's fault.
@@ -153,10 +168,10 @@ bool AboutAWindowThatIsGone(const ErrorEvent& error)
         return false;
     if (!Own(error.resourceId))
         return true;
-    const std::deque<XWindow>& destroyed = Now().destroyed;
+    const std::deque<XWindow>& destroyed = state.destroyed;
     if (std::find(destroyed.begin(), destroyed.end(), error.resourceId) != destroyed.end())
         return true;
-    void* const gdkWindow = X().lookup(Now().toolkitDisplay, error.resourceId);
+    void* const gdkWindow = X().lookup(state.toolkitDisplay, error.resourceId);
     return gdkWindow != nullptr && X().destroyed(gdkWindow);
 }
 
@@ -171,7 +186,9 @@ void LogOnce(const ErrorEvent& error)
         wxString::Format(_("Another program destroyed a window that this program still used (as a tray or a "
                            "window manager does when it ends): the X Window System error about it is ignored "
                            "(%s, request %d, window 0x%lx)."),
-                         error.errorCode == kBadWindow ? "BadWindow" : "BadDrawable",
+                         error.errorCode == kBadWindow     ? "BadWindow"
+                         : error.errorCode == kBadDrawable ? "BadDrawable"
+                                                           : "RenderBadPicture",
                          static_cast<int>(error.requestCode), error.resourceId),
         LOG_LEVEL_YELLOW);
 }
@@ -211,6 +228,9 @@ void Install()
     state.display = connection;
     state.base = start->resourceBase;
     state.mask = start->resourceMask;
+    int firstEvent = 0;
+    if (!x.queryExtension(connection, "RENDER", &state.renderRequest, &firstEvent, &state.renderErrors))
+        state.renderRequest = state.renderErrors = -1;
     state.previousWireToEvent = x.setWireToEvent(connection, kDestroyNotify, &OnWireToEvent);
     // The toolkit set its own handler, which ends the process, when it opened
     // the display; its error traps set it again for their time and then
