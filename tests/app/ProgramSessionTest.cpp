@@ -1095,3 +1095,29 @@ TEST_F(ProgramSessionTest, TheTraysWindowDestroyedByAnotherClientNeverEndsThePro
         EXPECT_EQ(std::vector<std::string>(), complaints) << ReadWholeFile(errors);
     }
 }
+
+// An X error the program causes on a window of its own (a size of its main
+// window that the server refuses, asked for by the X error probe on SIGUSR2)
+// is still the toolkit's to report, as before: it says so and ends the
+// program at once, with status 1.
+TEST_F(ProgramSessionTest, AnXErrorOnAWindowOfTheProgramsOwnIsStillReportedByTheToolkit)
+{
+    const std::string errors = Utf8(m_work + "/errors");
+    BatchOnScreen batch(ZVN_PROGRAM, DataDir(), m_work);
+    batch.KeepErrorsIn(errors);
+    ASSERT_EQ("", batch.StartScreen());
+    {
+        const ScopedEnv probe("LD_PRELOAD", ZVN_XERROR_PROBE);
+        ASSERT_EQ("", batch.StartProgram(3, false, "ConfigSave=120\n"));
+    }
+    batch.Program().Signal(SIGUSR2);
+    EXPECT_EQ(1, batch.Program().WaitForExit(kProgramEndMs));
+    const std::string reported = ReadWholeFile(errors);
+    EXPECT_NE(std::string::npos, reported.find("The program 'zelvanor' received an X Window System error."))
+        << reported;
+    EXPECT_NE(std::string::npos, reported.find("BadValue")) << reported;
+    const std::vector<wxString> texts = LogTexts(batch.LogFile());
+    EXPECT_FALSE(Contains(texts, "Destroying LogManager. Good bye.")) << "ended in order";
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(),
+                             [](const wxString& text) { return text.StartsWith(kIgnored); }));
+}
