@@ -56,6 +56,14 @@ const SilenceEntry kSilenceEntries[] = {
 
 using Handler = void (TaskBarIcon::*)(wxCommandEvent&);
 
+// GLib's GList.
+struct ToplevelList
+{
+    void* data;
+    ToplevelList* next;
+    ToplevelList* previous;
+};
+
 // While a modal window is open the toolkit passes on the commands of a menu
 // only when the menu was shown from a dialog, so the tray menu is shown from
 // a dialog of its own (never shown itself); it does not keep the program
@@ -101,22 +109,16 @@ bool TaskBarIcon::RemoveIcon()
 
 void TaskBarIcon::HoldTrayWidgets()
 {
-    using List = struct ListNode
-    {
-        void* data;
-        ListNode* next;
-        ListNode* previous;
-    };
-    static const auto toplevels = GtkFunction<List* (*)()>("gtk_window_list_toplevels");
-    static const auto freeList = GtkFunction<void (*)(List*)>("g_list_free");
+    static const auto toplevels = GtkFunction<ToplevelList* (*)()>("gtk_window_list_toplevels");
+    static const auto freeList = GtkFunction<void (*)(ToplevelList*)>("g_list_free");
     static const auto typeName = GtkFunction<const char* (*)(void*)>("g_type_name_from_instance");
     static const auto child = GtkFunction<void* (*)(void*)>("gtk_bin_get_child");
     static const auto ref = GtkFunction<void* (*)(void*)>("g_object_ref");
     if (toplevels == nullptr || freeList == nullptr || typeName == nullptr || child == nullptr ||
         ref == nullptr)
         return;
-    List* all = toplevels();
-    for (List* at = all; at != nullptr; at = at->next)
+    ToplevelList* all = toplevels();
+    for (ToplevelList* at = all; at != nullptr; at = at->next)
     {
         // GtkStatusIcon's window on X11, made with the icon.
         const char* type = typeName(at->data);
