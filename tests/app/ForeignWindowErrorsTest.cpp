@@ -24,7 +24,7 @@
 
 namespace
 {
-const char* const kIgnored = "Another program destroyed a window that this program still used";
+const char* const kIgnoredLine = "Another program destroyed a window that this program still used";
 
 // XErrorEvent, as far as it is read here.
 struct ErrorEvent
@@ -143,7 +143,7 @@ protected:
     {
         size_t lines = 0;
         for (const wxString& text : log.Texts())
-            lines += text.StartsWith(kIgnored) ? 1 : 0;
+            lines += text.StartsWith(kIgnoredLine) ? 1 : 0;
         return lines;
     }
 

@@ -2,9 +2,10 @@
 // started by the session's autostart (~/.config/autostart of the test's
 // HOME), its icon taken into Plasma's tray by xembedsniproxy. Three log-outs
 // in a row, each through ksmserver: at each the program ends in order, every
-// step of its end in its log to the last line, with status 0, whatever the
-// tray does with the icon's window meanwhile (xembedsniproxy destroys the
-// window that holds it), an X error about that window logged once at most.
+// step of its end in its log to the last line (its history closed), with
+// status 0, whatever the tray does with the icon's window meanwhile
+// (xembedsniproxy destroys the window that holds it), an X error about that
+// window logged once at most.
 // Under KWin, the window hidden into the tray and shown again by the tray's
 // click keeps its frame's place and size to the pixel, and the start after
 // the log-out opens it there.
@@ -234,10 +235,11 @@ TEST_F(ProgramPlasmaSessionTest, EveryLogOutEndsTheProgramInOrderAndTheWindowKee
     const ScopedEnv display("DISPLAY", screen.Display().c_str());
     m_person = std::make_unique<DisplayUser>(screen.Display());
     ASSERT_TRUE(m_person->IsOpen());
+    const wxString history = m_work + "/history.db";
     WriteSettings(
-        "[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n[Layout]\nX=" + std::to_string(kStored.x) +
-        "\nY=" + std::to_string(kStored.y) + "\nWidth=" + std::to_string(kStored.width) +
-        "\nHeight=" + std::to_string(kStored.height) + "\n");
+        "[Version]\nMajor=3\nMinor=01\n[Misc]\nKillFileEnabled=1\n[Log]\nStateDBEnabled=1\nStateDB=" +
+        Utf8(history) + "\n[Layout]\nX=" + std::to_string(kStored.x) + "\nY=" + std::to_string(kStored.y) +
+        "\nWidth=" + std::to_string(kStored.width) + "\nHeight=" + std::to_string(kStored.height) + "\n");
     Autostarted program(m_work);
     wxRect left; // the frame as the person left it before the log-out
     for (int run = 1; run <= kLogOuts; ++run)
@@ -286,6 +288,10 @@ TEST_F(ProgramPlasmaSessionTest, EveryLogOutEndsTheProgramInOrderAndTheWindowKee
                   1)
             << "logged once";
         EXPECT_EQ(std::vector<std::string>(), Complaints(program.Errors()));
+        // The history's writer stopped and the database closed, its
+        // write-ahead log taken into the file (before the test reads it).
+        EXPECT_FALSE(wxFileExists(history + "-wal")) << "the history was not closed";
+        EXPECT_EQ("ok", HistoryValue(history, "pragma integrity_check;"));
         {
             LoadedSettings settings;
             wxConfigBase* config = settings.Config();
