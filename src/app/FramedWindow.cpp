@@ -46,12 +46,14 @@ struct GdkCalls
         GtkFunction<void (*)(void*, unsigned long)>("g_signal_handler_disconnect");
     int (*connected)(void*, unsigned long) =
         GtkFunction<int (*)(void*, unsigned long)>("g_signal_handler_is_connected");
+    void* (*screen)(void*) = GtkFunction<void* (*)(void*)>("gdk_window_get_screen");
+    int (*supports)(void*, Atom) = GtkFunction<int (*)(void*, Atom)>("gdk_x11_screen_supports_net_wm_hint");
 
     bool Complete() const
     {
         return widgetWindow && defaultDisplay && x11DisplayType && isA && intern && property && release &&
                viewable && destroyed && scale && position && width && height && moveResize && origin &&
-               frame && connect && disconnect && connected;
+               frame && connect && disconnect && connected && screen && supports;
     }
 };
 
@@ -87,6 +89,13 @@ bool ShownByWindowManager(void* surface)
     constexpr long kNormalState = 1;
     const std::vector<long> state = Property(surface, "WM_STATE", "WM_STATE", 1);
     return !state.empty() && state[0] == kNormalState && Gdk().viewable(surface);
+}
+
+// Whether the window manager announces the frames of its windows (it names
+// _NET_FRAME_EXTENTS among what it supports).
+bool AnnouncesFrames(void* surface)
+{
+    return Gdk().supports(Gdk().screen(surface), Gdk().intern("_NET_FRAME_EXTENTS", 0)) != 0;
 }
 } // namespace
 
@@ -173,6 +182,15 @@ void FramedWindow::Look()
     bool announced = false;
     wxSize inside;
     const wxRect outer = Outer(surface, announced, inside);
+    // A window manager that announces frames has framed the window once it
+    // announced its frame. KWin shows a window shown again from the tray a
+    // moment before it announces the frame again: the geometry until then
+    // has no frame, and the stored size asked for then would grow by it.
+    if (!announced && AnnouncesFrames(surface))
+    {
+        m_placement.Observe(false, wxRect(), true, m_reported);
+        return;
+    }
     if (m_placement.Observe(true, outer, announced, m_reported) == WindowPlacement::Step::Place)
     {
         m_reported = false;

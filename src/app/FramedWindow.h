@@ -13,7 +13,8 @@ class wxTopLevelWindow;
 
 // Takes the window's geometry as the X server last reported it and the frame
 // as the window manager announces it (where it announces none, as the window
-// it put the window into), as the screen shows them: the toolkit
+// it put the window into; a window manager that announces frames has framed
+// the window only once it announced its frame), as the screen shows them: the toolkit
 // works the frame out from the inside's geometry and the frame it last
 // measured, which is wrong while a window manager that came late is framing
 // the window, and for a window the window manager mapped minimised. Whether

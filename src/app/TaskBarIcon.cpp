@@ -1,10 +1,14 @@
 #include "TaskBarIcon.h"
 
+#include <algorithm>
+#include <string>
+
 #include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/taskbar.h>
 
+#include "GtkFunction.h"
 #include "ModalWindows.h"
 #include "TrayAvailability.h"
 #include "ZelvanorFrame.h"
@@ -52,6 +56,14 @@ const SilenceEntry kSilenceEntries[] = {
 
 using Handler = void (TaskBarIcon::*)(wxCommandEvent&);
 
+// GLib's GList.
+struct ToplevelList
+{
+    void* data;
+    ToplevelList* next;
+    ToplevelList* previous;
+};
+
 // While a modal window is open the toolkit passes on the commands of a menu
 // only when the menu was shown from a dialog, so the tray menu is shown from
 // a dialog of its own (never shown itself); it does not keep the program
@@ -71,12 +83,62 @@ TaskBarIcon::TaskBarIcon(ZelvanorFrame* owner) : m_Owner(owner)
 
 TaskBarIcon::~TaskBarIcon()
 {
+    // The toolkit's icon goes while its widgets are still held.
+    RemoveIcon();
     BindHandlers(false);
     if (m_MenuHost != nullptr)
     {
         m_MenuHost->PopEventHandler(false);
         m_MenuHost->Destroy();
     }
+}
+
+bool TaskBarIcon::SetIcon(const wxBitmapBundle& icon, const wxString& tooltip)
+{
+    const bool set = wxTaskBarIcon::SetIcon(icon, tooltip);
+    HoldTrayWidgets();
+    return set;
+}
+
+bool TaskBarIcon::RemoveIcon()
+{
+    const bool removed = wxTaskBarIcon::RemoveIcon();
+    ReleaseTrayWidgets();
+    return removed;
+}
+
+void TaskBarIcon::HoldTrayWidgets()
+{
+    static const auto toplevels = GtkFunction<ToplevelList* (*)()>("gtk_window_list_toplevels");
+    static const auto freeList = GtkFunction<void (*)(ToplevelList*)>("g_list_free");
+    static const auto typeName = GtkFunction<const char* (*)(void*)>("g_type_name_from_instance");
+    static const auto child = GtkFunction<void* (*)(void*)>("gtk_bin_get_child");
+    static const auto ref = GtkFunction<void* (*)(void*)>("g_object_ref");
+    if (toplevels == nullptr || freeList == nullptr || typeName == nullptr || child == nullptr ||
+        ref == nullptr)
+        return;
+    ToplevelList* all = toplevels();
+    for (ToplevelList* at = all; at != nullptr; at = at->next)
+    {
+        // GtkStatusIcon's window on X11, made with the icon.
+        const char* type = typeName(at->data);
+        if (type == nullptr || std::string(type) != "GtkTrayIcon" ||
+            std::find(m_heldWidgets.begin(), m_heldWidgets.end(), at->data) != m_heldWidgets.end())
+            continue;
+        m_heldWidgets.push_back(ref(at->data));
+        if (void* picture = child(at->data))
+            m_heldWidgets.push_back(ref(picture));
+    }
+    freeList(all);
+}
+
+void TaskBarIcon::ReleaseTrayWidgets()
+{
+    static const auto unref = GtkFunction<void (*)(void*)>("g_object_unref");
+    if (unref != nullptr)
+        for (void* widget : m_heldWidgets)
+            unref(widget);
+    m_heldWidgets.clear();
 }
 
 void TaskBarIcon::BindHandlers(bool bind)

@@ -4,6 +4,8 @@
 // window as a tray command code with its minutes.
 #pragma once
 
+#include <vector>
+
 #include <wx/taskbar.h>
 
 class wxCommandEvent;
@@ -33,6 +35,11 @@ class TaskBarIcon : public wxTaskBarIcon
 public:
     explicit TaskBarIcon(ZelvanorFrame* owner);
     ~TaskBarIcon() override;
+
+    // As the toolkit's; the widgets that show the icon in the tray are held
+    // until the icon is removed (see HoldTrayWidgets).
+    bool SetIcon(const wxBitmapBundle& icon, const wxString& tooltip = wxString()) override;
+    bool RemoveIcon() override;
 
     // A fresh menu each time the tray menu opens; the caller deletes it.
     wxMenu* CreatePopupMenu() override;
@@ -66,6 +73,13 @@ private:
     void OnQuit(wxCommandEvent& event);
     void OnLeftDown(wxTaskBarIconEvent& event);
     void BindHandlers(bool bind);
+    // The toolkit's icon shows itself through a window widget that the tray
+    // embeds, which it does not hold itself: a tray that ends destroys that
+    // window with its own, the toolkit then destroys and frees the widget,
+    // and the icon, once removed, would touch the freed widget. Held here,
+    // the widgets (the window and its picture) stay until the icon is gone.
+    void HoldTrayWidgets();
+    void ReleaseTrayWidgets();
 
     ZelvanorFrame* m_Owner = nullptr;
     // The hidden window the tray menu is shown from; created with the first
@@ -73,4 +87,5 @@ private:
     wxDialog* m_MenuHost = nullptr;
     // The silence entry chosen last; -1 for none.
     int m_SilenceSelection = -1;
+    std::vector<void*> m_heldWidgets;
 };

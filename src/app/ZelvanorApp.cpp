@@ -19,6 +19,7 @@
 #include "EndSave.h"
 #include "EndSignals.h"
 #include "FileNames.h"
+#include "ForeignWindowErrors.h"
 #include "HeadlessDesktop.h"
 #include "IdlePass.h"
 #include "IdleUpdates.h"
@@ -115,6 +116,9 @@ bool ZelvanorApp::OnInit()
     // Without the display the program ends on its own, its session left
     // last.
     DisplayLoss::Install([this] { m_Session.reset(); });
+    // Another program's end that takes a window of the program with its own
+    // (a tray's) does not end the program.
+    ForeignWindowErrors::Install();
     // The main window marks itself; its tools and menus are all the program
     // sets from update events.
     IdleUpdates::AskMarkedWindowsOnly();

@@ -226,7 +226,7 @@ std::string BatchOnScreen::StartProgram(int items, bool throughProxy, const std:
 
     m_child = std::make_unique<ChildProcess>();
     // What its toolkit complains of fails the test that runs it.
-    m_child->SetErrorFile(ToolkitMessages::ProgramErrorFile());
+    m_child->SetErrorFile(m_errorFile.empty() ? ToolkitMessages::ProgramErrorFile() : m_errorFile);
     const wxString before = wxGetCwd();
     wxSetWorkingDirectory(m_work);
     const bool started = m_child->Start(

@@ -98,6 +98,10 @@ public:
     // ends with moreSettings.
     std::string StartProgram(int items, bool throughProxy = false, const std::string& misc = std::string(),
                              const std::string& moreSettings = std::string());
+    // The program's standard error goes to this file instead of the one of
+    // the test's programs, whose toolkit complaints fail the test: for a
+    // test that judges them itself. Set before StartProgram.
+    void KeepErrorsIn(const std::string& file) { m_errorFile = file; }
     // Settings of the items that StartProgram writes, beyond their address
     // and name: set before it, given each item and its number from 1.
     void AdjustItems(std::function<void(ConfigItem&, int)> adjust) { m_adjust = std::move(adjust); }
@@ -183,6 +187,7 @@ private:
     std::string m_window;
     int m_items = 0;
     std::function<void(ConfigItem&, int)> m_adjust;
+    std::string m_errorFile;
     std::atomic<int> m_pid{0};
     std::atomic<size_t> m_windowSearches{0};
 };

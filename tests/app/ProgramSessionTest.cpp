@@ -19,7 +19,9 @@
 #include <functional>
 #include <memory>
 #include <fcntl.h>
+#include <sstream>
 #include <string>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -43,7 +45,9 @@
 #include "SessionClient.h"
 #include "SystemLocale.h"
 #include "TestSessionManager.h"
+#include "ToolkitMessages.h"
 #include "WxPrinters.h"
+#include "XClient.h"
 #include "XfceSession.h"
 
 using namespace program_test;
@@ -60,6 +64,7 @@ const char* const kEndedWithoutDisplay = "The program ends without its display."
 const char* const kPersonClose = "Application close initiated; shut-down/log-off: no.";
 const char* const kManagerLeft = "The session manager of the desktop went away before it ended the desktop "
                                  "session; the program goes on.";
+const char* const kIgnored = "Another program destroyed a window that this program still used";
 const char* const kNoAnswer =
     "The session manager of the desktop did not answer within 5 seconds: the program "
     "takes no part in the desktop's session.";
@@ -185,9 +190,9 @@ private:
     pid_t m_pid = -1;
 };
 
-// The program's windows on the screen: whether one is as large as its main
-// window, else whether a small one (its icon in the tray) is there.
-bool ShowsWindow(BatchOnScreen& batch, bool main)
+// The program's windows on the screen: one as large as its main window, else
+// a small one (its icon in the tray); 0 when none is there.
+unsigned long ShownWindow(BatchOnScreen& batch, bool main)
 {
     for (const std::string& id :
          SearchWindows({"--onlyvisible", "--pid", std::to_string(batch.Program().Pid())}))
@@ -195,9 +200,35 @@ bool ShowsWindow(BatchOnScreen& batch, bool main)
         const wxRect area = batch.Person().WindowArea(std::stoul(id));
         const bool large = area.width >= 300 && area.height >= 200;
         if (main ? large : !area.IsEmpty() && !large)
-            return true;
+            return std::stoul(id);
     }
-    return false;
+    return 0;
+}
+
+bool ShowsWindow(BatchOnScreen& batch, bool main)
+{
+    return ShownWindow(batch, main) != 0;
+}
+
+// Whether the program's window thread waits for the X server's answer to a
+// request of its own (the display library polls its one connection, where
+// the event loop polls several), as it does while another client holds the
+// whole display.
+bool WaitsForTheDisplay(pid_t pid)
+{
+    // The call's number and its arguments: poll(fds, nfds, timeout), or
+    // ppoll(fds, nfds, ...).
+    std::stringstream call(Utf8(ReadText(wxString::Format("/proc/%d/syscall", static_cast<int>(pid)))));
+    long number = -1;
+    std::string fds, count;
+    if (!(call >> number >> fds >> count))
+        return false;
+    return (number == SYS_ppoll
+#ifdef SYS_poll
+            || number == SYS_poll
+#endif
+            ) &&
+           count == "0x1";
 }
 
 // Whether the file ends with its checksum marker, which matches: written
@@ -974,4 +1005,119 @@ TEST_F(ProgramSessionTest, TheDisplayEndingDuringTheOrderlyEndLosesNothing)
             << texts.back();
         ExpectAllSaved(folder + "/items.config", history, kItems);
     }
+}
+
+// Another client destroys the window that holds the program's icon in the
+// tray (trayer's socket), and the icon's own window with it, as a tray does
+// when it ends (KDE's xembedsniproxy at a log-out): while the program runs,
+// just before its end, and during its end, after its first request (the
+// client holds the whole display meanwhile, so that the server handles the
+// destroy after the end began and before any of its requests). The program
+// runs on, and its end goes on in order to its last line with status 0; the
+// X errors about the window (the icon's, and the picture the server freed
+// with it) are logged once, and the toolkit says no more than that the
+// window was destroyed. (The toolkit's handler once ended
+// the program at such an error, with status 1 and its end cut off; and the
+// toolkit's icon, removed at the end, touched the icon's widgets that the
+// toolkit had freed.)
+TEST_F(ProgramSessionTest, TheTraysWindowDestroyedByAnotherClientNeverEndsTheProgram)
+{
+    enum When
+    {
+        WHILE_RUNNING,
+        JUST_BEFORE_THE_END,
+        DURING_THE_END
+    };
+    const struct
+    {
+        When when;
+        const char* name;
+    } cases[] = {{WHILE_RUNNING, "while it runs"},
+                 {JUST_BEFORE_THE_END, "just before the end"},
+                 {DURING_THE_END, "during the end"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString folder = Dir().SubDir(c.name);
+        const std::string errors = Utf8(folder + "/errors");
+        BatchOnScreen batch(ZVN_PROGRAM, DataDir(), folder);
+        batch.KeepErrorsIn(errors);
+        Tray tray;
+        Start(batch, 3, false, std::string(), &tray);
+        ASSERT_FALSE(HasFatalFailure());
+        const unsigned long icon = ShownWindow(batch, false);
+        ASSERT_NE(0u, icon) << "the icon is not in the tray";
+        XClient other(batch.Screen().Display());
+        ASSERT_TRUE(other.IsOpen());
+        const unsigned long holder = other.Parent(icon);
+        ASSERT_NE(0u, holder);
+        ASSERT_NE(other.Root(), holder) << "the icon is in no tray";
+
+        if (c.when == DURING_THE_END)
+        {
+            other.Grab();
+            batch.Program().Signal(SIGTERM);
+            ASSERT_TRUE(WaitFor([&] { return WaitsForTheDisplay(batch.Program().Pid()); }, kProgramEndMs))
+                << "the end made no request";
+            other.Destroy(holder);
+            other.Ungrab();
+        }
+        else
+        {
+            other.Destroy(holder);
+            other.Sync();
+            if (c.when == WHILE_RUNNING)
+            {
+                ASSERT_TRUE(WaitFor(
+                    [&] { return ReadWholeFile(errors).find("unexpectedly destroyed") != std::string::npos; },
+                    kEffectMs))
+                    << "the program did not hear of the window's end";
+                // It runs on: its window takes a key and draws it.
+                const int before = batch.FirstSelectedLine();
+                ASSERT_TRUE(batch.Person().PressKeys({"Down"}));
+                EXPECT_TRUE(WaitFor([&] { return batch.FirstSelectedLine() > before; }, kEffectMs))
+                    << "the key was not drawn";
+            }
+            batch.Program().Signal(SIGTERM);
+        }
+        EXPECT_EQ(0, batch.Program().WaitForExit(kProgramEndMs));
+        ExpectCleanEnd(batch.LogFile());
+        const std::vector<wxString> texts = LogTexts(batch.LogFile());
+        EXPECT_EQ(1, std::count(texts.begin(), texts.end(), wxString(kSessionClose))) << "closed once";
+        EXPECT_EQ(1, std::count_if(texts.begin(), texts.end(),
+                                   [](const wxString& text) { return text.StartsWith(kIgnored); }))
+            << "the error about the window logged once";
+        std::vector<std::string> complaints = ToolkitMessages::ComplaintsIn(ReadWholeFile(errors));
+        complaints.erase(std::remove_if(complaints.begin(), complaints.end(),
+                                        [](const std::string& line)
+                                        { return line.find("unexpectedly destroyed") != std::string::npos; }),
+                         complaints.end());
+        EXPECT_EQ(std::vector<std::string>(), complaints) << ReadWholeFile(errors);
+    }
+}
+
+// An X error the program causes on a window of its own (a size of its main
+// window that the server refuses, asked for by the X error probe on SIGUSR2)
+// is still the toolkit's to report, as before: it says so and ends the
+// program at once, with status 1.
+TEST_F(ProgramSessionTest, AnXErrorOnAWindowOfTheProgramsOwnIsStillReportedByTheToolkit)
+{
+    const std::string errors = Utf8(m_work + "/errors");
+    BatchOnScreen batch(ZVN_PROGRAM, DataDir(), m_work);
+    batch.KeepErrorsIn(errors);
+    ASSERT_EQ("", batch.StartScreen());
+    {
+        const ScopedEnv probe("LD_PRELOAD", ZVN_XERROR_PROBE);
+        ASSERT_EQ("", batch.StartProgram(3, false, "ConfigSave=120\n"));
+    }
+    batch.Program().Signal(SIGUSR2);
+    EXPECT_EQ(1, batch.Program().WaitForExit(kProgramEndMs));
+    const std::string reported = ReadWholeFile(errors);
+    EXPECT_NE(std::string::npos, reported.find("The program 'zelvanor' received an X Window System error."))
+        << reported;
+    EXPECT_NE(std::string::npos, reported.find("BadValue")) << reported;
+    const std::vector<wxString> texts = LogTexts(batch.LogFile());
+    EXPECT_FALSE(Contains(texts, "Destroying LogManager. Good bye.")) << "ended in order";
+    EXPECT_FALSE(std::any_of(texts.begin(), texts.end(),
+                             [](const wxString& text) { return text.StartsWith(kIgnored); }));
 }

@@ -49,9 +49,10 @@ bool PrivateBus::NameHasOwner(const char* name)
     if (bus == nullptr)
         return false;
     gboolean owned = FALSE;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, kEffectMs, nullptr, nullptr);
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "NameHasOwner",
+                                                  g_variant_new("(s)", name), G_VARIANT_TYPE("(b)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, kEffectMs, nullptr, nullptr);
     if (reply != nullptr)
     {
         g_variant_get(reply, "(b)", &owned);
@@ -68,10 +69,10 @@ PrivateBus::~PrivateBus()
     Stop();
 }
 
-pid_t PrivateBus::StartDaemon(const std::string& dir, std::string& address, std::string& why)
+pid_t PrivateBus::StartDaemon(const std::string& dir, std::string& address, std::string& why, bool activating)
 {
-    // A bus of our own with no activatable services, so that nothing but the
-    // daemons the tests start ever runs on it, and with the limit of a
+    // A bus of our own with no activatable services (unless asked for), so
+    // that nothing but the daemons the tests start ever runs on it, and with the limit of a
     // desktop's session bus on the answers one connection may await (the
     // daemon's own default is 128) unless the test names another.
     const char* replies = std::getenv(kMaxRepliesVariable);
@@ -85,8 +86,9 @@ pid_t PrivateBus::StartDaemon(const std::string& dir, std::string& address, std:
             << "</listen><auth>EXTERNAL</auth>"
                "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-               "<limit name=\"max_replies_per_connection\">"
-            << (replies != nullptr ? replies : "50000") << "</limit></busconfig>\n";
+            << (activating ? "<standard_session_servicedirs/>" : "")
+            << "<limit name=\"max_replies_per_connection\">" << (replies != nullptr ? replies : "50000")
+            << "</limit></busconfig>\n";
     }
 
     int addressPipe[2];

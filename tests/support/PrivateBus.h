@@ -34,7 +34,10 @@ public:
     // A bus of its own besides the shared one, listening in the folder dir:
     // its process id (with its address), or -1 with the reason. Stopped with
     // TerminateDaemon.
-    static pid_t StartDaemon(const std::string& dir, std::string& address, std::string& why);
+    // activating: the desktop's services are started on it when asked for,
+    // from the standard folders, as on a desktop's own session bus.
+    static pid_t StartDaemon(const std::string& dir, std::string& address, std::string& why,
+                             bool activating = false);
 
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;

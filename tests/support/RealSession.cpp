@@ -1,5 +1,6 @@
 #include "RealSession.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <fstream>
 #include <unistd.h>
@@ -38,6 +39,11 @@ std::vector<std::pair<std::string, std::string>> RealSession::MoreVariables(cons
     return {};
 }
 
+bool RealSession::KeepsDesktopEntry(const std::string&) const
+{
+    return false;
+}
+
 bool RealSession::StartServices(const std::vector<std::string>&, int, int, std::string&)
 {
     return true;
@@ -64,7 +70,7 @@ bool RealSession::Start(const std::string& display, int timeoutMs, std::string& 
     m_display = display;
     m_dir = std::make_unique<TempDir>("zvn-session");
     const std::string root(m_dir->Path().utf8_str());
-    const std::string config = Config(root), busDir = root + "/bus";
+    const std::string config = UserConfig(root), busDir = root + "/bus";
     for (const std::string& dir : {config, config + "/autostart", System(root), busDir})
         wxFileName::Mkdir(wxString::FromUTF8(dir), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     if (!WriteSettings(root, why))
@@ -76,14 +82,18 @@ bool RealSession::Start(const std::string& display, int timeoutMs, std::string& 
     if (wxDir::Exists("/etc/xdg/autostart"))
         wxDir::GetAllFiles("/etc/xdg/autostart", &entries, "*.desktop", wxDIR_FILES);
     for (const wxString& entry : entries)
-        WriteText(config + "/autostart/" + std::string(wxFileName(entry).GetFullName().utf8_str()),
-                  "[Desktop Entry]\nType=Application\nName=off\nHidden=true\n");
+    {
+        const std::string name(wxFileName(entry).GetFullName().utf8_str());
+        if (!KeepsDesktopEntry(name))
+            WriteText(config + "/autostart/" + name,
+                      "[Desktop Entry]\nType=Application\nName=off\nHidden=true\n");
+    }
     const std::string addressFile = root + "/address";
     WriteText(config + "/autostart/zvn-session-address.desktop",
               "[Desktop Entry]\nType=Application\nName=address\nExec=sh -c 'echo \"$SESSION_MANAGER\" > " +
                   addressFile + ".part && mv " + addressFile + ".part " + addressFile + "'\n");
 
-    m_busPid = PrivateBus::StartDaemon(busDir, m_bus, why);
+    m_busPid = PrivateBus::StartDaemon(busDir, m_bus, why, ActivatesServices());
     if (m_busPid < 0)
         return false;
     std::vector<std::pair<std::string, std::string>> variables = {{"DISPLAY", display},
@@ -94,7 +104,14 @@ bool RealSession::Start(const std::string& display, int timeoutMs, std::string& 
                                                                   {"XDG_DATA_HOME", root + "/data"},
                                                                   {"NO_AT_BRIDGE", "1"}};
     for (auto& variable : MoreVariables(root))
-        variables.push_back(std::move(variable));
+    {
+        const auto same = std::find_if(variables.begin(), variables.end(),
+                                       [&](const auto& set) { return set.first == variable.first; });
+        if (same != variables.end())
+            same->second = std::move(variable.second);
+        else
+            variables.push_back(std::move(variable));
+    }
     const std::vector<std::string> environment = EnvironmentWith(variables, {"SESSION_MANAGER"});
     const int log = ::open((root + "/session.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const bool servicesUp = StartServices(environment, log, timeoutMs, why);

@@ -54,13 +54,23 @@ protected:
     static std::string Config(const std::string& root) { return root + "/config"; }
     static std::string System(const std::string& root) { return root + "/xdg"; }
 
+    // The folder of the user's settings it reads (XDG_CONFIG_HOME, with the
+    // autostart folder): Config(root) unless it says otherwise.
+    virtual std::string UserConfig(const std::string& root) const { return Config(root); }
+    // Whether it keeps an entry of the desktop's own autostart folder (the
+    // file's name), which is switched off otherwise.
+    virtual bool KeepsDesktopEntry(const std::string& name) const;
+    // Whether the desktop's services are started on its bus when asked for
+    // (see PrivateBus::StartDaemon).
+    virtual bool ActivatesServices() const { return false; }
     // Its own settings; false with the reason.
     virtual bool WriteSettings(const std::string& root, std::string& why) = 0;
     // Writes a settings file into the folder, made as needed; false with the
     // reason.
     static bool WriteFile(const std::string& folder, const std::string& name, const std::string& text,
                           std::string& why);
-    // More of its environment.
+    // More of its environment; a variable named here replaces the one set
+    // for every session.
     virtual std::vector<std::pair<std::string, std::string>> MoreVariables(const std::string& root) const;
     // What it needs on its bus before it starts (each started through
     // StartService); false with the reason.
